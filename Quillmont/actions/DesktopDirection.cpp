@@ -1,0 +1,11 @@
+#include "Quillmont/actions/DesktopDirection.h"
+
+std::string_view DesktopDirection::rawValue() const {
+    return value_ == previous ? "previous" : "next";
+}
+
+std::optional<DesktopDirection> DesktopDirection::fromRawValue(std::string_view rawValue) {
+    if (rawValue == "previous") return DesktopDirection(previous);
+    if (rawValue == "next") return DesktopDirection(next);
+    return std::nullopt;
+}

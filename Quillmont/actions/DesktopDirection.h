@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+// Which neighbouring desktop (Space) an action switches to. Stored as its raw text.
+class DesktopDirection {
+public:
+    enum Value : unsigned char { previous, next };
+
+    constexpr DesktopDirection(Value value) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+
+    // "previous" or "next".
+    std::string_view rawValue() const;
+    // Exact, case-sensitive match of a raw value; anything else gives none.
+    static std::optional<DesktopDirection> fromRawValue(std::string_view rawValue);
+
+private:
+    Value value_;
+};
+
+template <>
+struct std::hash<DesktopDirection> {
+    std::size_t operator()(DesktopDirection direction) const noexcept {
+        return std::hash<int>{}(static_cast<int>(static_cast<DesktopDirection::Value>(direction)));
+    }
+};

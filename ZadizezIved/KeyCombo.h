@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// A keyboard shortcut: a macOS virtual key code with Quartz event modifier flags.
+// Shortcuts are stored as short texts such as "cmd+space" or "ctrl+shift+v"; wherever the
+// program compares two shortcuts it compares their parsed combos, never the texts, so that
+// "Cmd + Space" and "space+cmd" are the same shortcut.
+struct KeyCombo {
+    std::uint16_t keyCode = 0;
+    std::uint64_t flags = 0;
+
+    // Modifier bits of a keyboard event's flags.
+    static constexpr std::uint64_t maskShift = 0x20000;
+    static constexpr std::uint64_t maskControl = 0x40000;
+    static constexpr std::uint64_t maskAlternate = 0x80000;
+    static constexpr std::uint64_t maskCommand = 0x100000;
+    static constexpr std::uint64_t maskNumericPad = 0x200000;
+    static constexpr std::uint64_t maskSecondaryFn = 0x800000;
+
+    friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
+};
+
+// Text to combo: case-insensitive, pieces joined by "+", modifiers before or after the one key,
+// blanks around pieces ignored. None when the text has no key, more than one key, or a piece
+// that is neither a modifier word nor a key name. Keypad keys carry maskNumericPad.
+std::optional<KeyCombo> parseKeyCombo(std::string_view text);
+
+// A recorded key press to its canonical text: modifiers in the order fn, ctrl, opt, shift, cmd,
+// then the key name ("ctrl+opt+shift+cmd+a"). Flag bits other than those five are ignored.
+// None for a key code that has no name (modifier keys, caps lock, volume keys...).
+std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t flags);
+
+// The symbol form shown to the user, e.g. "⌘Space", "⌃⇧V", "fn F1", "⌥Keypad +".
+// None when the text does not parse.
+std::optional<std::string> displayKeyCombo(std::string_view text);
+
+// True when both texts parse to the same key code and flags.
+bool sameKeyCombo(std::string_view a, std::string_view b);
+
+// The tables behind the format. Built once on first use (thread-safe) and read-only after.
+namespace keycombo {
+
+struct ModifierWord {
+    std::string_view word;
+    std::uint64_t flag;
+};
+
+struct OrderedModifier {
+    std::string_view word;    // canonical word written in texts
+    std::uint64_t flag;
+    std::string_view symbol;  // shown by displayKeyCombo
+};
+
+// Every word accepted as a modifier ("cmd", "command", "alt", ...).
+const std::array<ModifierWord, 9>& modifiers();
+// The order in which modifiers are written and displayed: fn, ctrl, opt, shift, cmd.
+const std::array<OrderedModifier, 5>& modifierOrder();
+// Key name to virtual key code (106 names).
+const std::unordered_map<std::string_view, std::uint16_t>& keyCodes();
+// Virtual key code to key name, the inverse of keyCodes().
+const std::unordered_map<std::uint16_t, std::string_view>& keyNames();
+// Key name to the text shown for it, for keys not shown as their upper-case name.
+const std::unordered_map<std::string_view, std::string_view>& keySymbols();
+
+}  // namespace keycombo
