@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZadizezIved/Gesture.h"
+
+// A set of gesture names, compared by exact text: the recognizer's option sets and the
+// assigned-action sets handed to it.
+//
+// Lookups never allocate (`contains(gesture)` builds the name in a fixed buffer), and copies
+// share one immutable sorted list, so handing the sets to a recognizer before every frame costs
+// no more than a few reference-count updates. Changing a copy never changes another copy.
+class GestureNameSet {
+public:
+    using const_iterator = std::vector<std::string>::const_iterator;
+
+    GestureNameSet() = default;
+    GestureNameSet(std::initializer_list<std::string_view> names);
+    // From any range of texts or string views.
+    template <typename Range>
+    explicit GestureNameSet(const Range& names) {
+        for (const auto& name : names) insert(std::string_view(name));
+    }
+
+    bool contains(std::string_view name) const;
+    bool contains(const Gesture& gesture) const { return contains(gesture.fixedName().view()); }
+
+    void insert(std::string_view name);
+    void insert(const Gesture& gesture) { insert(gesture.fixedName().view()); }
+
+    bool empty() const { return !names_ || names_->empty(); }
+    std::size_t size() const { return names_ ? names_->size() : 0; }
+    // The names in ascending text order.
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    friend bool operator==(const GestureNameSet& a, const GestureNameSet& b);
+
+private:
+    const std::vector<std::string>& list() const;
+
+    // Sorted, without duplicates; never changed while another copy shares it.
+    std::shared_ptr<std::vector<std::string>> names_;
+};
