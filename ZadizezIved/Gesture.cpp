@@ -63,25 +63,23 @@ std::array<Gesture::Direction, 2> Gesture::Edge::directions() const {
     return {Direction::left, Direction::right};
 }
 
-Gesture Gesture::flick(std::int64_t fingers, Direction direction) {
-    Gesture g(Kind::flick);
+Gesture Gesture::travel(Kind kind, std::int64_t fingers, Direction direction) {
+    Gesture g(kind);
     g.fingers_ = fingers;
     g.direction_ = direction;
     return g;
 }
 
-Gesture Gesture::swipe(std::int64_t fingers, Direction direction) {
-    Gesture g(Kind::swipe);
-    g.fingers_ = fingers;
-    g.direction_ = direction;
+Gesture Gesture::inRegion(Kind kind, std::optional<TapRegion> region) {
+    Gesture g(kind);
+    g.region_ = region;
     return g;
 }
 
+Gesture Gesture::flick(std::int64_t fingers, Direction direction) { return travel(Kind::flick, fingers, direction); }
+Gesture Gesture::swipe(std::int64_t fingers, Direction direction) { return travel(Kind::swipe, fingers, direction); }
 Gesture Gesture::edgeSwipe(std::int64_t fingers, Direction direction) {
-    Gesture g(Kind::edgeSwipe);
-    g.fingers_ = fingers;
-    g.direction_ = direction;
-    return g;
+    return travel(Kind::edgeSwipe, fingers, direction);
 }
 
 Gesture Gesture::tap(std::int64_t fingers) {
@@ -90,34 +88,17 @@ Gesture Gesture::tap(std::int64_t fingers) {
     return g;
 }
 
-Gesture Gesture::regionTap(TapRegion region) {
-    Gesture g(Kind::regionTap);
-    g.region_ = region;
-    return g;
-}
-
+Gesture Gesture::regionTap(TapRegion region) { return inRegion(Kind::regionTap, region); }
 Gesture Gesture::twoFingerRegionTap(std::optional<TapRegion> region) {
-    Gesture g(Kind::twoFingerRegionTap);
-    g.region_ = region;
-    return g;
+    return inRegion(Kind::twoFingerRegionTap, region);
 }
-
-Gesture Gesture::doubleTap(std::optional<TapRegion> region) {
-    Gesture g(Kind::doubleTap);
-    g.region_ = region;
-    return g;
-}
-
-Gesture Gesture::hold(std::optional<TapRegion> region) {
-    Gesture g(Kind::hold);
-    g.region_ = region;
-    return g;
-}
+Gesture Gesture::doubleTap(std::optional<TapRegion> region) { return inRegion(Kind::doubleTap, region); }
+Gesture Gesture::hold(std::optional<TapRegion> region) { return inRegion(Kind::hold, region); }
+Gesture Gesture::forceTouch(std::optional<TapRegion> region) { return inRegion(Kind::forceTouch, region); }
 
 Gesture Gesture::circle(Rotation rotation, std::optional<TapRegion> region) {
-    Gesture g(Kind::circle);
+    Gesture g = inRegion(Kind::circle, region);
     g.rotation_ = rotation;
-    g.region_ = region;
     return g;
 }
 
@@ -127,16 +108,9 @@ Gesture Gesture::quadrantDrag(Quadrant quadrant) {
     return g;
 }
 
-Gesture Gesture::forceTouch(std::optional<TapRegion> region) {
-    Gesture g(Kind::forceTouch);
-    g.region_ = region;
-    return g;
-}
-
 Gesture Gesture::edgeSlide(Edge edge, Direction direction) {
-    Gesture g(Kind::edgeSlide);
+    Gesture g = travel(Kind::edgeSlide, 0, direction);
     g.edge_ = edge;
-    g.direction_ = direction;
     return g;
 }
 

@@ -152,6 +152,8 @@ public:
 
 private:
     explicit Gesture(Kind kind) : kind_(kind) {}
+    static Gesture travel(Kind kind, std::int64_t fingers, Direction direction);
+    static Gesture inRegion(Kind kind, std::optional<TapRegion> region);
 
     Kind kind_;
     std::int64_t fingers_ = 0;
