@@ -1,0 +1,34 @@
+#include "platform/sim/CapturedDiagnostics.h"
+
+#include "platform/StandardOutputDiagnostics.h"
+
+namespace platform::sim {
+
+void CapturedDiagnostics::line(std::string_view text) {
+    bool echo;
+    {
+        std::lock_guard guard(mutex_);
+        lines_.emplace_back(text);
+        echo = echo_;
+    }
+    if (echo) {
+        StandardOutputDiagnostics().line(text);
+    }
+}
+
+std::vector<std::string> CapturedDiagnostics::lines() const {
+    std::lock_guard guard(mutex_);
+    return lines_;
+}
+
+void CapturedDiagnostics::clear() {
+    std::lock_guard guard(mutex_);
+    lines_.clear();
+}
+
+void CapturedDiagnostics::setEcho(bool echo) {
+    std::lock_guard guard(mutex_);
+    echo_ = echo;
+}
+
+} // namespace platform::sim

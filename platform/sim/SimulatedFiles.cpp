@@ -1,0 +1,86 @@
+#include "platform/sim/SimulatedFiles.h"
+
+namespace platform::sim {
+
+SimulatedFiles::SimulatedFiles(std::filesystem::path home) : files_(std::move(home)) {}
+
+void SimulatedFiles::injectFailure(Operation operation, std::optional<std::filesystem::path> path,
+                                   std::string description) {
+    failures_.push_back(Failure{operation, std::move(path), std::move(description)});
+}
+
+void SimulatedFiles::clearFailures() {
+    failures_.clear();
+}
+
+const SimulatedFiles::Failure* SimulatedFiles::failure(Operation operation, const std::filesystem::path& path) const {
+    for (const auto& candidate : failures_) {
+        if (candidate.operation == operation && (!candidate.path || *candidate.path == path)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+std::filesystem::path SimulatedFiles::homeDirectory() const {
+    return files_.homeDirectory();
+}
+
+bool SimulatedFiles::exists(const std::filesystem::path& path) const {
+    return files_.exists(path);
+}
+
+bool SimulatedFiles::isDirectory(const std::filesystem::path& path) const {
+    return files_.isDirectory(path);
+}
+
+Result<std::string> SimulatedFiles::read(const std::filesystem::path& path) {
+    if (auto injected = failure(Operation::read, path)) {
+        return Error{injected->description};
+    }
+    return files_.read(path);
+}
+
+Status SimulatedFiles::writeAtomically(const std::filesystem::path& path, std::string_view contents) {
+    if (auto injected = failure(Operation::write, path)) {
+        return Error{injected->description};
+    }
+    return files_.writeAtomically(path, contents);
+}
+
+Status SimulatedFiles::append(const std::filesystem::path& path, std::string_view contents) {
+    if (auto injected = failure(Operation::append, path)) {
+        return Error{injected->description};
+    }
+    return files_.append(path, contents);
+}
+
+Status SimulatedFiles::createDirectories(const std::filesystem::path& path) {
+    if (auto injected = failure(Operation::createDirectories, path)) {
+        return Error{injected->description};
+    }
+    return files_.createDirectories(path);
+}
+
+Status SimulatedFiles::remove(const std::filesystem::path& path) {
+    if (auto injected = failure(Operation::remove, path)) {
+        return Error{injected->description};
+    }
+    return files_.remove(path);
+}
+
+Status SimulatedFiles::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto injected = failure(Operation::rename, from)) {
+        return Error{injected->description};
+    }
+    return files_.rename(from, to);
+}
+
+Status SimulatedFiles::copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto injected = failure(Operation::copy, from)) {
+        return Error{injected->description};
+    }
+    return files_.copy(from, to);
+}
+
+} // namespace platform::sim

@@ -1,0 +1,203 @@
+#include "platform/Defaults.h"
+#include "platform/FilePreferences.h"
+#include "platform/PreferenceValue.h"
+#include "platform/sim/SimulatedDesktop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using platform::Defaults;
+using platform::PreferenceData;
+using platform::PreferenceDictionary;
+using platform::PreferenceList;
+using platform::PreferenceValue;
+
+namespace {
+
+struct Reading {
+    PreferenceValue stored;
+    bool boolean;
+    std::int64_t integer;
+    double real;
+};
+
+} // namespace
+
+TEST(PreferenceValue, TypedReadingsFollowTheUserDefaultsRules) {
+    const std::vector<Reading> cases = {
+        {true, true, 1, 1},
+        {false, false, 0, 0},
+        {0, false, 0, 0},
+        {2, true, 2, 2},
+        {-3, true, -3, -3},
+        {0.0, false, 0, 0},
+        {0.5, true, 0, 0.5},
+        {-2.7, true, -2, -2.7},
+        {"YES", true, 0, 0},
+        {"yes", true, 0, 0},
+        {"true", true, 0, 0},
+        {"  T", true, 0, 0},
+        {"1", true, 1, 1},
+        {"007", true, 7, 7},
+        {"-4", true, -4, -4},
+        {"12abc", true, 12, 12},
+        {"0.5", false, 0, 0.5},
+        {"0", false, 0, 0},
+        {"NO", false, 0, 0},
+        {"false", false, 0, 0},
+        {"grid", false, 0, 0},
+        {"", false, 0, 0},
+        {PreferenceData{1, 2}, false, 0, 0},
+        {PreferenceList{true}, false, 0, 0},
+        {PreferenceDictionary{{"a", 1}}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toJson().dump());
+        EXPECT_EQ(c.stored.boolReading(), c.boolean);
+        EXPECT_EQ(c.stored.integerReading(), c.integer);
+        EXPECT_DOUBLE_EQ(c.stored.doubleReading(), c.real);
+    }
+}
+
+TEST(PreferenceValue, KeepsKindsApart) {
+    EXPECT_EQ(PreferenceValue(true).kind(), PreferenceValue::Kind::boolean);
+    EXPECT_EQ(PreferenceValue(1).kind(), PreferenceValue::Kind::integer);
+    EXPECT_EQ(PreferenceValue(1.0).kind(), PreferenceValue::Kind::real);
+    EXPECT_EQ(PreferenceValue("1").kind(), PreferenceValue::Kind::text);
+    EXPECT_NE(PreferenceValue(1), PreferenceValue(1.0));
+    EXPECT_NE(PreferenceValue(true), PreferenceValue(1));
+    EXPECT_EQ(PreferenceValue(12).number(), 12.0);
+    EXPECT_EQ(PreferenceValue(true).number(), std::nullopt);
+    EXPECT_EQ(PreferenceValue(true).numberIncludingBoolean(), 1.0);
+    EXPECT_EQ(PreferenceValue("8").number(), std::nullopt);
+}
+
+TEST(PreferenceValue, StorageFormRoundTripsEveryKind) {
+    PreferenceValue value(PreferenceDictionary{
+        {"flag", false},
+        {"count", 12},
+        {"gap", 12.0},
+        {"name", "__unset__"},
+        {"bytes", PreferenceData{0, 1, 2, 250, 255}},
+        {"empty bytes", PreferenceData{}},
+        {"list", PreferenceList{1, "two", 3.5}},
+        {"looks like data", PreferenceDictionary{{"$data", "not base64 at all"}}},
+        {"looks like a wrapper", PreferenceDictionary{{"$dictionary", PreferenceDictionary{}}}},
+    });
+    auto text = value.toJson().dump();
+    auto back = PreferenceValue::fromJson(nlohmann::json::parse(text));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, value) << text;
+}
+
+TEST(Defaults, ReadsTellAbsenceAndKindApart) {
+    platform::sim::SimulatedDesktop desktop;
+    Defaults defaults = desktop.preferences().standard();
+    EXPECT_FALSE(defaults.object("missing"));
+    EXPECT_FALSE(defaults.boolValue("missing"));
+    EXPECT_EQ(defaults.integerValue("missing"), 0);
+    EXPECT_EQ(defaults.doubleValue("missing"), 0);
+
+    defaults.set("swipeDistance", 0.2);
+    defaults.set("gestureHapticPulses", 2);
+    defaults.set("lentoraEnabled", "grid");
+    defaults.set("quitAllKeep", PreferenceList{"b", "a"});
+    defaults.set("mixed", PreferenceList{"b", 1});
+    EXPECT_EQ(defaults.object("swipeDistance"), PreferenceValue(0.2));
+    EXPECT_EQ(defaults.integerValue("gestureHapticPulses"), 2);
+    EXPECT_EQ(defaults.object("lentoraEnabled")->kind(), PreferenceValue::Kind::text);
+    EXPECT_EQ(defaults.stringArray("quitAllKeep"), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(defaults.stringArray("mixed"), std::nullopt);
+    EXPECT_EQ(defaults.stringValue("gestureHapticPulses"), "2");
+    EXPECT_EQ(defaults.dictionary("quitAllKeep"), std::nullopt);
+
+    defaults.remove("swipeDistance");
+    EXPECT_FALSE(defaults.object("swipeDistance"));
+    // The standard defaults and a suite are separate domains of the same mechanism.
+    auto suite = desktop.preferences().suite("app.lentora.Lentora");
+    ASSERT_TRUE(suite);
+    EXPECT_FALSE(suite->object("gestureHapticPulses"));
+    suite->set("gap", 12);
+    EXPECT_EQ(desktop.preferences().value("app.lentora.Lentora", "gap"), PreferenceValue(12));
+}
+
+TEST(Defaults, SuitesThatCannotBeOpened) {
+    platform::sim::SimulatedDesktop desktop;
+    auto& preferences = desktop.preferences();
+    EXPECT_FALSE(preferences.suite(""));
+    EXPECT_FALSE(preferences.suite(platform::Preferences::standardDomain));
+    EXPECT_FALSE(preferences.suite(platform::Preferences::anyApplication));
+    preferences.refuseSuite("com.apple.driver.AppleBluetoothMultitouch.trackpad");
+    EXPECT_FALSE(preferences.suite("com.apple.driver.AppleBluetoothMultitouch.trackpad"));
+    EXPECT_TRUE(preferences.suite("com.apple.AppleMultitouchTrackpad"));
+}
+
+class FilePreferencesTest : public testing::Test {
+protected:
+    platform::sim::SimulatedDesktop desktop;
+    std::filesystem::path folder = desktop.home() / ".config" / "Corvane";
+};
+
+TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
+    {
+        platform::FilePreferences preferences(desktop.files(), folder);
+        auto defaults = preferences.standard();
+        defaults.set("showGestureFeedback", true);
+        defaults.set("savedWindowLayouts", PreferenceData{'[', ']'});
+        defaults.set("macGesturesBackup", PreferenceDictionary{{"com.apple.dock|showLaunchpadGestureEnabled", "__unset__"}});
+        preferences.setValue("com.apple.dock", "showDesktopGestureEnabled", false);
+    }
+    platform::FilePreferences reopened(desktop.files(), folder);
+    auto defaults = reopened.standard();
+    EXPECT_EQ(defaults.object("showGestureFeedback"), PreferenceValue(true));
+    EXPECT_EQ(defaults.dataValue("savedWindowLayouts"), (PreferenceData{'[', ']'}));
+    EXPECT_EQ(defaults.dictionary("macGesturesBackup")->at("com.apple.dock|showLaunchpadGestureEnabled"),
+              PreferenceValue("__unset__"));
+    EXPECT_EQ(reopened.value("com.apple.dock", "showDesktopGestureEnabled"), PreferenceValue(false));
+    EXPECT_TRUE(desktop.files().exists(folder / "com.apple.dock.json"));
+}
+
+TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
+    platform::FilePreferences ours(desktop.files(), folder);
+    platform::FilePreferences theirs(desktop.files(), folder);
+    const std::string domain = "com.apple.AppleMultitouchTrackpad";
+    EXPECT_FALSE(ours.value(domain, "USBMouseStopsTrackpad"));
+    theirs.setValue(domain, "USBMouseStopsTrackpad", 1);
+    EXPECT_FALSE(ours.value(domain, "USBMouseStopsTrackpad")); // cached until synchronised
+    EXPECT_TRUE(ours.synchronize(domain));
+    EXPECT_EQ(ours.value(domain, "USBMouseStopsTrackpad"), PreferenceValue(1));
+}
+
+TEST_F(FilePreferencesTest, DomainNamesCannotLeaveTheFolder) {
+    platform::FilePreferences preferences(desktop.files(), folder);
+    EXPECT_EQ(preferences.fileFor("../../etc/passwd").parent_path(), folder);
+    EXPECT_EQ(preferences.fileFor(".hidden").filename(), "%2Ehidden.json");
+    preferences.setValue("../escape", "key", 1);
+    EXPECT_FALSE(desktop.files().exists(desktop.home() / ".config" / "escape.json"));
+    EXPECT_EQ(preferences.value("../escape", "key"), PreferenceValue(1));
+}
+
+TEST_F(FilePreferencesTest, DamagedFileReadsAsEmptyDomain) {
+    ASSERT_TRUE(desktop.files().createDirectories(folder).ok());
+    ASSERT_TRUE(desktop.files().writeAtomically(folder / "com.apple.dock.json", "{ not json").ok());
+    platform::FilePreferences preferences(desktop.files(), folder);
+    EXPECT_FALSE(preferences.value("com.apple.dock", "anything"));
+    preferences.setValue("com.apple.dock", "showDesktopGestureEnabled", false);
+    platform::FilePreferences reopened(desktop.files(), folder);
+    EXPECT_EQ(reopened.value("com.apple.dock", "showDesktopGestureEnabled"), PreferenceValue(false));
+}
+
+TEST_F(FilePreferencesTest, FailedWriteIsRetriedBySynchronize) {
+    using Operation = platform::sim::SimulatedFiles::Operation;
+    platform::FilePreferences preferences(desktop.files(), folder);
+    desktop.files().injectFailure(Operation::write, std::nullopt, "The disk is full.");
+    preferences.standard().set("palmDetection", false);
+    EXPECT_EQ(preferences.standard().object("palmDetection"), PreferenceValue(false)); // kept in memory
+    EXPECT_FALSE(preferences.synchronize(platform::Preferences::standardDomain));
+
+    desktop.files().clearFailures();
+    EXPECT_TRUE(preferences.synchronize(platform::Preferences::standardDomain));
+    platform::FilePreferences reopened(desktop.files(), folder);
+    EXPECT_EQ(reopened.standard().object("palmDetection"), PreferenceValue(false));
+}
