@@ -28,7 +28,7 @@ public:
     }
 
     bool contains(std::string_view name) const;
-    bool contains(const Gesture& gesture) const { return contains(gesture.fixedName().view()); }
+    bool contains(const Gesture& gesture) const { return !empty() && contains(gesture.fixedName().view()); }
 
     void insert(std::string_view name);
     void insert(const Gesture& gesture) { insert(gesture.fixedName().view()); }

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ZadizezIved/CircleClassifier.h"
+#include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/GestureNameSet.h"
+#include "ZadizezIved/Touch.h"
+
+// The gesture recognizer of one trackpad. Fed one contact frame at a time, it returns at most one
+// gesture per frame. Time comes only from the frame timestamps (seconds).
+//
+// Not thread-safe: the pipeline uses each recognizer under its one lock. The frame path does not
+// allocate once the recognizer exists (option lookups use fixed name buffers, the trace keeps its
+// storage), so `feed` is cheap enough to run under that lock at trackpad rate.
+class Recognizer {
+public:
+    // Phase of a continuous Dock pinch; the raw value is the HID phase bit.
+    class DockPinchPhase {
+    public:
+        enum Value : std::uint32_t { began = 1, changed = 2, ended = 4, cancelled = 8 };
+        constexpr DockPinchPhase(Value value) : value_(value) {}
+        constexpr operator Value() const { return value_; }
+        constexpr std::uint32_t rawValue() const { return value_; }
+        static constexpr std::optional<DockPinchPhase> fromRawValue(std::uint32_t raw) {
+            switch (raw) {
+                case began:
+                case changed:
+                case ended:
+                case cancelled:
+                    return DockPinchPhase(static_cast<Value>(raw));
+                default:
+                    return std::nullopt;
+            }
+        }
+
+    private:
+        Value value_;
+    };
+
+    // One step of a continuous pinch, for the synthetic Dock pinch.
+    struct DockPinchFrame {
+        // The pinch followed; for a resuming pinch, the released pinch being undone.
+        Gesture gesture;
+        DockPinchPhase phase;
+        // |spread change| / threshold, at most 2.5; 0 while moving against the pinch (for a
+        // resuming pinch: while moving in `gesture`'s own sense). 1.0 = the threshold reached.
+        double progress = 0;
+        // Undoes a pinch released within the last 3 s, moving opposite to `gesture`.
+        bool resuming = false;
+
+        friend bool operator==(const DockPinchFrame&, const DockPinchFrame&) = default;
+    };
+
+    Recognizer();
+    Recognizer(const Recognizer&) = delete;
+    Recognizer& operator=(const Recognizer&) = delete;
+
+    // ---- Options, written by the application before each frame ----
+
+    // Gestures with at least this many fingers always pass the gate; one- and two-finger
+    // gestures need their name in the action sets below.
+    std::int64_t minFingers = 3;
+    // Edge swipes (2–5 fingers) and edge slides (1 finger).
+    bool edgeDetection = false;
+    // Palm blocking and refusal of oversize contacts.
+    bool palmDetection = true;
+    // Quadrant drags with an action; when not empty every three-finger swipe is held until lift.
+    GestureNameSet quadrantActions;
+    // Three-finger swipes the placement preview can show; held until lift.
+    GestureNameSet previewedThreeFingerSwipes;
+    // Flicks with an action; only these are ever recognised as flicks.
+    GestureNameSet flickActions;
+    // One-finger gestures with an action.
+    GestureNameSet oneFingerActions;
+    // Two-finger gestures with an action; when empty, two-finger spread is not measured.
+    GestureNameSet twoFingerActions;
+    // Pinches that toggle (reversible pinch) and may drive a continuous Dock pinch.
+    GestureNameSet interactivePinches;
+    // Allows continuous Dock-pinch frames.
+    bool continuousDockPinches = false;
+    // Pinches that fire once and never start a Dock pinch ("5-spread" here also lowers the
+    // five-finger spread threshold).
+    GestureNameSet discretePinches;
+    // Minimum travel of swipes, edge swipes and edge slides.
+    float swipeDistance = 0.12f;
+    // Largest movement a tap or hold may show.
+    float tapMaxMove = 0.03f;
+    // Longest tap, in seconds.
+    double tapMaxDuration = 0.25;
+    // Contact size above which a contact is a palm.
+    float palmSize = 2.2f;
+    // Contacts nearer the near edge than this rest on it and are refused.
+    float restingEdge = 0.05f;
+    // The flick window, in seconds.
+    static constexpr double flickDuration = 0.18;
+
+    // ---- Frames ----
+
+    // Consumes one frame (possibly empty: every finger lifted) and returns the gesture to fire
+    // now, if any.
+    std::optional<Gesture> feed(std::span<const Touch> touches, double now);
+
+    // Whether one raw contact counts as a finger.
+    bool acceptsContact(const Touch& touch) const;
+
+    // The Dock-pinch frame produced by the latest `feed`, if any.
+    const std::optional<DockPinchFrame>& dockPinchFrame() const { return dockPinchFrame_; }
+    // Contacts accepted in the latest frame; at least 1 while the device is touched.
+    std::int64_t acceptedContactCount() const { return acceptedContactCount_; }
+    // Quadrant of the three-finger centroid during a three-finger touch.
+    std::optional<Gesture::Quadrant> threeFingerDestination() const { return threeFingerDestination_; }
+
+    // ---- Held single tap (released at its deadline, by the next tap, or dropped) ----
+
+    std::optional<double> pendingSingleTapDeadline() const;
+    // The held tap's gesture (possibly none) once `time` reaches its deadline; the tap is removed.
+    std::optional<Gesture> flushSingleTap(double time);
+    void cancelPendingSingleTap();
+
+    // ---- Three-finger preview ----
+
+    // The quadrant of a held diagonal three-finger drag whose quadrant drag has an action.
+    std::optional<Gesture::Quadrant> pendingQuadrant() const;
+    // What the three fingers would fire at lift: the quadrant drag, else the held swipe.
+    std::optional<Gesture> pendingThreeFingerAction() const;
+
+    // The running Dock pinch's gesture, else the reversible pinch, else the released pinch.
+    std::optional<Gesture> retainedPinch() const;
+
+    // ---- Force touch (pressure events) ----
+
+    // The force-touch gesture a force click would fire now, if any.
+    std::optional<Gesture> forceTouchTarget() const;
+    // Stage 1 freezes the target where the press began; stage 0 releases it.
+    void updatePressureStage(int stage);
+    // Fires the target when `assignedActions` names it; at most once per touch.
+    std::optional<Gesture> forceClick(const GestureNameSet& assignedActions);
+
+private:
+    struct ReleasedPinch {
+        Gesture gesture;
+        double deadline;
+    };
+    struct Anchor {
+        float x;
+        float y;
+        std::int64_t count;
+        float radius;
+    };
+    struct Vector {
+        float x;
+        float y;
+    };
+    struct PendingFlick {
+        Gesture gesture;
+        std::optional<Gesture> swipe;
+        double deadline;
+    };
+    struct PendingFiveFingerDown {
+        Gesture gesture;
+        double since;
+    };
+    struct PendingSingleTap {
+        double deadline;
+        float x;
+        float y;
+        std::optional<Gesture> gesture;
+    };
+    // What a stage of the frame algorithm decided.
+    struct Outcome {
+        bool decided = false;  // false: the frame goes on to the next stage
+        std::optional<Gesture> gesture;
+    };
+    struct FrameMeasures;
+
+    bool accepts(const Gesture& gesture) const;
+    void reset();
+    std::optional<Gesture> lift(double now);
+    std::optional<Gesture> finishSingleTap(float x, float y, double now);
+    std::optional<Gesture> holdTest(double now);
+    std::optional<Gesture> rotationTest(const FrameMeasures& frame);
+    Outcome pinchStage(const FrameMeasures& frame, double now);
+    std::optional<Gesture> flickAndSwipeStage(const FrameMeasures& frame, double now);
+    bool updateDockPinch(const Gesture& pinch, float change, float threshold, float startFraction);
+    void endDockPinch(bool cancel, double now);
+    bool spreadMeasured(std::int64_t n) const;
+
+    std::optional<Gesture> currentForceTarget_;
+    std::optional<Gesture> pressedTarget_;
+    std::optional<DockPinchFrame> dockPinchFrame_;
+    std::optional<DockPinchFrame> dockPinch_;
+    std::optional<Gesture> reversiblePinch_;
+    bool reversiblePinchActive_ = false;
+    std::optional<ReleasedPinch> releasedPinch_;
+    std::int64_t acceptedContactCount_ = 0;
+    bool palmBlocked_ = false;
+    double flickAnchorTime_ = 0;
+    std::optional<PendingFlick> pendingFlick_;
+    std::optional<double> flickLiftTime_;
+    std::optional<Gesture> twoFingerTapRegion_;
+    std::optional<double> startTime_;
+    std::int64_t peak_ = 0;
+    bool fired_ = false;
+    float maxMove_ = 0;
+    std::optional<Vector> rotationAxis_;
+    std::optional<Anchor> anchor_;
+    std::optional<Gesture::Quadrant> threeFingerDestination_;
+    std::optional<Gesture> pendingThreeFingerSwipe_;
+    std::optional<PendingFiveFingerDown> pendingFiveFingerDown_;
+    bool pendingQuadrantDrag_ = false;
+    std::vector<Gesture> traceActions_;
+    std::vector<TracePoint> tracePoints_;
+    std::optional<Gesture> pendingEdgeSlide_;
+    std::optional<PendingSingleTap> pendingSingleTap_;
+};
