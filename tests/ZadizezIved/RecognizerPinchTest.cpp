@@ -32,6 +32,14 @@ TEST_F(RecognizerPinchTest, QuarterTurnThresholdLiesBetween044And045Radians) {
     EXPECT_EQ(script.names(), (Names{"2-rotate-counterclockwise", "2-rotate-clockwise"}));
 }
 
+TEST_F(RecognizerPinchTest, LowerMinimumLetsTwoFingerGesturesThroughWithoutNames) {
+    recognizer.minFingers = 2;
+    script.down(2, 0.5f, 0.5f, 0.05f).rotate(-0.5f, 5).lift();
+    script.tap(0.1f, 0.9f, 2);
+    // A two-finger region tap still needs its name; the plain two-finger tap passes.
+    EXPECT_EQ(script.names(), (Names{"2-rotate-clockwise", "2-tap"}));
+}
+
 TEST_F(RecognizerPinchTest, TurnBelowThresholdStillCountsAgainstTheTap) {
     recognizer.twoFingerActions = {"2-rotate-counterclockwise", "2-tap"};
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.2f, 3).lift();  // arc 0.01: still a tap
@@ -107,9 +115,9 @@ TEST_F(RecognizerPinchTest, InteractivePinchTogglesWithinOneTouch) {
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.036f, 6);
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
     EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));
-    script.spread(0.018f, 3);  // 0.018 / 0.035 = 0.51 of the threshold left: still on
+    script.spread(0.0195f, 3);  // 0.0165 / 0.035 = 0.47 of the threshold left: still on
     EXPECT_EQ(script.events.size(), 1u);
-    script.spread(0.003f, 1);  // 0.43: back off
+    script.spread(0.0015f, 1);  // 0.43: back off
     script.spread(-0.03f, 3);  // on again
     EXPECT_EQ(script.names(), (Names{"4-pinch-in", "4-pinch-in", "4-pinch-in"}));
     script.move(0.3f, 0).lift();  // nothing else fires in a touch with a reversible pinch

@@ -266,6 +266,12 @@ TEST_F(RecognizerTest, FlickWhoseFingersLeaveLateFallsBackToTheSwipe) {
     expectOne("3-swipe-left", true);
 }
 
+TEST_F(RecognizerTest, FlickCountsFromTheFirstFingerLeaving) {
+    recognizer.flickActions = {"3-flick-left"};
+    script.down(3, 0.5f, 0.5f).move(-0.13f, 0, 8).liftFinger().hold(0.2).lift();
+    expectOne("3-flick-left", true);
+}
+
 TEST_F(RecognizerTest, ShortFlickWithoutSwipeDistanceHasNoFallback) {
     recognizer.flickActions = {"3-flick-up"};
     script.down(3, 0.5f, 0.5f).move(0, 0.06f, 5).wait(0.2).liftFinger().lift();
@@ -431,8 +437,8 @@ TEST_F(RecognizerTest, NoForceTouchWithTwoFingersOrAfterAPalm) {
 // ---- One-finger circles ----
 
 TEST_F(RecognizerTest, CircleFiresAtLiftWhenAssigned) {
-    auto drawCircle = [&](float sense) {
-        script.down(1, 0.7f, 0.5f).path(60, [sense](float t) {
+    auto drawCircle = [&](float sense, int steps = 60) {
+        script.down(1, 0.7f, 0.5f).path(steps, [sense](float t) {
             const float a = sense * 2 * 3.14159265f * t;
             return std::pair{0.5f + 0.2f * std::cos(a), 0.5f + 0.2f * std::sin(a)};
         });
@@ -447,6 +453,17 @@ TEST_F(RecognizerTest, CircleFiresAtLiftWhenAssigned) {
     drawCircle(+1);  // counterclockwise is not assigned
     script.lift();
     EXPECT_TRUE(script.events.empty());
+}
+
+TEST_F(RecognizerTest, SlowCircleStillFitsTheTrace) {
+    recognizer.oneFingerActions = {"1-circle-counterclockwise"};
+    // 2,000 frames 0.0006 apart: only points at least 0.003 apart are kept, so the whole turn fits.
+    script.down(1, 0.7f, 0.5f).path(2000, [](float t) {
+        const float a = 2 * 3.14159265f * t;
+        return std::pair{0.5f + 0.2f * std::cos(a), 0.5f + 0.2f * std::sin(a)};
+    });
+    script.lift();
+    expectOne("1-circle-counterclockwise", true);
 }
 
 }  // namespace
