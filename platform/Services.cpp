@@ -53,6 +53,22 @@ Diagnostics& Services::requireDiagnostics() const {
     return require(diagnostics, "the diagnostics");
 }
 
+Workspace& Services::requireWorkspace() const {
+    return require(workspace, "the workspace");
+}
+
+Accessibility& Services::requireAccessibility() const {
+    return require(accessibility, "the accessibility interface");
+}
+
+WindowServer& Services::requireWindowServer() const {
+    return require(windowServer, "the window server");
+}
+
+Screens& Services::requireScreens() const {
+    return require(screens, "the screen list");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

@@ -6,6 +6,10 @@ class Scheduler;
 class Preferences;
 class Files;
 class Diagnostics;
+class Workspace;
+class Accessibility;
+class WindowServer;
+class Screens;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -18,12 +22,20 @@ struct Services {
     Preferences* preferences = nullptr;
     Files* files = nullptr;
     Diagnostics* diagnostics = nullptr;
+    Workspace* workspace = nullptr;
+    Accessibility* accessibility = nullptr;
+    WindowServer* windowServer = nullptr;
+    Screens* screens = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
     Preferences& requirePreferences() const;
     Files& requireFiles() const;
     Diagnostics& requireDiagnostics() const;
+    Workspace& requireWorkspace() const;
+    Accessibility& requireAccessibility() const;
+    WindowServer& requireWindowServer() const;
+    Screens& requireScreens() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

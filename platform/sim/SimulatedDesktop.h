@@ -1,20 +1,44 @@
 #pragma once
 
+#include "ZadizezIved/Geometry.h"
+#include "platform/AXElement.h"
+#include "platform/AXValue.h"
 #include "platform/ManualScheduler.h"
+#include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 #include "platform/sim/CapturedDiagnostics.h"
+#include "platform/sim/SimulatedApplication.h"
+#include "platform/sim/SimulatedElement.h"
 #include "platform/sim/SimulatedFiles.h"
 #include "platform/sim/SimulatedPreferences.h"
+#include "platform/sim/SimulatedWindow.h"
 #include "platform/sim/TemporaryFolder.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::sim {
 
+class SimulatedAccessibility;
+class SimulatedScreens;
+class SimulatedWindowServer;
+class SimulatedWorkspace;
+
 // One coherent in-memory desktop that implements every port. Tests build it, drive it and
 // inspect it; the replay tool runs the whole program on it.
+//
+// Everything is one model: a window added to an application shows in the window list with its
+// number, owner and frame, sits under the application's element in "AXWindows", and moves when
+// the program sets its "AXPosition". Applications run in launch order; this program is one of
+// them (see thisApplication()). Failures are injected per call: refused attributes, an
+// unreadable window list, missing trust, a missing window-number lookup, failing files.
 class SimulatedDesktop {
 public:
     struct Options {
@@ -22,6 +46,82 @@ public:
         std::optional<std::filesystem::path> home;
         double startUptime = 0;
         bool echoDiagnostics = false;
+        // Whether the program starts trusted for Accessibility.
+        bool trusted = true;
+    };
+
+    // What a new application is; fill it field by field or with the chained setters.
+    struct ApplicationSpec {
+        ApplicationSpec() = default;
+        ApplicationSpec(std::string bundleIdentifier_, std::string name_)
+            : bundleIdentifier(std::move(bundleIdentifier_)), name(std::move(name_)) {}
+        ApplicationSpec& policy(ActivationPolicy value) {
+            activationPolicy = value;
+            return *this;
+        }
+        ApplicationSpec& bundle(std::filesystem::path value) {
+            bundlePath = std::move(value);
+            return *this;
+        }
+        ApplicationSpec& pid(std::int32_t value) {
+            processIdentifier = value;
+            return *this;
+        }
+        ApplicationSpec& isHidden(bool value) {
+            hidden = value;
+            return *this;
+        }
+
+        std::optional<std::string> bundleIdentifier;
+        std::optional<std::string> name;
+        ActivationPolicy activationPolicy = ActivationPolicy::regular;
+        // Where its bundle is installed; also makes the bundle known to bundle lookups.
+        std::optional<std::filesystem::path> bundlePath;
+        // Chosen by the desktop when none is given.
+        std::optional<std::int32_t> processIdentifier;
+        bool hidden = false;
+    };
+
+    struct ScreenSpec {
+        ScreenSpec() = default;
+        explicit ScreenSpec(Rect frame_) : frame(frame_) {}
+        ScreenSpec& visible(Rect value) {
+            visibleFrame = value;
+            return *this;
+        }
+        ScreenSpec& display(std::optional<std::uint32_t> value) {
+            displayID = value;
+            noDisplayID = !value;
+            return *this;
+        }
+        ScreenSpec& named(std::string value) {
+            name = std::move(value);
+            return *this;
+        }
+
+        // In screen coordinates (origin at the bottom left of the first screen, y up).
+        Rect frame;
+        // Defaults to the frame less a 25-point menu bar on the first screen, the frame elsewhere.
+        std::optional<Rect> visibleFrame;
+        // Defaults to 1, 2, … in the order screens are added; set `noDisplayID` for none.
+        std::optional<std::uint32_t> displayID;
+        bool noDisplayID = false;
+        std::string name;
+    };
+
+    // One attempt of the program to set an attribute, with the answer it got.
+    struct AttributeWrite {
+        AXElement element;
+        std::string attribute;
+        AXValue value;
+        AXError result;
+    };
+
+    // One attempt of the program to perform an action, with the answer it got.
+    struct PerformedAction {
+        AXElement element;
+        std::string action;
+        AXError result;
     };
 
     SimulatedDesktop();
@@ -32,21 +132,129 @@ public:
 
     const std::filesystem::path& home() const { return home_; }
 
+    // Ports.
     ManualScheduler& scheduler() { return scheduler_; }
     SimulatedPreferences& preferences() { return preferences_; }
     SimulatedFiles& files() { return files_; }
     CapturedDiagnostics& diagnostics() { return diagnostics_; }
-
+    Workspace& workspace();
+    Accessibility& accessibility();
+    WindowServer& windowServer();
+    Screens& screens();
     // The bundle of ports backed by this desktop.
     Services services();
 
+    // Screens.
+    Screen addScreen(ScreenSpec spec);
+    Screen addScreen(Rect frame) { return addScreen(ScreenSpec(frame)); }
+    const std::vector<Screen>& screenList() const { return screens_; }
+    void removeScreen(std::size_t index);
+    // The screen that counts as main (default: the first).
+    void setMainScreen(std::size_t index);
+
+    // Applications.
+    SimulatedApplication& addApplication(ApplicationSpec spec);
+    // This program, running from the start (never frontmost unless made so).
+    SimulatedApplication& thisApplication() { return *thisApplication_; }
+    SimulatedApplication* application(std::int32_t processIdentifier) const;
+    // Running applications, in launch order.
+    std::vector<SimulatedApplication*> applications() const;
+    // Activates the application: its windows come to the front and the activation observers
+    // hear of it on the main queue (only when it was not frontmost already).
+    void makeFrontmost(SimulatedApplication& application);
+    SimulatedApplication* frontmost() const;
+    // Makes an application bundle known to bundle lookups without running it.
+    void installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier);
+
+    // Windows.
+    SimulatedWindow* window(std::uint32_t number) const;
+    // Every open window, front to back (minimized and hidden ones included).
+    std::vector<SimulatedWindow*> windowOrder() const;
+
+    // Accessibility elements.
+    SimulatedElement* element(AXElement handle) const;
+    SimulatedElement& systemWideElement() { return *systemWide_; }
+    // An element of no application's tree (for tests that build free-standing elements).
+    SimulatedElement& createElement(std::int32_t processIdentifier, SimulatedElement::Role role);
+
+    // Permissions and failures.
+    void setTrusted(bool trusted) { trusted_ = trusted; }
+    bool isTrusted() const { return trusted_; }
+    int trustPromptCount() const { return trustPrompts_; }
+    // Reading the attribute fails with the error: on one element, or on every element when
+    // none is given.
+    void refuseAttribute(std::optional<AXElement> element, std::string attribute, AXError error);
+    // Setting the attribute fails with the error.
+    void refuseSetting(std::optional<AXElement> element, std::string attribute, AXError error);
+    void clearAccessibilityFailures();
+    void setWindowNumbersAvailable(bool available) { windowNumbersAvailable_ = available; }
+    void setWindowListReadable(bool readable) { windowListReadable_ = readable; }
+
+    // Records.
+    const std::vector<AttributeWrite>& attributeWrites() const { return attributeWrites_; }
+    const std::vector<PerformedAction>& performedActions() const { return performedActions_; }
+    void clearRecords();
+
 private:
+    friend class SimulatedAccessibility;
+    friend class SimulatedApplication;
+    friend class SimulatedWindow;
+    friend class SimulatedWindowServer;
+    friend class SimulatedScreens;
+    friend class SimulatedWorkspace;
+
+    struct Refusal {
+        std::optional<AXElement> element;
+        std::string attribute;
+        AXError error;
+    };
+
+    SimulatedWindow& createWindow(SimulatedApplication& application, Rect frame, std::string title);
+    void orderFront(SimulatedWindow& window);
+    void removeFromOrder(SimulatedWindow& window);
+    std::optional<AXError> refusal(const std::vector<Refusal>& refusals, AXElement element,
+                                   std::string_view attribute) const;
+    std::uint64_t addObserver(std::function<void(const RunningApplication&)> observer);
+
     std::unique_ptr<TemporaryFolder> temporaryHome_;
     std::filesystem::path home_;
     ManualScheduler scheduler_;
     SimulatedPreferences preferences_;
     SimulatedFiles files_;
     CapturedDiagnostics diagnostics_;
+
+    std::uint64_t nextElement_ = 1;
+    std::map<std::uint64_t, std::unique_ptr<SimulatedElement>> elements_;
+    SimulatedElement* systemWide_ = nullptr;
+    std::vector<std::unique_ptr<SimulatedApplication>> applications_;
+    SimulatedApplication* thisApplication_ = nullptr;
+    std::int32_t nextProcessIdentifier_ = 500;
+    std::int32_t frontmost_ = 0;
+    std::vector<std::unique_ptr<SimulatedWindow>> windows_;
+    std::vector<SimulatedWindow*> order_;
+    std::uint32_t nextWindowNumber_ = 100;
+    std::vector<Screen> screens_;
+    std::size_t mainScreen_ = 0;
+    std::uint32_t nextDisplayID_ = 1;
+    std::map<std::filesystem::path, std::optional<std::string>> bundles_;
+    std::map<std::int32_t, AXElement> orphanApplicationElements_;
+
+    bool trusted_;
+    int trustPrompts_ = 0;
+    bool windowNumbersAvailable_ = true;
+    bool windowListReadable_ = true;
+    std::vector<Refusal> readRefusals_;
+    std::vector<Refusal> writeRefusals_;
+    std::vector<AttributeWrite> attributeWrites_;
+    std::vector<PerformedAction> performedActions_;
+
+    std::uint64_t nextObserver_ = 1;
+    std::shared_ptr<std::map<std::uint64_t, std::function<void(const RunningApplication&)>>> observers_;
+
+    std::unique_ptr<SimulatedWorkspace> workspace_;
+    std::unique_ptr<SimulatedAccessibility> accessibility_;
+    std::unique_ptr<SimulatedWindowServer> windowServer_;
+    std::unique_ptr<SimulatedScreens> screensPort_;
 };
 
 } // namespace platform::sim

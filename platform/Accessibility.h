@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/AXElement.h"
+#include "platform/AXValue.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// The Accessibility interface: reading and changing other applications' user interface.
+// Every call blocks until the target application answers or the element's messaging timeout
+// passes. Without the user's trust every element call fails with apiDisabled. Main thread.
+class Accessibility {
+public:
+    virtual ~Accessibility() = default;
+
+    // Whether this program is trusted for Accessibility.
+    virtual bool isTrusted() = 0;
+    // The same answer; with `prompt`, an untrusted program also asks the system to show the
+    // dialog that leads the user to the setting.
+    virtual bool requestTrust(bool prompt) = 0;
+
+    // The element that stands for the whole system (focused application, focused element).
+    virtual AXElement systemWideElement() = 0;
+    // The element of the application with this process identifier. Always a handle; calls on it
+    // fail when no such application runs.
+    virtual AXElement applicationElement(std::int32_t processIdentifier) = 0;
+
+    virtual AXResult<AXValue> copyAttributeValue(AXElement element, std::string_view attribute) = 0;
+    virtual AXResult<bool> isAttributeSettable(AXElement element, std::string_view attribute) = 0;
+    virtual AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) = 0;
+    virtual AXError performAction(AXElement element, std::string_view action) = 0;
+    // How long calls on this element wait for an answer; 0 restores the default. The
+    // system-wide element's timeout applies to every element without one of its own.
+    virtual AXError setMessagingTimeout(AXElement element, double seconds) = 0;
+    // The process identifier of the application the element belongs to.
+    virtual AXResult<std::int32_t> processIdentifier(AXElement element) = 0;
+
+    // Whether the private lookup of a window element's window-server number exists.
+    virtual bool canReadWindowNumbers() = 0;
+    // The window-server number of a window element. Fails (and some windows answer 0) when the
+    // number cannot be read.
+    virtual AXResult<std::uint32_t> windowNumber(AXElement element) = 0;
+};
+
+} // namespace platform

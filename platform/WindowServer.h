@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZadizezIved/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One entry of the window server's window list. Any field may be missing from an entry.
+// Bounds are in window-server coordinates: origin at the top-left corner of the first screen,
+// y downwards (the same as Accessibility coordinates).
+struct WindowInfo {
+    std::optional<std::uint32_t> number;
+    std::optional<std::int32_t> ownerPID;
+    std::optional<std::int64_t> layer;
+    std::optional<Rect> bounds;
+    std::optional<std::string> name;
+    std::optional<std::string> ownerName;
+
+    friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
+};
+
+// The window server's list of windows. Main thread.
+class WindowServer {
+public:
+    virtual ~WindowServer() = default;
+
+    // The on-screen windows without desktop elements, front to back; none when the list
+    // cannot be read.
+    virtual std::optional<std::vector<WindowInfo>> onScreenWindows() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#include "platform/Workspace.h"
+
+namespace platform {
+
+std::vector<RunningApplication> Workspace::applicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
+    std::vector<RunningApplication> matching;
+    for (auto& application : runningApplications()) {
+        if (application.bundleIdentifier == bundleIdentifier) {
+            matching.push_back(std::move(application));
+        }
+    }
+    return matching;
+}
+
+} // namespace platform

@@ -1,0 +1,360 @@
+#include "platform/sim/SimulatedAccessibility.h"
+
+#include "platform/sim/SimulatedDesktop.h"
+
+namespace platform::sim {
+
+namespace {
+
+AXResult<AXValue> answer(AXValue value) {
+    return AXResult<AXValue>{AXError::success, std::move(value)};
+}
+
+AXResult<AXValue> noValue() {
+    return AXResult<AXValue>{AXError::noValue, std::nullopt};
+}
+
+AXResult<AXValue> elementOrNoValue(const SimulatedWindow* window) {
+    return window ? answer(window->elementHandle()) : noValue();
+}
+
+std::vector<AXElement> windowElements(const SimulatedApplication& application) {
+    std::vector<AXElement> elements;
+    for (SimulatedWindow* window : application.windows()) {
+        elements.push_back(window->elementHandle());
+    }
+    return elements;
+}
+
+} // namespace
+
+bool SimulatedAccessibility::isTrusted() {
+    return desktop_.trusted_;
+}
+
+bool SimulatedAccessibility::requestTrust(bool prompt) {
+    if (prompt && !desktop_.trusted_) {
+        ++desktop_.trustPrompts_;
+    }
+    return desktop_.trusted_;
+}
+
+AXElement SimulatedAccessibility::systemWideElement() {
+    return desktop_.systemWide_->handle();
+}
+
+AXElement SimulatedAccessibility::applicationElement(std::int32_t processIdentifier) {
+    if (SimulatedApplication* application = desktop_.application(processIdentifier);
+        application && application->isRunning()) {
+        return application->element().handle();
+    }
+    auto& orphan = desktop_.orphanApplicationElements_[processIdentifier];
+    if (!orphan) {
+        SimulatedElement& element = desktop_.createElement(processIdentifier, SimulatedElement::Role::application);
+        element.valid_ = false;
+        orphan = element.handle();
+    }
+    return orphan;
+}
+
+AXResult<SimulatedElement*> SimulatedAccessibility::reachable(AXElement handle) {
+    if (!desktop_.trusted_) {
+        return {AXError::apiDisabled, std::nullopt};
+    }
+    SimulatedElement* element = desktop_.element(handle);
+    if (!element) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    if (!element->isValid()) {
+        bool application = element->role() == SimulatedElement::Role::application && !element->application_;
+        return {application ? AXError::cannotComplete : AXError::invalidUIElement, std::nullopt};
+    }
+    return {AXError::success, element};
+}
+
+std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(SimulatedElement& element,
+                                                                           std::string_view attribute) {
+    switch (element.role()) {
+    case SimulatedElement::Role::systemWide:
+        if (attribute == "AXRole") {
+            return answer("AXSystemWide");
+        }
+        if (attribute == "AXFocusedApplication") {
+            SimulatedApplication* frontmost = desktop_.frontmost();
+            return frontmost ? answer(frontmost->element().handle()) : noValue();
+        }
+        return std::nullopt;
+    case SimulatedElement::Role::application: {
+        SimulatedApplication& application = *element.application_;
+        if (attribute == "AXRole") {
+            return answer("AXApplication");
+        }
+        if (attribute == "AXTitle") {
+            return application.name() ? answer(*application.name()) : noValue();
+        }
+        if (attribute == "AXWindows") {
+            return answer(windowElements(application));
+        }
+        if (attribute == "AXChildren") {
+            auto children = windowElements(application);
+            children.insert(children.end(), element.children().begin(), element.children().end());
+            return answer(std::move(children));
+        }
+        if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
+            return elementOrNoValue(application.focusedWindow());
+        }
+        if (attribute == "AXHidden") {
+            return answer(application.isHidden());
+        }
+        if (attribute == "AXFrontmost") {
+            return answer(desktop_.frontmost() == &application);
+        }
+        return std::nullopt;
+    }
+    case SimulatedElement::Role::window: {
+        SimulatedWindow& window = *element.window_;
+        if (attribute == "AXRole") {
+            return answer("AXWindow");
+        }
+        if (attribute == "AXSubrole") {
+            return window.subrole().empty() ? noValue() : answer(window.subrole());
+        }
+        if (attribute == "AXTitle") {
+            return answer(window.title());
+        }
+        if (attribute == "AXPosition") {
+            return answer(window.frame().origin);
+        }
+        if (attribute == "AXSize") {
+            return answer(window.frame().size);
+        }
+        if (attribute == "AXFrame") {
+            return answer(window.frame());
+        }
+        if (attribute == "AXMinimized") {
+            return answer(window.isMinimized());
+        }
+        if (attribute == "AXFullScreen") {
+            return answer(window.isFullScreen());
+        }
+        if (attribute == "AXMain" || attribute == "AXFocused") {
+            return answer(window.application().focusedWindow() == &window);
+        }
+        return std::nullopt;
+    }
+    case SimulatedElement::Role::custom:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> SimulatedAccessibility::standardSettable(SimulatedElement& element, std::string_view attribute) {
+    switch (element.role()) {
+    case SimulatedElement::Role::systemWide:
+        if (attribute == "AXRole" || attribute == "AXFocusedApplication") {
+            return false;
+        }
+        return std::nullopt;
+    case SimulatedElement::Role::application:
+        if (attribute == "AXHidden" || attribute == "AXFrontmost") {
+            return true;
+        }
+        if (attribute == "AXRole" || attribute == "AXTitle" || attribute == "AXWindows" || attribute == "AXChildren" ||
+            attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
+            return false;
+        }
+        return std::nullopt;
+    case SimulatedElement::Role::window:
+        if (attribute == "AXPosition" || attribute == "AXSize" || attribute == "AXMinimized" ||
+            attribute == "AXFullScreen" || attribute == "AXMain" || attribute == "AXFocused") {
+            return true;
+        }
+        if (attribute == "AXRole" || attribute == "AXSubrole" || attribute == "AXTitle" || attribute == "AXFrame") {
+            return false;
+        }
+        return std::nullopt;
+    case SimulatedElement::Role::custom:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedElement& element,
+                                                                    std::string_view attribute,
+                                                                    const AXValue& value) {
+    auto settable = standardSettable(element, attribute);
+    if (!settable) {
+        return std::nullopt;
+    }
+    if (!*settable) {
+        return AXError::attributeUnsupported;
+    }
+    if (element.role() == SimulatedElement::Role::application) {
+        SimulatedApplication& application = *element.application_;
+        if (!value.boolean()) {
+            return AXError::illegalArgument;
+        }
+        if (attribute == "AXHidden") {
+            application.setHidden(*value.boolean());
+        } else if (*value.boolean()) {
+            desktop_.makeFrontmost(application);
+        }
+        return AXError::success;
+    }
+    SimulatedWindow& window = *element.window_;
+    if (attribute == "AXPosition") {
+        if (!value.point()) {
+            return AXError::illegalArgument;
+        }
+        window.setFrame(Rect(*value.point(), window.frame().size));
+        return AXError::success;
+    }
+    if (attribute == "AXSize") {
+        if (!value.size()) {
+            return AXError::illegalArgument;
+        }
+        window.setFrame(Rect(window.frame().origin, window.acceptedSize(*value.size())));
+        return AXError::success;
+    }
+    if (!value.boolean()) {
+        return AXError::illegalArgument;
+    }
+    if (attribute == "AXMinimized") {
+        window.setMinimized(*value.boolean());
+    } else if (attribute == "AXFullScreen") {
+        window.setFullScreen(*value.boolean());
+    } else if (*value.boolean()) { // AXMain, AXFocused
+        window.application().focus(window);
+    }
+    return AXError::success;
+}
+
+AXResult<AXValue> SimulatedAccessibility::copyAttributeValue(AXElement handle, std::string_view attribute) {
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        return {target.error, std::nullopt};
+    }
+    SimulatedElement& element = **target.value;
+    if (auto refused = desktop_.refusal(desktop_.readRefusals_, handle, attribute)) {
+        return {*refused, std::nullopt};
+    }
+    if (auto standard = standardAttribute(element, attribute)) {
+        return *standard;
+    }
+    if (attribute == "AXChildren") {
+        return answer(element.children());
+    }
+    if (auto stored = element.stored(attribute)) {
+        return answer(*stored);
+    }
+    return {AXError::attributeUnsupported, std::nullopt};
+}
+
+AXResult<bool> SimulatedAccessibility::isAttributeSettable(AXElement handle, std::string_view attribute) {
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        return {target.error, std::nullopt};
+    }
+    SimulatedElement& element = **target.value;
+    if (auto standard = standardSettable(element, attribute)) {
+        return {AXError::success, *standard};
+    }
+    if (element.stored(attribute) || element.isStoredSettable(attribute)) {
+        return {AXError::success, element.isStoredSettable(attribute)};
+    }
+    return {AXError::attributeUnsupported, std::nullopt};
+}
+
+AXError SimulatedAccessibility::writeAttribute(AXElement handle, std::string_view attribute, const AXValue& value) {
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        return target.error;
+    }
+    SimulatedElement& element = **target.value;
+    if (auto refused = desktop_.refusal(desktop_.writeRefusals_, handle, attribute)) {
+        return *refused;
+    }
+    if (auto standard = setStandardAttribute(element, attribute, value)) {
+        return *standard;
+    }
+    if (!element.isStoredSettable(attribute)) {
+        return AXError::attributeUnsupported;
+    }
+    if (auto setter = element.setters_.find(attribute); setter != element.setters_.end()) {
+        if (AXError result = setter->second(value); result != AXError::success) {
+            return result;
+        }
+    }
+    element.attributes_.insert_or_assign(std::string(attribute), value);
+    return AXError::success;
+}
+
+AXError SimulatedAccessibility::setAttributeValue(AXElement handle, std::string_view attribute, const AXValue& value) {
+    AXError result = writeAttribute(handle, attribute, value);
+    desktop_.attributeWrites_.push_back({handle, std::string(attribute), value, result});
+    return result;
+}
+
+AXError SimulatedAccessibility::performAction(AXElement handle, std::string_view action) {
+    AXError result = AXError::actionUnsupported;
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        result = target.error;
+    } else {
+        SimulatedElement& element = **target.value;
+        if (auto handler = element.actions_.find(action); handler != element.actions_.end()) {
+            result = handler->second();
+        } else if (element.role() == SimulatedElement::Role::window && action == "AXRaise") {
+            element.window_->bringToFront();
+            element.window_->application().focus(*element.window_);
+            result = AXError::success;
+        }
+    }
+    desktop_.performedActions_.push_back({handle, std::string(action), result});
+    return result;
+}
+
+AXError SimulatedAccessibility::setMessagingTimeout(AXElement handle, double seconds) {
+    SimulatedElement* element = desktop_.element(handle);
+    if (!element) {
+        return AXError::illegalArgument;
+    }
+    if (seconds < 0) {
+        return AXError::illegalArgument;
+    }
+    element->messagingTimeout_ = seconds;
+    return AXError::success;
+}
+
+AXResult<std::int32_t> SimulatedAccessibility::processIdentifier(AXElement handle) {
+    SimulatedElement* element = desktop_.element(handle);
+    if (!element || element->role() == SimulatedElement::Role::systemWide) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    // The process is part of the handle, so it answers even after the element went away.
+    return {AXError::success, element->processIdentifier()};
+}
+
+bool SimulatedAccessibility::canReadWindowNumbers() {
+    return desktop_.windowNumbersAvailable_;
+}
+
+AXResult<std::uint32_t> SimulatedAccessibility::windowNumber(AXElement handle) {
+    if (!desktop_.windowNumbersAvailable_) {
+        return {AXError::notImplemented, std::nullopt};
+    }
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        return {target.error, std::nullopt};
+    }
+    SimulatedElement& element = **target.value;
+    if (element.role() != SimulatedElement::Role::window) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    if (!element.window_->isNumberReadable()) {
+        return {AXError::success, 0u};
+    }
+    return {AXError::success, element.window_->number()};
+}
+
+} // namespace platform::sim

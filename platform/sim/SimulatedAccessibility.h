@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+
+namespace platform::sim {
+
+class SimulatedDesktop;
+class SimulatedElement;
+
+// The Accessibility interface over the simulated desktop's element trees.
+//
+// Standard attributes the model answers itself:
+//  - system-wide element: "AXRole", "AXFocusedApplication";
+//  - application: "AXRole", "AXTitle", "AXWindows", "AXChildren" (windows, then added
+//    children), "AXFocusedWindow", "AXMainWindow", "AXHidden" and "AXFrontmost" (both settable);
+//  - window: "AXRole", "AXSubrole", "AXTitle", "AXPosition", "AXSize", "AXFrame",
+//    "AXMinimized", "AXFullScreen", "AXMain", "AXFocused" (the last six but "AXFrame" settable),
+//    and the action "AXRaise".
+// A standard attribute without a value answers noValue; an attribute neither standard nor
+// stored answers attributeUnsupported; an element whose window closed or whose application
+// quit answers invalidUIElement, and an application element of no running process
+// cannotComplete.
+class SimulatedAccessibility final : public Accessibility {
+public:
+    explicit SimulatedAccessibility(SimulatedDesktop& desktop) : desktop_(desktop) {}
+
+    bool isTrusted() override;
+    bool requestTrust(bool prompt) override;
+    AXElement systemWideElement() override;
+    AXElement applicationElement(std::int32_t processIdentifier) override;
+    AXResult<AXValue> copyAttributeValue(AXElement element, std::string_view attribute) override;
+    AXResult<bool> isAttributeSettable(AXElement element, std::string_view attribute) override;
+    AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
+    AXError performAction(AXElement element, std::string_view action) override;
+    AXError setMessagingTimeout(AXElement element, double seconds) override;
+    AXResult<std::int32_t> processIdentifier(AXElement element) override;
+    bool canReadWindowNumbers() override;
+    AXResult<std::uint32_t> windowNumber(AXElement element) override;
+
+private:
+    // The element a call may act on, or the error the call answers.
+    AXResult<SimulatedElement*> reachable(AXElement element);
+    // The standard attribute's answer; none when the attribute is not a standard one.
+    std::optional<AXResult<AXValue>> standardAttribute(SimulatedElement& element, std::string_view attribute);
+    std::optional<bool> standardSettable(SimulatedElement& element, std::string_view attribute);
+    std::optional<AXError> setStandardAttribute(SimulatedElement& element, std::string_view attribute,
+                                                const AXValue& value);
+    AXError writeAttribute(AXElement element, std::string_view attribute, const AXValue& value);
+
+    SimulatedDesktop& desktop_;
+};
+
+} // namespace platform::sim
