@@ -140,7 +140,8 @@ std::optional<Gesture::Rotation> classifyCircle(std::span<const TracePoint> poin
         const TracePoint b = normalised(points[i]);
         if (length(a) < 0.12 || length(b) < 0.12) return std::nullopt;  // passes through its middle
         const double angle = std::atan2(crossOf(a, b), dotOf(a, b));
-        if (std::fabs(angle) >= std::numbers::pi / 2) return std::nullopt;
+        // Written so that a step with a non-number in it is refused as well.
+        if (!(std::fabs(angle) < std::numbers::pi / 2)) return std::nullopt;
         if (angle > 0) {
             positive += angle;
         } else {

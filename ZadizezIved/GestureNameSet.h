@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,8 @@ public:
     GestureNameSet() = default;
     GestureNameSet(std::initializer_list<std::string_view> names);
     // From any range of texts or string views.
-    template <typename Range>
+    template <std::ranges::input_range Range>
+        requires std::convertible_to<std::ranges::range_reference_t<const Range>, std::string_view>
     explicit GestureNameSet(const Range& names) {
         for (const auto& name : names) insert(std::string_view(name));
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -73,6 +74,12 @@ TEST(CircleClassifierTest, RejectsSmallAndFlatTraces) {
         ellipse.push_back({0.5 + 0.1 * std::cos(a), 0.5 + 0.02 * std::sin(a)});  // 0.2 x 0.04
     }
     EXPECT_EQ(classifyCircle(ellipse), std::nullopt);
+}
+
+TEST(CircleClassifierTest, RejectsATraceWithAnUnreadablePoint) {
+    auto points = arc(2 * pi, 40);
+    points[7].x = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(classifyCircle(points), std::nullopt);
 }
 
 TEST(CircleClassifierTest, RejectsTracesThroughTheirMiddle) {
