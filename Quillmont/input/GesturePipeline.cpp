@@ -1,0 +1,96 @@
+#include "Quillmont/input/GesturePipeline.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<std::shared_ptr<GesturePipeline>>& slot() {
+    static std::atomic<std::shared_ptr<GesturePipeline>> pipeline;
+    return pipeline;
+}
+
+} // namespace
+
+void GesturePipeline::State::setInteractivePinches(std::map<std::string, ActionKind, std::less<>> pinches) {
+    GestureNameSet names;
+    for (const auto& [name, kind] : pinches) {
+        names.insert(name);
+    }
+    interactivePinches = std::move(pinches);
+    interactivePinchNames_ = std::move(names);
+}
+
+void GesturePipeline::State::resetGesturePipeline(bool ignoringCurrentTouches) {
+    if (ignoringCurrentTouches) {
+        touchesToIgnore.insert(touchingTrackpads.begin(), touchingTrackpads.end());
+    }
+    recognizers.clear();
+    pinchKinds.clear();
+    previewDevice.reset();
+    shownPreviewGesture.reset();
+    overlayDevice.reset();
+    overlaySample = TrackpadOverlaySample::empty();
+}
+
+GesturePipeline::GesturePipeline(platform::ContactFrameCallback frameCallback) : onFrame_(frameCallback) {}
+
+GesturePipeline::Locked GesturePipeline::lock() {
+    return Locked(recognizerLock_, state_);
+}
+
+void GesturePipeline::setOverlayContactCapture(bool on) {
+    auto state = lock();
+    if (state->captureOverlayContacts == on) {
+        return;
+    }
+    state->captureOverlayContacts = on;
+    state->overlaySample = TrackpadOverlaySample::empty();
+    state->overlayDevice.reset();
+}
+
+void GesturePipeline::resetTrackpadContactSamples() {
+    auto state = lock();
+    for (auto& [device, sample] : state->contactSamples) {
+        sample.rawPeak = 0;
+        sample.acceptedPeak = 0;
+    }
+}
+
+TrackpadOverlaySample GesturePipeline::overlaySnapshot() {
+    auto state = lock();
+    return state->overlaySample;
+}
+
+std::vector<ContactSample> GesturePipeline::contactSampleSnapshot() {
+    std::vector<ContactSample> samples;
+    {
+        auto state = lock();
+        samples.reserve(state->contactSamples.size());
+        for (const auto& [device, sample] : state->contactSamples) {
+            samples.push_back(sample);
+        }
+    }
+    std::sort(samples.begin(), samples.end(), [](const ContactSample& a, const ContactSample& b) { return a.id < b.id; });
+    return samples;
+}
+
+std::shared_ptr<GesturePipeline> GesturePipeline::installed() {
+    return slot().load(std::memory_order_acquire);
+}
+
+GesturePipeline& GesturePipeline::shared() {
+    if (auto pipeline = installed()) {
+        return *pipeline;
+    }
+    auto pipeline = std::make_shared<GesturePipeline>();
+    std::shared_ptr<GesturePipeline> expected;
+    if (!slot().compare_exchange_strong(expected, pipeline)) {
+        return *expected;
+    }
+    return *pipeline;
+}
+
+void GesturePipeline::install(std::shared_ptr<GesturePipeline> pipeline) {
+    slot().store(std::move(pipeline), std::memory_order_release);
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/input/TrackpadOverlaySample.h"
+#include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/GestureNameSet.h"
+#include "ZadizezIved/Recognizer.h"
+#include "platform/CheckedMutex.h"
+#include "platform/MultitouchDevice.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+using MultitouchDevice = platform::MultitouchDevice;
+
+// The shared state of the gesture pipeline, guarded by one lock, recognizerLock.
+//
+// The state is written on two threads: the multitouch framework's callback thread (the frame
+// callback, once per frame) and the main thread (option derivation, typing pause, force click,
+// the store's swipe distance, the overlays, the settings page). It is reachable only through
+// lock(), which holds recognizerLock for the lifetime of the returned access:
+//
+//     {
+//         auto state = pipeline.lock();
+//         state->swipeDistance = 0.2f;
+//     }
+//
+// recognizerLock is a leaf lock: while it is held, nothing takes another lock, posts to the
+// main queue, changes the store, performs an action or touches the user interface. Readers copy
+// what they need and release it. Debug builds report any violation (see platform::LockChecks).
+//
+// The program has one pipeline, installed at start-up (see install()); the frame callback finds
+// it through installed(), which keeps it alive for the duration of a frame. Tests construct
+// their own.
+class GesturePipeline {
+public:
+    // The pipeline variables with their initial values.
+    struct State {
+        // One recognizer per device, created by the frame callback on the device's first frame
+        // that passes its gates. Continuations identify a recognizer by this pointer.
+        std::unordered_map<MultitouchDevice, std::shared_ptr<Recognizer>> recognizers;
+        // Copied into every recognizer before each frame.
+        float swipeDistance = 0.12f;
+        bool edgeDetection = false;
+        bool palmDetection = true;
+        // Three-finger quadrant drags with an action.
+        GestureNameSet quadrantActions;
+        // Whether the pending three-finger gesture is tracked for the window-placement preview.
+        bool previewEnabled = true;
+        // The device whose pending three-finger gesture is being previewed.
+        std::optional<MultitouchDevice> previewDevice;
+        // The pending three-finger gesture last handed to the preview.
+        std::optional<Gesture> shownPreviewGesture;
+        // Three-finger swipes held back for previewing.
+        GestureNameSet previewedThreeFingerSwipes;
+        // The profile whose option sets are loaded.
+        std::optional<std::string> gestureBundleID;
+        GestureNameSet flickActions;
+        GestureNameSet oneFingerActions;
+        GestureNameSet twoFingerActions;
+        // Pinches driven continuously, with the kind of action each serves.
+        std::map<std::string, ActionKind, std::less<>> interactivePinches;
+        // Whether continuous Dock pinches may be used.
+        bool continuousDockPinches = false;
+        // Pinches that fire once.
+        GestureNameSet discretePinches;
+        // The kind of the continuous or retained pinch each device is performing.
+        std::unordered_map<MultitouchDevice, ActionKind> pinchKinds;
+        // Frames of the built-in trackpad are dropped.
+        bool ignoreBuiltInTrackpad = false;
+        // Gestures are paused while the system uptime is below this.
+        double typingPauseUntil = 0;
+        // Secure keyboard entry is on; gestures are paused.
+        bool secureTyping = false;
+        // The user paused gestures from the status menu.
+        bool manualGesturePause = false;
+        // Devices whose last frame reported at least one contact.
+        std::unordered_set<MultitouchDevice> touchingTrackpads;
+        // Devices whose current touch is ignored until all fingers lift.
+        std::unordered_set<MultitouchDevice> touchesToIgnore;
+        // The device list is being restarted; frames are dropped.
+        bool refreshingTrackpadListeners = false;
+        // Whether frames fill overlaySample.
+        bool captureOverlayContacts = false;
+        // The device whose contacts overlaySample shows.
+        std::optional<MultitouchDevice> overlayDevice;
+        TrackpadOverlaySample overlaySample;
+        // Per-device contact counters.
+        std::unordered_map<MultitouchDevice, ContactSample> contactSamples;
+
+        // The keys of interactivePinches as the recognizers take them. Kept by
+        // setInteractivePinches() so that the frame callback copies a set instead of building one.
+        const GestureNameSet& interactivePinchNames() const { return interactivePinchNames_; }
+        void setInteractivePinches(std::map<std::string, ActionKind, std::less<>> pinches);
+
+        // The pipeline reset: drops every recognizer and all per-device gesture state, and, when
+        // `ignoringCurrentTouches`, ignores the touches that rest on a device right now until
+        // their fingers lift. touchingTrackpads and contactSamples stay. The caller then, with
+        // the lock released, hides the window-placement preview, cancels the Dock pinch and
+        // stops a running shortcut loop.
+        void resetGesturePipeline(bool ignoringCurrentTouches);
+
+    private:
+        GestureNameSet interactivePinchNames_;
+    };
+
+    // Access to the state while holding recognizerLock; releases it when destroyed.
+    class Locked {
+    public:
+        Locked(Locked&&) = default;
+        Locked& operator=(Locked&&) = default;
+
+        State* operator->() const { return state_; }
+        State& operator*() const { return *state_; }
+
+    private:
+        friend class GesturePipeline;
+        Locked(platform::CheckedMutex& mutex, State& state) : guard_(mutex), state_(&state) {}
+
+        std::unique_lock<platform::CheckedMutex> guard_;
+        State* state_;
+    };
+
+    // `frameCallback` (onFrame) is the contact-frame callback registered with every device; it never changes.
+    explicit GesturePipeline(platform::ContactFrameCallback frameCallback = nullptr);
+    GesturePipeline(const GesturePipeline&) = delete;
+    GesturePipeline& operator=(const GesturePipeline&) = delete;
+
+    // Takes recognizerLock.
+    Locked lock();
+    const platform::CheckedMutex& recognizerLock() const { return recognizerLock_; }
+    platform::ContactFrameCallback onFrame() const { return onFrame_; }
+
+    // Switches filling of the overlay snapshot on or off. A change empties the snapshot and
+    // forgets its device; the same value again changes nothing. Main thread.
+    void setOverlayContactCapture(bool on);
+    // Zeroes both peaks of every device's contact counters, keeping their ids. Main thread.
+    void resetTrackpadContactSamples();
+
+    // Copies for readers, taken under the lock.
+    TrackpadOverlaySample overlaySnapshot();
+    // The contact counters, ordered by id.
+    std::vector<ContactSample> contactSampleSnapshot();
+
+    // The program's pipeline. installed() may be called on any thread and returns none when no
+    // pipeline is installed; holding the returned pointer keeps the state alive. shared()
+    // (main thread) installs a pipeline without a frame callback when none is installed yet.
+    static std::shared_ptr<GesturePipeline> installed();
+    static GesturePipeline& shared();
+    // Installs the program's pipeline (main thread); none uninstalls it.
+    static void install(std::shared_ptr<GesturePipeline> pipeline);
+
+private:
+    platform::CheckedMutex recognizerLock_{"recognizerLock", platform::CheckedMutex::Rank::leaf};
+    State state_;
+    const platform::ContactFrameCallback onFrame_;
+};
