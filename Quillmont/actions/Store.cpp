@@ -1,0 +1,218 @@
+#include "Quillmont/actions/Store.h"
+
+#include "platform/LockChecks.h"
+#include "platform/Preferences.h"
+#include "platform/Services.h"
+
+#include <cmath>
+
+namespace {
+
+using Field = Store::Field;
+
+constexpr std::array<std::string_view, Store::fieldCount> fieldNames = {
+    "actions",
+    "configError",
+    "sleepStatus",
+    "deviceCount",
+    "isAutoScrolling",
+    "autoScrollStatus",
+    "gesturesPaused",
+    "showGestureFeedback",
+    "gestureHaptics",
+    "gestureHapticPulses",
+    "savedWindowLayouts",
+    "lentoraEnabled",
+    "lentoraAutoTile",
+    "lentoraAutoTileSecondary",
+    "lentoraPrimaryTilingStyle",
+    "lentoraPrimaryLimit",
+    "lentoraSecondaryRows",
+    "lentoraSecondaryColumns",
+    "lentoraStatus",
+    "listenForSnaps",
+    "snapStatus",
+    "showTrackpadOverlay",
+    "showDockHoverPreviews",
+    "showDockBrowserTabs",
+    "showDemoOverlay",
+    "moveTrackpadOverlay",
+    "showQuadrantWindowPreview",
+    "isShortcutLoopRunning",
+    "lastGesture",
+    "flashing",
+    "animateSystemPinches",
+    "pauseGesturesWhileTyping",
+    "typingMonitorAvailable",
+    "palmDetection",
+    "edgeDetection",
+    "swipeDistance",
+};
+
+// The forms settings are written in: Booleans, integers and doubles as such, the tiling style
+// as its raw text.
+platform::PreferenceValue storedForm(bool value) { return value; }
+platform::PreferenceValue storedForm(std::int64_t value) { return value; }
+platform::PreferenceValue storedForm(double value) { return value; }
+platform::PreferenceValue storedForm(PrimaryTilingStyle value) { return std::string(value.rawValue()); }
+
+// A stored Boolean, or the fallback when the key is absent or holds another kind of value.
+bool storedBoolOr(const platform::Defaults& defaults, Field field, bool fallback) {
+    auto stored = defaults.object(Store::name(field));
+    if (stored && stored->boolean()) return *stored->boolean();
+    return fallback;
+}
+
+// Swipe distances the settings slider can produce, with room for its rounding. Anything else
+// stored (0, a negative or huge value, NaN) would make resting fingers fire swipes or no swipe
+// fire at all, so it reads as the default.
+bool usableSwipeDistance(double value) {
+    constexpr double slack = 1e-9;
+    return std::isfinite(value) && value >= 0.06 - slack && value <= 0.24 + slack;
+}
+
+}  // namespace
+
+std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
+
+Store& Store::shared() {
+    static Store store(platform::Services::installed());
+    return store;
+}
+
+Store::Store(const platform::Services& services) : defaults_(services.requirePreferences().standard()) {
+    readSettings();
+}
+
+Store::~Store() = default;
+
+void Store::readSettings() {
+    const auto& d = defaults_;
+    showGestureFeedback_ = d.boolValue(name(Field::showGestureFeedback));
+    gestureHaptics_ = d.boolValue(name(Field::gestureHaptics));
+    gestureHapticPulses_ = d.integerValue(name(Field::gestureHapticPulses)) == 2 ? 2 : 1;
+    savedWindowLayouts_ = SavedWindowLayout::load(d);
+
+    lentoraEnabled_ = storedBoolOr(d, Field::lentoraEnabled, true);
+    lentoraAutoTile_ = d.boolValue(name(Field::lentoraAutoTile));
+    lentoraAutoTileSecondary_ = storedBoolOr(d, Field::lentoraAutoTileSecondary, lentoraAutoTile_);
+    auto style = d.stringValue(name(Field::lentoraPrimaryTilingStyle));
+    lentoraPrimaryTilingStyle_ = style == "quadrants"   ? PrimaryTilingStyle::quadrants
+                                 : style == "mainRight" ? PrimaryTilingStyle::mainRight
+                                                        : PrimaryTilingStyle::mainLeft;
+    auto limit = d.integerValue(name(Field::lentoraPrimaryLimit));
+    lentoraPrimaryLimit_ = limit >= 2 && limit <= 5 ? limit : 4;
+    lentoraSecondaryRows_ = d.integerValue(name(Field::lentoraSecondaryRows)) == 3 ? 3 : 2;
+    lentoraSecondaryColumns_ = d.integerValue(name(Field::lentoraSecondaryColumns)) == 5 ? 5 : 4;
+
+    listenForSnaps_ = d.boolValue(name(Field::listenForSnaps));
+    showTrackpadOverlay_ = d.boolValue(name(Field::showTrackpadOverlay));
+    showDockHoverPreviews_ = d.boolValue(name(Field::showDockHoverPreviews));
+    showDockBrowserTabs_ = d.boolValue(name(Field::showDockBrowserTabs));
+    showDemoOverlay_ = d.boolValue(name(Field::showDemoOverlay));
+    // The overlay starts movable exactly when it starts shown.
+    moveTrackpadOverlay_ = d.boolValue(name(Field::showTrackpadOverlay));
+    showQuadrantWindowPreview_ = storedBoolOr(d, Field::showQuadrantWindowPreview, true);
+
+    animateSystemPinches_ = storedBoolOr(d, Field::animateSystemPinches, true);
+    pauseGesturesWhileTyping_ = storedBoolOr(d, Field::pauseGesturesWhileTyping, true);
+    palmDetection_ = storedBoolOr(d, Field::palmDetection, true);
+    edgeDetection_ = d.boolValue(name(Field::edgeDetection));
+    auto distance = d.object(name(Field::swipeDistance));
+    auto number = distance ? distance->number() : std::nullopt;
+    swipeDistance_ = number && usableSwipeDistance(*number) ? *number : defaultSwipeDistance;
+
+    // A start that finds only the primary auto-tiling switch gives the secondary one the same
+    // value once; from then on it keeps its own.
+    if (!defaults_.object(name(Field::lentoraAutoTileSecondary))) {
+        defaults_.set(name(Field::lentoraAutoTileSecondary), lentoraAutoTileSecondary_);
+    }
+}
+
+Connection Store::observeWillChange(std::function<void(Field)> observer) {
+    return willChange_.connect(std::move(observer));
+}
+
+Connection Store::observeLastGesture(std::function<void(const std::optional<std::string>&)> observer) {
+    return lastGestureChanged_.connect(std::move(observer));
+}
+
+template <typename T>
+void Store::assign(Field field, T& member, T value) {
+    if constexpr (platform::LockChecks::enabled) {
+        platform::LockChecks::assertNoLeafLockHeld("Store::" + std::string(name(field)));
+    }
+    willChange_.emit(field);
+    member = std::move(value);
+}
+
+template <typename T>
+void Store::assignPersistent(Field field, T& member, T value) {
+    assign(field, member, value);
+    defaults_.set(name(field), storedForm(member));
+}
+
+// ---- Settings
+
+void Store::setShowGestureFeedback(bool value) { assignPersistent(Field::showGestureFeedback, showGestureFeedback_, value); }
+void Store::setGestureHaptics(bool value) { assignPersistent(Field::gestureHaptics, gestureHaptics_, value); }
+void Store::setGestureHapticPulses(std::int64_t value) { assignPersistent(Field::gestureHapticPulses, gestureHapticPulses_, value); }
+
+void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
+    assign(Field::savedWindowLayouts, savedWindowLayouts_, std::move(value));
+    SavedWindowLayout::save(savedWindowLayouts_, defaults_);
+}
+
+void Store::setLentoraEnabled(bool value) { assignPersistent(Field::lentoraEnabled, lentoraEnabled_, value); }
+void Store::setLentoraAutoTile(bool value) { assignPersistent(Field::lentoraAutoTile, lentoraAutoTile_, value); }
+void Store::setLentoraAutoTileSecondary(bool value) { assignPersistent(Field::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value); }
+void Store::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) { assignPersistent(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value); }
+void Store::setLentoraPrimaryLimit(std::int64_t value) { assignPersistent(Field::lentoraPrimaryLimit, lentoraPrimaryLimit_, value); }
+void Store::setLentoraSecondaryRows(std::int64_t value) { assignPersistent(Field::lentoraSecondaryRows, lentoraSecondaryRows_, value); }
+void Store::setLentoraSecondaryColumns(std::int64_t value) { assignPersistent(Field::lentoraSecondaryColumns, lentoraSecondaryColumns_, value); }
+
+void Store::setListenForSnaps(bool value) { assignPersistent(Field::listenForSnaps, listenForSnaps_, value); }
+
+void Store::setShowTrackpadOverlay(bool value) {
+    assign(Field::showTrackpadOverlay, showTrackpadOverlay_, value);
+    setMoveTrackpadOverlay(value);
+    defaults_.set(name(Field::showTrackpadOverlay), value);
+}
+
+void Store::setShowDockHoverPreviews(bool value) { assignPersistent(Field::showDockHoverPreviews, showDockHoverPreviews_, value); }
+void Store::setShowDockBrowserTabs(bool value) { assignPersistent(Field::showDockBrowserTabs, showDockBrowserTabs_, value); }
+void Store::setShowDemoOverlay(bool value) { assignPersistent(Field::showDemoOverlay, showDemoOverlay_, value); }
+void Store::setShowQuadrantWindowPreview(bool value) { assignPersistent(Field::showQuadrantWindowPreview, showQuadrantWindowPreview_, value); }
+void Store::setAnimateSystemPinches(bool value) { assignPersistent(Field::animateSystemPinches, animateSystemPinches_, value); }
+void Store::setPauseGesturesWhileTyping(bool value) { assignPersistent(Field::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value); }
+void Store::setPalmDetection(bool value) { assignPersistent(Field::palmDetection, palmDetection_, value); }
+void Store::setEdgeDetection(bool value) { assignPersistent(Field::edgeDetection, edgeDetection_, value); }
+
+void Store::setSwipeDistance(double value) {
+    assignPersistent(Field::swipeDistance, swipeDistance_, value);
+}
+
+// ---- Status and run-time state
+
+void Store::setConfigError(std::optional<std::string> value) { assign(Field::configError, configError_, std::move(value)); }
+void Store::setSleepStatus(std::optional<std::string> value) { assign(Field::sleepStatus, sleepStatus_, std::move(value)); }
+void Store::setDeviceCount(std::int64_t value) { assign(Field::deviceCount, deviceCount_, value); }
+void Store::setIsAutoScrolling(bool value) { assign(Field::isAutoScrolling, isAutoScrolling_, value); }
+void Store::setAutoScrollStatus(std::optional<std::string> value) { assign(Field::autoScrollStatus, autoScrollStatus_, std::move(value)); }
+void Store::setGesturesPaused(bool value) { assign(Field::gesturesPaused, gesturesPaused_, value); }
+void Store::setLentoraStatus(std::string value) { assign(Field::lentoraStatus, lentoraStatus_, std::move(value)); }
+void Store::setSnapStatus(std::optional<std::string> value) { assign(Field::snapStatus, snapStatus_, std::move(value)); }
+void Store::setMoveTrackpadOverlay(bool value) { assign(Field::moveTrackpadOverlay, moveTrackpadOverlay_, value); }
+void Store::setIsShortcutLoopRunning(bool value) { assign(Field::isShortcutLoopRunning, isShortcutLoopRunning_, value); }
+
+void Store::setLastGesture(std::optional<std::string> value) {
+    assign(Field::lastGesture, lastGesture_, std::move(value));
+    lastGestureChanged_.emit(lastGesture_);
+}
+
+void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
+void Store::setTypingMonitorAvailable(bool value) { assign(Field::typingMonitorAvailable, typingMonitorAvailable_, value); }
+
+// ---- Assignments
+
+void Store::setActions(ActionMap value) { assign(Field::actions, actions_, std::move(value)); }

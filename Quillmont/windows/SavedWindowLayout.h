@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Uuid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Defaults;
+}
+
+// A named snapshot of where the standard windows of the running applications were, each as
+// fractions of its screen's usable area.
+struct SavedWindowLayout {
+    struct Slot {
+        std::string bundleID;
+        std::string title;                       // the window's title, empty when it had none
+        std::optional<std::uint32_t> windowID;   // the window's number when captured
+        std::optional<std::uint32_t> displayID;  // the number of the screen it was on
+        // x, y, width and height relative to the screen's visible frame (top-left origin).
+        Rect frame;
+
+        friend bool operator==(const Slot&, const Slot&) = default;
+    };
+
+    Uuid id;  // a restoreLayout action names its layout by this
+    std::string name;
+    std::vector<Slot> slots;
+
+    friend bool operator==(const SavedWindowLayout&, const SavedWindowLayout&) = default;
+
+    // The user-defaults key that holds the list.
+    static constexpr const char* defaultsKey = "savedWindowLayouts";
+
+    // The stored list; empty when nothing is stored or anything in it does not decode.
+    static std::vector<SavedWindowLayout> load(const platform::Defaults& defaults);
+    // Replaces the stored list. A list that cannot be encoded (a frame that is not a finite
+    // number) stores nothing.
+    static void save(const std::vector<SavedWindowLayout>& layouts, platform::Defaults& defaults);
+
+    // The stored form: a JSON array of layouts; none when a layout cannot be encoded.
+    static std::optional<std::string> encode(const std::vector<SavedWindowLayout>& layouts);
+    // None when the text is not such an array or any member of it is malformed.
+    static std::optional<std::vector<SavedWindowLayout>> decode(std::string_view text);
+};
