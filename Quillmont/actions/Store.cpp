@@ -1,5 +1,6 @@
 #include "Quillmont/actions/Store.h"
 
+#include "Quillmont/input/GesturePipeline.h"
 #include "platform/LockChecks.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
@@ -76,11 +77,12 @@ bool usableSwipeDistance(double value) {
 std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
 
 Store& Store::shared() {
-    static Store store(platform::Services::installed());
+    static Store store(platform::Services::installed(), GesturePipeline::shared());
     return store;
 }
 
-Store::Store(const platform::Services& services) : defaults_(services.requirePreferences().standard()) {
+Store::Store(const platform::Services& services, GesturePipeline& pipeline)
+    : defaults_(services.requirePreferences().standard()), pipeline_(pipeline) {
     readSettings();
 }
 
@@ -190,6 +192,8 @@ void Store::setEdgeDetection(bool value) { assignPersistent(Field::edgeDetection
 
 void Store::setSwipeDistance(double value) {
     assignPersistent(Field::swipeDistance, swipeDistance_, value);
+    auto state = pipeline_.lock();
+    state->swipeDistance = static_cast<float>(value);
 }
 
 // ---- Status and run-time state

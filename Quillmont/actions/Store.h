@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class GesturePipeline;
+
 namespace platform {
 struct Services;
 }
@@ -78,11 +80,12 @@ public:
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
 
-    // The store built from the installed platform services, created on first use.
+    // The store built from the installed platform services and the program's gesture pipeline,
+    // created on first use.
     static Store& shared();
-    // A store of its own over the given services (tests build one on a simulated desktop).
-    // Reads every persistent setting from the standard user defaults.
-    explicit Store(const platform::Services& services);
+    // A store of its own over the given services and pipeline (tests build one on a simulated
+    // desktop). Reads every persistent setting from the standard user defaults.
+    Store(const platform::Services& services, GesturePipeline& pipeline);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -145,7 +148,8 @@ public:
     void setPalmDetection(bool value);
     bool edgeDetection() const { return edgeDetection_; }
     void setEdgeDetection(bool value);
-    // Minimum travel of a swipe, as a fraction of the trackpad.
+    // Minimum travel of a swipe, as a fraction of the trackpad. Assigning also hands the value
+    // to the gesture pipeline (under its lock); creating the store does not.
     double swipeDistance() const { return swipeDistance_; }
     void setSwipeDistance(double value);
 
@@ -208,6 +212,7 @@ private:
     void readSettings();
 
     platform::Defaults defaults_;
+    GesturePipeline& pipeline_;
     Signal<Field> willChange_;
     Signal<const std::optional<std::string>&> lastGestureChanged_;
 

@@ -1,4 +1,5 @@
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GesturePipeline.h"
 #include "platform/CheckedMutex.h"
 #include "platform/LockChecks.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -56,9 +57,10 @@ protected:
     void store(std::string_view key, PreferenceValue value) {
         desktop.preferences().setValue(platform::Preferences::standardDomain, key, std::move(value));
     }
-    std::unique_ptr<Store> launch() { return std::make_unique<Store>(desktop.services()); }
+    std::unique_ptr<Store> launch() { return std::make_unique<Store>(desktop.services(), pipeline); }
 
     platform::sim::SimulatedDesktop desktop;
+    GesturePipeline pipeline;
 };
 
 }  // namespace
@@ -148,7 +150,7 @@ TEST_F(StoreSettingsTest, StoredValuesReadByEachSettingsRule) {
         SCOPED_TRACE(c.key + " = " + c.stored.toJson().dump());
         platform::sim::SimulatedDesktop fresh;
         fresh.preferences().setValue(platform::Preferences::standardDomain, c.key, c.stored);
-        Store s(fresh.services());
+        Store s(fresh.services(), pipeline);
         EXPECT_EQ(settingReaders().at(c.key)(s), c.reads);
     }
 }
@@ -201,6 +203,7 @@ TEST_F(StoreSettingsTest, EverySetterWritesItsKeyInItsStoredForm) {
     }
     EXPECT_EQ(stored("lentoraPrimaryLimit"), PreferenceValue(7));
     EXPECT_EQ(stored("swipeDistance"), PreferenceValue(0.2));
+    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.2f);
     EXPECT_EQ(stored("lentoraPrimaryTilingStyle"), PreferenceValue("quadrants"));
 
     // Read back at the next launch, with the ranges applied then.
@@ -310,4 +313,13 @@ TEST_F(StoreSettingsTest, SavedLayoutsAreLoadedAtCreationAndStoredOnEveryAssignm
     s->setSavedWindowLayouts({layout});
     EXPECT_EQ(announced, std::vector<Field>{Field::savedWindowLayouts});
     EXPECT_EQ(launch()->savedWindowLayouts(), std::vector<SavedWindowLayout>{layout});
+}
+
+TEST_F(StoreSettingsTest, OnlyAssigningTheSwipeDistanceReachesThePipeline) {
+    store("swipeDistance", 0.2);
+    pipeline.lock()->swipeDistance = 0.15f;
+    auto s = launch();
+    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.15f);  // the delegate copies it at launch
+    s->setSwipeDistance(0.07);
+    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.07f);
 }
