@@ -69,6 +69,10 @@ Screens& Services::requireScreens() const {
     return require(screens, "the screen list");
 }
 
+MultitouchFramework& Services::requireMultitouch() const {
+    return require(multitouch, "the multitouch framework");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

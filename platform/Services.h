@@ -10,6 +10,7 @@ class Workspace;
 class Accessibility;
 class WindowServer;
 class Screens;
+class MultitouchFramework;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -26,6 +27,7 @@ struct Services {
     Accessibility* accessibility = nullptr;
     WindowServer* windowServer = nullptr;
     Screens* screens = nullptr;
+    MultitouchFramework* multitouch = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -36,6 +38,7 @@ struct Services {
     Accessibility& requireAccessibility() const;
     WindowServer& requireWindowServer() const;
     Screens& requireScreens() const;
+    MultitouchFramework& requireMultitouch() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

@@ -27,6 +27,7 @@ SimulatedDesktop::SimulatedDesktop(Options options)
       scheduler_(options.startUptime),
       files_(home_),
       diagnostics_(options.echoDiagnostics),
+      mainQueue_(options.mainQueue ? options.mainQueue : &scheduler_),
       trusted_(options.trusted),
       observers_(std::make_shared<std::map<std::uint64_t, std::function<void(const RunningApplication&)>>>()),
       workspace_(std::make_unique<SimulatedWorkspace>(*this)),
@@ -66,6 +67,7 @@ Services SimulatedDesktop::services() {
     services.accessibility = accessibility_.get();
     services.windowServer = windowServer_.get();
     services.screens = screensPort_.get();
+    services.multitouch = &multitouch_;
     return services;
 }
 
@@ -164,7 +166,7 @@ void SimulatedDesktop::makeFrontmost(SimulatedApplication& application) {
     frontmost_ = application.processIdentifier();
     RunningApplication info = application.info();
     std::weak_ptr observers = observers_;
-    scheduler_.post([observers, info] {
+    mainQueue_->post([observers, info] {
         auto table = observers.lock();
         if (!table) {
             return;

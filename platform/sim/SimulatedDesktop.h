@@ -11,6 +11,7 @@
 #include "platform/sim/SimulatedApplication.h"
 #include "platform/sim/SimulatedElement.h"
 #include "platform/sim/SimulatedFiles.h"
+#include "platform/sim/SimulatedMultitouch.h"
 #include "platform/sim/SimulatedPreferences.h"
 #include "platform/sim/SimulatedWindow.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -48,6 +49,9 @@ public:
         bool echoDiagnostics = false;
         // Whether the program starts trusted for Accessibility.
         bool trusted = true;
+        // The main queue the desktop announces on (activation notifications). The desktop's own
+        // manual scheduler when none is given; the host passes its event loop.
+        Scheduler* mainQueue = nullptr;
     };
 
     // What a new application is; fill it field by field or with the chained setters.
@@ -137,6 +141,7 @@ public:
     SimulatedPreferences& preferences() { return preferences_; }
     SimulatedFiles& files() { return files_; }
     CapturedDiagnostics& diagnostics() { return diagnostics_; }
+    SimulatedMultitouch& multitouch() { return multitouch_; }
     Workspace& workspace();
     Accessibility& accessibility();
     WindowServer& windowServer();
@@ -165,6 +170,9 @@ public:
     SimulatedApplication* frontmost() const;
     // Makes an application bundle known to bundle lookups without running it.
     void installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier);
+
+    // Trackpads (see SimulatedMultitouch for failures and records).
+    SimulatedTrackpad& addTrackpad(bool builtIn) { return multitouch_.addTrackpad(builtIn); }
 
     // Windows.
     SimulatedWindow* window(std::uint32_t number) const;
@@ -222,6 +230,8 @@ private:
     SimulatedPreferences preferences_;
     SimulatedFiles files_;
     CapturedDiagnostics diagnostics_;
+    Scheduler* mainQueue_;
+    SimulatedMultitouch multitouch_;
 
     std::uint64_t nextElement_ = 1;
     std::map<std::uint64_t, std::unique_ptr<SimulatedElement>> elements_;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/FilePreferences.h"
+#include "platform/LocalFiles.h"
+#include "platform/Services.h"
+#include "platform/StandardOutputDiagnostics.h"
+#include "platform/host/HostScheduler.h"
+#include "platform/host/QtScreens.h"
+#include "platform/sim/SimulatedDesktop.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace platform::host {
+
+// The corvane application's services: what this machine really offers (the Qt event loop,
+// files under the home folder, user defaults kept in ~/.config/Corvane, standard output, the
+// screens Qt reports) and the simulated desktop for every service only macOS has (workspace,
+// Accessibility, window server, multitouch). Needs a QApplication; main thread.
+class HostServices {
+public:
+    // `home` defaults to the current user's home folder.
+    explicit HostServices(std::optional<std::filesystem::path> home = std::nullopt);
+    HostServices(const HostServices&) = delete;
+    HostServices& operator=(const HostServices&) = delete;
+
+    Services services();
+    sim::SimulatedDesktop& desktop() { return desktop_; }
+
+private:
+    HostScheduler scheduler_;
+    LocalFiles files_;
+    FilePreferences preferences_;
+    StandardOutputDiagnostics diagnostics_;
+    QtScreens screens_;
+    sim::SimulatedDesktop desktop_;
+};
+
+} // namespace platform::host

@@ -1,0 +1,91 @@
+#include "platform/Preferences.h"
+#include "platform/Defaults.h"
+#include "platform/host/HostServices.h"
+#include "platform/sim/TemporaryFolder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)application;
+}
+
+class HostServicesTest : public testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+};
+
+} // namespace
+
+TEST_F(HostServicesTest, ThreadedPostsRunOnTheEventLoopInOrder) {
+    platform::host::HostScheduler scheduler;
+    std::vector<int> ran;
+    std::thread other([&] {
+        for (int i = 0; i < 3; ++i) {
+            scheduler.post([&ran, i] { ran.push_back(i); });
+        }
+    });
+    other.join();
+    scheduler.post([&] { ran.push_back(3); });
+    EXPECT_TRUE(ran.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(HostServicesTest, DueWorkRunsUnlessCancelled) {
+    platform::host::HostScheduler scheduler;
+    int ran = 0;
+    scheduler.after(0, [&] { ++ran; });
+    auto cancelled = scheduler.after(0, [&] { ran += 10; });
+    cancelled.cancel();
+    for (int i = 0; i < 20 && ran == 0; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ran, 1);
+    double first = scheduler.uptime();
+    EXPECT_GE(scheduler.uptime(), first);
+    EXPECT_GT(first, 0);
+}
+
+TEST(QtScreens, ConvertsToBottomLeftOriginOfThePrimaryScreen) {
+    QRect primary(0, 0, 1440, 900);
+    auto main = platform::host::QtScreens::convert(primary, QRect(0, 25, 1440, 875), primary, "Built-in");
+    EXPECT_EQ(main.frame, Rect(0, 0, 1440, 900));
+    EXPECT_EQ(main.visibleFrame, Rect(0, 0, 1440, 875));
+    auto right = platform::host::QtScreens::convert(QRect(1440, 0, 1920, 1080), QRect(1440, 0, 1920, 1080), primary, "DELL");
+    EXPECT_EQ(right.frame, Rect(1440, -180, 1920, 1080));
+    auto above = platform::host::QtScreens::convert(QRect(0, -1080, 1920, 1080), QRect(0, -1080, 1920, 1080), primary, "LG");
+    EXPECT_EQ(above.frame, Rect(0, 900, 1920, 1080));
+    EXPECT_EQ(main.displayID, platform::host::QtScreens::displayNumber("Built-in"));
+    EXPECT_NE(main.displayID, right.displayID);
+}
+
+TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
+    platform::sim::TemporaryFolder home;
+    {
+        platform::host::HostServices host(home.path());
+        auto services = host.services();
+        EXPECT_EQ(services.requireFiles().homeDirectory(), home.path());
+        services.requirePreferences().standard().set("swipeDistance", 0.2);
+        EXPECT_FALSE(services.requireScreens().screens().empty());
+        (void)services.requireWorkspace();
+        (void)services.requireAccessibility();
+        (void)services.requireWindowServer();
+        (void)services.requireMultitouch();
+        (void)services.requireDiagnostics();
+    }
+    EXPECT_TRUE(std::filesystem::exists(home.path() / ".config" / "Corvane" / "local.quillmont.Corvane.json"));
+    platform::host::HostServices again(home.path());
+    EXPECT_EQ(again.services().requirePreferences().standard().doubleValue("swipeDistance"), 0.2);
+}
