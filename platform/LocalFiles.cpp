@@ -14,13 +14,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Texts here are built by appending: GCC 12 misreports `"literal" + std::string` at -O3
+// (-Wrestrict).
+std::string curlyQuoted(const std::string& name) {
+    std::string text = "\u201c";
+    text.append(name);
+    text.append("\u201d");
+    return text;
+}
+
 std::string quoted(const fs::path& path) {
-    return "\u201c" + path.filename().string() + "\u201d";
+    return curlyQuoted(path.filename().string());
 }
 
 std::string folderOf(const fs::path& path) {
     fs::path parent = path.parent_path();
-    return "\u201c" + (parent.filename().empty() ? parent.string() : parent.filename().string()) + "\u201d";
+    return curlyQuoted(parent.filename().empty() ? parent.string() : parent.filename().string());
 }
 
 Error readError(const fs::path& path, int code) {
@@ -142,7 +151,9 @@ Result<std::string> LocalFiles::read(const fs::path& path) {
 
 Status LocalFiles::writeAtomically(const fs::path& path, std::string_view contents) {
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name.append(path.filename().string()).append(".XXXXXX");
+    std::string temporary = (folder / name).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return writeError(path, errno);
