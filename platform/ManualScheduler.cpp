@@ -30,6 +30,19 @@ double ManualScheduler::uptime() const {
     return static_cast<double>(now_) / 1e9;
 }
 
+double ManualScheduler::localTimeOfDay() const {
+    constexpr std::int64_t day = 86400LL * 1000000000LL;
+    std::lock_guard guard(mutex_);
+    std::int64_t ticksOfDay = ((now_ + timeOfDayOffset_) % day + day) % day;
+    return static_cast<double>(ticksOfDay) / 1e9;
+}
+
+void ManualScheduler::setLocalTimeOfDay(double seconds) {
+    std::int64_t target = ticks(seconds);
+    std::lock_guard guard(mutex_);
+    timeOfDayOffset_ = target - now_;
+}
+
 void ManualScheduler::enqueue(std::int64_t due, Entry entry) {
     std::lock_guard guard(mutex_);
     queue_.emplace(Key{due, nextSequence_++}, std::move(entry));

@@ -26,6 +26,11 @@ public:
     explicit ManualScheduler(double startUptime = 0);
 
     double uptime() const override;
+    // Runs with the simulated clock: it moves on as time is advanced and wraps at midnight.
+    double localTimeOfDay() const override;
+    // Sets the time of day it is now (seconds since local midnight); until set it equals the
+    // uptime.
+    void setLocalTimeOfDay(double seconds);
 
     // Runs all work due up to now + seconds (negative or NaN steps count as 0).
     // Returns the number of pieces of work run.
@@ -63,6 +68,7 @@ private:
 
     mutable std::mutex mutex_;
     std::int64_t now_;
+    std::int64_t timeOfDayOffset_ = 0;  // time of day minus uptime, in ticks
     std::uint64_t nextSequence_ = 0;
     std::map<Key, Entry> queue_;
     bool running_ = false;

@@ -2,7 +2,9 @@
 
 #include "platform/LockChecks.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace platform {
 
@@ -79,6 +81,16 @@ Timer Scheduler::every(double seconds, std::function<void()> work) {
     auto state = std::make_shared<CancelState>();
     scheduleRepeating(clampedInterval(seconds), state, std::move(work));
     return Timer(std::move(state));
+}
+
+double Scheduler::localTimeOfDay() const {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    double fraction = duration<double>(now - system_clock::from_time_t(seconds)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 } // namespace platform

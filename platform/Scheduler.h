@@ -70,6 +70,10 @@ public:
 
     // System uptime in seconds (a monotonic clock).
     virtual double uptime() const = 0;
+    // The wall-clock time of day in the local time zone, in seconds since midnight, for time
+    // stamps shown to the user. Never use it to measure intervals; uptime() is for that. The
+    // default reads the system clock.
+    virtual double localTimeOfDay() const;
 
     static constexpr double minimumInterval = 0.0001;
     static double clampedDelay(double seconds);

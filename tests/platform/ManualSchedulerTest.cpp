@@ -164,3 +164,11 @@ TEST(ManualScheduler, ThreadedPostsKeepEachThreadsOrder) {
         }
     }
 }
+
+TEST(ManualScheduler, TimeOfDayFollowsTheSimulatedClockAndWrapsAtMidnight) {
+    platform::ManualScheduler scheduler(5);
+    EXPECT_DOUBLE_EQ(scheduler.localTimeOfDay(), 5);
+    scheduler.setLocalTimeOfDay(86399.5);
+    scheduler.advance(1);
+    EXPECT_NEAR(scheduler.localTimeOfDay(), 0.5, 1e-9);
+}
