@@ -1,0 +1,192 @@
+#include "Quillmont/windows/AXReader.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/Log.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/Accessibility.h"
+#include "platform/sim/SimulatedDesktop.h"
+
+#include <gtest/gtest.h>
+
+using platform::AXError;
+using platform::AXValue;
+using Sim = platform::sim::SimulatedDesktop;
+
+namespace {
+
+class WindowManagerTest : public testing::Test {
+protected:
+    std::vector<std::string> logLines() {
+        auto text = desktop.files().read(desktop.home() / "Library/Logs/Corvane-Lentora.log");
+        std::vector<std::string> lines;
+        if (!text) return lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(text->substr(start, end - start));
+        }
+        return lines;
+    }
+
+    Sim desktop;
+    WindowManager manager{desktop.services()};
+};
+
+}  // namespace
+
+TEST_F(WindowManagerTest, LogLinesAreTimeStampedAndAppended) {
+    EXPECT_EQ(Log::stamp(0), "00:00:00.000");
+    EXPECT_EQ(Log::stamp(13 * 3600 + 5 * 60 + 9.0421), "13:05:09.042");
+    EXPECT_EQ(Log::stamp(86399.9999), "23:59:59.999");
+
+    Log log(desktop.files(), desktop.scheduler());
+    desktop.scheduler().setLocalTimeOfDay(9 * 3600 + 30 * 60);
+    log.write("first");
+    desktop.scheduler().advance(1.25);
+    log.write("second");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"09:30:00.000 first", "09:30:01.250 second"}));
+}
+
+TEST_F(WindowManagerTest, PerformLogsTheRequestAndOnlyPromptsWithoutTrust) {
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    desktop.makeFrontmost(notes);
+    desktop.setTrusted(false);
+
+    manager.perform(LentoraAction::left);
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+    manager.perform(LentoraAction::quitAll);
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+
+    desktop.setTrusted(true);
+    manager.start();
+    desktop.makeFrontmost(notes);
+    desktop.makeFrontmost(desktop.thisApplication());
+    desktop.scheduler().runPending();
+    manager.perform(LentoraAction::grid2);
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(13), "action=left trusted=false frontmost=Notes lastApp=nil");
+    EXPECT_EQ(lines[1].substr(13), "action=quitAll trusted=false frontmost=Notes lastApp=nil");
+    EXPECT_EQ(lines[2].substr(13), "action=grid2 trusted=true frontmost=Corvane lastApp=Notes");
+}
+
+TEST_F(WindowManagerTest, StartSetsTheGlobalTimeoutAndRemembersTheLastOtherApplication) {
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& noteWindow = notes.addWindow(Rect(0, 0, 400, 300));
+    manager.start();
+    EXPECT_EQ(desktop.systemWideElement().messagingTimeout(), 1.0);
+
+    desktop.makeFrontmost(notes);
+    desktop.scheduler().runPending();
+    EXPECT_EQ(manager.focusedWindow(), LentoraWindow{noteWindow.elementHandle()});
+
+    // This program frontmost: the window of the application active before it.
+    desktop.makeFrontmost(desktop.thisApplication());
+    desktop.scheduler().runPending();
+    EXPECT_EQ(manager.focusedWindow(), LentoraWindow{noteWindow.elementHandle()});
+
+    // The main window stands in for a focused window that cannot be read.
+    desktop.makeFrontmost(notes);
+    desktop.refuseAttribute(notes.element().handle(), "AXFocusedWindow", AXError::cannotComplete);
+    EXPECT_EQ(manager.focusedWindow(), LentoraWindow{noteWindow.elementHandle()});
+}
+
+TEST_F(WindowManagerTest, NoFocusedWindowIsLogged) {
+    EXPECT_EQ(manager.focusedWindow(), std::nullopt);  // nothing frontmost
+    auto& empty = desktop.addApplication({"com.example.Empty", "Empty"});
+    desktop.makeFrontmost(empty);
+    EXPECT_EQ(manager.focusedWindow(), std::nullopt);
+    auto lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(13), "focusedWindow: no app");
+    EXPECT_EQ(lines[1].substr(13), "focusedWindow: none for Empty (AXError -25212)");
+}
+
+TEST_F(WindowManagerTest, GapComesFromTheLentoraSuite) {
+    auto set = [&](std::optional<platform::PreferenceValue> value) {
+        desktop.preferences().setValue(LentoraIntegration::bundleIdentifier, "gap", std::move(value));
+    };
+    EXPECT_EQ(manager.gap(), 8.0);
+    set(12);
+    EXPECT_EQ(manager.gap(), 12.0);
+    set(0.5);
+    EXPECT_EQ(manager.gap(), 0.5);
+    set("12");
+    EXPECT_EQ(manager.gap(), 8.0);
+
+    // Without the suite the standard user defaults hold the setting.
+    Sim refusing;
+    refusing.preferences().refuseSuite(LentoraIntegration::bundleIdentifier);
+    refusing.preferences().setValue(platform::Preferences::standardDomain, "gap", 20);
+    EXPECT_EQ(WindowManager(refusing.services()).gap(), 20.0);
+}
+
+TEST_F(WindowManagerTest, FloatingNeedsAutoTilingAndAWindowNumber) {
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& first = notes.addWindow(Rect(0, 0, 400, 300));
+    auto& second = notes.addWindow(Rect(0, 0, 400, 300));
+    second.setNumberReadable(false);
+    LentoraWindow a{first.elementHandle()};
+
+    manager.floatWindow(a);
+    EXPECT_TRUE(manager.floatingWindows().empty());
+
+    manager.configureAutoTiling({.secondary = true});
+    EXPECT_TRUE(manager.autoTiling().isOn());
+    manager.floatWindow(a);
+    manager.floatWindow(LentoraWindow{second.elementHandle()});
+    EXPECT_EQ(manager.floatingWindows(), std::set<std::uint32_t>{first.number()});
+
+    // Joining the tiling takes it out of the floating set, except a full-screen window.
+    auto screen = desktop.addScreen(Rect(0, 0, 1440, 900));
+    first.setFullScreen(true);
+    manager.joinTiling(a, screen, 0);
+    EXPECT_EQ(manager.floatingWindows().size(), 1u);
+    first.setFullScreen(false);
+    manager.joinTiling(a, screen, 0);
+    EXPECT_TRUE(manager.floatingWindows().empty());
+}
+
+TEST_F(WindowManagerTest, AccessibilityReadersTellKindsApart) {
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& window = notes.addWindow(Rect(0, 0, 400, 300), "Groceries");
+    auto& element = window.element();
+    element.set("AXFlag", true).set("AXCount", 3).set("AXOther", window.elementHandle());
+    AXReader ax(desktop.accessibility());
+    auto w = window.elementHandle();
+
+    EXPECT_EQ(ax.string(w, "AXTitle"), "Groceries");
+    EXPECT_EQ(ax.string(w, "AXFlag"), std::nullopt);
+    EXPECT_EQ(ax.boolean(w, "AXFlag"), true);
+    EXPECT_EQ(ax.boolean(w, "AXMinimized"), false);
+    EXPECT_EQ(ax.boolean(w, "AXCount"), std::nullopt);
+    EXPECT_EQ(ax.boolean(w, "AXMissing"), std::nullopt);
+    EXPECT_EQ(ax.element(w, "AXOther"), w);
+    EXPECT_EQ(ax.element(w, "AXTitle"), std::nullopt);
+    EXPECT_EQ(ax.elements(notes.element().handle(), "AXWindows"), std::vector{w});
+    EXPECT_TRUE(ax.elements(w, "AXOther").empty());
+    EXPECT_EQ(ax.windowNumber(w), window.number());
+
+    desktop.refuseAttribute(std::nullopt, "AXTitle", AXError::cannotComplete);
+    EXPECT_EQ(ax.string(w, "AXTitle"), std::nullopt);
+    window.setNumberReadable(false);
+    EXPECT_EQ(ax.windowNumber(w), std::nullopt);
+}
+
+TEST_F(WindowManagerTest, FreezingTheFocusedWindowTogglesIt) {
+    PinOnTop pins(desktop.accessibility(), manager);
+    EXPECT_EQ(pins.toggleFocused(), std::nullopt);  // no focused window
+    EXPECT_FALSE(pins.isFocusedPinned());
+
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& window = notes.addWindow(Rect(0, 0, 400, 300));
+    desktop.makeFrontmost(notes);
+    EXPECT_EQ(pins.toggleFocused(), true);
+    EXPECT_TRUE(pins.isFocusedPinned());
+    EXPECT_EQ(pins.toggleFocused(), false);
+    EXPECT_FALSE(pins.isFocusedPinned());
+
+    window.setNumberReadable(false);
+    EXPECT_EQ(pins.toggleFocused(), std::nullopt);
+    EXPECT_FALSE(pins.isFocusedPinned());
+}
