@@ -123,7 +123,7 @@ SimulatedApplication& SimulatedDesktop::addApplication(ApplicationSpec spec) {
     info.bundlePath = spec.bundlePath;
     info.isHidden = spec.hidden;
     if (spec.bundlePath) {
-        bundles_[spec.bundlePath->lexically_normal()] = info.bundleIdentifier;
+        installApplication(*spec.bundlePath, info.bundleIdentifier);
     }
     SimulatedElement& element = createElement(info.processIdentifier, SimulatedElement::Role::application);
     applications_.push_back(std::make_unique<SimulatedApplication>(*this, element, std::move(info)));
@@ -194,6 +194,7 @@ SimulatedApplication* SimulatedDesktop::frontmost() const {
 }
 
 void SimulatedDesktop::installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier) {
+    files_.addPresentFolder(bundlePath);
     bundles_[bundlePath.lexically_normal()] = std::move(bundleIdentifier);
 }
 

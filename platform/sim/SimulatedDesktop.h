@@ -168,7 +168,8 @@ public:
     // hear of it on the main queue (only when it was not frontmost already).
     void makeFrontmost(SimulatedApplication& application);
     SimulatedApplication* frontmost() const;
-    // Makes an application bundle known to bundle lookups without running it.
+    // Makes an application bundle known to bundle lookups, and present as a folder, without
+    // running it.
     void installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier);
 
     // Trackpads (see SimulatedMultitouch for failures and records).

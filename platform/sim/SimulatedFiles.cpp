@@ -26,12 +26,26 @@ std::filesystem::path SimulatedFiles::homeDirectory() const {
     return files_.homeDirectory();
 }
 
+namespace {
+
+// "/a/b/" and "/a/./b" name the folder "/a/b".
+std::filesystem::path folderKey(const std::filesystem::path& path) {
+    auto normal = path.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() ? normal : normal.parent_path();
+}
+
+} // namespace
+
+void SimulatedFiles::addPresentFolder(const std::filesystem::path& path) {
+    presentFolders_.insert(folderKey(path));
+}
+
 bool SimulatedFiles::exists(const std::filesystem::path& path) const {
-    return files_.exists(path);
+    return presentFolders_.contains(folderKey(path)) || files_.exists(path);
 }
 
 bool SimulatedFiles::isDirectory(const std::filesystem::path& path) const {
-    return files_.isDirectory(path);
+    return presentFolders_.contains(folderKey(path)) || files_.isDirectory(path);
 }
 
 Result<std::string> SimulatedFiles::read(const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 #include "platform/LocalFiles.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // every path when none is given (for rename and copy the path is the source).
     void injectFailure(Operation operation, std::optional<std::filesystem::path> path, std::string description);
     void clearFailures();
+
+    // Makes a folder exist for exists() and isDirectory() without creating it, wherever it is
+    // (the desktop's installed application bundles, such as "/System/Applications/Apps.app").
+    void addPresentFolder(const std::filesystem::path& path);
 
     std::filesystem::path homeDirectory() const override;
     bool exists(const std::filesystem::path& path) const override;
@@ -43,6 +48,7 @@ private:
 
     LocalFiles files_;
     std::vector<Failure> failures_;
+    std::set<std::filesystem::path> presentFolders_;
 };
 
 } // namespace platform::sim

@@ -145,6 +145,11 @@ TEST_F(SimulatedDesktopTest, WorkspaceKnowsThisProgramAndBundles) {
     desktop.installApplication("/Applications/Unsigned.app", std::nullopt);
     EXPECT_EQ(desktop.workspace().bundleIdentifier("/Applications/Unsigned.app"), std::nullopt);
     EXPECT_EQ(desktop.workspace().bundleIdentifier("/tmp/not-a-bundle"), std::nullopt);
+
+    // Installed bundles are folders of the file system too.
+    EXPECT_TRUE(desktop.files().exists("/System/Applications/Apps.app"));
+    EXPECT_TRUE(desktop.files().isDirectory("/Applications/Safari.app/"));
+    EXPECT_FALSE(desktop.files().exists("/System/Applications/Launchpad.app"));
 }
 
 TEST_F(SimulatedDesktopTest, StandardWindowAttributesFollowTheModel) {
