@@ -1,6 +1,10 @@
 #include "Quillmont/actions/Store.h"
 
+#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "platform/Diagnostics.h"
+#include "platform/Files.h"
+#include "platform/Workspace.h"
 #include "platform/LockChecks.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
@@ -82,7 +86,12 @@ Store& Store::shared() {
 }
 
 Store::Store(const platform::Services& services, GesturePipeline& pipeline)
-    : defaults_(services.requirePreferences().standard()), pipeline_(pipeline) {
+    : defaults_(services.requirePreferences().standard()),
+      files_(services.requireFiles()),
+      diagnostics_(services.requireDiagnostics()),
+      workspace_(services.requireWorkspace()),
+      pipeline_(pipeline),
+      configURL_(files_.homeDirectory() / "Library/Application Support/Quillmont/config.json") {
     readSettings();
 }
 
@@ -217,6 +226,182 @@ void Store::setLastGesture(std::optional<std::string> value) {
 void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
 void Store::setTypingMonitorAvailable(bool value) { assign(Field::typingMonitorAvailable, typingMonitorAvailable_, value); }
 
-// ---- Assignments
+// ---- Assignments and the configuration file
 
 void Store::setActions(ActionMap value) { assign(Field::actions, actions_, std::move(value)); }
+
+Error Store::corruptFileError() {
+    return Error{"The file couldn\u2019t be opened because it isn\u2019t in the correct format."};
+}
+
+void Store::reload() {
+    platform::LockChecks::assertNoLeafLockHeld("Store::reload");
+    if (!files_.exists(configURL_)) {
+        // Failures here show as the read error below.
+        (void)files_.createDirectories(configURL_.parent_path());
+        (void)files_.writeAtomically(configURL_, ConfigurationFile::defaultText);
+    }
+    auto loaded = loadConfiguration(configURL_);
+    if (loaded) {
+        setActions(std::move(loaded).value());
+        configLoaded_ = true;
+        setConfigError(std::nullopt);
+        return;
+    }
+    configLoaded_ = false;
+    std::string message = "Config file has an error, keeping previous settings: " + loaded.error().description;
+    diagnostics_.line(message);
+    setConfigError(std::move(message));
+}
+
+Result<Store::ActionMap> Store::loadConfiguration(const std::filesystem::path& url) {
+    auto text = files_.read(url);
+    if (!text) return text.error();
+    return ConfigurationFile::decode(*text);
+}
+
+std::string Store::encoded(const ActionMap& actions) { return ConfigurationFile::encode(actions); }
+
+Status Store::save(ActionMap actions) {
+    auto written = files_.writeAtomically(configURL_, encoded(actions));
+    if (!written) return written;
+    setActions(std::move(actions));
+    configLoaded_ = true;
+    setConfigError(std::nullopt);
+    return Ok{};
+}
+
+void Store::set(std::optional<Action> action, const std::string& key) {
+    platform::LockChecks::assertNoLeafLockHeld("Store::set");
+    if (!configLoaded_) return;
+    ActionMap edited = actions_;
+    if (action) {
+        edited[key] = std::move(*action);
+    } else if (defaultAction(key)) {
+        edited[key] = Action{};
+    } else {
+        edited.erase(key);
+    }
+    if (auto saved = save(std::move(edited)); !saved) setConfigError("Couldn't save settings: " + saved.error().description);
+}
+
+std::set<std::string> Store::gestureProfileIDs() const {
+    std::set<std::string> ids;
+    for (const auto& [key, action] : actions_) {
+        std::string_view k = key;
+        if (k.starts_with(ConfigurationFile::profileMarkerPrefix)) {
+            ids.emplace(k.substr(ConfigurationFile::profileMarkerPrefix.size()));
+        } else if (k.starts_with(ConfigurationFile::profileGesturePrefix)) {
+            auto rest = k.substr(ConfigurationFile::profileGesturePrefix.size());
+            ids.emplace(rest.substr(0, rest.find(':')));
+        }
+    }
+    return ids;
+}
+
+Store::ActionMap Store::gestureOverrides(const std::string& bundleID) const {
+    std::string prefix = std::string(ConfigurationFile::profileGesturePrefix) + bundleID + ":";
+    ActionMap overrides;
+    for (auto it = actions_.lower_bound(prefix); it != actions_.end() && it->first.starts_with(prefix); ++it) {
+        overrides.emplace(it->first.substr(prefix.size()), it->second);
+    }
+    return overrides;
+}
+
+Status Store::pasteGestureOverrides(const ActionMap& overrides, const std::string& bundleID) {
+    platform::LockChecks::assertNoLeafLockHeld("Store::pasteGestureOverrides");
+    if (!configLoaded_) return corruptFileError();
+    ActionMap edited = actions_;
+    for (const auto& [gesture, action] : overrides) {
+        edited[std::string(ConfigurationFile::profileGesturePrefix) + bundleID + ":" + gesture] = action;
+    }
+    return save(std::move(edited));
+}
+
+Status Store::exportConfiguration(const std::filesystem::path& url) {
+    platform::LockChecks::assertNoLeafLockHeld("Store::exportConfiguration");
+    if (!configLoaded_) return corruptFileError();
+    ActionMap exported = actions_;
+    for (auto& [key, action] : exported) {
+        // The receiving Mac may keep the application elsewhere; its bundle identifier finds it.
+        if (!action.appBundleID && action.app) action.appBundleID = workspace_.bundleIdentifier(*action.app);
+    }
+    return files_.writeAtomically(url, encoded(exported));
+}
+
+Status Store::importConfiguration(const std::filesystem::path& url) {
+    platform::LockChecks::assertNoLeafLockHeld("Store::importConfiguration");
+    auto imported = loadConfiguration(url);
+    if (!imported) return imported.error();
+    if (!configLoaded_ && files_.exists(configURL_)) {
+        // The file that failed to load may still be repaired by hand; keep it before the import
+        // writes over it, and write nothing when it cannot be kept.
+        auto backup = configURL_;
+        backup += ".bak";
+        if (auto kept = files_.copy(configURL_, backup); !kept) return kept;
+    }
+    ActionMap merged = actions_;
+    for (auto& [key, action] : *imported) merged.insert_or_assign(key, std::move(action));
+    return save(std::move(merged));
+}
+
+// ---- Resolving a gesture
+
+bool Store::appliesInsideApplications(ActionKind kind) {
+    switch (kind) {
+    case ActionKind::inherit:
+    case ActionKind::none:
+    case ActionKind::keys:
+    case ActionKind::shortcutLoop:
+    case ActionKind::app:
+    case ActionKind::shell:
+    case ActionKind::previousPage:
+    case ActionKind::nextPage:
+        return false;
+    default:
+        return true;
+    }
+}
+
+const std::optional<std::string>& Store::appsLauncherPath() const {
+    if (!appsLauncherPath_) {
+        appsLauncherPath_.emplace();
+        for (const char* path : {"/System/Applications/Apps.app", "/System/Applications/Launchpad.app"}) {
+            if (files_.exists(path)) {
+                *appsLauncherPath_ = path;
+                break;
+            }
+        }
+    }
+    return *appsLauncherPath_;
+}
+
+std::optional<Action> Store::defaultAction(const std::string& key) const {
+    if ((key == "4-pinch-in" || key == "5-pinch-in") && appsLauncherPath()) return Action{.preset = ActionKind::showApps};
+    return std::nullopt;
+}
+
+std::optional<Action> Store::action(const std::string& key) const {
+    if (auto found = actions_.find(key); found != actions_.end()) return found->second;
+    return defaultAction(key);
+}
+
+std::optional<Action> Store::activeGestureAction(const std::string& gesture,
+                                                 const std::optional<std::string>& bundleID) const {
+    if (!bundleID) return action(gesture);
+    auto own = actions_.find(std::string(ConfigurationFile::profileGesturePrefix) + *bundleID + ":" + gesture);
+    if (own != actions_.end()) {
+        // A linked gesture runs its global action; any other entry, even an empty one, is the
+        // profile's own (an empty one blocks the global action in this application).
+        if (own->second.inheritDefault == true) return action(gesture);
+        return own->second;
+    }
+    auto global = action(gesture);
+    ActionKind kind = ActionKind::forExecution(global);
+    if (appliesInsideApplications(kind)) return global;
+    // An application with a profile gets only what its profile assigns or links.
+    if (gestureProfileIDs().contains(*bundleID)) return std::nullopt;
+    // Elsewhere only opening an application applies besides the system kinds.
+    if (kind == ActionKind::app) return global;
+    return std::nullopt;
+}

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "Quillmont/actions/Action.h"
+#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "ZadizezIved/Result.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Defaults.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +23,9 @@
 class GesturePipeline;
 
 namespace platform {
+class Diagnostics;
+class Files;
+class Workspace;
 struct Services;
 }
 
@@ -195,10 +202,61 @@ public:
     // Windows the minimize-all action minimized, for a later repopulation to bring back.
     std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() { return windowsMinimizedByCorvane_; }
 
-    // ---- Assignments (observable) ------------------------------------------------------------
+    // ---- Assignments and the configuration file ---------------------------------------------
 
+    // Assignment key → action (see ConfigurationFile for the keys). Observable; replaced as a
+    // whole by loading and saving.
     using ActionMap = std::map<std::string, Action>;
     const ActionMap& actions() const { return actions_; }
+
+    // ~/Library/Application Support/Quillmont/config.json
+    const std::filesystem::path& configURL() const { return configURL_; }
+
+    // Loads the configuration file, writing the default one first when there is none. A file
+    // that does not load keeps the previous assignments, sets configError (also printed) and
+    // refuses edits until a load or save succeeds.
+    void reload();
+    // The filtered assignments of a file.
+    Result<ActionMap> loadConfiguration(const std::filesystem::path& url);
+    // Writes the whole map to the configuration file; only then it becomes the assignments.
+    Status save(ActionMap actions);
+    // The file form of a map: pretty-printed with keys sorted at every level.
+    static std::string encoded(const ActionMap& actions);
+
+    // Assigns one key, or clears it (a key with a built-in default keeps an empty record, so it
+    // stays cleared), and saves. Nothing while the file failed to load; a failed save sets
+    // configError and leaves the assignments as they were.
+    void set(std::optional<Action> action, const std::string& key);
+
+    // Bundle identifiers of the applications that have a profile.
+    std::set<std::string> gestureProfileIDs() const;
+    // The profile's assignments by gesture name (its marker is not one).
+    ActionMap gestureOverrides(const std::string& bundleID) const;
+    // Stores the assignments into the profile, keeping its other assignments, and saves.
+    // Refused while the file failed to load.
+    Status pasteGestureOverrides(const ActionMap& overrides, const std::string& bundleID);
+    // Writes the assignments to another file, naming the bundle of every application given only
+    // by its path. Refused while the file failed to load.
+    Status exportConfiguration(const std::filesystem::path& url);
+    // Merges a file's assignments into the current ones (its keys replace, others stay) and
+    // saves. When the configuration file failed to load, it is first kept beside itself as
+    // "config.json.bak" (replacing an older one), since the import overwrites it.
+    Status importConfiguration(const std::filesystem::path& url);
+
+    // The error of operations refused while the configuration file failed to load.
+    static Error corruptFileError();
+
+    // ---- Resolving a gesture -----------------------------------------------------------------
+
+    // The global assignment of a gesture (or any key): its entry, else its built-in default.
+    std::optional<Action> action(const std::string& key) const;
+    // What a gesture runs with the profile of this application (none: the desktop) frontmost.
+    std::optional<Action> activeGestureAction(const std::string& gesture, const std::optional<std::string>& bundleID) const;
+    // Whether a global assignment of this kind also runs inside applications.
+    static bool appliesInsideApplications(ActionKind kind);
+    // The system's app launcher: the first of Apps.app and Launchpad.app that exists. Looked
+    // up once.
+    const std::optional<std::string>& appsLauncherPath() const;
 
 private:
     // Announces the change, then assigns.
@@ -210,9 +268,15 @@ private:
     void setActions(ActionMap value);
 
     void readSettings();
+    std::optional<Action> defaultAction(const std::string& key) const;
 
     platform::Defaults defaults_;
+    platform::Files& files_;
+    platform::Diagnostics& diagnostics_;
+    platform::Workspace& workspace_;
     GesturePipeline& pipeline_;
+    const std::filesystem::path configURL_;
+    mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
     Signal<const std::optional<std::string>&> lastGestureChanged_;
 
@@ -255,4 +319,6 @@ private:
     bool palmDetection_ = true;
     bool edgeDetection_ = false;
     double swipeDistance_ = defaultSwipeDistance;
+    // The last load succeeded, or a save has succeeded since.
+    bool configLoaded_ = false;
 };

@@ -1,9 +1,6 @@
-#include "Quillmont/actions/Store.h"
-#include "Quillmont/input/GesturePipeline.h"
+#include "support/StoreFixture.h"
 #include "platform/CheckedMutex.h"
 #include "platform/LockChecks.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "support/PreferencePrinting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,19 +46,7 @@ const std::map<std::string, std::function<PreferenceValue(const Store&)>>& setti
     return readers;
 }
 
-class StoreSettingsTest : public testing::Test {
-protected:
-    std::optional<PreferenceValue> stored(std::string_view key) {
-        return desktop.preferences().value(platform::Preferences::standardDomain, key);
-    }
-    void store(std::string_view key, PreferenceValue value) {
-        desktop.preferences().setValue(platform::Preferences::standardDomain, key, std::move(value));
-    }
-    std::unique_ptr<Store> launch() { return std::make_unique<Store>(desktop.services(), pipeline); }
-
-    platform::sim::SimulatedDesktop desktop;
-    GesturePipeline pipeline;
-};
+using StoreSettingsTest = StoreFixture;
 
 }  // namespace
 

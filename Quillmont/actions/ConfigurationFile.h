@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Quillmont/actions/Action.h"
+#include "ZadizezIved/Result.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// The text form of the gesture assignments: one JSON object from assignment key to action, as
+// the configuration file and exported assignments files hold it.
+//
+// Assignment keys: a gesture name ("3-swipe-left") or finger snap ("finger-snap-2") for a
+// global assignment; "app-gesture:" + bundle identifier + ":" + gesture name for a profile's
+// assignment; "app-profile:" + bundle identifier for the empty record that marks a profile.
+namespace ConfigurationFile {
+
+using ActionMap = std::map<std::string, Action>;
+
+inline constexpr std::string_view profileGesturePrefix = "app-gesture:";
+inline constexpr std::string_view profileMarkerPrefix = "app-profile:";
+
+// The configuration written on first launch (144 bytes).
+extern const std::string_view defaultText;
+
+// Reads the whole text. Fails as a whole when the text is not a JSON object of action objects,
+// or when any one action does not read. Entries of retired gestures are dropped: keys that begin
+// with "app-launch:", and entries whose gesture begins with "1-triangle-".
+Result<ActionMap> decode(std::string_view text);
+
+// Pretty-printed, one member per line, with the members of every object in ascending order.
+std::string encode(const ActionMap& actions);
+
+// The gesture of an assignment key: the whole key, or for a profile's assignment the last
+// ":"-separated part.
+std::string gestureOf(std::string_view key);
+
+}  // namespace ConfigurationFile

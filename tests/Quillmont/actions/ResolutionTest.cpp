@@ -1,0 +1,114 @@
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResolutionTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
+        s = launch();
+        write(s->configURL(), R"({
+            "3-swipe-left": {"keys": "cmd+["},
+            "3-swipe-down": {"preset": "missionControl"},
+            "3-swipe-up": {"app": "/Applications/Notes.app"},
+            "3-tap": {"app": "/System/Applications/Apps.app"},
+            "4-tap": {"preset": "sleep"},
+            "4-swipe-left": {"keys": "cmd+space"},
+            "4-swipe-right": {"keys": "cmd+shift+space"},
+            "4-swipe-up": {"keys": "ctrl+opt+left", "preset": "globalHotkey"},
+            "4-swipe-down": {"shell": "say hi"},
+            "5-tap": {"preset": "nextPage"},
+            "app-profile:com.apple.Notes": {},
+            "app-gesture:com.apple.Safari:3-swipe-left": {"inheritDefault": true},
+            "app-gesture:com.apple.Safari:3-swipe-down": {},
+            "app-gesture:com.apple.Safari:5-tap": {"inheritDefault": true},
+            "app-gesture:com.apple.Safari:4-pinch-in": {"keys": "cmd+w"}
+        })");
+        s->reload();
+        ASSERT_EQ(s->configError(), std::nullopt);
+    }
+
+    std::unique_ptr<Store> s;
+};
+
+}  // namespace
+
+TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
+    const Action back{.keys = "cmd+["};
+    const Action missionControl{.preset = ActionKind::missionControl};
+    const Action notes{.app = "/Applications/Notes.app"};
+    const Action launcher{.preset = ActionKind::showApps};
+    struct Case {
+        std::string gesture;
+        std::optional<std::string> profile;
+        std::optional<Action> resolves;
+    };
+    const std::vector<Case> cases = {
+        // The desktop: every global assignment, and the built-in defaults.
+        {"3-swipe-left", std::nullopt, back},
+        {"4-swipe-down", std::nullopt, Action{.shell = "say hi"}},
+        {"4-pinch-in", std::nullopt, launcher},
+        {"5-pinch-in", std::nullopt, launcher},
+        {"2-tap", std::nullopt, std::nullopt},
+        // An application without a profile: system kinds and opening applications.
+        {"3-swipe-left", "com.apple.TextEdit", std::nullopt},
+        {"4-swipe-down", "com.apple.TextEdit", std::nullopt},
+        {"5-tap", "com.apple.TextEdit", std::nullopt},
+        {"3-swipe-down", "com.apple.TextEdit", missionControl},
+        {"4-swipe-up", "com.apple.TextEdit", Action{.keys = "ctrl+opt+left", .preset = ActionKind::globalHotkey}},
+        {"3-swipe-up", "com.apple.TextEdit", notes},
+        {"3-tap", "com.apple.TextEdit", Action{.app = "/System/Applications/Apps.app"}},
+        {"4-swipe-left", "com.apple.TextEdit", Action{.keys = "cmd+space"}},  // runs as search
+        {"4-swipe-right", "com.apple.TextEdit", std::nullopt},
+        {"4-pinch-in", "com.apple.TextEdit", launcher},
+        // An application with a profile (a marker only): no application opening either.
+        {"3-swipe-left", "com.apple.Notes", std::nullopt},
+        {"3-swipe-up", "com.apple.Notes", std::nullopt},
+        {"4-tap", "com.apple.Notes", Action{.preset = ActionKind::sleep}},
+        // Its own entries: linked, blocking, assigned.
+        {"3-swipe-left", "com.apple.Safari", back},
+        {"5-tap", "com.apple.Safari", Action{.preset = ActionKind::nextPage}},
+        {"3-swipe-down", "com.apple.Safari", Action{}},
+        {"4-pinch-in", "com.apple.Safari", Action{.keys = "cmd+w"}},
+        {"3-swipe-up", "com.apple.Safari", std::nullopt},
+        {"4-tap", "com.apple.Safari", Action{.preset = ActionKind::sleep}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s->activeGestureAction(c.gesture, c.profile), c.resolves)
+            << c.gesture << " in " << c.profile.value_or("the desktop");
+    }
+    // The global meaning that the settings rows show.
+    EXPECT_EQ(s->action("3-swipe-down"), missionControl);
+    EXPECT_EQ(s->action("app-gesture:com.apple.Safari:3-swipe-down"), Action{});
+    EXPECT_EQ(s->action("2-tap"), std::nullopt);
+}
+
+TEST_F(ResolutionTest, AClearedDefaultStaysCleared) {
+    s->set(std::nullopt, "4-pinch-in");
+    EXPECT_EQ(s->action("4-pinch-in"), Action{});
+    EXPECT_EQ(s->activeGestureAction("4-pinch-in", std::nullopt), Action{});
+    EXPECT_EQ(s->activeGestureAction("4-pinch-in", "com.apple.TextEdit"), std::nullopt);
+}
+
+TEST_F(ResolutionTest, TheLauncherIsTheFirstThatExistsAndIsLookedUpOnce) {
+    EXPECT_EQ(s->appsLauncherPath(), "/System/Applications/Apps.app");
+
+    platform::sim::SimulatedDesktop older;
+    Store olderStore(older.services(), pipeline);
+    EXPECT_EQ(olderStore.appsLauncherPath(), std::nullopt);
+    EXPECT_EQ(olderStore.action("5-pinch-in"), std::nullopt);
+    older.installApplication("/System/Applications/Launchpad.app", "com.apple.launchpad.launcher");
+    EXPECT_EQ(olderStore.appsLauncherPath(), std::nullopt);  // not looked up again
+    EXPECT_EQ(Store(older.services(), pipeline).appsLauncherPath(), "/System/Applications/Launchpad.app");
+}
+
+TEST(GlobalInAppKinds, AreTheSystemKinds) {
+    std::vector<std::string> desktopOnly;
+    for (auto kind : ActionKind::allCases()) {
+        if (!Store::appliesInsideApplications(kind)) desktopOnly.emplace_back(kind.rawValue());
+    }
+    EXPECT_EQ(desktopOnly, (std::vector<std::string>{"inherit", "none", "keys", "shortcutLoop", "app", "shell", "previousPage",
+                                              "nextPage"}));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Quillmont/actions/Action.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+// Lets GoogleTest show actions as their JSON objects in failure messages.
+inline void PrintTo(const Action& action, std::ostream* out) { *out << action.toJson().dump(); }
