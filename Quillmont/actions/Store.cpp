@@ -91,6 +91,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       diagnostics_(services.requireDiagnostics()),
       workspace_(services.requireWorkspace()),
       pipeline_(pipeline),
+      probes_(services),
       configURL_(files_.homeDirectory() / "Library/Application Support/Quillmont/config.json") {
     readSettings();
 }
@@ -384,6 +385,14 @@ std::optional<Action> Store::defaultAction(const std::string& key) const {
 std::optional<Action> Store::action(const std::string& key) const {
     if (auto found = actions_.find(key); found != actions_.end()) return found->second;
     return defaultAction(key);
+}
+
+bool Store::restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile) {
+    if (profile || gesture != "5-pinch-in") return false;
+    ActionKind kind = ActionKind::forExecution(action(gesture));
+    if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
+    // Only now look at the windows: the probe reads the whole window list.
+    return probes_.desktopHasDisplacedWindows();
 }
 
 std::optional<Action> Store::activeGestureAction(const std::string& gesture,

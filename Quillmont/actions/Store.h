@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -252,11 +253,18 @@ public:
     std::optional<Action> action(const std::string& key) const;
     // What a gesture runs with the profile of this application (none: the desktop) frontmost.
     std::optional<Action> activeGestureAction(const std::string& gesture, const std::optional<std::string>& bundleID) const;
+    // Whether a pinch restores the desktop instead of running its action: "5-pinch-in" on the
+    // desktop while it opens the launcher or search and Show Desktop has pushed the windows aside.
+    bool restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile);
     // Whether a global assignment of this kind also runs inside applications.
     static bool appliesInsideApplications(ActionKind kind);
     // The system's app launcher: the first of Apps.app and Launchpad.app that exists. Looked
     // up once.
     const std::optional<std::string>& appsLauncherPath() const;
+
+    // ---- System-state probes ------------------------------------------------------------------
+
+    SystemProbes& probes() { return probes_; }
 
 private:
     // Announces the change, then assigns.
@@ -275,6 +283,7 @@ private:
     platform::Diagnostics& diagnostics_;
     platform::Workspace& workspace_;
     GesturePipeline& pipeline_;
+    SystemProbes probes_;
     const std::filesystem::path configURL_;
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
