@@ -73,6 +73,42 @@ MultitouchFramework& Services::requireMultitouch() const {
     return require(multitouch, "the multitouch framework");
 }
 
+EventServices& Services::requireEvents() const {
+    return require(events, "event posting");
+}
+
+InputMonitoring& Services::requireInputMonitoring() const {
+    return require(inputMonitoring, "input monitoring");
+}
+
+Dock& Services::requireDock() const {
+    return require(dock, "the Dock");
+}
+
+PowerManagement& Services::requirePower() const {
+    return require(power, "the power manager");
+}
+
+Haptics& Services::requireHaptics() const {
+    return require(haptics, "haptic feedback");
+}
+
+ChildProcesses& Services::requireProcesses() const {
+    return require(processes, "child processes");
+}
+
+IORegistry& Services::requireRegistry() const {
+    return require(registry, "the I/O registry");
+}
+
+SystemInfo& Services::requireSystemInfo() const {
+    return require(systemInfo, "the system information");
+}
+
+Microphone& Services::requireMicrophone() const {
+    return require(microphone, "the microphone");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

@@ -11,6 +11,15 @@ class Accessibility;
 class WindowServer;
 class Screens;
 class MultitouchFramework;
+class EventServices;
+class InputMonitoring;
+class Dock;
+class PowerManagement;
+class Haptics;
+class ChildProcesses;
+class IORegistry;
+class SystemInfo;
+class Microphone;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -28,6 +37,15 @@ struct Services {
     WindowServer* windowServer = nullptr;
     Screens* screens = nullptr;
     MultitouchFramework* multitouch = nullptr;
+    EventServices* events = nullptr;
+    InputMonitoring* inputMonitoring = nullptr;
+    Dock* dock = nullptr;
+    PowerManagement* power = nullptr;
+    Haptics* haptics = nullptr;
+    ChildProcesses* processes = nullptr;
+    IORegistry* registry = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    Microphone* microphone = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -39,6 +57,15 @@ struct Services {
     WindowServer& requireWindowServer() const;
     Screens& requireScreens() const;
     MultitouchFramework& requireMultitouch() const;
+    EventServices& requireEvents() const;
+    InputMonitoring& requireInputMonitoring() const;
+    Dock& requireDock() const;
+    PowerManagement& requirePower() const;
+    Haptics& requireHaptics() const;
+    ChildProcesses& requireProcesses() const;
+    IORegistry& requireRegistry() const;
+    SystemInfo& requireSystemInfo() const;
+    Microphone& requireMicrophone() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

@@ -12,4 +12,8 @@ std::vector<RunningApplication> Workspace::applicationsWithBundleIdentifier(cons
     return matching;
 }
 
+std::optional<RunningApplication> Workspace::currentApplication() {
+    return runningApplication(currentProcessIdentifier());
+}
+
 } // namespace platform

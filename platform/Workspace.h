@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZadizezIved/Result.h"
 #include "platform/Subscription.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,9 +31,25 @@ struct RunningApplication {
     friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };
 
+// How an application is opened.
+struct OpenConfiguration {
+    // Whether it comes to the front.
+    bool activates = true;
+    // Whether a new instance starts even when the application already runs.
+    bool createsNewApplicationInstance = false;
+    // Launch arguments (passed to a new instance only).
+    std::vector<std::string> arguments;
+
+    friend bool operator==(const OpenConfiguration&, const OpenConfiguration&) = default;
+};
+
 // The running applications and the application bundles on disk. Main thread.
 class Workspace {
 public:
+    // Called once, on a queue of the workspace's choosing (never the main thread), with the
+    // opened application or the reason it could not be opened.
+    using OpenApplicationCompletion = std::function<void(Result<RunningApplication> application)>;
+
     virtual ~Workspace() = default;
 
     // Every running application, in launch order.
@@ -52,8 +70,24 @@ public:
     // Where the application with this bundle identifier is installed.
     virtual std::optional<std::filesystem::path> applicationPath(const std::string& bundleIdentifier) = 0;
 
+    // Opens the application bundle at the path (launching it when it does not run, or when a
+    // new instance is asked for). The completion may be empty.
+    virtual void openApplication(const std::filesystem::path& bundlePath, const OpenConfiguration& configuration,
+                                 OpenApplicationCompletion completion) = 0;
+    // Opens a file or folder as the Finder would (an application bundle launches, a folder
+    // opens in a Finder window). False when it cannot be opened.
+    virtual bool open(const std::filesystem::path& path) = 0;
+    // Opens a URL with the application that handles its scheme (for example a System Settings
+    // pane). False when it cannot be opened.
+    virtual bool openURL(std::string_view url) = 0;
+    // Asks the application to quit, politely (it may still ask the user to save). False when
+    // the request was not accepted (for example the application no longer runs).
+    virtual bool terminate(std::int32_t processIdentifier) = 0;
+
     // The running applications with this bundle identifier, in launch order.
     std::vector<RunningApplication> applicationsWithBundleIdentifier(const std::string& bundleIdentifier);
+    // This program as a running application.
+    std::optional<RunningApplication> currentApplication();
 };
 
 } // namespace platform

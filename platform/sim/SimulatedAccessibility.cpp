@@ -292,6 +292,9 @@ AXError SimulatedAccessibility::writeAttribute(AXElement handle, std::string_vie
 AXError SimulatedAccessibility::setAttributeValue(AXElement handle, std::string_view attribute, const AXValue& value) {
     AXError result = writeAttribute(handle, attribute, value);
     desktop_.attributeWrites_.push_back({handle, std::string(attribute), value, result});
+    if (result == AXError::success) {
+        desktop_.recordEffect(AttributeChangeEffect{describe(handle), std::string(attribute), value});
+    }
     return result;
 }
 
@@ -311,6 +314,9 @@ AXError SimulatedAccessibility::performAction(AXElement handle, std::string_view
         }
     }
     desktop_.performedActions_.push_back({handle, std::string(action), result});
+    if (result == AXError::success) {
+        desktop_.recordEffect(PerformedActionEffect{describe(handle), std::string(action)});
+    }
     return result;
 }
 
@@ -333,6 +339,35 @@ AXResult<std::int32_t> SimulatedAccessibility::processIdentifier(AXElement handl
     }
     // The process is part of the handle, so it answers even after the element went away.
     return {AXError::success, element->processIdentifier()};
+}
+
+std::string SimulatedAccessibility::describe(AXElement handle) const {
+    SimulatedElement* element = desktop_.element(handle);
+    if (!element) {
+        return "element " + std::to_string(handle.identity());
+    }
+    std::string process = "pid " + std::to_string(element->processIdentifier());
+    switch (element->role()) {
+    case SimulatedElement::Role::systemWide:
+        return "the system-wide element";
+    case SimulatedElement::Role::application:
+        if (element->application_ && element->application_->bundleIdentifier()) {
+            return "application " + *element->application_->bundleIdentifier() + " (" + process + ")";
+        }
+        return "application (" + process + ")";
+    case SimulatedElement::Role::window:
+        return "window " + std::to_string(element->window_->number()) + " \u201c" + element->window_->title() +
+               "\u201d (" + process + ")";
+    case SimulatedElement::Role::custom:
+        break;
+    }
+    std::string text = "element " + std::to_string(handle.identity());
+    for (const char* naming : {"AXRole", "AXIdentifier"}) {
+        if (auto value = element->stored(naming); value && value->text()) {
+            text += " " + *value->text();
+        }
+    }
+    return text + " (" + process + ")";
 }
 
 bool SimulatedAccessibility::canReadWindowNumbers() {

@@ -2,6 +2,8 @@
 
 #include "platform/Accessibility.h"
 
+#include <string>
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -46,6 +48,8 @@ private:
     std::optional<AXError> setStandardAttribute(SimulatedElement& element, std::string_view attribute,
                                                 const AXValue& value);
     AXError writeAttribute(AXElement element, std::string_view attribute, const AXValue& value);
+    // How the effect log names the element.
+    std::string describe(AXElement element) const;
 
     SimulatedDesktop& desktop_;
 };

@@ -3,7 +3,6 @@
 #include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedScreens.h"
 #include "platform/sim/SimulatedWindowServer.h"
-#include "platform/sim/SimulatedWorkspace.h"
 
 #include <algorithm>
 
@@ -41,7 +40,7 @@ SimulatedDesktop::SimulatedDesktop(Options options)
 
 SimulatedDesktop::~SimulatedDesktop() = default;
 
-Workspace& SimulatedDesktop::workspace() {
+SimulatedWorkspace& SimulatedDesktop::workspace() {
     return *workspace_;
 }
 
@@ -68,7 +67,20 @@ Services SimulatedDesktop::services() {
     services.windowServer = windowServer_.get();
     services.screens = screensPort_.get();
     services.multitouch = &multitouch_;
+    services.events = &events_;
+    services.inputMonitoring = &inputMonitoring_;
+    services.dock = &dock_;
+    services.power = &power_;
+    services.haptics = &haptics_;
+    services.processes = &processes_;
+    services.registry = &registry_;
+    services.systemInfo = &systemInfo_;
+    services.microphone = &microphone_;
     return services;
+}
+
+void SimulatedDesktop::recordEffect(Effect::Detail detail) {
+    effects_.record(scheduler_.uptime(), std::move(detail));
 }
 
 Screen SimulatedDesktop::addScreen(ScreenSpec spec) {

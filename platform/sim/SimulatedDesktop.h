@@ -8,12 +8,24 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 #include "platform/sim/CapturedDiagnostics.h"
+#include "platform/sim/EffectLog.h"
 #include "platform/sim/SimulatedApplication.h"
+#include "platform/sim/SimulatedChildProcesses.h"
+#include "platform/sim/SimulatedDock.h"
 #include "platform/sim/SimulatedElement.h"
+#include "platform/sim/SimulatedEvents.h"
 #include "platform/sim/SimulatedFiles.h"
+#include "platform/sim/SimulatedHaptics.h"
+#include "platform/sim/SimulatedInputMonitoring.h"
+#include "platform/sim/SimulatedLibraries.h"
+#include "platform/sim/SimulatedMicrophone.h"
 #include "platform/sim/SimulatedMultitouch.h"
+#include "platform/sim/SimulatedPowerManagement.h"
 #include "platform/sim/SimulatedPreferences.h"
+#include "platform/sim/SimulatedRegistry.h"
+#include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedWindow.h"
+#include "platform/sim/SimulatedWorkspace.h"
 #include "platform/sim/TemporaryFolder.h"
 
 #include <cstdint>
@@ -30,7 +42,6 @@ namespace platform::sim {
 class SimulatedAccessibility;
 class SimulatedScreens;
 class SimulatedWindowServer;
-class SimulatedWorkspace;
 
 // One coherent in-memory desktop that implements every port. Tests build it, drive it and
 // inspect it; the replay tool runs the whole program on it.
@@ -39,7 +50,12 @@ class SimulatedWorkspace;
 // number, owner and frame, sits under the application's element in "AXWindows", and moves when
 // the program sets its "AXPosition". Applications run in launch order; this program is one of
 // them (see thisApplication()). Failures are injected per call: refused attributes, an
-// unreadable window list, missing trust, a missing window-number lookup, failing files.
+// unreadable window list, missing trust, a missing window-number lookup, failing files,
+// events that cannot be made, missing libraries and symbols, launches that fail.
+//
+// Everything the program does to the desktop (posted events, opened applications and URLs,
+// quit requests, launched processes, haptic pulses, Dock notifications, Accessibility changes)
+// is kept in one ordered effect log (effects()), each with a one-line text form.
 class SimulatedDesktop {
 public:
     struct Options {
@@ -142,10 +158,19 @@ public:
     SimulatedFiles& files() { return files_; }
     CapturedDiagnostics& diagnostics() { return diagnostics_; }
     SimulatedMultitouch& multitouch() { return multitouch_; }
-    Workspace& workspace();
+    SimulatedWorkspace& workspace();
     Accessibility& accessibility();
     WindowServer& windowServer();
     Screens& screens();
+    SimulatedEvents& events() { return events_; }
+    SimulatedInputMonitoring& inputMonitoring() { return inputMonitoring_; }
+    SimulatedDock& dock() { return dock_; }
+    SimulatedPowerManagement& power() { return power_; }
+    SimulatedHaptics& haptics() { return haptics_; }
+    SimulatedChildProcesses& processes() { return processes_; }
+    SimulatedRegistry& registry() { return registry_; }
+    SimulatedSystemInfo& systemInfo() { return systemInfo_; }
+    SimulatedMicrophone& microphone() { return microphone_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -198,6 +223,13 @@ public:
     void clearAccessibilityFailures();
     void setWindowNumbersAvailable(bool available) { windowNumbersAvailable_ = available; }
     void setWindowListReadable(bool readable) { windowListReadable_ = readable; }
+
+    // The dynamic libraries and their symbols, for the program's run-time lookups.
+    SimulatedLibraries& libraries() { return libraries_; }
+
+    // Effects, in the order they happened. The simulated services record here.
+    EffectLog& effects() { return effects_; }
+    void recordEffect(Effect::Detail detail);
 
     // Records.
     const std::vector<AttributeWrite>& attributeWrites() const { return attributeWrites_; }
@@ -266,6 +298,18 @@ private:
     std::unique_ptr<SimulatedAccessibility> accessibility_;
     std::unique_ptr<SimulatedWindowServer> windowServer_;
     std::unique_ptr<SimulatedScreens> screensPort_;
+
+    EffectLog effects_;
+    SimulatedLibraries libraries_;
+    SimulatedEvents events_{*this};
+    SimulatedInputMonitoring inputMonitoring_{*this};
+    SimulatedDock dock_{*this};
+    SimulatedPowerManagement power_;
+    SimulatedHaptics haptics_{*this};
+    SimulatedChildProcesses processes_{*this};
+    SimulatedRegistry registry_;
+    SimulatedSystemInfo systemInfo_;
+    SimulatedMicrophone microphone_;
 };
 
 } // namespace platform::sim

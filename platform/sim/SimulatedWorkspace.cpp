@@ -1,6 +1,7 @@
 #include "platform/sim/SimulatedWorkspace.h"
 
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/WorkerThread.h"
 
 namespace platform::sim {
 
@@ -58,6 +59,108 @@ std::optional<std::filesystem::path> SimulatedWorkspace::applicationPath(const s
         }
     }
     return std::nullopt;
+}
+
+Result<RunningApplication> SimulatedWorkspace::launch(const std::filesystem::path& bundlePath,
+                                                    const OpenConfiguration& configuration) {
+    std::filesystem::path bundle = bundlePath.lexically_normal();
+    if (auto failure = openFailures_.find(bundle); failure != openFailures_.end()) {
+        return Error{failure->second};
+    }
+    auto known = desktop_.bundles_.find(bundle);
+    if (known == desktop_.bundles_.end()) {
+        return Error{"The file \u201c" + bundle.filename().string() +
+                     "\u201d couldn\u2019t be opened because there is no such file."};
+    }
+    SimulatedApplication* application = nullptr;
+    if (!configuration.createsNewApplicationInstance) {
+        for (SimulatedApplication* running : desktop_.applications()) {
+            auto runningBundle = running->info().bundlePath;
+            if (runningBundle && runningBundle->lexically_normal() == bundle) {
+                application = running;
+                break;
+            }
+        }
+    }
+    if (!application) {
+        SimulatedDesktop::ApplicationSpec spec;
+        spec.bundleIdentifier = known->second;
+        spec.name = bundle.stem().string();
+        spec.bundlePath = bundle;
+        application = &desktop_.addApplication(std::move(spec));
+    }
+    if (configuration.activates) {
+        application->setHidden(false);
+        desktop_.makeFrontmost(*application);
+    }
+    return application->info();
+}
+
+void SimulatedWorkspace::openApplication(const std::filesystem::path& bundlePath,
+                                         const OpenConfiguration& configuration,
+                                         OpenApplicationCompletion completion) {
+    desktop_.recordEffect(OpenedApplicationEffect{bundlePath, configuration});
+    Result<RunningApplication> outcome = launch(bundlePath, configuration);
+    if (!completion) {
+        return;
+    }
+    desktop_.scheduler().post([completion = std::move(completion), outcome = std::move(outcome)] {
+        runOnWorkerThread([&] { completion(outcome); });
+    });
+}
+
+bool SimulatedWorkspace::open(const std::filesystem::path& path) {
+    desktop_.recordEffect(OpenedFileEffect{path});
+    std::filesystem::path normal = path.lexically_normal();
+    if (openFailures_.contains(normal)) {
+        return false;
+    }
+    if (desktop_.bundles_.contains(normal)) {
+        return launch(normal, OpenConfiguration{}).ok();
+    }
+    return desktop_.files().exists(normal);
+}
+
+bool SimulatedWorkspace::openURL(std::string_view url) {
+    desktop_.recordEffect(OpenedURLEffect{std::string(url)});
+    std::string_view scheme = url.substr(0, url.find(':'));
+    if (scheme.size() == url.size() || refusedSchemes_.contains(scheme)) {
+        return false;
+    }
+    auto handler = urlHandlers_.find(scheme);
+    if (handler == urlHandlers_.end()) {
+        return false;
+    }
+    auto bundle = applicationPath(handler->second);
+    return bundle && launch(*bundle, OpenConfiguration{}).ok();
+}
+
+bool SimulatedWorkspace::terminate(std::int32_t processIdentifier) {
+    SimulatedApplication* application = desktop_.application(processIdentifier);
+    bool running = application && application->isRunning();
+    bool accepted = running && !refusingTermination_.contains(processIdentifier);
+    desktop_.recordEffect(TerminationRequestEffect{
+        processIdentifier, running ? application->bundleIdentifier() : std::nullopt, accepted});
+    if (accepted) {
+        application->terminate();
+    }
+    return accepted;
+}
+
+void SimulatedWorkspace::failOpening(const std::filesystem::path& path, std::string description) {
+    openFailures_.insert_or_assign(path.lexically_normal(), std::move(description));
+}
+
+void SimulatedWorkspace::setURLHandler(std::string scheme, std::string bundleIdentifier) {
+    urlHandlers_.insert_or_assign(std::move(scheme), std::move(bundleIdentifier));
+}
+
+void SimulatedWorkspace::refuseURLScheme(std::string scheme) {
+    refusedSchemes_.insert(std::move(scheme));
+}
+
+void SimulatedWorkspace::refuseTermination(std::int32_t processIdentifier) {
+    refusingTermination_.insert(processIdentifier);
 }
 
 } // namespace platform::sim

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ChildProcesses.h"
+
+namespace platform {
+
+// Child processes of this machine, started with posix_spawn (never through a shell). Each child
+// gets a waiter thread of its own that drains its captured standard error, reaps it and then
+// calls the termination handler; the waiter holds nothing of this object, so children outlive
+// it safely.
+class LocalChildProcesses final : public ChildProcesses {
+public:
+    Result<std::int32_t> launch(const ProcessLaunch& launch, TerminationHandler onTermination) override;
+};
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/sim/EffectLog.h"
+
+namespace platform::sim {
+
+void EffectLog::record(double uptime, Effect::Detail detail) {
+    std::lock_guard guard(mutex_);
+    effects_.push_back(Effect{uptime, std::move(detail)});
+}
+
+std::vector<Effect> EffectLog::effects() const {
+    std::lock_guard guard(mutex_);
+    return effects_;
+}
+
+std::vector<std::string> EffectLog::lines() const {
+    std::vector<std::string> lines;
+    for (const auto& effect : effects()) {
+        lines.push_back(effectLine(effect));
+    }
+    return lines;
+}
+
+std::size_t EffectLog::size() const {
+    std::lock_guard guard(mutex_);
+    return effects_.size();
+}
+
+void EffectLog::clear() {
+    std::lock_guard guard(mutex_);
+    effects_.clear();
+}
+
+} // namespace platform::sim

@@ -1,0 +1,12 @@
+#include "platform/sim/SimulatedHaptics.h"
+
+#include "platform/sim/SimulatedDesktop.h"
+
+namespace platform::sim {
+
+void SimulatedHaptics::performGenericPulse() {
+    pulses_.push_back(desktop_.scheduler().uptime());
+    desktop_.recordEffect(HapticPulseEffect{});
+}
+
+} // namespace platform::sim

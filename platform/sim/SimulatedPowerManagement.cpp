@@ -1,0 +1,21 @@
+#include "platform/sim/SimulatedPowerManagement.h"
+
+namespace platform::sim {
+
+std::optional<PowerAssertionsByProcess> SimulatedPowerManagement::assertionsByProcess() {
+    ++queries_;
+    if (failing_) {
+        return std::nullopt;
+    }
+    return assertions_;
+}
+
+void SimulatedPowerManagement::addAssertion(std::int32_t processIdentifier, PreferenceDictionary assertion) {
+    assertions_[processIdentifier].push_back(std::move(assertion));
+}
+
+void SimulatedPowerManagement::removeAssertions(std::int32_t processIdentifier) {
+    assertions_.erase(processIdentifier);
+}
+
+} // namespace platform::sim

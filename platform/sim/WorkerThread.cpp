@@ -1,0 +1,12 @@
+#include "platform/sim/WorkerThread.h"
+
+#include <thread>
+
+namespace platform::sim {
+
+void runOnWorkerThread(std::function<void()> work) {
+    std::thread worker(std::move(work));
+    worker.join();
+}
+
+} // namespace platform::sim
