@@ -116,9 +116,16 @@ std::string targetText(const PostedEventEffect& effect) {
     return text;
 }
 
+// Arrow keys carry the numeric-pad and function bits as a matter of course; the name leaves
+// them out (the flags show them).
+std::uint64_t namingFlags(const KeyboardEvent& event) {
+    bool arrow = event.keyCode >= 123 && event.keyCode <= 126;
+    return arrow ? event.flags & ~(KeyCombo::maskNumericPad | KeyCombo::maskSecondaryFn) : event.flags;
+}
+
 std::string keyText(const KeyboardEvent& event) {
     std::string name;
-    if (auto combo = keyComboString(event.keyCode, event.flags)) {
+    if (auto combo = keyComboString(event.keyCode, namingFlags(event))) {
         name = *combo;
     } else if (auto modifier = modifierKeyName(event.keyCode)) {
         name = *modifier;

@@ -25,8 +25,29 @@ class SimulatedDesktop;
 // "/usr/bin/osascript", "/bin/sh") are installed from the start.
 class SimulatedChildProcesses final : public ChildProcesses {
 public:
-    // What launching an executable does.
+    // What launching an executable does; fill it field by field or with the chained setters.
     struct Script {
+        Script& failsToLaunch(std::string description) {
+            launchFailure = std::move(description);
+            return *this;
+        }
+        Script& exits(int exitStatus, std::string errorOutput = {}) {
+            reason = ProcessTermination::Reason::exit;
+            status = exitStatus;
+            standardError = std::move(errorOutput);
+            return *this;
+        }
+        Script& endsBySignal(int signal) {
+            reason = ProcessTermination::Reason::uncaughtSignal;
+            status = signal;
+            return *this;
+        }
+        // None: it runs until the test completes it.
+        Script& runs(std::optional<double> seconds) {
+            runsFor = seconds;
+            return *this;
+        }
+
         // The launch fails with this description instead of starting.
         std::optional<std::string> launchFailure;
         ProcessTermination::Reason reason = ProcessTermination::Reason::exit;

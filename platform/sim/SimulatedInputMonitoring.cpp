@@ -115,7 +115,8 @@ std::size_t SimulatedInputMonitoring::tapCount() const {
 
 std::size_t SimulatedInputMonitoring::enabledTapCount() const {
     auto live = liveTaps();
-    return static_cast<std::size_t>(std::count_if(live.begin(), live.end(), [](const auto& tap) { return tap->enabled; }));
+    auto enabled = std::count_if(live.begin(), live.end(), [](const auto& tap) { return tap->enabled; });
+    return static_cast<std::size_t>(enabled);
 }
 
 std::optional<Subscription> SimulatedInputMonitoring::addPressureMonitor(bool global, PressureHandler handler) {
