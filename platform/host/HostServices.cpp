@@ -26,6 +26,7 @@ Services HostServices::services() {
     services.files = &files_;
     services.diagnostics = &diagnostics_;
     services.screens = &screens_;
+    services.processes = &processes_;
     return services;
 }
 

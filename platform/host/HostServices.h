@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FilePreferences.h"
+#include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
@@ -15,8 +16,8 @@ namespace platform::host {
 
 // The corvane application's services: what this machine really offers (the Qt event loop,
 // files under the home folder, user defaults kept in ~/.config/Corvane, standard output, the
-// screens Qt reports) and the simulated desktop for every service only macOS has (workspace,
-// Accessibility, window server, multitouch). Needs a QApplication; main thread.
+// screens Qt reports, child processes) and the simulated desktop for every service only macOS
+// has (workspace, Accessibility, window server, multitouch, event posting, …). Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder.
@@ -33,6 +34,7 @@ private:
     FilePreferences preferences_;
     StandardOutputDiagnostics diagnostics_;
     QtScreens screens_;
+    LocalChildProcesses processes_;
     sim::SimulatedDesktop desktop_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/sim/Effect.h"
 
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/sim/ModifierKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -34,34 +35,6 @@ std::string hex(std::uint64_t value) {
 
 std::string point(Point value) {
     return "(" + number(value.x) + ", " + number(value.y) + ")";
-}
-
-// The modifier keys, which have no name in the key-combo format.
-std::optional<std::string_view> modifierKeyName(std::uint16_t keyCode) {
-    switch (keyCode) {
-    case 54:
-        return "right cmd key";
-    case 55:
-        return "cmd key";
-    case 56:
-        return "shift key";
-    case 57:
-        return "caps lock key";
-    case 58:
-        return "opt key";
-    case 59:
-        return "ctrl key";
-    case 60:
-        return "right shift key";
-    case 61:
-        return "right opt key";
-    case 62:
-        return "right ctrl key";
-    case 63:
-        return "fn key";
-    default:
-        return std::nullopt;
-    }
 }
 
 // A 32-bit tag made of four printable characters reads as those characters ("CRVN").
@@ -127,8 +100,8 @@ std::string keyText(const KeyboardEvent& event) {
     std::string name;
     if (auto combo = keyComboString(event.keyCode, namingFlags(event))) {
         name = *combo;
-    } else if (auto modifier = modifierKeyName(event.keyCode)) {
-        name = *modifier;
+    } else if (auto modifier = modifierKey(event.keyCode)) {
+        name = modifier->name;
     } else {
         name = "unnamed key";
     }

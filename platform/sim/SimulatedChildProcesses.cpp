@@ -37,12 +37,12 @@ Result<std::int32_t> SimulatedChildProcesses::launch(const ProcessLaunch& launch
     Entry& started = entries_.emplace_back();
     started.process.processIdentifier = processIdentifier;
     started.process.launch = launch;
-    started.process.launchedAt = desktop_.scheduler().uptime();
+    started.process.launchedAt = desktop_.mainQueue().uptime();
     started.handler = std::move(onTermination);
     started.script = script;
     if (script.runsFor) {
         std::weak_ptr<SimulatedChildProcesses*> self = self_;
-        started.scheduledEnd = desktop_.scheduler().after(*script.runsFor, [self, processIdentifier] {
+        started.scheduledEnd = desktop_.mainQueue().after(*script.runsFor, [self, processIdentifier] {
             if (auto processes = self.lock()) {
                 (*processes)->complete(processIdentifier);
             }

@@ -19,7 +19,7 @@ class SimulatedDesktop;
 
 // Child processes on the simulated desktop. Nothing runs: each launch is recorded (and logged
 // as an effect) and ends as the test scripted it for its executable, either after a delay on
-// the manual clock or when the test completes it. The termination handler hears the end on a
+// the main queue's clock or when the test completes it. The termination handler hears the end on a
 // worker thread, as the host's waiter thread calls it. Only installed programs can start; the
 // programs the program itself runs ("/bin/zsh", "/usr/bin/pmset", "/usr/bin/killall",
 // "/usr/bin/osascript", "/bin/sh") are installed from the start.

@@ -80,7 +80,7 @@ Services SimulatedDesktop::services() {
 }
 
 void SimulatedDesktop::recordEffect(Effect::Detail detail) {
-    effects_.record(scheduler_.uptime(), std::move(detail));
+    effects_.record(mainQueue_->uptime(), std::move(detail));
 }
 
 Screen SimulatedDesktop::addScreen(ScreenSpec spec) {

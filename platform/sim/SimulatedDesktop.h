@@ -154,6 +154,9 @@ public:
 
     // Ports.
     ManualScheduler& scheduler() { return scheduler_; }
+    // The main queue the simulated services deliver on and take their time from: the manual
+    // scheduler unless the options named another.
+    Scheduler& mainQueue() { return *mainQueue_; }
     SimulatedPreferences& preferences() { return preferences_; }
     SimulatedFiles& files() { return files_; }
     CapturedDiagnostics& diagnostics() { return diagnostics_; }

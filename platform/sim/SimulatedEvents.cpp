@@ -1,32 +1,11 @@
 #include "platform/sim/SimulatedEvents.h"
 
+#include "platform/sim/ModifierKeys.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 namespace platform::sim {
 
 namespace {
-
-// The flag each modifier key holds while it is down.
-std::optional<std::uint64_t> modifierFlag(std::uint16_t keyCode) {
-    switch (keyCode) {
-    case 54:
-    case 55:
-        return 0x100000; // command
-    case 56:
-    case 60:
-        return 0x20000; // shift
-    case 58:
-    case 61:
-        return 0x80000; // option
-    case 59:
-    case 62:
-        return 0x40000; // control
-    case 63:
-        return 0x800000; // fn
-    default:
-        return std::nullopt;
-    }
-}
 
 bool passesTaps(EventTarget target) {
     return target.kind != EventTarget::Kind::process;
@@ -131,7 +110,8 @@ std::optional<GestureEvent> SimulatedEvents::createEvent() {
 }
 
 void SimulatedEvents::trackModifierKey(const KeyboardEvent& event) {
-    if (!modifierFlag(event.keyCode)) {
+    auto modifier = modifierKey(event.keyCode);
+    if (!modifier || modifier->flag == 0) {
         return;
     }
     if (event.keyDown) {
@@ -170,7 +150,7 @@ void SimulatedEvents::post(const PostedEvent& event, EventTarget target) {
 std::uint64_t SimulatedEvents::flagsState(EventSourceState) {
     std::uint64_t flags = physicalFlags_;
     for (std::uint16_t keyCode : postedModifierKeys_) {
-        flags |= *modifierFlag(keyCode);
+        flags |= modifierKey(keyCode)->flag;
     }
     return flags;
 }
@@ -205,7 +185,7 @@ HIDEventBridge* SimulatedEvents::hidEventBridge() {
 }
 
 std::uint64_t SimulatedEvents::eventTimestamp() {
-    return static_cast<std::uint64_t>(ManualScheduler::ticks(desktop_.scheduler().uptime()));
+    return static_cast<std::uint64_t>(ManualScheduler::ticks(desktop_.mainQueue().uptime()));
 }
 
 } // namespace platform::sim

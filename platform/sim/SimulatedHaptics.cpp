@@ -5,7 +5,7 @@
 namespace platform::sim {
 
 void SimulatedHaptics::performGenericPulse() {
-    pulses_.push_back(desktop_.scheduler().uptime());
+    pulses_.push_back(desktop_.mainQueue().uptime());
     desktop_.recordEffect(HapticPulseEffect{});
 }
 

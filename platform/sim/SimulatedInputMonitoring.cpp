@@ -73,7 +73,7 @@ void SimulatedInputMonitoring::notify(const std::shared_ptr<TapState>& tap, TapE
     // removed or disabled meanwhile hears nothing more (a disabled tap still hears that it
     // was disabled).
     std::weak_ptr<TapState> weak = tap;
-    desktop_.scheduler().post([weak, type, event] {
+    desktop_.mainQueue().post([weak, type, event] {
         auto state = weak.lock();
         if (!state || !state->installed || (type == TapEventType::keyDown && !state->enabled)) {
             return;
@@ -146,7 +146,7 @@ void SimulatedInputMonitoring::press(std::int64_t stage) {
     bool global = desktop_.frontmost() != &desktop_.thisApplication();
     std::weak_ptr<MonitorTable> table = monitors_;
     PressureEvent event{stage};
-    desktop_.scheduler().post([table, global, event] {
+    desktop_.mainQueue().post([table, global, event] {
         auto monitors = table.lock();
         if (!monitors) {
             return;

@@ -104,7 +104,7 @@ void SimulatedWorkspace::openApplication(const std::filesystem::path& bundlePath
     if (!completion) {
         return;
     }
-    desktop_.scheduler().post([completion = std::move(completion), outcome = std::move(outcome)] {
+    desktop_.mainQueue().post([completion = std::move(completion), outcome = std::move(outcome)] {
         runOnWorkerThread([&] { completion(outcome); });
     });
 }

@@ -84,6 +84,10 @@ TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
         (void)services.requireWindowServer();
         (void)services.requireMultitouch();
         (void)services.requireDiagnostics();
+        (void)services.requireEvents();
+        (void)services.requireMicrophone();
+        // Child processes are this machine's own.
+        EXPECT_NE(&services.requireProcesses(), &host.desktop().processes());
     }
     EXPECT_TRUE(std::filesystem::exists(home.path() / ".config" / "Corvane" / "local.quillmont.Corvane.json"));
     platform::host::HostServices again(home.path());
