@@ -1,0 +1,165 @@
+#include "Quillmont/input/GestureOptions.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "ZadizezIved/Gesture.h"
+#include "platform/Accessibility.h"
+#include "platform/EventServices.h"
+#include "platform/SystemInfo.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Direction = Gesture::Direction;
+using PinchDirection = Gesture::PinchDirection;
+
+const std::vector<Gesture>& oneFingerCandidates() {
+    static const std::vector<Gesture> candidates = [] {
+        std::vector<Gesture> all;
+        for (const auto* list : {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(),
+                                 &Gesture::singleFingerHolds(), &Gesture::singleFingerEdgeSlides(),
+                                 &Gesture::singleFingerCircles()}) {
+            all.insert(all.end(), list->begin(), list->end());
+        }
+        return all;
+    }();
+    return candidates;
+}
+
+const std::vector<Gesture>& twoFingerCandidates() {
+    static const std::vector<Gesture> candidates = [] {
+        std::vector<Gesture> all{Gesture::tap(2), Gesture::pinch(2, PinchDirection::inward),
+                                 Gesture::pinch(2, PinchDirection::outward)};
+        all.insert(all.end(), Gesture::twoFingerRotations().begin(), Gesture::twoFingerRotations().end());
+        all.insert(all.end(), Gesture::twoFingerRegionalTaps().begin(), Gesture::twoFingerRegionalTaps().end());
+        for (Direction direction : Direction::allCases()) {
+            all.push_back(Gesture::swipe(2, direction));
+            all.push_back(Gesture::edgeSwipe(2, direction));
+        }
+        return all;
+    }();
+    return candidates;
+}
+
+const std::vector<Gesture>& flickCandidates() {
+    static const std::vector<Gesture> candidates = [] {
+        std::vector<Gesture> all;
+        for (std::int64_t fingers = 1; fingers <= 5; ++fingers) {
+            auto flicks = Gesture::flicks(fingers);
+            all.insert(all.end(), flicks.begin(), flicks.end());
+        }
+        return all;
+    }();
+    return candidates;
+}
+
+// The pinches that may open the apps, search or show the desktop, in the order they are looked at.
+constexpr std::array<std::string_view, 6> pinchCandidates{"2-pinch-in", "2-spread", "4-pinch-in",
+                                                          "4-spread",   "5-pinch-in", "5-spread"};
+constexpr std::string_view desktopRestoringPinch = "5-pinch-in";
+
+} // namespace
+
+GestureOptions::GestureOptions(Sources sources) : sources_(std::move(sources)) {}
+
+bool GestureOptions::assigned(const std::string& name, const std::optional<std::string>& profile) const {
+    return ActionKind::of(sources_.store.activeGestureAction(name, profile)) != ActionKind::none;
+}
+
+bool GestureOptions::continuousDockPinchesAllowed() const {
+    // In this order, each asked only when the ones before allow it: the probe builds an event.
+    if (!sources_.store.animateSystemPinches()) return false;
+    if (!sources_.system.isOperatingSystemAtLeast({continuousDockPinchMajorVersion, 0, 0})) return false;
+    if (!sources_.accessibility.isTrusted()) return false;
+    if (!sources_.events.preflightPostEventAccess()) return false;
+    return sources_.dockPinchProbeSucceeded && sources_.dockPinchProbeSucceeded();
+}
+
+GestureOptions::Sets GestureOptions::derive(const std::optional<std::string>& profile, bool restoresDesktop) const {
+    Store& store = sources_.store;
+    Sets sets;
+    auto collect = [&](const std::vector<Gesture>& candidates, GestureNameSet& into) {
+        for (const Gesture& gesture : candidates) {
+            std::string name = gesture.name();
+            if (assigned(name, profile)) into.insert(name);
+        }
+    };
+    collect(oneFingerCandidates(), sets.oneFingerActions);
+    collect(twoFingerCandidates(), sets.twoFingerActions);
+    collect(flickCandidates(), sets.flickActions);
+
+    sets.continuousDockPinches = continuousDockPinchesAllowed();
+
+    for (std::string_view candidate : pinchCandidates) {
+        if (restoresDesktop && candidate == desktopRestoringPinch) continue;
+        std::string name(candidate);
+        ActionKind kind = ActionKind::forExecution(store.activeGestureAction(name, profile));
+        if (kind == ActionKind::showApps || kind == ActionKind::searchOrAsk || kind == ActionKind::showHideDesktop) {
+            sets.pinchTable.emplace(std::move(name), kind);
+        }
+    }
+
+    collect(Gesture::threeFingerQuadrantDrags(), sets.quadrantActions);
+
+    for (Direction direction : Direction::allCases()) {
+        if (!store.showQuadrantWindowPreview()) continue;
+        std::string name = Gesture::swipe(3, direction).name();
+        if (sources_.preview.placement(store.activeGestureAction(name, profile))) {
+            sets.previewedThreeFingerSwipes.insert(name);
+        }
+    }
+
+    // Settings the pipeline takes as they are, copied here so that nothing reads the store
+    // under the lock.
+    sets.edgeDetection = store.edgeDetection();
+    sets.palmDetection = store.palmDetection();
+    sets.previewEnabled = store.showQuadrantWindowPreview();
+    return sets;
+}
+
+void GestureOptions::refresh(const std::optional<std::string>& profile, bool restoresDesktop) {
+    cachedGestureProfileID_ = profile;
+    cachedDesktopRestore_ = restoresDesktop;
+
+    Sets sets = derive(profile, restoresDesktop);
+
+    // Split the pinch table: showing the apps only ever animates, search only ever fires once,
+    // showing the desktop does both; a desktop-restoring "5-pinch-in" only fires.
+    std::map<std::string, ActionKind, std::less<>> interactive;
+    GestureNameSet discrete;
+    for (const auto& [name, kind] : sets.pinchTable) {
+        if (kind != ActionKind::searchOrAsk) interactive.emplace(name, kind);
+        if (kind != ActionKind::showApps) discrete.insert(name);
+    }
+    if (restoresDesktop) discrete.insert(desktopRestoringPinch);
+
+    {
+        auto state = sources_.pipeline.lock();
+        if (profile != state->gestureBundleID) {
+            // A tap held back under the old profile must not fire under the new one.
+            state->gestureBundleID = profile;
+            for (auto& [device, recognizer] : state->recognizers) {
+                recognizer->cancelPendingSingleTap();
+            }
+        }
+        state->previewedThreeFingerSwipes = std::move(sets.previewedThreeFingerSwipes);
+        state->flickActions = std::move(sets.flickActions);
+        state->oneFingerActions = std::move(sets.oneFingerActions);
+        state->twoFingerActions = std::move(sets.twoFingerActions);
+        state->edgeDetection = sets.edgeDetection;
+        state->palmDetection = sets.palmDetection;
+        state->setInteractivePinches(std::move(interactive));
+        state->discretePinches = std::move(discrete);
+        state->continuousDockPinches = sets.continuousDockPinches;
+        state->quadrantActions = std::move(sets.quadrantActions);
+        state->previewEnabled = sets.previewEnabled;
+    }
+
+    if (!sets.previewEnabled) {
+        sources_.preview.update(std::nullopt, sources_.store);
+    }
+}

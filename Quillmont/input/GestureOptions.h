@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Quillmont/actions/ActionKind.h"
+#include "ZadizezIved/GestureNameSet.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class GesturePipeline;
+class Store;
+class WindowPlacementPreview;
+
+namespace platform {
+class Accessibility;
+class EventServices;
+class SystemInfo;
+}
+
+// Derives the recognizers' option sets for one profile from the store's assignments and
+// publishes them in the gesture pipeline, from where the frame callback copies them into every
+// recognizer before each frame. The application delegate calls refresh() at launch, after every
+// store change, when another application becomes active, and from its maintenance tick when the
+// frontmost application's profile or desktop-restore flag differs from the cached values.
+// Main thread.
+class GestureOptions {
+public:
+    // What the derivation reads besides the store; the delegate supplies its own.
+    struct Sources {
+        Store& store;
+        GesturePipeline& pipeline;
+        WindowPlacementPreview& preview;
+        platform::SystemInfo& system;
+        platform::Accessibility& accessibility;
+        platform::EventServices& events;
+        // Whether synthetic Dock swipes work on this system (the Dock pinch's probe).
+        std::function<bool()> dockPinchProbeSucceeded;
+    };
+
+    // Everything refresh() publishes, derived without the lock.
+    struct Sets {
+        GestureNameSet oneFingerActions;
+        GestureNameSet twoFingerActions;
+        GestureNameSet flickActions;
+        GestureNameSet quadrantActions;
+        GestureNameSet previewedThreeFingerSwipes;
+        // Pinch name → the kind it serves, for the pinches assigned to show the apps, search
+        // or show the desktop.
+        std::map<std::string, ActionKind, std::less<>> pinchTable;
+        bool continuousDockPinches = false;
+        bool edgeDetection = false;
+        bool palmDetection = true;
+        bool previewEnabled = true;
+    };
+
+    // The first Dock-swipe capable system.
+    static constexpr int continuousDockPinchMajorVersion = 27;
+
+    explicit GestureOptions(Sources sources);
+
+    // Derives the option sets for `profile` (none: the desktop) and publishes them. When the
+    // profile differs from the one loaded, every single tap a recognizer holds back is
+    // cancelled. `restoresDesktop`: "5-pinch-in" restores the desktop in this profile.
+    void refresh(const std::optional<std::string>& profile, bool restoresDesktop);
+
+    // The arguments of the last refresh().
+    const std::optional<std::string>& cachedGestureProfileID() const { return cachedGestureProfileID_; }
+    bool cachedDesktopRestore() const { return cachedDesktopRestore_; }
+
+    // The derivation alone (reads the store, takes no lock).
+    Sets derive(const std::optional<std::string>& profile, bool restoresDesktop) const;
+
+private:
+    bool assigned(const std::string& name, const std::optional<std::string>& profile) const;
+    bool continuousDockPinchesAllowed() const;
+
+    Sources sources_;
+    std::optional<std::string> cachedGestureProfileID_;
+    bool cachedDesktopRestore_ = false;
+};

@@ -1,0 +1,9 @@
+#include "Quillmont/shell/QuadrantWindowPreview.h"
+
+void QuadrantWindowPreview::update(const std::optional<Gesture>&, Store&) {}
+
+void QuadrantWindowPreview::hide() {}
+
+std::optional<WindowPlacementPreview::Placement> QuadrantWindowPreview::placement(const std::optional<Action>&) const {
+    return std::nullopt;
+}
