@@ -23,8 +23,7 @@ public:
         if (!owner) {
             return;
         }
-        if (owner->isEnabled() == enabled_) {
-            finish(true);
+        if (settled(*owner)) {
             return;
         }
         owner->workspace_.openURL(pointerControlSettings);
@@ -61,8 +60,7 @@ private:
         if (auto toggle = owner->systemToggle()) {
             // The user may have changed the setting by hand meanwhile; pressing now would flip it
             // back.
-            if (owner->isEnabled() == enabled_) {
-                finish(true);
+            if (settled(*owner)) {
                 return;
             }
             if (owner->accessibility_.performAction(*toggle, "AXPress") == platform::AXError::success) {
@@ -78,8 +76,7 @@ private:
         if (!owner) {
             return;
         }
-        if (owner->isEnabled() == enabled_) {
-            finish(true);
+        if (settled(*owner)) {
             return;
         }
         if (attempt_ == pressAttempts - 1 || cancelled()) {
@@ -97,8 +94,7 @@ private:
             return;
         }
         poll_ = 0;
-        if (owner->isEnabled() == enabled_) {
-            finish(true);
+        if (settled(*owner)) {
             return;
         }
         wait(verificationDelay, &Attempt::afterPollWait);
@@ -114,11 +110,19 @@ private:
             return;
         }
         ++poll_;
-        if (owner->isEnabled() == enabled_) {
-            finish(true);
+        if (settled(*owner)) {
             return;
         }
         wait(verificationDelay, &Attempt::afterPollWait);
+    }
+
+    // Answers true when the setting has the wanted value now.
+    bool settled(AutomaticTrackpadSwitching& owner) {
+        if (owner.isEnabled() != enabled_) {
+            return false;
+        }
+        finish(true);
+        return true;
     }
 
     // A wait of a cancelled attempt ends at once.
