@@ -1,8 +1,15 @@
 #include "Quillmont/actions/Store.h"
 
+#include "Quillmont/actions/AllApplications.h"
 #include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/SystemActions.h"
+#include "Quillmont/windows/AXReader.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
+#include "platform/EventServices.h"
 #include "platform/Files.h"
 #include "platform/Workspace.h"
 #include "platform/LockChecks.h"
@@ -81,7 +88,8 @@ bool usableSwipeDistance(double value) {
 std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
 
 Store& Store::shared() {
-    static Store store(platform::Services::installed(), GesturePipeline::shared());
+    static Store store(platform::Services::installed(), GesturePipeline::shared(), WindowManager::shared(),
+                       PinOnTop::shared());
     return store;
 }
 
@@ -92,8 +100,19 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       workspace_(services.requireWorkspace()),
       pipeline_(pipeline),
       probes_(services),
-      configURL_(files_.homeDirectory() / "Library/Application Support/Quillmont/config.json") {
+      configURL_(files_.homeDirectory() / "Library/Application Support/Quillmont/config.json"),
+      accessibility_(services.requireAccessibility()),
+      keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
+      systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
+      allApplications_(std::make_unique<AllApplications>(*this, services)) {
     readSettings();
+}
+
+Store::Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
+             PinOnTop& pinOnTop)
+    : Store(services, pipeline) {
+    windowManager_ = &windowManager;
+    pinOnTop_ = &pinOnTop;
 }
 
 Store::~Store() = default;
@@ -413,4 +432,53 @@ std::optional<Action> Store::activeGestureAction(const std::string& gesture,
     // Elsewhere only opening an application applies besides the system kinds.
     if (kind == ActionKind::app) return global;
     return std::nullopt;
+}
+
+// ---- Window-manager services
+
+WindowManager& Store::windowManager() {
+    if (!windowManager_) windowManager_ = &WindowManager::shared();
+    return *windowManager_;
+}
+
+PinOnTop& Store::pinOnTop() {
+    if (!pinOnTop_) pinOnTop_ = &PinOnTop::shared();
+    return *pinOnTop_;
+}
+
+// ---- System actions
+
+void Store::requestSleep() { systemActions_->requestSleep(); }
+void Store::showNotifications() { systemActions_->showNotifications(); }
+void Store::startChatGPTVoice() { systemActions_->startChatGPTVoice(); }
+
+void Store::toggleDockAction(const std::string& name, const std::string& launcher,
+                             const std::vector<std::string>& arguments) {
+    systemActions_->toggleDockAction(name, launcher, arguments);
+}
+
+// ---- Tiling settings bridge
+
+AutoTilingOptions Store::autoTilingOptions() const {
+    return AutoTilingOptions{
+        .primary = lentoraAutoTile_,
+        .secondary = lentoraAutoTileSecondary_,
+        .primaryStyle = lentoraPrimaryTilingStyle_,
+        .primaryLimit = lentoraPrimaryLimit_,
+        .secondaryRows = lentoraSecondaryRows_,
+        .secondaryColumns = lentoraSecondaryColumns_,
+    };
+}
+
+void Store::repopulateTiling(bool primary, bool secondary, bool useQuadrants) {
+    // Windows brought back by the user or another program are no longer ours to restore; one
+    // whose state cannot be read (closed since, say) stays.
+    AXReader reader(accessibility_);
+    std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {
+        return reader.boolean(window.element, "AXMinimized") == false;
+    });
+    auto restored = windowManager().repopulate(windowsMinimizedByCorvane_, primary, secondary, useQuadrants);
+    std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {
+        return window.id && restored.contains(*window.id);
+    });
 }

@@ -15,15 +15,21 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class AllApplications;
 class GesturePipeline;
+class KeyPoster;
+class PinOnTop;
+class SystemActions;
 
 namespace platform {
+class Accessibility;
 class Diagnostics;
 class Files;
 class Workspace;
@@ -92,8 +98,12 @@ public:
     // created on first use.
     static Store& shared();
     // A store of its own over the given services and pipeline (tests build one on a simulated
-    // desktop). Reads every persistent setting from the standard user defaults.
+    // desktop). Reads every persistent setting from the standard user defaults. Window actions
+    // go to the given window manager and frozen-window controller; without them, to the shared
+    // ones, created on first use.
     Store(const platform::Services& services, GesturePipeline& pipeline);
+    Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
+          PinOnTop& pinOnTop);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -266,6 +276,35 @@ public:
 
     SystemProbes& probes() { return probes_; }
 
+    // ---- Window-manager services -------------------------------------------------------------
+
+    // Where window actions and frozen-window toggles go.
+    WindowManager& windowManager();
+    PinOnTop& pinOnTop();
+
+    // ---- System actions ---------------------------------------------------------------------
+
+    // Sets sleepStatus to the processes that keep the Mac awake (or none), then asks pmset to
+    // sleep; a failure that follows is reported there unless a blocker was named.
+    void requestSleep();
+    // Presses the menu-bar clock (a line on standard output when there is none).
+    void showNotifications();
+    // Opens the ChatGPT application and sends it its voice shortcut once it is frontmost.
+    void startChatGPTVoice();
+    // Sends the named notification to the Dock ("com.apple.launchpad.toggle",
+    // "com.apple.showdesktop.awake"), or, when the Dock's function is missing, opens a new
+    // instance of the launcher with the arguments.
+    void toggleDockAction(const std::string& name, const std::string& launcher,
+                          const std::vector<std::string>& arguments);
+
+    // ---- Tiling settings bridge -------------------------------------------------------------
+
+    // The six tiling settings as the window manager takes them, read now.
+    AutoTilingOptions autoTilingOptions() const;
+    // Asks the window manager to lay out the tiled displays again, handing it the windows this
+    // program minimized that are still minimized; those it restores leave the list.
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants);
+
 private:
     // Announces the change, then assigns.
     template <typename T>
@@ -330,4 +369,14 @@ private:
     double swipeDistance_ = defaultSwipeDistance;
     // The last load succeeded, or a save has succeeded since.
     bool configLoaded_ = false;
+
+    // Window services; null until first use when none were given.
+    WindowManager* windowManager_ = nullptr;
+    PinOnTop* pinOnTop_ = nullptr;
+
+    // The components that carry out actions, created last.
+    platform::Accessibility& accessibility_;
+    std::unique_ptr<KeyPoster> keyPoster_;
+    std::unique_ptr<SystemActions> systemActions_;
+    std::unique_ptr<AllApplications> allApplications_;
 };

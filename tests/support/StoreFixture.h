@@ -6,17 +6,22 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/ActionPrinting.h"
 #include "support/PreferencePrinting.h"
+#include "support/RecordingPinOnTop.h"
+#include "support/RecordingWindowManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-// A store on its own simulated desktop and gesture pipeline. launch() builds a fresh store, as a
-// new launch of the program would, over the same desktop.
+// A store on its own simulated desktop and gesture pipeline, with window services that record
+// what they are asked. launch() builds a fresh store, as a new launch of the program would, over
+// the same desktop.
 class StoreFixture : public testing::Test {
 protected:
-    std::unique_ptr<Store> launch() { return std::make_unique<Store>(desktop.services(), pipeline); }
+    std::unique_ptr<Store> launch() {
+        return std::make_unique<Store>(desktop.services(), pipeline, windowManager, pinOnTop);
+    }
 
     std::optional<platform::PreferenceValue> stored(std::string_view key) {
         return desktop.preferences().value(platform::Preferences::standardDomain, key);
@@ -37,4 +42,6 @@ protected:
 
     platform::sim::SimulatedDesktop desktop;
     GesturePipeline pipeline;
+    RecordingWindowManager windowManager{desktop.services()};
+    RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
 };

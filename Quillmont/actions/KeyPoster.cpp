@@ -1,0 +1,86 @@
+#include "Quillmont/actions/KeyPoster.h"
+
+#include "Quillmont/input/KeyboardEventTag.h"
+#include "platform/EventServices.h"
+#include "platform/Scheduler.h"
+
+#include <array>
+
+namespace {
+
+using platform::EventSourceState;
+using platform::EventTarget;
+
+struct ModifierKey {
+    std::uint16_t keyCode;
+    std::uint64_t flag;
+};
+
+// The modifiers pressed for a system-state shortcut, in the order they go down.
+constexpr std::array<ModifierKey, 4> modifierKeys = {{
+    {59, KeyCombo::maskControl},
+    {58, KeyCombo::maskAlternate},
+    {56, KeyCombo::maskShift},
+    {55, KeyCombo::maskCommand},
+}};
+
+bool isArrowKey(std::uint16_t keyCode) { return keyCode >= 123 && keyCode <= 126; }
+
+}  // namespace
+
+KeyPoster::KeyPoster(platform::EventServices& events, platform::Scheduler& scheduler)
+    : events_(events), scheduler_(scheduler) {}
+
+std::uint64_t KeyPoster::flagsWithArrowBits(const KeyCombo& combo) {
+    return isArrowKey(combo.keyCode) ? combo.flags | arrowBits : combo.flags;
+}
+
+void KeyPoster::post(std::optional<EventSourceState> source, const Key& key, EventTarget target) {
+    auto event = events_.createKeyboardEvent(source, key.keyCode, key.down);
+    if (!event) return;
+    event->flags = key.flags;
+    if (key.autorepeat) event->fields.setInteger(platform::eventField::keyboardEventAutorepeat, 1);
+    if (key.tagged) event->fields.setInteger(platform::eventField::eventSourceUserData, corvaneKeyboardEventTag);
+    events_.post(*event, target);
+}
+
+void KeyPoster::postPress(std::optional<EventSourceState> source, const KeyCombo& combo, EventTarget target,
+                          bool tagged) {
+    post(source, {.keyCode = combo.keyCode, .down = true, .flags = combo.flags, .tagged = tagged}, target);
+    post(source, {.keyCode = combo.keyCode, .down = false, .flags = combo.flags, .tagged = tagged}, target);
+}
+
+void KeyPoster::postSystemState(const KeyCombo& combo) {
+    constexpr auto source = EventSourceState::hidSystemState;
+    const auto tap = EventTarget::hidEventTap();
+    std::uint64_t flags = flagsWithArrowBits(combo);
+    std::uint64_t held = events_.flagsState(source);
+
+    // Modifiers already held stay as they are: pressing them again would release them after.
+    std::array<const ModifierKey*, modifierKeys.size()> missing{};
+    std::size_t missingCount = 0;
+    for (const auto& modifier : modifierKeys) {
+        if ((flags & modifier.flag) != 0 && (held & modifier.flag) == 0) missing[missingCount++] = &modifier;
+    }
+    for (std::size_t i = 0; i < missingCount; ++i) {
+        held |= missing[i]->flag;
+        post(source, {.keyCode = missing[i]->keyCode, .down = true, .flags = held}, tap);
+    }
+    post(source, {.keyCode = combo.keyCode, .down = true, .flags = flags}, tap);
+    post(source, {.keyCode = combo.keyCode, .down = false, .flags = flags}, tap);
+    for (std::size_t i = missingCount; i-- > 0;) {
+        held &= ~missing[i]->flag;
+        post(source, {.keyCode = missing[i]->keyCode, .down = false, .flags = held}, tap);
+    }
+}
+
+void KeyPoster::postToApplication(const KeyCombo& combo, std::int32_t processIdentifier) {
+    constexpr auto source = EventSourceState::hidSystemState;
+    const auto target = EventTarget::process(processIdentifier);
+    post(source, {.keyCode = combo.keyCode, .down = true, .flags = combo.flags}, target);
+    scheduler_.after(applicationKeyUpDelay, lifetime_.guard([combo, target](KeyPoster& poster) {
+        poster.post(EventSourceState::hidSystemState, {.keyCode = combo.keyCode, .down = false, .flags = combo.flags}, target);
+    }));
+}
+
+void KeyPoster::postPlain(const KeyCombo& combo) { postPress(std::nullopt, combo, EventTarget::hidEventTap()); }

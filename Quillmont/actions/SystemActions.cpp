@@ -1,0 +1,206 @@
+#include "Quillmont/actions/SystemActions.h"
+
+#include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/AXReader.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/Accessibility.h"
+#include "platform/ChildProcesses.h"
+#include "platform/Diagnostics.h"
+#include "platform/PowerManagement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+#include "platform/Workspace.h"
+
+#include <set>
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `rest`, or, when it is invalid, the
+// negated length of its longest valid beginning (at least one byte is always consumed).
+int utf8Sequence(std::string_view rest) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return -1;
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= rest.size()) return -i;
+        unsigned char next = byte(static_cast<std::size_t>(i));
+        unsigned char low = 0x80, high = 0xBF;
+        // The second byte excludes overlong forms, surrogates and code points past U+10FFFF.
+        if (i == 1 && lead == 0xE0) low = 0xA0;
+        if (i == 1 && lead == 0xED) high = 0x9F;
+        if (i == 1 && lead == 0xF0) low = 0x90;
+        if (i == 1 && lead == 0xF4) high = 0x8F;
+        if (next < low || next > high) return -i;
+    }
+    return length;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+SystemActions::SystemActions(Store& store, const platform::Services& services, KeyPoster& keys)
+    : store_(store),
+      workspace_(services.requireWorkspace()),
+      accessibility_(services.requireAccessibility()),
+      processes_(services.requireProcesses()),
+      power_(services.requirePower()),
+      dock_(services.requireDock()),
+      diagnostics_(services.requireDiagnostics()),
+      scheduler_(services.requireScheduler()),
+      keys_(keys) {}
+
+// ---- Sleep
+
+std::vector<std::string> SystemActions::sleepBlockers(platform::PowerManagement& power) {
+    std::set<std::string> names;
+    auto byProcess = power.assertionsByProcess();
+    if (!byProcess) return {};
+    for (const auto& [pid, assertions] : *byProcess) {
+        for (const auto& assertion : assertions) {
+            auto field = [&](const char* key) -> const platform::PreferenceValue* {
+                auto found = assertion.find(key);
+                return found == assertion.end() ? nullptr : &found->second;
+            };
+            const auto* type = field("AssertType");
+            if (!type || !type->text() || *type->text() != "PreventSystemSleep") continue;
+            const auto* level = field("AssertLevel");
+            auto number = level ? level->number() : std::nullopt;
+            if (!number || static_cast<std::int64_t>(*number) <= 0) continue;
+            const auto* name = field("AssertName");
+            if (!name || !name->text()) name = field("Process Name");
+            if (name && name->text()) names.insert(*name->text());
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
+void SystemActions::requestSleep() {
+    auto blockers = sleepBlockers(power_);
+    if (blockers.empty()) {
+        store_.setSleepStatus(std::nullopt);
+    } else {
+        std::string joined;
+        for (const auto& name : blockers) joined += (joined.empty() ? "" : ", ") + name;
+        store_.setSleepStatus("System sleep is blocked by " + joined + ".");
+    }
+
+    platform::ProcessLaunch launch{.executable = "/usr/bin/pmset", .arguments = {"sleepnow"}, .captureStandardError = true};
+    // The handler runs on another thread: it only decodes and hands the outcome to the main queue.
+    auto ended = [weak = lifetime_.weak(), &scheduler = scheduler_](const platform::ProcessTermination& termination) {
+        if (termination.status == 0) return;
+        scheduler.post([weak, status = termination.status, text = trimmedText(termination.standardError)] {
+            if (auto self = weak.lock()) (*self)->sleepRequestEnded(status, text);
+        });
+    };
+    auto started = processes_.launch(launch, std::move(ended));
+    // A named blocker says more than the launch failure.
+    if (!started && !store_.sleepStatus()) store_.setSleepStatus("Could not request sleep: " + started.error().description);
+}
+
+void SystemActions::sleepRequestEnded(int status, std::string errorText) {
+    if (store_.sleepStatus()) return;
+    if (!errorText.empty()) {
+        store_.setSleepStatus("Sleep request failed: " + errorText);
+    } else {
+        store_.setSleepStatus("macOS rejected the sleep request (exit " + std::to_string(status) + ").");
+    }
+}
+
+std::string SystemActions::trimmedText(const std::string& bytes) {
+    std::string text;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        int length = utf8Sequence(rest);
+        if (length > 0) {
+            text.append(rest.substr(0, static_cast<std::size_t>(length)));
+        } else {
+            text.append("\xEF\xBF\xBD");
+            length = -length;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(length));
+    }
+    auto first = text.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string::npos) return {};
+    auto last = text.size();
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// ---- Notifications
+
+void SystemActions::showNotifications() {
+    AXReader reader(accessibility_);
+    for (const char* bundleID : {"com.apple.MenuBarAgent", "com.apple.controlcenter"}) {
+        for (const auto& application : workspace_.applicationsWithBundleIdentifier(bundleID)) {
+            auto element = accessibility_.applicationElement(application.processIdentifier);
+            auto menuBar = reader.element(element, "AXExtrasMenuBar");
+            if (!menuBar) continue;
+            for (auto item : reader.elements(*menuBar, "AXChildren")) {
+                if (reader.string(item, "AXIdentifier") != "com.apple.menuextra.clock") continue;
+                if (accessibility_.performAction(item, "AXPress") == platform::AXError::success) return;
+            }
+        }
+    }
+    diagnostics_.line("Show Notifications: menu bar clock unavailable");
+}
+
+// ---- ChatGPT voice
+
+void SystemActions::startChatGPTVoice() {
+    auto location = workspace_.applicationPath("com.openai.codex");
+    if (!location) {
+        diagnostics_.line("ChatGPT Voice: ChatGPT desktop app is unavailable");
+        return;
+    }
+    // The completion runs on another thread: it writes its line or hands the opened application
+    // to the main queue.
+    auto opened = [weak = lifetime_.weak(), &scheduler = scheduler_,
+                   &diagnostics = diagnostics_](Result<platform::RunningApplication> application) {
+        if (!application) {
+            const auto& description = application.error().description;
+            diagnostics.line("ChatGPT Voice: " + (description.empty() ? std::string("could not open ChatGPT") : description));
+            return;
+        }
+        scheduler.post([weak, pid = application->processIdentifier] {
+            if (auto self = weak.lock()) (*self)->sendVoiceShortcut(pid, 0);
+        });
+    };
+    workspace_.openApplication(*location, platform::OpenConfiguration{}, std::move(opened));
+}
+
+void SystemActions::sendVoiceShortcut(std::int32_t processIdentifier, int attempt) {
+    auto frontmost = workspace_.frontmostApplication();
+    if (frontmost && frontmost->processIdentifier == processIdentifier) {
+        // The voice shortcut goes untagged, straight to the application.
+        if (auto combo = parseKeyCombo("ctrl+shift+v")) {
+            keys_.postPress(std::nullopt, *combo, platform::EventTarget::process(processIdentifier), false);
+        }
+        return;
+    }
+    scheduler_.after(voicePollInterval, lifetime_.guard([processIdentifier, attempt](SystemActions& self) {
+        if (attempt + 1 >= voicePollLimit) {
+            self.diagnostics_.line("ChatGPT Voice: ChatGPT did not become frontmost");
+            return;
+        }
+        self.sendVoiceShortcut(processIdentifier, attempt + 1);
+    }));
+}
+
+// ---- The Dock
+
+void SystemActions::toggleDockAction(const std::string& name, const std::string& launcher,
+                                     const std::vector<std::string>& arguments) {
+    if (!sendDockNotification_) sendDockNotification_ = dock_.notificationFunction();
+    if (*sendDockNotification_) {
+        (**sendDockNotification_)(name);
+        return;
+    }
+    platform::OpenConfiguration configuration{.createsNewApplicationInstance = true, .arguments = arguments};
+    workspace_.openApplication(launcher, configuration, [&diagnostics = diagnostics_, name](Result<platform::RunningApplication> application) {
+        if (!application) diagnostics.line("Could not run Dock action " + name + ": " + application.error().description);
+    });
+}
