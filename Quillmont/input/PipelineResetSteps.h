@@ -1,0 +1,25 @@
+#pragma once
+
+// What has to follow a reset of the gesture pipeline outside the pipeline itself, once
+// recognizerLock has been released: the window-placement preview hides, the synthetic Dock pinch
+// is cancelled and a running shortcut loop stops, since the touches that drove them are gone
+// from the pipeline. The application delegate owns those three and carries the steps out; the
+// typing pause, the trackpad-device refresh and the status menu's pause call them after each
+// reset. Main thread.
+class PipelineResetSteps {
+public:
+    virtual ~PipelineResetSteps() = default;
+
+    virtual void hideWindowPlacementPreview() = 0;
+    // Finishes the pinch with the cancelled phase when a device owns it; otherwise makes any
+    // finishing step still on its way stale.
+    virtual void cancelDockPinch() = 0;
+    virtual void stopShortcutLoop() = 0;
+
+    // The three steps, in this order.
+    void afterPipelineReset() {
+        hideWindowPlacementPreview();
+        cancelDockPinch();
+        stopShortcutLoop();
+    }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+
+class AutomaticTrackpadSwitching;
+class GestureInput;
+class PipelineResetSteps;
+class Store;
+
+// Keeps the multitouch devices in step with the attached trackpads. refresh(), which the
+// application delegate calls at launch and from its maintenance tick, restarts every device when
+// a Bluetooth trackpad is connected or disconnected, and decides whether frames of the built-in
+// trackpad are dropped: while a Bluetooth trackpad is attached, the system's "ignore the
+// built-in trackpad" setting says so. Either change resets the gesture pipeline. Main thread.
+class TrackpadDevices {
+public:
+    TrackpadDevices(Store& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
+                    PipelineResetSteps& resetSteps);
+    TrackpadDevices(const TrackpadDevices&) = delete;
+    TrackpadDevices& operator=(const TrackpadDevices&) = delete;
+
+    // The first call always starts the devices. A registry that cannot be searched keeps the
+    // previous situation (the devices are not restarted for it).
+    void refresh();
+
+    // The Bluetooth trackpads seen by the last refresh that started the devices; none before.
+    const std::optional<std::set<std::uint64_t>>& bluetoothTrackpads() const { return bluetoothTrackpads_; }
+
+private:
+    Store& store_;
+    GestureInput& input_;
+    AutomaticTrackpadSwitching& switching_;
+    PipelineResetSteps& resetSteps_;
+    std::optional<std::set<std::uint64_t>> bluetoothTrackpads_;
+};
