@@ -1,7 +1,11 @@
 #include "Quillmont/actions/Store.h"
 
+#include "Quillmont/actions/ActionFeedback.h"
+#include "Quillmont/actions/ActionRunner.h"
 #include "Quillmont/actions/AllApplications.h"
+#include "Quillmont/actions/AutoScroller.h"
 #include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/actions/GesturePerformer.h"
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/SystemActions.h"
 #include "Quillmont/windows/AXReader.h"
@@ -104,7 +108,12 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
-      allApplications_(std::make_unique<AllApplications>(*this, services)) {
+      allApplications_(std::make_unique<AllApplications>(*this, services)),
+      shortcutLoop_(std::make_unique<ShortcutLoop>(*this, services, *keyPoster_)),
+      autoScroller_(std::make_unique<AutoScroller>(*this, services)),
+      feedback_(std::make_unique<ActionFeedback>(*this, services)),
+      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_)),
+      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_)) {
     readSettings();
 }
 
@@ -445,6 +454,50 @@ PinOnTop& Store::pinOnTop() {
     if (!pinOnTop_) pinOnTop_ = &PinOnTop::shared();
     return *pinOnTop_;
 }
+
+// ---- Performing a gesture
+
+void Store::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
+                    std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    performer_->perform(trigger, systemPinch, touchingDevice, global);
+}
+
+void Store::performSnap(std::int64_t count) {
+    if (!listenForSnaps_) return;
+    perform("finger-snap-" + std::to_string(count), std::nullopt, std::nullopt, true);
+}
+
+// ---- Gesture feedback
+
+void Store::reportGestureAction(const std::string& label, bool haptics) { feedback_->report(label, haptics); }
+const platform::WorkItem& Store::pendingHaptic() const { return feedback_->pendingHaptic(); }
+void Store::cancelPendingHaptic() { feedback_->cancelPendingHaptic(); }
+const platform::WorkItem& Store::clearHighlight() const { return feedback_->clearHighlight(); }
+
+// ---- Running an action
+
+void Store::runAction(const std::optional<Action>& action, const std::string& gesture,
+                      const std::optional<platform::RunningApplication>& frontmost,
+                      std::optional<platform::MultitouchDevice> touchingDevice) {
+    runner_->run(action, gesture, frontmost, touchingDevice);
+}
+
+// ---- Shortcut loops
+
+void Store::startShortcutLoop(const Action& action, const std::string& gesture,
+                              const std::optional<platform::RunningApplication>& app,
+                              std::optional<platform::MultitouchDevice> touchingDevice) {
+    shortcutLoop_->start(action, gesture, app, touchingDevice);
+}
+
+void Store::stopShortcutLoop() { shortcutLoop_->stop(); }
+const std::optional<ShortcutLoop::State>& Store::shortcutLoop() const { return shortcutLoop_->state(); }
+
+// ---- Auto scroll
+
+void Store::startAutoScroll(double after, std::optional<bool> up) { autoScroller_->start(after, up); }
+void Store::stopAutoScroll() { autoScroller_->stop(); }
+const platform::Timer& Store::autoScrollTimer() const { return autoScroller_->timer(); }
 
 // ---- System actions
 

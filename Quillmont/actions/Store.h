@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/actions/ShortcutLoop.h"
 #include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
@@ -9,6 +10,9 @@
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Defaults.h"
+#include "platform/MultitouchDevice.h"
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +26,11 @@
 #include <string_view>
 #include <vector>
 
+class ActionFeedback;
+class ActionRunner;
 class AllApplications;
+class AutoScroller;
+class GesturePerformer;
 class GesturePipeline;
 class KeyPoster;
 class PinOnTop;
@@ -282,6 +290,60 @@ public:
     WindowManager& windowManager();
     PinOnTop& pinOnTop();
 
+    // ---- Performing a gesture ----------------------------------------------------------------
+
+    // Runs what the gesture means now: unless gestures are paused, records and highlights it,
+    // prints "gesture: " and its name, resolves it for the frontmost application's profile (or,
+    // `global`, the global assignment only), reports the action's label and runs the action.
+    // `systemPinch` replaces the assignment with the kind a live Dock pinch stood for;
+    // `touchingDevice` is the trackpad the fingers still rest on (for held shortcut loops).
+    void perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
+                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
+    // A finger snap (count 1 or 2) while snaps are listened for: its global assignment, without
+    // a haptic pulse.
+    void performSnap(std::int64_t count);
+
+    // ---- Gesture feedback ---------------------------------------------------------------------
+
+    // Shows the label in the action badge (when feedback is on) and, when `haptics` allows and
+    // haptics are on, plays one pulse, or two 0.14 s apart. Nothing while gestures are paused.
+    void reportGestureAction(const std::string& label, bool haptics);
+    // The scheduled second pulse (an empty handle when none); pausing gestures and changing the
+    // pulse count cancel it.
+    const platform::WorkItem& pendingHaptic() const;
+    void cancelPendingHaptic();
+    // The scheduled end of the highlight (flashing), or an empty handle.
+    const platform::WorkItem& clearHighlight() const;
+
+    // ---- Running an action --------------------------------------------------------------------
+
+    // Runs one record for a gesture; `frontmost` is the application frontmost when the gesture
+    // was recognized. Nothing for no record.
+    void runAction(const std::optional<Action>& action, const std::string& gesture,
+                   const std::optional<platform::RunningApplication>& frontmost,
+                   std::optional<platform::MultitouchDevice> touchingDevice);
+
+    // ---- Shortcut loops -----------------------------------------------------------------------
+
+    // Starts the record's loop for the application (repeating its keys, or, with a touching
+    // device and repeatWhileTouching, holding them), or stops the loop this gesture started.
+    void startShortcutLoop(const Action& action, const std::string& gesture,
+                           const std::optional<platform::RunningApplication>& app,
+                           std::optional<platform::MultitouchDevice> touchingDevice);
+    // Ends the running loop, releasing a held key.
+    void stopShortcutLoop();
+    // The running loop, with the device whose lift ends it.
+    const std::optional<ShortcutLoop::State>& shortcutLoop() const;
+
+    // ---- Auto scroll --------------------------------------------------------------------------
+
+    // Starts scrolling the focused window's vertical scroll bar after the delay, up or down
+    // (without a direction, as the "autoScrollUp" default says); replaces a running one.
+    void startAutoScroll(double after, std::optional<bool> up);
+    void stopAutoScroll();
+    // The running auto-scroll timer, or an empty handle.
+    const platform::Timer& autoScrollTimer() const;
+
     // ---- System actions ---------------------------------------------------------------------
 
     // Sets sleepStatus to the processes that keep the Mac awake (or none), then asks pmset to
@@ -379,4 +441,9 @@ private:
     std::unique_ptr<KeyPoster> keyPoster_;
     std::unique_ptr<SystemActions> systemActions_;
     std::unique_ptr<AllApplications> allApplications_;
+    std::unique_ptr<ShortcutLoop> shortcutLoop_;
+    std::unique_ptr<AutoScroller> autoScroller_;
+    std::unique_ptr<ActionFeedback> feedback_;
+    std::unique_ptr<ActionRunner> runner_;
+    std::unique_ptr<GesturePerformer> performer_;
 };

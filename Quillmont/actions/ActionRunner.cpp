@@ -1,0 +1,231 @@
+#include "Quillmont/actions/ActionRunner.h"
+
+#include "Quillmont/actions/Action.h"
+#include "Quillmont/actions/AllApplications.h"
+#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/ChildProcesses.h"
+#include "platform/Diagnostics.h"
+#include "platform/Files.h"
+#include "platform/Preferences.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Kinds whose shortcut the system itself answers, so they are posted as if typed.
+bool isSystemStateKind(ActionKind kind) {
+    switch (kind) {
+    case ActionKind::globalHotkey:
+    case ActionKind::searchOrAsk:
+    case ActionKind::claudeMic:
+    case ActionKind::lockScreen:
+    case ActionKind::previousFullScreen:
+    case ActionKind::nextFullScreen:
+    case ActionKind::notificationCenter:
+    case ActionKind::missionControl:
+    case ActionKind::appExpose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key combination a record stands for, in order of precedence.
+std::optional<std::string> comboText(const Action& action) {
+    if (action.preset) {
+        if (auto shortcut = action.preset->presetShortcut()) return std::string(*shortcut);
+    }
+    if (action.desktop) return *action.desktop == DesktopDirection::previous ? "ctrl+left" : "ctrl+right";
+    if (action.closeApps == true) return "escape";
+    return action.keys;
+}
+
+}  // namespace
+
+ActionRunner::ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys,
+                           AllApplications& allApplications)
+    : store_(store),
+      workspace_(services.requireWorkspace()),
+      processes_(services.requireProcesses()),
+      files_(services.requireFiles()),
+      diagnostics_(services.requireDiagnostics()),
+      defaults_(services.requirePreferences().standard()),
+      keys_(keys),
+      allApplications_(allApplications) {}
+
+void ActionRunner::run(const std::optional<Action>& action, const std::string& gesture,
+                       const std::optional<platform::RunningApplication>& frontmost,
+                       std::optional<platform::MultitouchDevice> touchingDevice) {
+    if (!action) return;
+    if (!action->preset) {
+        runGeneric(*action, gesture, frontmost);
+        return;
+    }
+    switch (*action->preset) {
+    case ActionKind::shortcutLoop:
+        store_.startShortcutLoop(*action, gesture, frontmost, touchingDevice);
+        return;
+    case ActionKind::showNotifications:
+        store_.showNotifications();
+        return;
+    case ActionKind::openFinder:
+        (void)workspace_.open(files_.homeDirectory());
+        return;
+    case ActionKind::siriVoice:
+        (void)workspace_.open("/System/Applications/Siri.app");
+        return;
+    case ActionKind::chatGPTVoice:
+        store_.startChatGPTVoice();
+        return;
+    case ActionKind::sleep:
+        store_.requestSleep();
+        return;
+    case ActionKind::showHideDesktop:
+        store_.toggleDockAction("com.apple.showdesktop.awake", "/System/Applications/Mission Control.app", {"1"});
+        return;
+    case ActionKind::quitApp:
+        quit(frontmost, gesture);
+        return;
+    case ActionKind::closeAllApps:
+        allApplications_.closeAll(gesture);
+        return;
+    case ActionKind::minimizeAllApps:
+        allApplications_.minimizeAll();
+        return;
+    case ActionKind::showAllApps:
+        allApplications_.showAll();
+        return;
+    case ActionKind::autoScroll:
+    case ActionKind::autoScrollUp:
+        autoScroll(*action->preset == ActionKind::autoScrollUp, frontmost);
+        return;
+    case ActionKind::pinOnTop:
+        (void)store_.pinOnTop().toggleFocused();
+        return;
+    default:
+        runGeneric(*action, gesture, frontmost);
+        return;
+    }
+}
+
+void ActionRunner::runGeneric(const Action& action, const std::string& gesture,
+                              const std::optional<platform::RunningApplication>& frontmost) {
+    ActionKind kind = ActionKind::of(action);
+    // The app launcher toggles through the Dock, also when it is assigned as an application.
+    if (kind == ActionKind::showApps) {
+        if (const auto& launcher = store_.appsLauncherPath()) {
+            store_.toggleDockAction("com.apple.launchpad.toggle", *launcher, {});
+            return;
+        }
+    }
+
+    if (auto text = comboText(action)) {
+        if (auto combo = parseKeyCombo(*text)) {
+            if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+                if (auto windowAction = Hotkeys::action(*combo)) {
+                    store_.windowManager().perform(*windowAction);
+                    return;
+                }
+            }
+            switch (posting(action, gesture, frontmost)) {
+            case Posting::systemState:
+                keys_.postSystemState(*combo);
+                break;
+            case Posting::toApplication:
+                // The application's own shortcut is all its gesture does.
+                keys_.postToApplication(*combo, frontmost->processIdentifier);
+                return;
+            case Posting::plain:
+                keys_.postPlain(*combo);
+                break;
+            }
+        } else {
+            diagnostics_.line("unknown keys \"" + *text + "\" for " + gesture);
+        }
+    }
+
+    openApplication(action, gesture);
+    if (action.shell) runShell(*action.shell, gesture);
+}
+
+ActionRunner::Posting ActionRunner::posting(const Action& action, const std::string& gesture,
+                                            const std::optional<platform::RunningApplication>& frontmost) {
+    if (action.desktop || isSystemStateKind(ActionKind::forExecution(action))) return Posting::systemState;
+    if (ActionKind::of(action) == ActionKind::keys && isOwnProfileShortcut(action, gesture, frontmost)) {
+        return Posting::toApplication;
+    }
+    return Posting::plain;
+}
+
+bool ActionRunner::isOwnProfileShortcut(const Action& action, const std::string& gesture,
+                                        const std::optional<platform::RunningApplication>& frontmost) {
+    if (!frontmost || !frontmost->bundleIdentifier) return false;
+    auto key = std::string(ConfigurationFile::profileGesturePrefix) + *frontmost->bundleIdentifier + ":" + gesture;
+    const auto& actions = store_.actions();
+    auto own = actions.find(key);
+    // Only the profile's own record counts, not the global one it inherits, and only while that
+    // application is still in front.
+    return own != actions.end() && own->second == action && isFrontmost(frontmost);
+}
+
+std::optional<std::string> ActionRunner::applicationLocation(const Action& action, platform::Workspace& workspace) {
+    return action.appURL([&workspace](const std::string& bundleID) -> std::optional<std::string> {
+        auto path = workspace.applicationPath(bundleID);
+        return path ? std::optional<std::string>(path->string()) : std::nullopt;
+    });
+}
+
+void ActionRunner::openApplication(const Action& action, const std::string& gesture) {
+    auto url = applicationLocation(action, workspace_);
+    if (!url) return;
+    // The completion runs on another thread and only writes its line.
+    workspace_.openApplication(*url, platform::OpenConfiguration{},
+                               [&diagnostics = diagnostics_, gesture](Result<platform::RunningApplication> opened) {
+                                   if (!opened) {
+                                       diagnostics.line("open app failed for " + gesture + ": " + opened.error().description);
+                                   }
+                               });
+}
+
+void ActionRunner::runShell(const std::string& command, const std::string& gesture) {
+    auto started = processes_.launch({.executable = "/bin/zsh", .arguments = {"-c", command}}, nullptr);
+    if (!started) diagnostics_.line("shell failed for " + gesture + ": " + started.error().description);
+}
+
+void ActionRunner::quit(const std::optional<platform::RunningApplication>& frontmost, const std::string& gesture) {
+    if (!frontmost) return;
+    if (!workspace_.terminate(frontmost->processIdentifier)) {
+        diagnostics_.line("Quit request failed for " + frontmost->name.value_or(gesture));
+    }
+}
+
+void ActionRunner::autoScroll(bool up, const std::optional<platform::RunningApplication>& frontmost) {
+    bool companion = defaults_.boolValue("useBrowserScrollCompanion") && frontmost && frontmost->bundleIdentifier &&
+                     std::ranges::find(browserCompanionApps, *frontmost->bundleIdentifier) != std::end(browserCompanionApps) &&
+                     isFrontmost(frontmost);
+    if (companion) {
+        // The browser's companion scrolls; it listens for these shortcuts.
+        if (auto combo = parseKeyCombo(up ? "opt+shift+k" : "opt+shift+j")) {
+            keys_.postPress(platform::EventSourceState::hidSystemState, *combo, platform::EventTarget::hidEventTap());
+        }
+        return;
+    }
+    if (store_.isAutoScrolling()) {
+        store_.stopAutoScroll();
+    } else {
+        store_.startAutoScroll(0, up);
+    }
+}
+
+bool ActionRunner::isFrontmost(const std::optional<platform::RunningApplication>& application) {
+    auto current = workspace_.frontmostApplication();
+    return application && current && current->processIdentifier == application->processIdentifier;
+}

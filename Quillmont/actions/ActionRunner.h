@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Defaults.h"
+#include "platform/MultitouchDevice.h"
+#include "platform/Workspace.h"
+
+#include <optional>
+#include <string>
+
+class AllApplications;
+class KeyPoster;
+class Store;
+struct Action;
+struct KeyCombo;
+
+namespace platform {
+class ChildProcesses;
+class Diagnostics;
+class Files;
+struct Services;
+}
+
+// Runs one assignment for a gesture: the kinds with behaviour of their own by their preset, and
+// every other record down one path that posts its key combination (the way the kind asks for),
+// then opens its application and runs its shell command. Main thread.
+class ActionRunner {
+public:
+    // Browsers whose scroll companion takes over auto scroll by a shortcut.
+    static constexpr const char* browserCompanionApps[] = {
+        "com.apple.Safari",          "com.apple.SafariTechnologyPreview",
+        "com.brave.Browser",         "com.google.Chrome",
+        "com.google.Chrome.canary",  "org.mozilla.firefox",
+        "org.mozilla.firefoxdeveloperedition",
+        "com.operasoftware.Opera",   "com.operasoftware.OperaGX",
+        "com.microsoft.edgemac",     "com.vivaldi.Vivaldi",
+        "company.thebrowser.Browser", "app.zen-browser.zen",
+        "org.chromium.Chromium",
+    };
+
+    ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys, AllApplications& allApplications);
+    ActionRunner(const ActionRunner&) = delete;
+    ActionRunner& operator=(const ActionRunner&) = delete;
+
+    // Where the record's application is: its bundle identifier's installed application, else
+    // its path.
+    static std::optional<std::string> applicationLocation(const Action& action, platform::Workspace& workspace);
+
+    // `frontmost` is the application that was frontmost when the gesture was recognized; only
+    // shortcut loops use the touching device.
+    void run(const std::optional<Action>& action, const std::string& gesture,
+             const std::optional<platform::RunningApplication>& frontmost,
+             std::optional<platform::MultitouchDevice> touchingDevice);
+
+private:
+    // The three ways of posting a key combination.
+    enum class Posting {
+        systemState,    // as if typed, for shortcuts the system answers
+        toApplication,  // to the application whose profile assigned it
+        plain,
+    };
+
+    void runGeneric(const Action& action, const std::string& gesture,
+                    const std::optional<platform::RunningApplication>& frontmost);
+    Posting posting(const Action& action, const std::string& gesture,
+                    const std::optional<platform::RunningApplication>& frontmost);
+    bool isOwnProfileShortcut(const Action& action, const std::string& gesture,
+                              const std::optional<platform::RunningApplication>& frontmost);
+    void openApplication(const Action& action, const std::string& gesture);
+    void runShell(const std::string& command, const std::string& gesture);
+    void quit(const std::optional<platform::RunningApplication>& frontmost, const std::string& gesture);
+    void autoScroll(bool up, const std::optional<platform::RunningApplication>& frontmost);
+    bool isFrontmost(const std::optional<platform::RunningApplication>& application);
+
+    Store& store_;
+    platform::Workspace& workspace_;
+    platform::ChildProcesses& processes_;
+    platform::Files& files_;
+    platform::Diagnostics& diagnostics_;
+    platform::Defaults defaults_;
+    KeyPoster& keys_;
+    AllApplications& allApplications_;
+};

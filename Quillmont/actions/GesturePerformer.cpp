@@ -1,0 +1,110 @@
+#include "Quillmont/actions/GesturePerformer.h"
+
+#include "Quillmont/actions/Action.h"
+#include "Quillmont/actions/ActionRunner.h"
+#include "Quillmont/actions/ActionFeedback.h"
+#include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/Accessibility.h"
+#include "platform/Diagnostics.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The application's name as its location shows it: the last path component without extension.
+std::string applicationName(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+GesturePerformer::GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys,
+                                   ActionFeedback& feedback)
+    : store_(store),
+      workspace_(services.requireWorkspace()),
+      accessibility_(services.requireAccessibility()),
+      diagnostics_(services.requireDiagnostics()),
+      keys_(keys),
+      feedback_(feedback) {}
+
+void GesturePerformer::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
+                               std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    if (store_.gesturesPaused()) return;
+    feedback_.highlight(trigger);
+    diagnostics_.line("gesture: " + trigger);
+    if (handledBySearchPanel(trigger)) return;
+
+    auto frontmost = workspace_.frontmostApplication();
+    auto profile = store_.probes().gestureProfileID(frontmost);
+    // Over a desktop that Show Desktop has cleared, the spread would only fight the system's own
+    // animation back.
+    if (trigger == "5-spread" && !profile && store_.probes().desktopHasDisplacedWindows()) return;
+
+    std::optional<Action> record;
+    if (store_.restoresDesktop(trigger, profile)) {
+        record = Action{.preset = ActionKind::showHideDesktop};
+    } else if (systemPinch) {
+        record = Action{.preset = *systemPinch};
+    } else {
+        record = store_.activeGestureAction(trigger, global ? std::nullopt : profile);
+    }
+    if (!record) return;
+
+    ActionKind kind = ActionKind::of(*record);
+    if (kind == ActionKind::restoreLayout) {
+        restoreLayout(*record);
+        return;
+    }
+    if (kind != ActionKind::none) feedback_.report(label(*record, kind), !global);
+    store_.runAction(record, trigger, frontmost, touchingDevice);
+}
+
+bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
+    if (trigger != "5-pinch-in" && trigger != "5-spread") return false;
+    auto panel = store_.probes().visibleSpotlightPanelPID(false);
+    if (!panel) return false;
+    if (trigger == "5-spread") {
+        // Escape twice: the first clears the search text, the second closes the panel.
+        if (auto escape = parseKeyCombo("escape")) {
+            KeyCombo bare{escape->keyCode, 0};
+            for (int press = 0; press < 2; ++press) {
+                keys_.postPress(std::nullopt, bare, platform::EventTarget::process(*panel));
+            }
+        }
+        feedback_.report("Close Apps or Search", true);
+    }
+    return true;
+}
+
+std::string GesturePerformer::label(const Action& action, ActionKind kind) {
+    if (auto combo = action.keys ? parseKeyCombo(*action.keys) : std::nullopt) {
+        if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+            if (auto windowAction = Hotkeys::action(*combo)) return std::string(windowAction->title());
+        }
+        if (auto shown = displayKeyCombo(*action.keys)) return *shown;
+        return std::string(kind.label());
+    }
+    if (kind == ActionKind::app) {
+        if (auto url = ActionRunner::applicationLocation(action, workspace_)) return "Open " + applicationName(*url);
+    }
+    return std::string(kind.label());
+}
+
+void GesturePerformer::restoreLayout(const Action& action) {
+    if (!accessibility_.isTrusted()) return;
+    const auto& layouts = store_.savedWindowLayouts();
+    auto layout = std::find_if(layouts.begin(), layouts.end(),
+                               [&](const SavedWindowLayout& saved) { return action.layoutID == saved.id; });
+    if (layout == layouts.end()) return;
+    // A copy: restoring must not depend on the store's list staying as it is.
+    SavedWindowLayout chosen = *layout;
+    auto restored = store_.windowManager().restore(chosen);
+    feedback_.report(restored > 0 ? "Restored " + chosen.name : "No matching windows", false);
+}
