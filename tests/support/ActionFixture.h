@@ -37,6 +37,9 @@ protected:
         return application;
     }
 
+    // Writes a standard user default (StoreFixture::store, which the store member hides).
+    void setDefault(std::string_view key, platform::PreferenceValue value) { StoreFixture::store(key, std::move(value)); }
+
     void advance(double seconds) { desktop.scheduler().advance(seconds); }
 
     std::unique_ptr<Store> store = launch();

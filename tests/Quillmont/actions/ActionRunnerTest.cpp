@@ -1,6 +1,6 @@
 #include "Quillmont/actions/ActionRunner.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "support/ActionFixture.h"
+#include "support/ActiveWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,6 @@ Lines concat(std::initializer_list<Lines> parts) {
 
 const std::string hidTagged = " tag CRVN \u2192 hid";
 const std::string hidStateTagged = " from hid state tag CRVN \u2192 hid";
-
-// Makes the built-in window manager count as active for one test.
-class ActiveWindowManager {
-public:
-    ActiveWindowManager() { LentoraIntegration::setActive(true); }
-    ~ActiveWindowManager() { LentoraIntegration::setActive(false); }
-};
 
 class ActionRunnerTest : public ActionFixture {
 protected:
@@ -214,7 +207,7 @@ TEST_F(ActionRunnerTest, AutoScrollGoesToTheBrowserCompanionOnlyWhereItRuns) {
     run(Action{.preset = ActionKind::autoScrollUp});
     EXPECT_FALSE(store->isAutoScrolling()) << "a second auto-scroll action stops the first";
 
-    StoreFixture::store("useBrowserScrollCompanion", true);
+    setDefault("useBrowserScrollCompanion", true);
     takeEffects();
     run(Action{.preset = ActionKind::autoScroll});
     run(Action{.preset = ActionKind::autoScrollUp});

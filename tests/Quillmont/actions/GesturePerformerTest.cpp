@@ -1,6 +1,6 @@
 #include "Quillmont/actions/GesturePerformer.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "support/ActionFixture.h"
+#include "support/ActiveWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,6 @@ protected:
     Lines labels;
 };
 
-class ActiveWindowManager {
-public:
-    ActiveWindowManager() { LentoraIntegration::setActive(true); }
-    ~ActiveWindowManager() { LentoraIntegration::setActive(false); }
-};
-
 }  // namespace
 
 TEST_F(GesturePerformerTest, RunsTheProfilesAssignmentWhileItsApplicationIsInFront) {
@@ -50,7 +44,8 @@ TEST_F(GesturePerformerTest, RunsTheProfilesAssignmentWhileItsApplicationIsInFro
     perform("3-swipe-left");
     EXPECT_EQ(takeLines(), Lines{"gesture: 3-swipe-left"});
     EXPECT_EQ(labels, Lines{"\u2318["});
-    EXPECT_EQ(takeEffects().size(), 3u) << "cmd+[ and a haptic pulse";
+    EXPECT_EQ(takeEffects(), (Lines{"haptic pulse", "key down cmd+[ (0x21 flags 0x100000) tag CRVN \u2192 hid",
+                                    "key up cmd+[ (0x21 flags 0x100000) tag CRVN \u2192 hid"}));
 
     frontApp("com.apple.Safari");
     takeEffects();
