@@ -25,3 +25,8 @@ std::optional<std::string> Hotkeys::shortcut(LentoraAction action) {
     }
     return std::nullopt;
 }
+
+Hotkeys& Hotkeys::shared() {
+    static Hotkeys hotkeys;
+    return hotkeys;
+}

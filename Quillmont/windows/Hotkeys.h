@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The window actions' system-wide keyboard shortcuts: control+option with an arrow, a letter, a
 // digit, Return or Delete, and command+shift+Q for quitting all applications.
@@ -62,4 +63,15 @@ public:
     static std::optional<LentoraAction> action(const KeyCombo& combo);
     // How the action's hot key is shown, e.g. "⌃⌥←" or "⇧⌘Q".
     static std::optional<std::string> shortcut(LentoraAction action);
+
+    // The program's hot keys, created on first use. Main thread.
+    static Hotkeys& shared();
+
+    // The actions whose hot key the system refused in the latest registration, in table order;
+    // empty while nothing is registered. Registration arrives with the hot-key service, so
+    // nothing is refused yet.
+    const std::vector<LentoraAction>& unavailable() const { return unavailable_; }
+
+private:
+    std::vector<LentoraAction> unavailable_;
 };

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Quillmont/windows/AutoTilingOptions.h"
 #include "platform/Defaults.h"
 
+class WindowManager;
+
 namespace platform {
+class Accessibility;
 class Preferences;
+class Workspace;
 }
 
 // The built-in window manager's standing: whether it is active, and where its own settings live.
@@ -18,6 +23,22 @@ public:
     static bool active() { return active_; }
     // Only the integration switch's refresh sets it.
     static void setActive(bool active) { active_ = active; }
+
+    // The integration switch, run at launch, on every maintenance tick, after the menu's
+    // auto-tiling toggles and (with `enabled` false) at termination: the built-in window
+    // manager is active exactly while `enabled`, trusted and without a running stand-alone
+    // application. `active` is set first; the window manager then gets `autoTile` while
+    // active, offOptions() otherwise. Main thread.
+    //
+    // Registering the global hot keys on switching on, and installing the drag-snapping mouse
+    // monitor while active (removing both on switching off), arrive with those features.
+    static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
+                        platform::Workspace& workspace, WindowManager& windowManager);
+    // The same over the installed services and the shared window manager.
+    static void refresh(bool enabled, const AutoTilingOptions& autoTile);
+
+    // Auto-tiling switched off, as the window manager gets it while inactive.
+    static AutoTilingOptions offOptions() { return AutoTilingOptions{}; }
 
     // The window manager's settings: the suite named after the stand-alone application, or the
     // standard user defaults when the suite cannot be opened.

@@ -1,10 +1,25 @@
 #pragma once
 
+#include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
+#include "platform/Screens.h"
+
+#include <optional>
+
+namespace platform {
+class Accessibility;
+}
 
 // One window of another application, known by its Accessibility element. Cheap to copy.
 struct LentoraWindow {
     platform::AXElement el;
+
+    // The window's frame from "AXPosition" and "AXSize" (Accessibility coordinates); none when
+    // either cannot be read.
+    std::optional<Rect> frame(platform::Accessibility& accessibility) const;
+    // The screen that shows most of the window, else the main screen, else the first screen;
+    // none only without screens.
+    std::optional<platform::Screen> screen(platform::Accessibility& accessibility, platform::Screens& screens) const;
 
     friend bool operator==(const LentoraWindow&, const LentoraWindow&) = default;
 };

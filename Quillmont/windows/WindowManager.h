@@ -59,8 +59,9 @@ public:
 
     // The auto-tiling options in force.
     const AutoTilingOptions& autoTiling() const { return autoTiling_; }
-    // Window numbers kept out of auto-tiling.
+    // Window numbers kept out of auto-tiling. The status menu's re-tiling empties it.
     const std::set<std::uint32_t>& floatingWindows() const { return floatingWindows_; }
+    std::set<std::uint32_t>& floatingWindows() { return floatingWindows_; }
 
     // Keeps the window out of auto-tiling while auto-tiling is on (nothing without its number).
     virtual void floatWindow(const LentoraWindow& window);

@@ -1,0 +1,112 @@
+#include "Quillmont/shell/qt/QtMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+QtMenu::QtMenu(QMenu* menu, Chosen onChosen, QObject* parent)
+    : QObject(parent), menu_(menu), onChosen_(std::move(onChosen)) {}
+
+QString QtMenu::menuText(const std::string& title) {
+    return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QKeySequence QtMenu::shortcut(const std::string& keyEquivalent) {
+    if (keyEquivalent.empty()) return {};
+    QString key = QString::fromStdString(keyEquivalent);
+    bool shift = key.size() == 1 && key[0].isLetter() && key[0].isUpper();
+    QString text = QStringLiteral("Ctrl+") + (shift ? QStringLiteral("Shift+") : QString()) + key.toUpper();
+    return QKeySequence(text);
+}
+
+bool QtMenu::sameStructure(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || a[i].checkable != b[i].checkable || !sameStructure(a[i].submenu, b[i].submenu)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void QtMenu::apply(const std::vector<MenuItem>& items) {
+    if (!nodes_.empty() && sameStructure(items_, items)) {
+        items_ = items;
+        update(nodes_, items_);
+        return;
+    }
+    menu_->clear();
+    items_ = items;
+    nodes_ = build(menu_, items_, {});
+    update(nodes_, items_);
+}
+
+std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>& items, std::vector<std::size_t> path) {
+    std::vector<Node> nodes;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& item = items[i];
+        Node node;
+        auto here = path;
+        here.push_back(i);
+        switch (item.kind) {
+        case MenuItem::Kind::separator:
+            node.action = menu->addSeparator();
+            break;
+        case MenuItem::Kind::submenu:
+            node.submenu = menu->addMenu(menuText(item.title));
+            node.action = node.submenu->menuAction();
+            node.children = build(node.submenu, item.submenu, here);
+            break;
+        case MenuItem::Kind::heading:
+        case MenuItem::Kind::command:
+            node.action = menu->addAction(menuText(item.title));
+            node.action->setShortcut(shortcut(item.keyEquivalent));
+            node.action->setCheckable(item.checkable);
+            // Reads the item when chosen, so the latest apply() decides what runs.
+            connect(node.action, &QAction::triggered, this, [this, here] {
+                if (const MenuItem* chosen = itemAt(here); chosen && chosen->action && onChosen_) {
+                    MenuItem copy = *chosen;
+                    onChosen_(copy);
+                }
+            });
+            break;
+        }
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+void QtMenu::update(const std::vector<Node>& nodes, const std::vector<MenuItem>& items) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        updateAction(nodes[i].action, items[i]);
+        if (nodes[i].submenu) update(nodes[i].children, items[i].submenu);
+    }
+}
+
+void QtMenu::updateAction(QAction* action, const MenuItem& item) {
+    action->setVisible(item.visible);
+    if (item.kind == MenuItem::Kind::separator) return;
+    action->setText(menuText(item.title));
+    action->setEnabled(item.enabled && (item.kind == MenuItem::Kind::submenu || item.action.has_value()));
+    if (item.checkable) action->setChecked(item.checked);
+}
+
+const MenuItem* QtMenu::itemAt(const std::vector<std::size_t>& path) const {
+    const std::vector<MenuItem>* level = &items_;
+    const MenuItem* item = nullptr;
+    for (std::size_t index : path) {
+        if (index >= level->size()) return nullptr;
+        item = &(*level)[index];
+        level = &item->submenu;
+    }
+    return item;
+}
+
+void QtMenu::fill(QMenuBar* bar, const std::vector<MenuItem>& items, const Chosen& onChosen) {
+    for (const MenuItem& top : items) {
+        if (top.kind != MenuItem::Kind::submenu) continue;
+        QMenu* menu = bar->addMenu(menuText(top.title));
+        auto* renderer = new QtMenu(menu, onChosen, menu);
+        renderer->apply(top.submenu);
+    }
+}

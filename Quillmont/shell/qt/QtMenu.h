@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Quillmont/shell/MenuItem.h"
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// Renders menu items into a Qt menu and keeps it current: the first apply() builds the actions,
+// later ones with the same structure only update titles, visibility, enabling and check marks
+// (so an open menu keeps its actions), and a changed structure is built anew. Choosing an
+// action hands its item, as last applied, to `onChosen`. Titles are shown as plain text: an
+// "&" stays an ampersand. Main thread.
+class QtMenu : public QObject {
+public:
+    using Chosen = std::function<void(const MenuItem&)>;
+
+    QtMenu(QMenu* menu, Chosen onChosen, QObject* parent = nullptr);
+
+    void apply(const std::vector<MenuItem>& items);
+
+    QMenu* menu() const { return menu_; }
+
+    // Fills a menu bar with top-level submenus (built once).
+    static void fill(QMenuBar* bar, const std::vector<MenuItem>& items, const Chosen& onChosen);
+    // "q" → Ctrl+Q (Command on macOS); an upper-case letter adds Shift; empty → none.
+    static QKeySequence shortcut(const std::string& keyEquivalent);
+    // A title as a menu shows it literally (Qt reads "&" as a mnemonic marker).
+    static QString menuText(const std::string& title);
+
+private:
+    struct Node {
+        QAction* action = nullptr;
+        QMenu* submenu = nullptr;
+        std::vector<Node> children;
+    };
+
+    static bool sameStructure(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b);
+    std::vector<Node> build(QMenu* menu, const std::vector<MenuItem>& items, std::vector<std::size_t> path);
+    static void update(const std::vector<Node>& nodes, const std::vector<MenuItem>& items);
+    static void updateAction(QAction* action, const MenuItem& item);
+    const MenuItem* itemAt(const std::vector<std::size_t>& path) const;
+
+    QMenu* menu_;
+    Chosen onChosen_;
+    std::vector<MenuItem> items_;
+    std::vector<Node> nodes_;
+};

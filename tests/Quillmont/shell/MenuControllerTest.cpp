@@ -1,0 +1,259 @@
+#include "Quillmont/shell/MenuController.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "support/StoreFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using testing::ElementsAre;
+
+namespace {
+
+// The delegate's side, recorded.
+class RecordingHost final : public MenuController::Host {
+public:
+    void refreshMenu() override { calls.push_back("refreshMenu"); }
+    void refreshLentora() override { calls.push_back("refreshLentora"); }
+    void openSettings() override { calls.push_back("openSettings"); }
+    void terminate() override { calls.push_back("terminate"); }
+    void stopShortcutLoop() override { calls.push_back("stopShortcutLoop"); }
+    void startAutoScroll() override { calls.push_back("startAutoScroll"); }
+    void stopAutoScroll() override { calls.push_back("stopAutoScroll"); }
+    void cancelPendingHaptic() override { calls.push_back("cancelPendingHaptic"); }
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants) override {
+        calls.push_back("repopulateTiling " + std::to_string(primary) + std::to_string(secondary) +
+                        std::to_string(useQuadrants));
+    }
+    void cancelDockPinch() override { calls.push_back("cancelDockPinch"); }
+    void hideQuadrantWindowPreview() override { calls.push_back("hideQuadrantWindowPreview"); }
+    void hideBadges() override { calls.push_back("hideBadges"); }
+
+    std::vector<std::string> calls;
+};
+
+// The window manager's bookkeeping, with the calls the commands make recorded.
+class RecordingWindowManager final : public WindowManager {
+public:
+    using WindowManager::WindowManager;
+    void perform(LentoraAction action) override {
+        calls.push_back("perform " + std::string(action.rawValue()));
+        WindowManager::perform(action);
+    }
+    void joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index) override {
+        calls.push_back("joinTiling " + screen.name + " " +
+                        (index == std::numeric_limits<std::int64_t>::max() ? "end" : std::to_string(index)));
+        WindowManager::joinTiling(window, screen, index);
+    }
+    void refreshAutoTiling() override { calls.push_back("refreshAutoTiling"); }
+
+    std::vector<std::string> calls;
+};
+
+class MenuControllerTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        desktop.addScreen(platform::sim::SimulatedDesktop::ScreenSpec(Rect(0, 0, 1440, 900)).named("Built-in"));
+        desktop.addScreen(platform::sim::SimulatedDesktop::ScreenSpec(Rect(1440, 0, 1920, 1080)).named("External"));
+        LentoraIntegration::setActive(false);
+    }
+    void TearDown() override { LentoraIntegration::setActive(false); }
+
+    // A frontmost application with a focused window on the external screen.
+    platform::sim::SimulatedWindow& focusedWindow() {
+        auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+        auto& window = notes.addWindow(Rect(1500, 100, 600, 400));
+        desktop.makeFrontmost(notes);
+        return window;
+    }
+    void autoTile() { windowManager.configureAutoTiling({.primary = true}); }
+
+    Store store{desktop.services(), pipeline};
+    RecordingWindowManager windowManager{desktop.services()};
+    PinOnTop pinOnTop{desktop.accessibility(), windowManager};
+    RecordingHost host;
+    MenuController menu{store, pipeline, windowManager, pinOnTop, desktop.accessibility(), desktop.screens(), host};
+};
+
+}  // namespace
+
+TEST_F(MenuControllerTest, PausingResetsThePipelineIgnoringCurrentTouchesAndStopsWhatRuns) {
+    MultitouchDevice resting = reinterpret_cast<MultitouchDevice>(std::uintptr_t{0x10});
+    {
+        auto state = pipeline.lock();
+        state->touchingTrackpads.insert(resting);
+        state->recognizers[resting] = std::make_shared<Recognizer>();
+        state->pinchKinds.emplace(resting, ActionKind::showApps);
+        state->previewDevice = resting;
+    }
+    std::vector<Store::Field> changes;
+    auto observation = store.observeWillChange([&](Store::Field field) { changes.push_back(field); });
+
+    menu.perform(MenuAction::toggleGesturePause);
+    EXPECT_TRUE(store.gesturesPaused());
+    {
+        auto state = pipeline.lock();
+        EXPECT_TRUE(state->manualGesturePause);
+        EXPECT_TRUE(state->touchesToIgnore.contains(resting));
+        EXPECT_TRUE(state->recognizers.empty());
+        EXPECT_TRUE(state->pinchKinds.empty());
+        EXPECT_FALSE(state->previewDevice);
+        EXPECT_TRUE(state->touchingTrackpads.contains(resting));
+    }
+    EXPECT_THAT(host.calls, ElementsAre("cancelDockPinch", "stopAutoScroll", "stopShortcutLoop", "cancelPendingHaptic",
+                                        "hideQuadrantWindowPreview", "hideBadges", "refreshMenu"));
+    EXPECT_THAT(changes, ElementsAre(Store::Field::gesturesPaused));
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::pauseGestures].title, "Resume Gestures");
+
+    // Resuming only lifts the pause: the resting touch stays ignored until its fingers lift.
+    host.calls.clear();
+    menu.perform(MenuAction::toggleGesturePause);
+    EXPECT_FALSE(store.gesturesPaused());
+    {
+        auto state = pipeline.lock();
+        EXPECT_FALSE(state->manualGesturePause);
+        EXPECT_TRUE(state->touchesToIgnore.contains(resting));
+    }
+    EXPECT_THAT(host.calls, ElementsAre("refreshMenu"));
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::pauseGestures].title, "Pause Gestures");
+}
+
+TEST_F(MenuControllerTest, CommandsActOnTheStoreOrHandOverToTheDelegate) {
+    struct Case {
+        std::string name;
+        std::function<void(Store&)> before;
+        MenuAction action;
+        std::vector<std::string> calls;
+        std::function<bool(Store&)> after;
+    };
+    auto nothing = [](Store&) {};
+    const Case cases[] = {
+        {"stop loop", nothing, MenuAction::stopShortcutLoop, {"stopShortcutLoop"}, nullptr},
+        {"start scroll", nothing, MenuAction::toggleAutoScrollFromMenu, {"startAutoScroll"}, nullptr},
+        {"stop scroll", [](Store& s) { s.setIsAutoScrolling(true); }, MenuAction::toggleAutoScrollFromMenu,
+         {"stopAutoScroll"}, nullptr},
+        {"show overlay", nothing, MenuAction::toggleTrackpadOverlay, {},
+         [](Store& s) { return s.showTrackpadOverlay() && s.moveTrackpadOverlay(); }},
+        {"hide overlay", [](Store& s) { s.setShowTrackpadOverlay(true); }, MenuAction::toggleTrackpadOverlay, {},
+         [](Store& s) { return !s.showTrackpadOverlay() && !s.moveTrackpadOverlay(); }},
+        {"move hidden overlay", nothing, MenuAction::toggleOverlayMovement, {},
+         [](Store& s) { return !s.moveTrackpadOverlay(); }},
+        {"pin shown overlay", [](Store& s) { s.setShowTrackpadOverlay(true); }, MenuAction::toggleOverlayMovement, {},
+         [](Store& s) { return s.showTrackpadOverlay() && !s.moveTrackpadOverlay(); }},
+        {"demo on", nothing, MenuAction::toggleDemoMode, {}, [](Store& s) { return s.showDemoOverlay(); }},
+        {"demo off", [](Store& s) { s.setShowDemoOverlay(true); }, MenuAction::toggleDemoMode, {},
+         [](Store& s) { return !s.showDemoOverlay(); }},
+        {"auto-tile while inactive", nothing, MenuAction::toggleAutoTileWindows, {},
+         [](Store& s) { return !s.lentoraAutoTile(); }},
+        {"secondary while inactive", nothing, MenuAction::toggleSecondaryAutoTile, {},
+         [](Store& s) { return !s.lentoraAutoTileSecondary(); }},
+        {"settings", nothing, MenuAction::openSettings, {"openSettings"}, nullptr},
+        {"quit", nothing, MenuAction::terminate, {"terminate"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::sim::SimulatedDesktop own;
+        GesturePipeline ownPipeline;
+        Store fresh(own.services(), ownPipeline);
+        WindowManager manager(own.services());
+        PinOnTop pins(own.accessibility(), manager);
+        RecordingHost recorder;
+        MenuController controller(fresh, ownPipeline, manager, pins, own.accessibility(), own.screens(), recorder);
+        c.before(fresh);
+        EXPECT_TRUE(controller.perform(c.action));
+        EXPECT_EQ(recorder.calls, c.calls);
+        if (c.after) {
+            EXPECT_TRUE(c.after(fresh));
+        }
+        if (c.name == "demo on") {
+            // Settings the commands change are kept.
+            EXPECT_EQ(own.preferences().value(platform::Preferences::standardDomain, "showDemoOverlay"),
+                      platform::PreferenceValue(true));
+        }
+    }
+
+    // The edit actions belong to the key window.
+    EXPECT_FALSE(menu.perform(MenuAction::copy));
+    EXPECT_FALSE(menu.perform(MenuAction::performClose));
+}
+
+TEST_F(MenuControllerTest, AutoTileTogglesRefreshTheIntegrationWhileActive) {
+    LentoraIntegration::setActive(true);
+    menu.perform(MenuAction::toggleAutoTileWindows);
+    EXPECT_TRUE(store.lentoraAutoTile());
+    bool secondary = store.lentoraAutoTileSecondary();
+    menu.perform(MenuAction::toggleSecondaryAutoTile);
+    EXPECT_EQ(store.lentoraAutoTileSecondary(), !secondary);
+    EXPECT_THAT(host.calls, ElementsAre("refreshLentora", "refreshLentora"));
+    EXPECT_EQ(stored("lentoraAutoTile"), platform::PreferenceValue(true));
+}
+
+TEST_F(MenuControllerTest, WindowActionsRunOnlyWhileTheIntegrationIsActive) {
+    MenuItem quitAll = StatusMenu::layoutItems(store, {.lentoraActive = true})[12];
+    ASSERT_EQ(quitAll.title, "Quit All Apps");
+    MenuItem left = StatusMenu::layoutItems(store, {})[6];
+    ASSERT_EQ(left.title, "Left");
+
+    menu.perform(quitAll);
+    menu.perform(left);
+    EXPECT_TRUE(windowManager.calls.empty());
+
+    LentoraIntegration::setActive(true);
+    menu.perform(quitAll);
+    menu.perform(left);
+    menu.perform(MenuAction::runLentoraMenuAction, "noSuchAction");
+    menu.perform(MenuAction::runLentoraMenuAction, std::nullopt);
+    EXPECT_THAT(windowManager.calls, ElementsAre("perform quitAll", "perform left"));
+}
+
+TEST_F(MenuControllerTest, TilingCommandsNeedAutoTilingAndAFocusedWindow) {
+    auto& window = focusedWindow();
+    menu.perform(MenuAction::promoteTiledWindow);
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    menu.perform(MenuAction::retileFloatingWindows);
+    EXPECT_TRUE(windowManager.calls.empty());
+    EXPECT_TRUE(host.calls.empty());
+
+    autoTile();
+    menu.perform(MenuAction::promoteTiledWindow);
+    EXPECT_THAT(windowManager.calls, ElementsAre("joinTiling External 0"));
+
+    // Floating twice: out of the tiling, then back at the end of its display's order.
+    windowManager.calls.clear();
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    EXPECT_EQ(windowManager.floatingWindows(), std::set<std::uint32_t>{window.number()});
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    EXPECT_TRUE(windowManager.floatingWindows().empty());
+    EXPECT_THAT(windowManager.calls, ElementsAre("refreshAutoTiling", "joinTiling External end"));
+
+    // Re-tiling empties the floating set first.
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    menu.perform(MenuAction::retileFloatingWindows);
+    EXPECT_TRUE(windowManager.floatingWindows().empty());
+    EXPECT_THAT(host.calls, ElementsAre("repopulateTiling 110"));
+}
+
+TEST_F(MenuControllerTest, FloatingLeavesFullScreenAndUnnumberedWindowsAlone) {
+    auto& window = focusedWindow();
+    autoTile();
+    window.setFullScreen(true);
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    window.setFullScreen(false);
+    window.setNumberReadable(false);
+    menu.perform(MenuAction::toggleTiledWindowFloat);
+    EXPECT_TRUE(windowManager.floatingWindows().empty());
+    EXPECT_TRUE(windowManager.calls.empty());
+}
+
+TEST_F(MenuControllerTest, FreezeTitleFollowsTheFocusedWindow) {
+    focusedWindow();
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Freeze Window");
+    menu.perform(MenuAction::togglePinFromMenu);
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Unfreeze Window");
+    // Unfrozen elsewhere: the next opening shows it.
+    (void)pinOnTop.toggleFocused();
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Freeze Window");
+}

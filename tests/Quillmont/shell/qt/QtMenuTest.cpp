@@ -1,0 +1,90 @@
+#include "Quillmont/shell/MainMenu.h"
+#include "Quillmont/shell/StatusMenu.h"
+#include "Quillmont/shell/qt/QtMenu.h"
+#include "support/StoreFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)application;
+}
+
+class QtMenuTest : public StoreFixture {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    Store store{desktop.services(), pipeline};
+};
+
+}  // namespace
+
+TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
+    QMenu menu;
+    std::vector<MenuItem> chosen;
+    QtMenu renderer(&menu, [&](const MenuItem& item) { chosen.push_back(item); });
+    renderer.apply(StatusMenu::items(store, {}));
+
+    auto actions = menu.actions();
+    ASSERT_EQ(actions.size(), qsizetype{StatusMenu::count});
+    EXPECT_EQ(actions[StatusMenu::info]->text(), QString::fromUtf8("0 trackpad(s) \u00b7 last: none yet"));
+    EXPECT_FALSE(actions[StatusMenu::info]->isEnabled());
+    EXPECT_FALSE(actions[StatusMenu::stopShortcutLoop]->isVisible());
+    EXPECT_TRUE(actions[StatusMenu::overlay]->isCheckable());
+    EXPECT_FALSE(actions[StatusMenu::moveOverlay]->isEnabled());
+    EXPECT_TRUE(actions[StatusMenu::pin + 1]->isSeparator());
+    EXPECT_EQ(actions[StatusMenu::quit]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QMenu* layouts = actions[StatusMenu::layouts]->menu();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->actions()[3]->text(), QString::fromUtf8("2 \u00d7 2"));
+
+    // A later state updates the same actions.
+    QAction* pause = actions[StatusMenu::pauseGestures];
+    store.setGesturesPaused(true);
+    store.setIsShortcutLoopRunning(true);
+    store.setShowTrackpadOverlay(true);
+    store.setConfigError("Config & more");
+    renderer.apply(StatusMenu::items(store, {}));
+    EXPECT_EQ(menu.actions()[StatusMenu::pauseGestures], pause);
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume Gestures"));
+    EXPECT_TRUE(menu.actions()[StatusMenu::stopShortcutLoop]->isVisible());
+    EXPECT_TRUE(menu.actions()[StatusMenu::overlay]->isChecked());
+    EXPECT_TRUE(menu.actions()[StatusMenu::moveOverlay]->isEnabled());
+    // Shown literally: "&" is no mnemonic marker.
+    EXPECT_EQ(menu.actions()[StatusMenu::info]->text(), QStringLiteral("Config && more"));
+
+    // Choosing hands over the item as last derived.
+    pause->trigger();
+    layouts->actions()[1]->trigger();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].action, MenuAction::toggleGesturePause);
+    EXPECT_EQ(chosen[0].title, "Resume Gestures");
+    EXPECT_EQ(chosen[1].action, MenuAction::pickLayout);
+    EXPECT_EQ(chosen[1].representedObject, "split");
+}
+
+TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {
+    QMenuBar bar;
+    std::vector<MenuAction> chosen;
+    QtMenu::fill(&bar, MainMenu::items(), [&](const MenuItem& item) { chosen.push_back(*item.action); });
+    auto top = bar.actions();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("Corvane"));
+    auto edit = top[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 7);
+    EXPECT_EQ(edit[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(edit[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_EQ(top[0]->menu()->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    edit[6]->trigger();
+    EXPECT_EQ(chosen, std::vector<MenuAction>{MenuAction::performClose});
+}
