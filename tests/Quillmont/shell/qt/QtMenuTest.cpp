@@ -1,10 +1,10 @@
 #include "Quillmont/shell/MainMenu.h"
 #include "Quillmont/shell/StatusMenu.h"
 #include "Quillmont/shell/qt/QtMenu.h"
+#include "support/QtApplication.h"
 #include "support/StoreFixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -12,17 +12,9 @@
 
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)application;
-}
-
 class QtMenuTest : public StoreFixture {
 protected:
-    void SetUp() override { ensureApplication(); }
+    void SetUp() override { ensureQtApplication(); }
 
     Store store{desktop.services(), pipeline};
 };

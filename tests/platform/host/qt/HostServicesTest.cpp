@@ -2,8 +2,8 @@
 #include "platform/Defaults.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "support/QtApplication.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -13,17 +13,9 @@
 
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)application;
-}
-
 class HostServicesTest : public testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
+    void SetUp() override { ensureQtApplication(); }
 };
 
 } // namespace
