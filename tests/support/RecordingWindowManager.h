@@ -4,11 +4,18 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 // A window manager that records what the program asks of it instead of moving windows.
 class RecordingWindowManager : public WindowManager {
 public:
+    struct Join {
+        std::string screen;  // the screen's name
+        std::int64_t index;
+
+        friend bool operator==(const Join&, const Join&) = default;
+    };
     struct Repopulation {
         std::vector<MinimizedWindow> windows;
         bool primary;
@@ -26,12 +33,20 @@ public:
         repopulations.push_back({windows, primary, secondary, useQuadrants});
         return restoredByRepopulation;
     }
+    // Joining keeps the manager's own bookkeeping (the floating set).
+    void joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index) override {
+        joins.push_back({screen.name, index});
+        WindowManager::joinTiling(window, screen, index);
+    }
+    void refreshAutoTiling() override { ++autoTilingRefreshes; }
     std::int64_t restore(const SavedWindowLayout& layout) override {
         restoredLayouts.push_back(layout);
         return windowsPutBack;
     }
 
     std::vector<LentoraAction> performed;
+    std::vector<Join> joins;
+    int autoTilingRefreshes = 0;
     std::vector<Repopulation> repopulations;
     // What the next repopulation answers.
     std::set<std::uint32_t> restoredByRepopulation;

@@ -35,24 +35,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// The window manager's bookkeeping, with the calls the commands make recorded.
-class RecordingWindowManager final : public WindowManager {
-public:
-    using WindowManager::WindowManager;
-    void perform(LentoraAction action) override {
-        calls.push_back("perform " + std::string(action.rawValue()));
-        WindowManager::perform(action);
-    }
-    void joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index) override {
-        calls.push_back("joinTiling " + screen.name + " " +
-                        (index == std::numeric_limits<std::int64_t>::max() ? "end" : std::to_string(index)));
-        WindowManager::joinTiling(window, screen, index);
-    }
-    void refreshAutoTiling() override { calls.push_back("refreshAutoTiling"); }
-
-    std::vector<std::string> calls;
-};
-
 class MenuControllerTest : public StoreFixture {
 protected:
     void SetUp() override {
@@ -71,9 +53,7 @@ protected:
     }
     void autoTile() { windowManager.configureAutoTiling({.primary = true}); }
 
-    Store store{desktop.services(), pipeline};
-    RecordingWindowManager windowManager{desktop.services()};
-    PinOnTop pinOnTop{desktop.accessibility(), windowManager};
+    Store store{desktop.services(), pipeline, windowManager, pinOnTop};
     RecordingHost host;
     MenuController menu{store, pipeline, windowManager, pinOnTop, desktop.accessibility(), desktop.screens(), host};
 };
@@ -199,35 +179,37 @@ TEST_F(MenuControllerTest, WindowActionsRunOnlyWhileTheIntegrationIsActive) {
 
     menu.perform(quitAll);
     menu.perform(left);
-    EXPECT_TRUE(windowManager.calls.empty());
+    EXPECT_TRUE(windowManager.performed.empty());
 
     LentoraIntegration::setActive(true);
     menu.perform(quitAll);
     menu.perform(left);
     menu.perform(MenuAction::runLentoraMenuAction, "noSuchAction");
     menu.perform(MenuAction::runLentoraMenuAction, std::nullopt);
-    EXPECT_THAT(windowManager.calls, ElementsAre("perform quitAll", "perform left"));
+    EXPECT_THAT(windowManager.performed, ElementsAre(LentoraAction::quitAll, LentoraAction::left));
 }
 
 TEST_F(MenuControllerTest, TilingCommandsNeedAutoTilingAndAFocusedWindow) {
+    using Join = RecordingWindowManager::Join;
+    constexpr auto end = std::numeric_limits<std::int64_t>::max();
     auto& window = focusedWindow();
     menu.perform(MenuAction::promoteTiledWindow);
     menu.perform(MenuAction::toggleTiledWindowFloat);
     menu.perform(MenuAction::retileFloatingWindows);
-    EXPECT_TRUE(windowManager.calls.empty());
+    EXPECT_TRUE(windowManager.joins.empty());
     EXPECT_TRUE(host.calls.empty());
 
     autoTile();
     menu.perform(MenuAction::promoteTiledWindow);
-    EXPECT_THAT(windowManager.calls, ElementsAre("joinTiling External 0"));
+    EXPECT_THAT(windowManager.joins, ElementsAre(Join{"External", 0}));
 
     // Floating twice: out of the tiling, then back at the end of its display's order.
-    windowManager.calls.clear();
     menu.perform(MenuAction::toggleTiledWindowFloat);
     EXPECT_EQ(windowManager.floatingWindows(), std::set<std::uint32_t>{window.number()});
+    EXPECT_EQ(windowManager.autoTilingRefreshes, 1);
     menu.perform(MenuAction::toggleTiledWindowFloat);
     EXPECT_TRUE(windowManager.floatingWindows().empty());
-    EXPECT_THAT(windowManager.calls, ElementsAre("refreshAutoTiling", "joinTiling External end"));
+    EXPECT_THAT(windowManager.joins, ElementsAre(Join{"External", 0}, Join{"External", end}));
 
     // Re-tiling empties the floating set first.
     menu.perform(MenuAction::toggleTiledWindowFloat);
@@ -245,15 +227,19 @@ TEST_F(MenuControllerTest, FloatingLeavesFullScreenAndUnnumberedWindowsAlone) {
     window.setNumberReadable(false);
     menu.perform(MenuAction::toggleTiledWindowFloat);
     EXPECT_TRUE(windowManager.floatingWindows().empty());
-    EXPECT_TRUE(windowManager.calls.empty());
+    EXPECT_EQ(windowManager.autoTilingRefreshes, 0);
+    EXPECT_TRUE(windowManager.joins.empty());
 }
 
 TEST_F(MenuControllerTest, FreezeTitleFollowsTheFocusedWindow) {
     focusedWindow();
-    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Freeze Window");
-    menu.perform(MenuAction::togglePinFromMenu);
-    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Unfreeze Window");
+    PinOnTop frozen(desktop.accessibility(), windowManager);
+    MenuController controller(store, pipeline, windowManager, frozen, desktop.accessibility(), desktop.screens(), host);
+    EXPECT_EQ(controller.statusMenu()[StatusMenu::pin].title, "Freeze Window");
+    controller.perform(MenuAction::togglePinFromMenu);
+    EXPECT_EQ(controller.statusMenu()[StatusMenu::pin].title, "Unfreeze Window");
     // Unfrozen elsewhere: the next opening shows it.
-    (void)pinOnTop.toggleFocused();
-    EXPECT_EQ(menu.statusMenu()[StatusMenu::pin].title, "Freeze Window");
+    (void)frozen.toggleFocused();
+    EXPECT_EQ(controller.statusMenu()[StatusMenu::pin].title, "Freeze Window");
+    EXPECT_EQ(pinOnTop.toggles, 0);
 }
