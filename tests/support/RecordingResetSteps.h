@@ -12,7 +12,7 @@ class RecordingResetSteps final : public PipelineResetSteps {
 public:
     explicit RecordingResetSteps(GesturePipeline& pipeline) : pipeline_(pipeline) {}
 
-    void hideWindowPlacementPreview() override { record("hide preview"); }
+    void hideQuadrantWindowPreview() override { record("hide preview"); }
     void cancelDockPinch() override { record("cancel Dock pinch"); }
     void stopShortcutLoop() override { record("stop shortcut loop"); }
 
