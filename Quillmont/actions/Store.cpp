@@ -104,7 +104,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       workspace_(services.requireWorkspace()),
       pipeline_(pipeline),
       probes_(services),
-      configURL_(files_.homeDirectory() / "Library/Application Support/Quillmont/config.json"),
+      configURL_(files_.homeDirectory() / ConfigurationFile::homeRelativePath),
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),

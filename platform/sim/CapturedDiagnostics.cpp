@@ -10,6 +10,9 @@ void CapturedDiagnostics::line(std::string_view text) {
         std::lock_guard guard(mutex_);
         lines_.emplace_back(text);
         echo = echo_;
+        if (listener_) {
+            listener_(text);
+        }
     }
     if (echo) {
         StandardOutputDiagnostics().line(text);
@@ -29,6 +32,11 @@ void CapturedDiagnostics::clear() {
 void CapturedDiagnostics::setEcho(bool echo) {
     std::lock_guard guard(mutex_);
     echo_ = echo;
+}
+
+void CapturedDiagnostics::setListener(Listener listener) {
+    std::lock_guard guard(mutex_);
+    listener_ = std::move(listener);
 }
 
 } // namespace platform::sim

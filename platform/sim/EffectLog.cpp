@@ -5,6 +5,15 @@ namespace platform::sim {
 void EffectLog::record(double uptime, Effect::Detail detail) {
     std::lock_guard guard(mutex_);
     effects_.push_back(Effect{uptime, std::move(detail)});
+    // Under the lock, so that effects recorded on two threads reach the listener in log order.
+    if (listener_) {
+        listener_(effects_.back());
+    }
+}
+
+void EffectLog::setListener(Listener listener) {
+    std::lock_guard guard(mutex_);
+    listener_ = std::move(listener);
 }
 
 std::vector<Effect> EffectLog::effects() const {

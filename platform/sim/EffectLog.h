@@ -3,6 +3,7 @@
 #include "platform/sim/Effect.h"
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,7 +15,13 @@ namespace platform::sim {
 // notifications and Accessibility changes. Any thread may record; tests read it.
 class EffectLog {
 public:
+    // Hears each effect as it is recorded, in the log's order, on the recording thread (the
+    // replay tool prints them as they happen). It must not call back into the log.
+    using Listener = std::function<void(const Effect&)>;
+
     void record(double uptime, Effect::Detail detail);
+    // Replaces the listener (none: no one listens).
+    void setListener(Listener listener);
 
     std::vector<Effect> effects() const;
     // The effects as their lines, in order.
@@ -37,6 +44,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Effect> effects_;
+    Listener listener_;
 };
 
 } // namespace platform::sim

@@ -94,6 +94,23 @@ TEST(EffectLog, KeepsEveryServicesEffectsInTheOrderTheyHappened) {
     EXPECT_EQ(desktop.effects().of<platform::sim::PostedEventEffect>().size(), 1u);
 }
 
+TEST(EffectLog, ListenersHearEffectsAndDiagnosticLinesAsTheyHappen) {
+    SimulatedDesktop desktop;
+    std::vector<std::string> heard;
+    desktop.effects().setListener([&](const Effect& effect) { heard.push_back(effectLine(effect)); });
+    desktop.diagnostics().setListener([&](std::string_view line) { heard.emplace_back(line); });
+
+    desktop.diagnostics().line("gesture: 4-tap");
+    desktop.haptics().performGenericPulse();
+    desktop.diagnostics().line("done");
+    desktop.effects().setListener(nullptr);
+    desktop.haptics().performGenericPulse();
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"gesture: 4-tap", "effect: haptic pulse", "done"}));
+    EXPECT_EQ(desktop.effects().size(), 2u);
+    EXPECT_EQ(desktop.diagnostics().lines(), (std::vector<std::string>{"gesture: 4-tap", "done"}));
+}
+
 TEST(EffectLog, WritesEachEffectAsOneReadableLine) {
     struct Case {
         Effect::Detail detail;

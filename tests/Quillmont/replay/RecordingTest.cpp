@@ -1,0 +1,107 @@
+#include "Quillmont/replay/Recording.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Recording parsed(std::string_view text) {
+    auto recording = Recording::parse(text);
+    EXPECT_TRUE(recording.ok()) << (recording.ok() ? "" : recording.error().description);
+    return recording.ok() ? *recording : Recording{};
+}
+
+} // namespace
+
+TEST(Recording, ReadsEveryKindOfLineWithItsLineNumber) {
+    auto recording = parsed("# three fingers, then the rest\n"
+                            "\n"
+                            R"({"t": 0.5, "touches": [[0.1, 0.2, 1.0], [0.3, 0.4, 1.5]]})"
+                            "\r\n"
+                            R"({"touches": [], "t": 0.51, "device": 2})"
+                            "\n"
+                            "   \t\n"
+                            R"({"t": 1, "frontmost": "com.example.Editor"})"
+                            "\n"
+                            "  # indented comment\n"
+                            R"({"t": 1, "pressure": 2})"
+                            "\n"
+                            R"({"t": 1.25, "snap": 0.9})");
+
+    std::vector<Recording::Entry> expected{
+        {3, 0.5, Recording::Touches{1, {Touch{0.1f, 0.2f, 1.0f}, Touch{0.3f, 0.4f, 1.5f}}}},
+        {4, 0.51, Recording::Touches{2, {}}},
+        {6, 1, Recording::Frontmost{"com.example.Editor"}},
+        {8, 1, Recording::Pressure{2}},
+        {9, 1.25, Recording::Snap{0.9}},
+    };
+    EXPECT_EQ(recording.entries(), expected);
+}
+
+TEST(Recording, ListsTheDevicesInTheOrderTheyAreFirstNamed) {
+    auto recording = parsed(R"({"t": 0, "touches": [], "device": 3})"
+                            "\n"
+                            R"({"t": 0, "frontmost": "a.b"})"
+                            "\n"
+                            R"({"t": 0.1, "touches": []})"
+                            "\n"
+                            R"({"t": 0.2, "touches": [], "device": 3})"
+                            "\n"
+                            R"({"t": 0.3, "touches": [], "device": 1})");
+    EXPECT_EQ(recording.devices(), (std::vector<std::int32_t>{3, 1}));
+    EXPECT_TRUE(parsed("").entries().empty());
+    EXPECT_TRUE(parsed("# nothing but a comment\n\n").devices().empty());
+}
+
+TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
+    const std::string good = R"({"t": 1, "touches": []})"
+                             "\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {good + R"({"t": 2, "touches": [})", R"(line 2: not valid JSON (at byte 22))"},
+        {good + "t = 2", "line 2: not valid JSON (at byte 2)"},
+        {good + R"({"t": 2, "touches": []} {})", "line 2: not valid JSON (at byte 25)"},
+        {"[1, 2]", "line 1: not a JSON object"},
+        {R"({"t": 1, "touches": [], "finger": 1})", R"(line 1: unknown member "finger")"},
+        {R"({"t": 1, "t": 2, "touches": []})", R"(line 1: member "t" appears twice)"},
+        {R"({"touches": []})", R"(line 1: missing "t")"},
+        {R"({"t": "1", "touches": []})", R"(line 1: "t" is not a number)"},
+        {R"({"t": true, "touches": []})", R"(line 1: "t" is not a number)"},
+        {good + R"({"t": 0.5, "touches": []})", R"(line 2: "t" goes back in time (from 1 to 0.5))"},
+        {R"({"t": -0.1, "touches": []})", R"(line 1: "t" goes back in time (from 0 to -0.1))"},
+        {R"({"t": 86401, "touches": []})", R"(line 1: "t" lies beyond 86400 s)"},
+        {R"({"t": 1})",
+         R"(line 1: needs exactly one of "touches", "frontmost", "pressure" and "snap")"},
+        {R"({"t": 1, "snap": 1, "touches": []})",
+         R"(line 1: has both "touches" and "snap"; needs exactly one of "touches", "frontmost", "pressure" and "snap")"},
+        {R"({"t": 1, "frontmost": "a.b", "device": 2})", R"(line 1: "device" goes only with "touches")"},
+        {R"({"t": 1, "touches": [], "device": 0})", R"(line 1: "device" must be a whole number of 1 or more)"},
+        {R"({"t": 1, "touches": [], "device": 1.5})", R"(line 1: "device" must be a whole number of 1 or more)"},
+        {R"({"t": 1, "touches": [], "device": "1"})", R"(line 1: "device" must be a whole number of 1 or more)"},
+        {R"({"t": 1, "touches": [], "device": 3000000000})",
+         R"(line 1: "device" must be a whole number of 1 or more)"},
+        {R"({"t": 1, "touches": {}})", R"(line 1: "touches" must be a list of [x, y, size])"},
+        {R"({"t": 1, "touches": [[0.5, 0.5, 1], [0.5, 0.5]]})",
+         R"(line 1: contact 2 of "touches" is not [x, y, size] with three numbers)"},
+        {R"({"t": 1, "touches": [[0.5, "0.5", 1]]})",
+         R"(line 1: contact 1 of "touches" is not [x, y, size] with three numbers)"},
+        {R"({"t": 1, "touches": [[0.5, 1e300, 1]]})",
+         R"(line 1: contact 1 of "touches" is not [x, y, size] with three numbers)"},
+        {R"({"t": 1, "frontmost": ""})", R"(line 1: "frontmost" must be a bundle identifier)"},
+        {R"({"t": 1, "frontmost": 7})", R"(line 1: "frontmost" must be a bundle identifier)"},
+        {R"({"t": 1, "pressure": 3})", R"(line 1: "pressure" must be a stage of 0, 1 or 2)"},
+        {R"({"t": 1, "pressure": 1.0})", R"(line 1: "pressure" must be a stage of 0, 1 or 2)"},
+        {R"({"t": 1, "snap": 1.5})", R"(line 1: "snap" must be a confidence from 0 to 1)"},
+        {R"({"t": 1, "snap": null})", R"(line 1: "snap" must be a confidence from 0 to 1)"},
+    };
+    for (const auto& c : cases) {
+        auto recording = Recording::parse(c.text);
+        ASSERT_FALSE(recording.ok()) << c.text;
+        EXPECT_EQ(recording.error().description, c.error) << c.text;
+    }
+}

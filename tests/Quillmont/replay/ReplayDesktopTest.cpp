@@ -1,0 +1,176 @@
+#include "Quillmont/replay/ReplayDesktop.h"
+
+#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/input/AutomaticTrackpadSwitching.h"
+#include "Quillmont/input/Multitouch.h"
+#include "Quillmont/input/SnapListener.h"
+#include "platform/Accessibility.h"
+#include "platform/InputMonitoring.h"
+#include "platform/Microphone.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+using platform::sim::SimulatedDesktop;
+
+namespace {
+
+struct ReceivedFrame {
+    platform::MultitouchDevice device;
+    std::int32_t count;
+    double timestamp;
+};
+std::vector<ReceivedFrame> receivedFrames;
+
+std::int32_t recordFrame(platform::MultitouchDevice device, const void*, std::int32_t count, double timestamp,
+                         std::int32_t) {
+    receivedFrames.push_back({device, count, timestamp});
+    return 0;
+}
+
+std::unique_ptr<ReplayDesktop> made(ReplayDesktop::Options options = {}) {
+    auto replay = ReplayDesktop::create(options);
+    EXPECT_TRUE(replay.ok());
+    return std::move(replay).value();
+}
+
+} // namespace
+
+TEST(ReplayDesktop, IsAFreshDesktopWithOneScreenAndEveryPermission) {
+    auto replay = made();
+    auto& desktop = replay->desktop();
+    auto screens = desktop.screens().screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].frame, ReplayDesktop::screenFrame);
+    EXPECT_TRUE(desktop.accessibility().isTrusted());
+    EXPECT_TRUE(desktop.inputMonitoring().preflightListenEventAccess());
+    EXPECT_EQ(desktop.microphone().authorizationStatus(), platform::MicrophoneAuthorization::authorized);
+    EXPECT_EQ(desktop.scheduler().uptime(), 0);
+    // Without a configuration the program finds none and writes its default, as on a first launch.
+    EXPECT_FALSE(desktop.files().exists(desktop.home() / ConfigurationFile::homeRelativePath));
+    EXPECT_TRUE(desktop.multitouch().calls().empty());
+}
+
+TEST(ReplayDesktop, PutsTheGivenConfigurationInItsHome) {
+    const std::string text = R"({"1-tap-top-left": {"keys": "cmd+t"}})";
+    auto replay = made({.configuration = text, .devices = {}});
+    auto& desktop = replay->desktop();
+    auto read = desktop.files().read(desktop.home() / ConfigurationFile::homeRelativePath);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, text);
+    EXPECT_NE(desktop.home(), made({.configuration = text, .devices = {}})->desktop().home());
+}
+
+TEST(ReplayDesktop, AttachesTheBuiltInAndExternalTrackpadsTheRecordingNames) {
+    auto replay = made({.configuration = {}, .devices = {3, 1}});
+    auto* external = replay->trackpad(3);
+    auto* builtIn = replay->trackpad(1);
+    ASSERT_NE(external, nullptr);
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_EQ(replay->trackpad(2), nullptr);
+    EXPECT_TRUE(builtIn->isBuiltIn());
+    EXPECT_FALSE(external->isBuiltIn());
+
+    auto& desktop = replay->desktop();
+    Multitouch binding(desktop.multitouch());
+    EXPECT_EQ(binding.start(recordFrame), 2);
+    EXPECT_EQ(binding.devices(), (Multitouch::DeviceList{external->device(), builtIn->device()}));
+    // The external one is connected over Bluetooth, as the program learns from the registry.
+    auto services = desktop.registry().matchingServices(AutomaticTrackpadSwitching::multitouchDeviceClass);
+    ASSERT_TRUE(services);
+    ASSERT_EQ(services->size(), 1u);
+    EXPECT_EQ((*services)[0].properties.at("Transport"), platform::PreferenceValue("Bluetooth"));
+}
+
+TEST(ReplayDesktop, DeliversFramesOfTheNamedDeviceWithTheirTimestamp) {
+    auto replay = made({.configuration = {}, .devices = {1, 2}});
+    Multitouch binding(replay->desktop().multitouch());
+    ASSERT_EQ(binding.start(recordFrame), 2);
+    receivedFrames.clear();
+
+    replay->advanceTo(1.5);
+    replay->apply(Recording::Touches{2, {Touch{0.5f, 0.5f, 1}, Touch{0.6f, 0.5f, 1}}}, 1.5);
+    replay->apply(Recording::Touches{1, {}}, 1.5);
+
+    ASSERT_EQ(receivedFrames.size(), 2u);
+    EXPECT_EQ(receivedFrames[0].device, replay->trackpad(2)->device());
+    EXPECT_EQ(receivedFrames[0].count, 2);
+    EXPECT_EQ(receivedFrames[0].timestamp, 1.5);
+    EXPECT_EQ(receivedFrames[1].device, replay->trackpad(1)->device());
+    EXPECT_EQ(receivedFrames[1].count, 0);
+}
+
+TEST(ReplayDesktop, BringsAnApplicationToTheFrontMakingItWithOneWindowOnce) {
+    auto replay = made();
+    auto& desktop = replay->desktop();
+    std::vector<std::string> activated;
+    auto observation = desktop.workspace().observeActivation(
+        [&](const platform::RunningApplication& app) { activated.push_back(app.bundleIdentifier.value_or("?")); });
+
+    replay->apply(Recording::Frontmost{"com.example.Editor"}, 0);
+    auto* editor = desktop.frontmost();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->bundleIdentifier(), "com.example.Editor");
+    EXPECT_EQ(editor->name(), "Editor");
+    ASSERT_EQ(editor->windows().size(), 1u);
+    EXPECT_EQ(editor->focusedWindow(), editor->windows()[0]);
+
+    replay->apply(Recording::Frontmost{"org.example.Browser"}, 0);
+    replay->apply(Recording::Frontmost{"com.example.Editor"}, 0);
+    EXPECT_EQ(desktop.frontmost(), editor);
+    EXPECT_EQ(editor->windows().size(), 1u);
+    EXPECT_EQ(desktop.applications().size(), 3u);  // this program, the editor and the browser
+
+    // Observers hear of it on the main queue, when the clock next runs.
+    EXPECT_TRUE(activated.empty());
+    replay->advanceTo(0);
+    EXPECT_EQ(activated, (std::vector<std::string>{"com.example.Editor", "org.example.Browser", "com.example.Editor"}));
+}
+
+TEST(ReplayDesktop, DeliversPressureAndSnapsToWhatListens) {
+    auto replay = made();
+    auto& desktop = replay->desktop();
+    std::vector<std::int64_t> stages;
+    auto monitor = desktop.inputMonitoring().addGlobalPressureMonitor(
+        [&](const platform::PressureEvent& event) { stages.push_back(event.stage); });
+    std::mutex mutex;
+    std::vector<platform::SoundClassificationResult> results;
+    auto session = desktop.microphone().startSoundClassification(
+        {}, {[&](const platform::SoundClassificationResult& result) {
+                 std::lock_guard guard(mutex);
+                 results.push_back(result);
+             },
+             nullptr});
+    ASSERT_TRUE(session.ok());
+
+    replay->apply(Recording::Pressure{1}, 0.2);
+    replay->apply(Recording::Pressure{2}, 0.3);
+    replay->apply(Recording::Snap{0.875}, 2.25);
+
+    // Pressure events reach the monitors on the main queue.
+    EXPECT_TRUE(stages.empty());
+    replay->advanceTo(0.3);
+    EXPECT_EQ(stages, (std::vector<std::int64_t>{1, 2}));
+    std::lock_guard guard(mutex);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].timeRangeStart, 2.25);
+    EXPECT_EQ(results[0].classifications,
+              (std::vector<platform::SoundClassification>{{std::string(SnapListener::snapLabel), 0.875}}));
+}
+
+TEST(ReplayDesktop, RunsDueWorkAtItsOwnTimeOnTheWayToTheNextLine) {
+    auto replay = made();
+    auto& clock = replay->desktop().scheduler();
+    std::vector<double> ranAt;
+    auto timer = clock.every(0.5, [&] { ranAt.push_back(clock.uptime()); });
+    clock.post([&] { ranAt.push_back(-clock.uptime()); });
+
+    replay->advanceTo(1.2);
+    EXPECT_EQ(ranAt, (std::vector<double>{-0.0, 0.5, 1.0}));
+    EXPECT_EQ(clock.uptime(), 1.2);
+}
