@@ -1,14 +1,22 @@
+#include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
+#include "Quillmont/shell/qt/App.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Services.h"
 #include "platform/host/HostServices.h"
 
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // The gesture pipeline's shared state exists before any other code of the program runs.
@@ -20,22 +28,25 @@ int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QApplication application(argc, argv);
-    // The only flag: open the settings window at launch (read by the application delegate).
-    const bool openSettings = application.arguments().contains(QStringLiteral("--settings"));
+    // Qt applications are regular applications (shown in the Dock and task switcher) by default.
+    std::vector<std::string> arguments;
+    for (const QString& argument : application.arguments()) arguments.push_back(argument.toStdString());
 
     platform::host::HostServices host;
     platform::Services::install(host.services());
-
-    // Owns the pipeline from here on: at shutdown it stops the trackpads before the state goes.
-    GestureInput input(pipeline, Multitouch::shared());
-
-    // The application delegate is created here, made the application's delegate and handed
-    // `openSettings`; its launch handler starts everything else (trackpads, menus, timers).
-    // Qt applications are regular applications (shown in the Dock and task switcher) by default.
-    (void)openSettings;
-
-    const int status = application.exec();
-    input.shutdown();
+    int status = 0;
+    {
+        // Owns the pipeline from here on: at shutdown it stops the trackpads before the state goes.
+        GestureInput input(pipeline, Multitouch::shared());
+        App app({platform::Services::installed(), Store::shared(), input, WindowManager::shared(), PinOnTop::shared(),
+                 Hotkeys::shared(), arguments});
+        // Launching has finished once the event loop runs.
+        QTimer::singleShot(0, &app, [&app] { app.launch(); });
+        status = application.exec();
+        // The delegate's shutdown has run (the application was about to quit); the trackpads
+        // stop before the delegate and the pipeline state go.
+        input.shutdown();
+    }
     platform::Services::uninstall();
     return status;
 }

@@ -1,0 +1,210 @@
+#include "Quillmont/shell/AppCore.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/shell/AppParts.h"
+#include "Quillmont/shell/AppView.h"
+#include "Quillmont/shell/MainMenu.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Gesture.h"
+#include "platform/Accessibility.h"
+#include "platform/Diagnostics.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+
+AppCore::AppCore(Context context)
+    : context_(std::move(context)),
+      scheduler_(context_.services.requireScheduler()),
+      accessibility_(context_.services.requireAccessibility()),
+      workspace_(context_.services.requireWorkspace()),
+      diagnostics_(context_.services.requireDiagnostics()),
+      menu_(context_.store, context_.pipeline, context_.windowManager, context_.pinOnTop, accessibility_,
+            context_.services.requireScreens(), *this) {}
+
+AppCore::~AppCore() = default;
+
+void AppCore::applicationDidFinishLaunching() {
+    Store& store = context_.store;
+    AppParts& parts = context_.parts;
+
+    context_.view.makeStatusItem(statusSymbol, "Corvane");
+    context_.view.showStatusMenu(menu_.statusMenu());
+    context_.pinOnTop.startButton();
+    context_.view.installMainMenu(MainMenu::items());
+    store.reload();
+    context_.windowManager.start();
+    refreshLentora();
+
+    parts.setSnapCallbacks(lifetime_.guard([](AppCore& app, int count) { app.context_.store.performSnap(count); }),
+                           lifetime_.guard([](AppCore& app, const std::optional<std::string>& status) {
+                               app.context_.store.setSnapStatus(status);
+                           }));
+    store.setOnGestureFeedback(
+        lifetime_.guard([](AppCore& app, const std::string& label) { app.context_.parts.showActionFeedback(label); }));
+    subscribeSnapListening();
+
+    parts.startPressureMonitors();
+    parts.refreshTrackpadDevices();
+    parts.refreshTypingMonitor();
+    refreshLentora();
+    parts.refreshTrackpadOverlay();
+    refreshMenu();
+
+    context_.pipeline.lock()->swipeDistance = static_cast<float>(store.swipeDistance());
+
+    // Nothing changed since the first round: this only re-reads the system state.
+    parts.refreshTrackpadDevices();
+    parts.refreshTypingMonitor();
+
+    maintenanceTimer_ =
+        scheduler_.every(maintenanceInterval, lifetime_.guard([](AppCore& app) { app.maintenanceTick(); }));
+
+    diagnostics_.line("Corvane: " + std::to_string(store.deviceCount()) + " multitouch device(s), config at " +
+                      store.configURL().string());
+
+    subscription_ = store.observeWillChange(lifetime_.guard([](AppCore& app, Store::Field) { app.storeWillChange(); }));
+    demoSubscription_ = store.observeLastGesture(
+        lifetime_.guard([](AppCore& app, const std::optional<std::string>& name) {
+            if (!name || name->empty()) return;
+            // Finger snaps have no gesture and show no demo badge.
+            if (auto gesture = Gesture::fromName(*name)) app.context_.parts.showDemoGesture(*gesture);
+        }));
+    appFocusObserver_ = workspace_.observeActivation(
+        lifetime_.guard([](AppCore& app, const platform::RunningApplication&) { app.applicationActivated(); }));
+
+    refreshGestureOptionsForFrontmost();
+    refreshMenu();
+    parts.refreshTrackpadOverlay();
+
+    bool settingsRequested = std::find(context_.arguments.begin(), context_.arguments.end(), "--settings") !=
+                             context_.arguments.end();
+    if (settingsRequested || !accessibility_.isTrusted()) openSettings();
+}
+
+bool AppCore::applicationShouldHandleReopen() {
+    openSettings();
+    return false;
+}
+
+void AppCore::applicationWillTerminate() {
+    LentoraIntegration::refresh(false, LentoraIntegration::offOptions(), accessibility_, workspace_,
+                                context_.windowManager);
+    // Stopping also clears the snap status through the listener's status callback.
+    context_.parts.setSnapListening(false);
+    snapListening_ = false;
+    context_.parts.removePressureMonitors();
+    context_.parts.cancelDockPinch();
+    context_.store.stopShortcutLoop();
+}
+
+void AppCore::openSettings() { context_.view.showSettingsWindow(); }
+
+std::string AppCore::lentoraStatusText(bool enabled, bool trusted, bool standaloneRunning,
+                                       const std::vector<LentoraAction>& unavailable) {
+    if (!enabled) return "Lentora integration is off.";
+    if (!trusted) return "Allow Accessibility access before switching to Corvane.";
+    if (standaloneRunning) return "Quit the standalone Lentora app to let Corvane take over its shortcuts.";
+    if (!unavailable.empty()) {
+        std::string text = "Unavailable shortcuts: ";
+        for (std::size_t i = 0; i < unavailable.size(); ++i) {
+            if (i > 0) text += ", ";
+            text += unavailable[i].title();
+        }
+        return text;
+    }
+    return "Lentora shortcuts are active in Corvane.";
+}
+
+void AppCore::refreshLentora() {
+    Store& store = context_.store;
+    LentoraIntegration::refresh(store.lentoraEnabled(), store.autoTilingOptions(), accessibility_, workspace_,
+                                context_.windowManager);
+    // Tested afresh, whatever the integration decided.
+    auto text = lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(),
+                                  !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty(),
+                                  context_.hotkeys.unavailable());
+    // A steady status announces no store change.
+    if (text != store.lentoraStatus()) store.setLentoraStatus(std::move(text));
+}
+
+void AppCore::maintenanceTick() {
+    AppParts& parts = context_.parts;
+    parts.refreshTrackpadDevices();
+    parts.refreshTypingMonitor();
+    refreshLentora();
+    auto [profile, restores] = frontmostProfile();
+    if (profile != parts.cachedGestureProfileID() || restores != parts.cachedDesktopRestore()) {
+        parts.refreshGestureOptions(profile, restores);
+    }
+}
+
+void AppCore::refreshMenu() { context_.view.showStatusMenu(menu_.statusMenu()); }
+
+void AppCore::menuNeedsUpdate() { refreshMenu(); }
+
+std::pair<std::optional<std::string>, bool> AppCore::frontmostProfile() {
+    Store& store = context_.store;
+    auto profile = store.probes().gestureProfileID(workspace_.frontmostApplication());
+    bool restores = store.restoresDesktop(std::string(restoreGesture), profile);
+    return {profile, restores};
+}
+
+void AppCore::refreshGestureOptionsForFrontmost() {
+    auto [profile, restores] = frontmostProfile();
+    context_.parts.refreshGestureOptions(profile, restores);
+}
+
+void AppCore::subscribeSnapListening() {
+    // The store announces before it assigns, so the value is read on a later turn of the main
+    // queue; the listener hears only changes of the combined value.
+    snapSubscription_ = context_.store.observeWillChange(lifetime_.guard([](AppCore& app, Store::Field field) {
+        if (field != Store::Field::listenForSnaps && field != Store::Field::gesturesPaused) return;
+        app.scheduler_.post(app.lifetime_.guard([](AppCore& later) { later.deliverSnapListening(); }));
+    }));
+    // The first value, from the current settings, also arrives on a later turn.
+    scheduler_.post(lifetime_.guard([](AppCore& app) { app.deliverSnapListening(); }));
+}
+
+void AppCore::deliverSnapListening() {
+    bool listening = context_.store.listenForSnaps() && !context_.store.gesturesPaused();
+    if (snapListening_ == listening) return;
+    snapListening_ = listening;
+    context_.parts.setSnapListening(listening);
+}
+
+void AppCore::storeWillChange() {
+    // One refresh per announcement, run after the change is made; each step checks that the
+    // delegate still exists.
+    auto weak = lifetime_.weak();
+    scheduler_.post([weak] {
+        if (auto app = weak.lock()) (*app)->refreshMenu();
+        if (auto app = weak.lock()) (*app)->refreshGestureOptionsForFrontmost();
+        if (auto app = weak.lock()) (*app)->context_.parts.refreshTrackpadOverlay();
+    });
+}
+
+void AppCore::applicationActivated() {
+    Store& store = context_.store;
+    if (const auto& loop = store.shortcutLoop()) {
+        auto frontmost = workspace_.frontmostApplication();
+        // A loop whose own application becomes active keeps running.
+        if (!frontmost || frontmost->processIdentifier != loop->pid) store.stopShortcutLoop();
+    }
+    refreshGestureOptionsForFrontmost();
+}
+
+void AppCore::terminate() { context_.view.terminate(); }
+void AppCore::stopShortcutLoop() { context_.store.stopShortcutLoop(); }
+void AppCore::startAutoScroll() { context_.store.startAutoScroll(0, std::nullopt); }
+void AppCore::stopAutoScroll() { context_.store.stopAutoScroll(); }
+void AppCore::cancelPendingHaptic() { context_.store.cancelPendingHaptic(); }
+void AppCore::repopulateTiling(bool primary, bool secondary, bool useQuadrants) {
+    context_.store.repopulateTiling(primary, secondary, useQuadrants);
+}
+void AppCore::cancelDockPinch() { context_.parts.cancelDockPinch(); }
+void AppCore::hideQuadrantWindowPreview() { context_.parts.hideQuadrantWindowPreview(); }
+void AppCore::hideBadges() { context_.parts.hideBadges(); }

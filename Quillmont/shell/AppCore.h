@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/shell/MenuController.h"
+#include "Quillmont/windows/LentoraAction.h"
+#include "ZadizezIved/Signal.h"
+#include "platform/Scheduler.h"
+#include "platform/Subscription.h"
+#include "platform/Workspace.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AppParts;
+class AppView;
+class GesturePipeline;
+class Hotkeys;
+class PinOnTop;
+class Store;
+class WindowManager;
+
+namespace platform {
+class Accessibility;
+class Diagnostics;
+struct Services;
+}
+
+// The application delegate's decisions: the start-up sequence, the 0.5 s maintenance tick, the
+// refresh after every store change, application activation, the settings window, the built-in
+// window manager's integration and status text, and the shutdown. It also carries out the menu
+// commands (through its MenuController). The Qt application wires it to the tray, the menus and
+// the windows (AppView) and to the controllers it drives (AppParts). Main thread only.
+class AppCore final : public MenuController::Host {
+public:
+    // Everything the delegate reaches.
+    struct Context {
+        const platform::Services& services;
+        Store& store;
+        GesturePipeline& pipeline;
+        WindowManager& windowManager;
+        PinOnTop& pinOnTop;
+        Hotkeys& hotkeys;
+        AppParts& parts;
+        AppView& view;
+        // The process's command-line arguments.
+        std::vector<std::string> arguments;
+    };
+
+    static constexpr double maintenanceInterval = 0.5;
+    // The symbol of the status item.
+    static constexpr std::string_view statusSymbol = "hand.raised";
+    // The gesture whose desktop-restoring meaning the option sets depend on.
+    static constexpr std::string_view restoreGesture = "5-pinch-in";
+
+    explicit AppCore(Context context);
+    ~AppCore() override;
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    // Launching has finished: the start-up sequence.
+    void applicationDidFinishLaunching();
+    // The user asked for the application again (its Dock or tray icon): opens the settings
+    // window; false, whatever windows are visible.
+    bool applicationShouldHandleReopen();
+    // The application terminates: switches off what reaches outside the process.
+    void applicationWillTerminate();
+
+    // Shows the settings window, making it on first use.
+    void openSettings() override;
+    // Applies the window-manager settings to the built-in window manager and updates the
+    // integration's status text (only when it changes).
+    void refreshLentora() override;
+    // The body of the 0.5 s timer.
+    void maintenanceTick();
+    // Re-derives the status menu.
+    void refreshMenu() override;
+    // The status menu is about to open.
+    void menuNeedsUpdate();
+
+    MenuController& menu() { return menu_; }
+
+    // The integration's status text: why the built-in window manager is off, which hot keys
+    // are unavailable, or that it runs.
+    static std::string lentoraStatusText(bool enabled, bool trusted, bool standaloneRunning,
+                                         const std::vector<LentoraAction>& unavailable);
+
+private:
+    // The rest of MenuController::Host.
+    void terminate() override;
+    void stopShortcutLoop() override;
+    void startAutoScroll() override;
+    void stopAutoScroll() override;
+    void cancelPendingHaptic() override;
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants) override;
+    void cancelDockPinch() override;
+    void hideQuadrantWindowPreview() override;
+    void hideBadges() override;
+
+    // The frontmost application's profile and its desktop-restore flag.
+    std::pair<std::optional<std::string>, bool> frontmostProfile();
+    void refreshGestureOptionsForFrontmost();
+    void subscribeSnapListening();
+    void deliverSnapListening();
+    void storeWillChange();
+    void applicationActivated();
+
+    Context context_;
+    platform::Scheduler& scheduler_;
+    platform::Accessibility& accessibility_;
+    platform::Workspace& workspace_;
+    platform::Diagnostics& diagnostics_;
+    MenuController menu_;
+
+    Connection snapSubscription_;
+    // The listening state last handed to the snap listener.
+    std::optional<bool> snapListening_;
+    Connection subscription_;
+    Connection demoSubscription_;
+    platform::Subscription appFocusObserver_;
+    platform::Timer maintenanceTimer_;
+    // Callbacks and queued work hold the delegate through this and do nothing once it is gone.
+    Lifetime<AppCore> lifetime_{*this};
+};

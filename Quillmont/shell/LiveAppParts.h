@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Quillmont/actions/DockPinch.h"
+#include "Quillmont/input/GestureOptions.h"
+#include "Quillmont/input/PipelineResetSteps.h"
+#include "Quillmont/input/TrackpadDevices.h"
+#include "Quillmont/shell/AppParts.h"
+#include "Quillmont/shell/QuadrantWindowPreview.h"
+
+#include <memory>
+
+class AutomaticTrackpadSwitching;
+class ForceClick;
+class GestureInput;
+class SnapListener;
+class Store;
+class TypingPause;
+
+namespace platform {
+struct Services;
+}
+
+// The program's own controllers behind the application delegate: the finger-snap listener, the
+// typing pause, force click, the trackpad devices, the option sets, the synthetic Dock pinch and the
+// window-placement preview. It also carries out the steps that follow every pipeline reset.
+// Main thread.
+class LiveAppParts final : public AppParts, public PipelineResetSteps {
+public:
+    LiveAppParts(const platform::Services& services, Store& store, GestureInput& input);
+    ~LiveAppParts() override;
+    LiveAppParts(const LiveAppParts&) = delete;
+    LiveAppParts& operator=(const LiveAppParts&) = delete;
+
+    void setSnapCallbacks(SnapCallback onSnap, SnapStatusCallback onStatus) override;
+    void setSnapListening(bool enabled) override;
+    void startPressureMonitors() override;
+    void removePressureMonitors() override;
+    void refreshTrackpadDevices() override;
+    void refreshTypingMonitor() override;
+    void refreshGestureOptions(const std::optional<std::string>& profile, bool restoresDesktop) override;
+    std::optional<std::string> cachedGestureProfileID() const override;
+    bool cachedDesktopRestore() const override;
+    // These two and stopShortcutLoop() are also the steps after a pipeline reset.
+    void cancelDockPinch() override;
+    void hideQuadrantWindowPreview() override;
+    void showActionFeedback(const std::string& actionTitle) override;
+    void showDemoGesture(const Gesture& gesture) override;
+    void hideBadges() override;
+    void refreshTrackpadOverlay() override;
+
+    void stopShortcutLoop() override;
+
+    DockPinch& dockPinch() { return dockPinch_; }
+    WindowPlacementPreview& quadrantWindowPreview() { return preview_; }
+    SnapListener& snapListener() { return *snapListener_; }
+    TypingPause& typingPause() { return *typingPause_; }
+    AutomaticTrackpadSwitching& trackpadSwitching() { return *switching_; }
+    ForceClick& forceClick() { return *forceClick_; }
+
+private:
+    Store& store_;
+    QuadrantWindowPreview preview_;
+    DockPinch dockPinch_;
+    std::shared_ptr<SnapListener> snapListener_;
+    GestureOptions options_;
+    std::shared_ptr<AutomaticTrackpadSwitching> switching_;
+    std::shared_ptr<TypingPause> typingPause_;
+    TrackpadDevices trackpads_;
+    std::shared_ptr<ForceClick> forceClick_;
+};

@@ -1,0 +1,106 @@
+#include "Quillmont/shell/qt/QtAppView.h"
+
+#include "Quillmont/shell/qt/QtMenu.h"
+#include "Quillmont/shell/qt/SymbolIcons.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+QtAppView::QtAppView(Callbacks callbacks, QObject* parent) : QObject(parent), callbacks_(std::move(callbacks)) {}
+
+QtAppView::~QtAppView() {
+    // The settings window owns the menu bar once it shows it; it goes first.
+    settingsWindow_.reset();
+}
+
+void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    statusItem_ = std::make_unique<QSystemTrayIcon>();
+    statusItem_->setIcon(SymbolIcons::icon(symbol));
+    statusItem_->setToolTip(QString::fromUtf8(accessibilityDescription.data(),
+                                              static_cast<qsizetype>(accessibilityDescription.size())));
+    connect(statusItem_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // The context menu opens by itself; a click on the item asks for the application.
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && callbacks_.reopen) {
+            callbacks_.reopen();
+        }
+    });
+    if (statusMenu_) statusItem_->setContextMenu(statusMenu_.get());
+    statusItem_->show();
+}
+
+void QtAppView::showStatusMenu(const std::vector<MenuItem>& items) {
+    if (!statusMenu_) {
+        statusMenu_ = std::make_unique<QMenu>();
+        statusMenuRenderer_ = new QtMenu(statusMenu_.get(), callbacks_.chosen, statusMenu_.get());
+        connect(statusMenu_.get(), &QMenu::aboutToShow, this, [this] {
+            if (callbacks_.statusMenuWillOpen) callbacks_.statusMenuWillOpen();
+        });
+        if (statusItem_) statusItem_->setContextMenu(statusMenu_.get());
+    }
+    statusMenuRenderer_->apply(items);
+}
+
+void QtAppView::installMainMenu(const std::vector<MenuItem>& items) {
+    ownedMainMenu_ = std::make_unique<QMenuBar>();
+    mainMenu_ = ownedMainMenu_.get();
+    QtMenu::fill(mainMenu_, items, callbacks_.chosen);
+}
+
+void QtAppView::showSettingsWindow() {
+    if (!settingsWindow_) {
+        settingsWindow_ = std::make_unique<QMainWindow>();
+        settingsWindow_->setWindowTitle(QStringLiteral("Corvane"));
+        settingsWindow_->setUnifiedTitleAndToolBarOnMac(true);
+        // The settings pages arrive with the settings window's own work; until then the window
+        // shows an empty root.
+        auto* root = new QWidget;
+        root->setObjectName(QStringLiteral("CorvaneSettingsRoot"));
+        root->setMinimumSize(settingsMinimumWidth, settingsMinimumHeight);
+        settingsWindow_->setCentralWidget(root);
+        if (ownedMainMenu_) settingsWindow_->setMenuBar(ownedMainMenu_.release());
+        settingsWindow_->resize(settingsWidth, settingsHeight);
+        // Closing only hides the window; the next opening shows the same one.
+        settingsWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            settingsWindow_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, settingsWindow_->size(),
+                                                             screen->availableGeometry()));
+        }
+    }
+    if (settingsWindow_->isMinimized()) settingsWindow_->showNormal();
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
+}
+
+void QtAppView::terminate() { QCoreApplication::quit(); }
+
+void QtAppView::performEditAction(MenuAction action) {
+    if (action == MenuAction::performClose) {
+        if (QWidget* window = QApplication::activeWindow()) window->close();
+        return;
+    }
+    const char* slot = nullptr;
+    switch (action) {
+    case MenuAction::undo: slot = "undo"; break;
+    case MenuAction::redo: slot = "redo"; break;
+    case MenuAction::cut: slot = "cut"; break;
+    case MenuAction::copy: slot = "copy"; break;
+    case MenuAction::paste: slot = "paste"; break;
+    case MenuAction::selectAll: slot = "selectAll"; break;
+    default: return;
+    }
+    // Text fields offer these as slots; other controls simply do not answer.
+    if (QWidget* focused = QApplication::focusWidget()) {
+        if (focused->metaObject()->indexOfMethod(QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) >= 0) {
+            QMetaObject::invokeMethod(focused, slot);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Quillmont/shell/AppView.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+class QtMenu;
+
+// The application's windowing side on Qt: the status item is a tray icon where the desktop has
+// a system tray (elsewhere the status menu is built but has no item to open it), the main menu
+// is the settings window's menu bar (which macOS shows as the global one), and the settings
+// window is a main window made on first use and kept for the life of the application. Main
+// thread.
+class QtAppView final : public QObject, public AppView {
+public:
+    struct Callbacks {
+        // A menu item was chosen.
+        std::function<void(const MenuItem&)> chosen;
+        // The status menu is about to open.
+        std::function<void()> statusMenuWillOpen;
+        // The user clicked the status item (asking for the application again).
+        std::function<void()> reopen;
+    };
+
+    static constexpr int settingsWidth = 860;
+    static constexpr int settingsHeight = 600;
+    static constexpr int settingsMinimumWidth = 760;
+    static constexpr int settingsMinimumHeight = 480;
+
+    explicit QtAppView(Callbacks callbacks, QObject* parent = nullptr);
+    ~QtAppView() override;
+
+    void makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) override;
+    void showStatusMenu(const std::vector<MenuItem>& items) override;
+    void installMainMenu(const std::vector<MenuItem>& items) override;
+    void showSettingsWindow() override;
+    void terminate() override;
+
+    // Runs an edit action on the focused control of the active window (its text field's undo,
+    // copy, …) or closes that window.
+    static void performEditAction(MenuAction action);
+
+    QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
+    QMenu* statusMenu() const { return statusMenu_.get(); }
+    QMenuBar* mainMenu() const { return mainMenu_; }
+    QMainWindow* settingsWindow() const { return settingsWindow_.get(); }
+
+private:
+    Callbacks callbacks_;
+    std::unique_ptr<QSystemTrayIcon> statusItem_;
+    std::unique_ptr<QMenu> statusMenu_;
+    QtMenu* statusMenuRenderer_ = nullptr;
+    // Owned here until the settings window takes it (where the platform has no global menu bar).
+    std::unique_ptr<QMenuBar> ownedMainMenu_;
+    QMenuBar* mainMenu_ = nullptr;
+    std::unique_ptr<QMainWindow> settingsWindow_;
+};

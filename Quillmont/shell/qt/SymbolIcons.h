@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Symbol names the program uses (e.g. "hand.raised") to images of a free icon set shipped with
+// the program. Main thread (needs a QGuiApplication).
+class SymbolIcons {
+public:
+    // Every symbol name with an image.
+    static std::vector<std::string_view> names();
+    // The resource path of the symbol's image; none for a name without one.
+    static std::optional<QString> resource(std::string_view symbol);
+    // The symbol drawn in black on transparent at the usual icon sizes, as a mask the platform
+    // may tint; a null icon for a name without an image.
+    static QIcon icon(std::string_view symbol);
+};

@@ -1,0 +1,427 @@
+#include "Quillmont/shell/AppCore.h"
+#include "Quillmont/input/ForceClick.h"
+#include "Quillmont/input/GestureInput.h"
+#include "Quillmont/shell/AppParts.h"
+#include "Quillmont/shell/AppView.h"
+#include "Quillmont/shell/LiveAppParts.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "ZadizezIved/Gesture.h"
+#include "support/StoreFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+using CallLog = std::vector<std::string>;
+
+// Every call the delegate makes, in one ordered log.
+class LoggingWindowManager final : public RecordingWindowManager {
+public:
+    LoggingWindowManager(const platform::Services& services, CallLog& log) : RecordingWindowManager(services), log_(log) {}
+    void start() override {
+        log_.push_back("windowManager.start");
+        RecordingWindowManager::start();
+    }
+    void configureAutoTiling(const AutoTilingOptions& options) override {
+        log_.push_back(std::string("windowManager.configureAutoTiling ") + (options.isOn() ? "on" : "off"));
+        RecordingWindowManager::configureAutoTiling(options);
+    }
+
+private:
+    CallLog& log_;
+};
+
+class LoggingPinOnTop final : public RecordingPinOnTop {
+public:
+    LoggingPinOnTop(platform::Accessibility& accessibility, WindowManager& manager, CallLog& log)
+        : RecordingPinOnTop(accessibility, manager), log_(log) {}
+    void startButton() override { log_.push_back("pinOnTop.startButton"); }
+
+private:
+    CallLog& log_;
+};
+
+class RecordingParts final : public AppParts {
+public:
+    explicit RecordingParts(CallLog& log) : log_(log) {}
+
+    void setSnapCallbacks(SnapCallback snap, SnapStatusCallback status) override {
+        log_.push_back("parts.setSnapCallbacks");
+        onSnap = std::move(snap);
+        onStatus = std::move(status);
+    }
+    void setSnapListening(bool enabled) override {
+        log_.push_back(std::string("parts.setSnapListening ") + (enabled ? "true" : "false"));
+    }
+    void startPressureMonitors() override { log_.push_back("parts.startPressureMonitors"); }
+    void removePressureMonitors() override { log_.push_back("parts.removePressureMonitors"); }
+    void refreshTrackpadDevices() override { log_.push_back("parts.refreshTrackpadDevices"); }
+    void refreshTypingMonitor() override { log_.push_back("parts.refreshTypingMonitor"); }
+    void refreshGestureOptions(const std::optional<std::string>& profile, bool restoresDesktop) override {
+        log_.push_back("parts.refreshGestureOptions " + profile.value_or("desktop") + (restoresDesktop ? " restores" : ""));
+        cachedProfile = profile;
+        cachedRestore = restoresDesktop;
+    }
+    std::optional<std::string> cachedGestureProfileID() const override { return cachedProfile; }
+    bool cachedDesktopRestore() const override { return cachedRestore; }
+    void cancelDockPinch() override { log_.push_back("parts.cancelDockPinch"); }
+    void hideQuadrantWindowPreview() override { log_.push_back("parts.hideQuadrantWindowPreview"); }
+    void showActionFeedback(const std::string& title) override { log_.push_back("parts.showActionFeedback " + title); }
+    void showDemoGesture(const Gesture& gesture) override { log_.push_back("parts.showDemoGesture " + gesture.name()); }
+    void hideBadges() override { log_.push_back("parts.hideBadges"); }
+    void refreshTrackpadOverlay() override { log_.push_back("parts.refreshTrackpadOverlay"); }
+
+    SnapCallback onSnap;
+    SnapStatusCallback onStatus;
+    std::optional<std::string> cachedProfile;
+    bool cachedRestore = false;
+
+private:
+    CallLog& log_;
+};
+
+class RecordingView final : public AppView {
+public:
+    explicit RecordingView(CallLog& log) : log_(log) {}
+
+    void makeStatusItem(std::string_view symbol, std::string_view description) override {
+        log_.push_back("view.makeStatusItem " + std::string(symbol) + " " + std::string(description));
+    }
+    void showStatusMenu(const std::vector<MenuItem>& items) override {
+        log_.push_back("view.showStatusMenu");
+        statusMenu = items;
+    }
+    void installMainMenu(const std::vector<MenuItem>& items) override {
+        log_.push_back("view.installMainMenu");
+        mainMenu = items;
+    }
+    void showSettingsWindow() override { log_.push_back("view.showSettingsWindow"); }
+    void terminate() override { log_.push_back("view.terminate"); }
+
+    std::vector<MenuItem> statusMenu;
+    std::vector<MenuItem> mainMenu;
+
+private:
+    CallLog& log_;
+};
+
+class AppCoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LentoraIntegration::setActive(false);
+        desktop.addScreen(Rect(0, 0, 1440, 900));
+    }
+    void TearDown() override { LentoraIntegration::setActive(false); }
+
+    std::unique_ptr<AppCore> makeApp(std::vector<std::string> arguments = {"corvane"}) {
+        return std::make_unique<AppCore>(AppCore::Context{services, store, pipeline, windowManager, pinOnTop, hotkeys,
+                                                          parts, view, std::move(arguments)});
+    }
+    // Launches, then lets the queued work of the launch run.
+    std::unique_ptr<AppCore> launched(std::vector<std::string> arguments = {"corvane"}) {
+        auto app = makeApp(std::move(arguments));
+        app->applicationDidFinishLaunching();
+        desktop.scheduler().runPending();
+        return app;
+    }
+    // Records the store's change announcements into the log.
+    Connection logStoreChanges() {
+        return store.observeWillChange(
+            [this](Store::Field field) { log.push_back("store." + std::string(Store::name(field))); });
+    }
+    std::vector<std::string> logged(std::string_view prefix) const {
+        std::vector<std::string> result;
+        for (const auto& line : log) {
+            if (line.rfind(prefix, 0) == 0) result.push_back(line);
+        }
+        return result;
+    }
+
+    platform::sim::SimulatedDesktop desktop;
+    platform::Services services = desktop.services();
+    GesturePipeline pipeline;
+    CallLog log;
+    LoggingWindowManager windowManager{services, log};
+    LoggingPinOnTop pinOnTop{desktop.accessibility(), windowManager, log};
+    Store store{services, pipeline, windowManager, pinOnTop};
+    Hotkeys hotkeys;
+    RecordingParts parts{log};
+    RecordingView view{log};
+};
+
+}  // namespace
+
+TEST_F(AppCoreTest, StartsUpInItsOrder) {
+    auto changes = store.observeWillChange([this](Store::Field field) {
+        if (field == Store::Field::actions) log.push_back("store.reload");
+    });
+    auto app = makeApp();
+    app->applicationDidFinishLaunching();
+    EXPECT_THAT(log, ElementsAre("view.makeStatusItem hand.raised Corvane", "view.showStatusMenu",
+                                 "pinOnTop.startButton", "view.installMainMenu", "store.reload", "windowManager.start",
+                                 "windowManager.configureAutoTiling off", "parts.setSnapCallbacks",
+                                 "parts.startPressureMonitors", "parts.refreshTrackpadDevices",
+                                 "parts.refreshTypingMonitor", "windowManager.configureAutoTiling off",
+                                 "parts.refreshTrackpadOverlay", "view.showStatusMenu", "parts.refreshTrackpadDevices",
+                                 "parts.refreshTypingMonitor", "parts.refreshGestureOptions desktop",
+                                 "view.showStatusMenu", "parts.refreshTrackpadOverlay"));
+    EXPECT_EQ(desktop.diagnostics().lines(),
+              std::vector<std::string>{"Corvane: 0 multitouch device(s), config at " + store.configURL().string()});
+    EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
+    EXPECT_TRUE(LentoraIntegration::active());
+    ASSERT_EQ(view.mainMenu.size(), 2u);
+
+    // Snap listening follows on a later turn of the main queue.
+    log.clear();
+    desktop.scheduler().runPending();
+    EXPECT_THAT(log, ElementsAre("parts.setSnapListening false"));
+}
+
+TEST_F(AppCoreTest, CopiesTheSwipeDistanceAndWiresSnapsAndFeedback) {
+    store.setSwipeDistance(0.2);
+    pipeline.lock()->swipeDistance = 0.12f;
+    auto app = launched();
+    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.2f);
+
+    parts.onStatus(std::string("Listening for snaps."));
+    EXPECT_EQ(store.snapStatus(), "Listening for snaps.");
+    ASSERT_TRUE(store.onGestureFeedback());
+    store.onGestureFeedback()("Mission Control");
+    EXPECT_EQ(log.back(), "parts.showActionFeedback Mission Control");
+
+    // Once the delegate is gone its callbacks do nothing.
+    app.reset();
+    parts.onStatus(std::nullopt);
+    EXPECT_EQ(store.snapStatus(), "Listening for snaps.");
+}
+
+TEST_F(AppCoreTest, OpensTheSettingsWindowWhenAskedOrWithoutTrust) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool trusted;
+        bool opens;
+    };
+    for (const auto& c : {Case{{"corvane"}, true, false}, Case{{"corvane", "--settings"}, true, true},
+                          Case{{"corvane"}, false, true}}) {
+        log.clear();
+        desktop.setTrusted(c.trusted);
+        auto app = launched(c.arguments);
+        EXPECT_EQ(logged("view.showSettingsWindow").size(), c.opens ? 1u : 0u);
+        if (!c.trusted) {
+            EXPECT_EQ(store.lentoraStatus(), "Allow Accessibility access before switching to Corvane.");
+        }
+    }
+    // The Dock icon opens it again and answers false.
+    auto app = makeApp();
+    log.clear();
+    EXPECT_FALSE(app->applicationShouldHandleReopen());
+    EXPECT_THAT(log, ElementsAre("view.showSettingsWindow"));
+}
+
+TEST_F(AppCoreTest, ASteadyTickChangesNothingInTheStore) {
+    auto app = launched();
+    log.clear();
+    auto changes = logStoreChanges();
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_THAT(log, ElementsAre("parts.refreshTrackpadDevices", "parts.refreshTypingMonitor",
+                                 "windowManager.configureAutoTiling off"));
+    log.clear();
+    desktop.scheduler().advance(10 * AppCore::maintenanceInterval);
+    EXPECT_TRUE(logged("store.").empty());
+    EXPECT_TRUE(logged("parts.refreshGestureOptions").empty());
+    EXPECT_EQ(logged("parts.refreshTrackpadDevices").size(), 10u);
+}
+
+TEST_F(AppCoreTest, TheTickFollowsTheFrontmostProfileAndTheIntegration) {
+    auto app = launched();
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    notes.addWindow(Rect(100, 100, 600, 400));
+    desktop.makeFrontmost(notes);
+    desktop.scheduler().runPending();  // the activation re-derives the options at once
+    EXPECT_EQ(parts.cachedProfile, "com.apple.Notes");
+    log.clear();
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_TRUE(logged("parts.refreshGestureOptions").empty());
+
+    // A profile that changes without an activation is picked up by the tick.
+    parts.cachedProfile.reset();
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_THAT(logged("parts.refreshGestureOptions"), ElementsAre("parts.refreshGestureOptions com.apple.Notes"));
+
+    // The stand-alone window manager takes over, and hands back once it quits.
+    auto& standalone = desktop.addApplication({LentoraIntegration::bundleIdentifier, "Lentora"});
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_EQ(store.lentoraStatus(), "Quit the standalone Lentora app to let Corvane take over its shortcuts.");
+    standalone.terminate();
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
+
+    // Switched off, every tick leaves the status as it is.
+    store.setLentoraEnabled(false);
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_EQ(store.lentoraStatus(), "Lentora integration is off.");
+    auto changes = logStoreChanges();
+    log.clear();
+    desktop.scheduler().advance(4 * AppCore::maintenanceInterval);
+    EXPECT_TRUE(logged("store.").empty());
+}
+
+TEST(AppCoreStatusText, FirstReasonWins) {
+    using A = LentoraAction;
+    EXPECT_EQ(AppCore::lentoraStatusText(false, false, true, {A::left}), "Lentora integration is off.");
+    EXPECT_EQ(AppCore::lentoraStatusText(true, false, true, {A::left}),
+              "Allow Accessibility access before switching to Corvane.");
+    EXPECT_EQ(AppCore::lentoraStatusText(true, true, true, {A::left}),
+              "Quit the standalone Lentora app to let Corvane take over its shortcuts.");
+    EXPECT_EQ(AppCore::lentoraStatusText(true, true, false, {A::maximize, A::grid2, A::quitAll}),
+              "Unavailable shortcuts: Maximize, 2 \u00d7 2, Quit All Apps");
+    EXPECT_EQ(AppCore::lentoraStatusText(true, true, false, {}), "Lentora shortcuts are active in Corvane.");
+}
+
+TEST_F(AppCoreTest, EveryStoreChangeQueuesOneRefreshThatSeesTheNewValue) {
+    auto app = launched();
+    log.clear();
+    store.setShowDemoOverlay(true);
+    store.setShowDemoOverlay(true);
+    EXPECT_TRUE(log.empty());
+    desktop.scheduler().runPending();
+    const std::vector<std::string> refresh = {"view.showStatusMenu", "parts.refreshGestureOptions desktop",
+                                              "parts.refreshTrackpadOverlay"};
+    std::vector<std::string> twice = refresh;
+    twice.insert(twice.end(), refresh.begin(), refresh.end());
+    EXPECT_THAT(log, ElementsAreArray(twice));
+    EXPECT_TRUE(view.statusMenu[StatusMenu::demo].checked);
+
+    // A refresh still queued when the delegate goes does nothing.
+    log.clear();
+    store.setShowDemoOverlay(false);
+    app.reset();
+    desktop.scheduler().runPending();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AppCoreTest, SnapListeningFollowsTheSettingAndThePause) {
+    auto app = launched();
+    log.clear();
+    store.setListenForSnaps(true);
+    desktop.scheduler().runPending();
+    EXPECT_THAT(logged("parts.setSnapListening"), ElementsAre("parts.setSnapListening true"));
+
+    // Pausing from the menu stops listening; an unchanged combination is not handed on again.
+    log.clear();
+    app->menu().toggleGesturePause();
+    store.setListenForSnaps(true);
+    desktop.scheduler().runPending();
+    EXPECT_THAT(logged("parts.setSnapListening"), ElementsAre("parts.setSnapListening false"));
+    log.clear();
+    store.setListenForSnaps(false);
+    app->menu().toggleGesturePause();
+    desktop.scheduler().runPending();
+    EXPECT_TRUE(logged("parts.setSnapListening").empty());
+
+    // A heard snap performs its trigger.
+    store.setListenForSnaps(true);
+    parts.onSnap(2);
+    EXPECT_EQ(store.lastGesture(), "finger-snap-2");
+}
+
+TEST_F(AppCoreTest, RecognizedGesturesReachTheDemoBadge) {
+    auto app = launched();
+    log.clear();
+    store.setLastGesture("3-swipe-left");
+    store.setLastGesture("finger-snap-1");
+    store.setLastGesture(std::string());
+    store.setLastGesture(std::nullopt);
+    EXPECT_THAT(logged("parts.showDemoGesture"), ElementsAre("parts.showDemoGesture 3-swipe-left"));
+}
+
+TEST_F(AppCoreTest, ShutsDownInItsOrder) {
+    auto app = launched();
+    LentoraIntegration::setActive(true);
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    Action loop;
+    loop.keys = "cmd+z";
+    loop.preset = ActionKind::shortcutLoop;
+    store.startShortcutLoop(loop, "3-swipe-up", notes.info(), std::nullopt);
+    ASSERT_TRUE(store.isShortcutLoopRunning());
+    log.clear();
+    auto changes = logStoreChanges();
+
+    app->applicationWillTerminate();
+    EXPECT_THAT(log, ElementsAre("windowManager.configureAutoTiling off", "parts.setSnapListening false",
+                                 "parts.removePressureMonitors", "parts.cancelDockPinch",
+                                 "store.isShortcutLoopRunning"));
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(store.isShortcutLoopRunning());
+}
+
+TEST_F(AppCoreTest, ActivatingAnotherApplicationStopsTheLoop) {
+    auto app = launched();
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& mail = desktop.addApplication({"com.apple.mail", "Mail"});
+    desktop.makeFrontmost(notes);
+    desktop.scheduler().runPending();
+    Action loop;
+    loop.keys = "cmd+z";
+    loop.preset = ActionKind::shortcutLoop;
+    store.startShortcutLoop(loop, "3-swipe-up", notes.info(), std::nullopt);
+
+    // Its own application coming forward keeps it.
+    desktop.makeFrontmost(mail);
+    desktop.makeFrontmost(notes);
+    log.clear();
+    desktop.scheduler().runPending();
+    EXPECT_TRUE(store.isShortcutLoopRunning());
+    desktop.makeFrontmost(mail);
+    desktop.scheduler().runPending();
+    EXPECT_FALSE(store.isShortcutLoopRunning());
+    EXPECT_FALSE(logged("parts.refreshGestureOptions").empty());
+}
+
+namespace {
+
+std::int32_t ignoreFrame(MultitouchDevice, const void*, std::int32_t, double, std::int32_t) { return 0; }
+
+}  // namespace
+
+// The delegate with the program's own controllers on the simulated desktop.
+TEST(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
+    platform::sim::SimulatedDesktop desktop;
+    desktop.addScreen(Rect(0, 0, 1440, 900));
+    desktop.addTrackpad(true);
+    desktop.addTrackpad(false);
+    auto services = desktop.services();
+    auto pipeline = std::make_shared<GesturePipeline>(ignoreFrame);
+    Multitouch multitouch(services.requireMultitouch());
+    GestureInput input(pipeline, multitouch);
+    RecordingWindowManager windowManager(services);
+    RecordingPinOnTop pinOnTop(desktop.accessibility(), windowManager);
+    Store store(services, *pipeline, windowManager, pinOnTop);
+    Hotkeys hotkeys;
+    LiveAppParts parts(services, store, input);
+    CallLog log;
+    RecordingView view(log);
+    AppCore app({services, store, *pipeline, windowManager, pinOnTop, hotkeys, parts, view, {"corvane"}});
+    app.applicationDidFinishLaunching();
+    desktop.scheduler().runPending();
+    EXPECT_EQ(desktop.diagnostics().lines().back(),
+              "Corvane: 2 multitouch device(s), config at " + store.configURL().string());
+
+    EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 2u);
+
+    std::vector<Store::Field> changes;
+    auto observation = store.observeWillChange([&](Store::Field field) { changes.push_back(field); });
+    desktop.scheduler().advance(10 * AppCore::maintenanceInterval);
+    EXPECT_TRUE(changes.empty());
+
+    app.applicationWillTerminate();
+    EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 0u);
+    EXPECT_FALSE(LentoraIntegration::active());
+}

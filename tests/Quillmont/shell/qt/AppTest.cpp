@@ -1,0 +1,143 @@
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GestureInput.h"
+#include "Quillmont/input/SnapListener.h"
+#include "Quillmont/shell/AppCore.h"
+#include "Quillmont/shell/LiveAppParts.h"
+#include "Quillmont/shell/StatusMenu.h"
+#include "Quillmont/shell/qt/App.h"
+#include "Quillmont/shell/qt/QtAppView.h"
+#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/host/HostServices.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "support/QtApplication.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The whole application on this machine's Qt event loop, with the simulated desktop for every
+// service only macOS has, in a home folder of its own.
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override { ensureQtApplication(); }
+    void TearDown() override { LentoraIntegration::setActive(false); }
+
+    std::unique_ptr<App> makeApp(std::vector<std::string> arguments) {
+        return std::make_unique<App>(
+            App::Context{services, store, input, windowManager, pinOnTop, hotkeys, std::move(arguments)});
+    }
+
+    platform::sim::TemporaryFolder home;
+    platform::host::HostServices host{home.path()};
+    platform::Services services = host.services();
+    platform::ScopedServices installed{services};
+    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>();
+    Multitouch multitouch{services.requireMultitouch()};
+    GestureInput input{pipeline, multitouch};
+    WindowManager windowManager{services};
+    PinOnTop pinOnTop{services.requireAccessibility(), windowManager};
+    Store store{services, *pipeline, windowManager, pinOnTop};
+    Hotkeys hotkeys;
+};
+
+}  // namespace
+
+TEST_F(AppTest, StartsOpensTheSettingsHostAndQuitsCleanly) {
+    auto app = makeApp({"corvane", "--settings"});
+    bool ran = false;
+    QTimer::singleShot(0, app.get(), [&] {
+        app->launch();
+        // Closing the settings window leaves the application running; the next opening shows
+        // the same window.
+        QMainWindow* window = app->view().settingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+        app->core().openSettings();
+        EXPECT_EQ(app->view().settingsWindow(), window);
+        EXPECT_TRUE(window->isVisible());
+        ran = true;
+        QCoreApplication::quit();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_TRUE(ran);
+
+    QMainWindow* window = app->view().settingsWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvane"));
+    EXPECT_EQ(window->centralWidget()->objectName(), QStringLiteral("CorvaneSettingsRoot"));
+    EXPECT_GE(window->width(), QtAppView::settingsMinimumWidth);
+    // The main menu shows in the settings window.
+    ASSERT_NE(window->menuBar(), nullptr);
+    EXPECT_EQ(window->menuBar()->actions().size(), 2);
+    // The status menu was built from the store.
+    ASSERT_NE(app->view().statusMenu(), nullptr);
+    EXPECT_EQ(app->view().statusMenu()->actions().size(), qsizetype{StatusMenu::count});
+    EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
+    // The shutdown ran: the built-in window manager is off.
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(app->parts().snapListener().isListening());
+}
+
+TEST_F(AppTest, WithoutTheFlagTheSettingsWindowWaitsForTheUser) {
+    auto app = makeApp({"corvane"});
+    app->launch();
+    EXPECT_EQ(app->view().settingsWindow(), nullptr);
+    // Choosing "Settings…" in the status menu opens it.
+    app->view().statusMenu()->actions()[StatusMenu::settings]->trigger();
+    ASSERT_NE(app->view().settingsWindow(), nullptr);
+    EXPECT_TRUE(app->view().settingsWindow()->isVisible());
+    // A minimized window comes back.
+    app->view().settingsWindow()->showMinimized();
+    app->core().applicationShouldHandleReopen();
+    EXPECT_FALSE(app->view().settingsWindow()->isMinimized());
+}
+
+TEST_F(AppTest, StatusMenuCommandsReachTheStoreAndEditActionsTheFocusedField) {
+    auto app = makeApp({"corvane", "--settings"});
+    app->launch();
+    app->view().statusMenu()->actions()[StatusMenu::demo]->trigger();
+    EXPECT_TRUE(store.showDemoOverlay());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->view().statusMenu()->actions()[StatusMenu::demo]->isChecked());
+
+    auto* field = new QLineEdit(QStringLiteral("hello"), app->view().settingsWindow()->centralWidget());
+    field->show();
+    field->setFocus();
+    QApplication::setActiveWindow(app->view().settingsWindow());
+    field->selectAll();
+    EXPECT_TRUE(field->hasSelectedText());
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QtAppView::performEditAction(MenuAction::cut);
+    EXPECT_EQ(field->text(), QString());
+    QtAppView::performEditAction(MenuAction::undo);
+    EXPECT_EQ(field->text(), QStringLiteral("hello"));
+}
+
+TEST(SymbolIconsTest, EverySymbolInUseHasAnImage) {
+    ensureQtApplication();
+    EXPECT_NE(std::find(SymbolIcons::names().begin(), SymbolIcons::names().end(), AppCore::statusSymbol),
+              SymbolIcons::names().end());
+    for (auto name : SymbolIcons::names()) {
+        QIcon icon = SymbolIcons::icon(name);
+        ASSERT_FALSE(icon.isNull()) << name;
+        QImage image = icon.pixmap(32, 32).toImage();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y) {
+            for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_TRUE(drawn) << name;
+    }
+    EXPECT_TRUE(SymbolIcons::icon("no.such.symbol").isNull());
+}
