@@ -1,7 +1,6 @@
 #include "Quillmont/actions/DockPinch.h"
 
 #include "Quillmont/actions/Store.h"
-#include "ZadizezIved/KeyCombo.h"
 #include "platform/EventServices.h"
 #include "platform/Scheduler.h"
 
@@ -71,12 +70,7 @@ void DockPinch::followUp(bool showApps) {
         }
         return;
     }
-    auto panel = store_.probes().visibleSpotlightPanelPID(false);
-    auto escape = parseKeyCombo("escape");
-    if (!panel || !escape) return;
-    for (int press = 0; press < 2; ++press) {
-        keys_.postPress(std::nullopt, KeyCombo{escape->keyCode, 0}, platform::EventTarget::process(*panel));
-    }
+    if (auto panel = store_.probes().visibleSpotlightPanelPID(false)) keys_.dismissSearchPanel(*panel);
 }
 
 std::optional<platform::GestureEvent> DockPinch::makeEvent(Phase phase, double offset) {

@@ -71,13 +71,7 @@ bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
     auto panel = store_.probes().visibleSpotlightPanelPID(false);
     if (!panel) return false;
     if (trigger == "5-spread") {
-        // Escape twice: the first clears the search text, the second closes the panel.
-        if (auto escape = parseKeyCombo("escape")) {
-            KeyCombo bare{escape->keyCode, 0};
-            for (int press = 0; press < 2; ++press) {
-                keys_.postPress(std::nullopt, bare, platform::EventTarget::process(*panel));
-            }
-        }
+        keys_.dismissSearchPanel(*panel);
         feedback_.report("Close Apps or Search", true);
     }
     return true;

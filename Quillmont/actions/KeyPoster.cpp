@@ -84,3 +84,12 @@ void KeyPoster::postToApplication(const KeyCombo& combo, std::int32_t processIde
 }
 
 void KeyPoster::postPlain(const KeyCombo& combo) { postPress(std::nullopt, combo, EventTarget::hidEventTap()); }
+
+void KeyPoster::dismissSearchPanel(std::int32_t processIdentifier) {
+    auto escape = parseKeyCombo("escape");
+    if (!escape) return;
+    const KeyCombo bare{escape->keyCode, 0};
+    for (int press = 0; press < 2; ++press) {
+        postPress(std::nullopt, bare, EventTarget::process(processIdentifier));
+    }
+}

@@ -39,6 +39,9 @@ public:
     void postToApplication(const KeyCombo& combo, std::int32_t processIdentifier);
     // Key down and key up without a source, to the HID event tap.
     void postPlain(const KeyCombo& combo);
+    // Escape twice, without a source or flags, straight to the system's search panel: the first
+    // clears its text, the second closes it.
+    void dismissSearchPanel(std::int32_t processIdentifier);
 
     // One keyboard event with exactly these flags. `autorepeat` marks a repeated key down
     // (event field 8); `tagged` false leaves field 42 alone.

@@ -1,5 +1,7 @@
 #include "Quillmont/input/GesturePipeline.h"
 
+#include "Quillmont/input/FrameRoute.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -55,6 +57,14 @@ void GesturePipeline::resetTrackpadContactSamples() {
         sample.rawPeak = 0;
         sample.acceptedPeak = 0;
     }
+}
+
+void GesturePipeline::setFrameRoute(std::shared_ptr<const FrameRoute> route) {
+    route_.store(std::move(route), std::memory_order_release);
+}
+
+std::shared_ptr<const FrameRoute> GesturePipeline::frameRoute() const {
+    return route_.load(std::memory_order_acquire);
 }
 
 TrackpadOverlaySample GesturePipeline::overlaySnapshot() {

@@ -8,6 +8,7 @@
 #include "platform/CheckedMutex.h"
 #include "platform/MultitouchDevice.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@
 #include <vector>
 
 using MultitouchDevice = platform::MultitouchDevice;
+
+struct FrameRoute;
 
 // The shared state of the gesture pipeline, guarded by one lock, recognizerLock.
 //
@@ -138,6 +141,11 @@ public:
     const platform::CheckedMutex& recognizerLock() const { return recognizerLock_; }
     platform::ContactFrameCallback onFrame() const { return onFrame_; }
 
+    // Where the frame callback sends its results (see FrameRoute). Set on the main thread; the
+    // callback picks a change up with its next frame. While there is none, frames are ignored.
+    void setFrameRoute(std::shared_ptr<const FrameRoute> route);
+    std::shared_ptr<const FrameRoute> frameRoute() const;
+
     // Switches filling of the overlay snapshot on or off. A change empties the snapshot and
     // forgets its device; the same value again changes nothing. Main thread.
     void setOverlayContactCapture(bool on);
@@ -161,4 +169,5 @@ private:
     platform::CheckedMutex recognizerLock_{"recognizerLock", platform::CheckedMutex::Rank::leaf};
     State state_;
     const platform::ContactFrameCallback onFrame_;
+    std::atomic<std::shared_ptr<const FrameRoute>> route_;
 };

@@ -1,4 +1,5 @@
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
@@ -21,7 +22,7 @@
 int main(int argc, char* argv[]) {
     // The gesture pipeline's shared state exists before any other code of the program runs.
     // Its frame callback is registered with every trackpad once the devices start.
-    auto pipeline = std::make_shared<GesturePipeline>(/* onFrame: the contact-frame callback */ nullptr);
+    auto pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
     GesturePipeline::install(pipeline);
 
     // Every diagnostic line is written as soon as it ends.

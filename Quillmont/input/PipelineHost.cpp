@@ -1,0 +1,3 @@
+#include "Quillmont/input/PipelineHost.h"
+
+void PipelineHost::showDemoGesture(const Gesture&) {}

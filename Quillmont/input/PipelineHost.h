@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ZadizezIved/Gesture.h"
+
+class DockPinch;
+class Store;
+class WindowPlacementPreview;
+
+// What the gesture pipeline's main-thread side reaches in the application delegate: the store,
+// the Dock pinch, the window-placement preview and the demo overlay. The delegate implements it;
+// tests use their own. Main thread only.
+class PipelineHost {
+public:
+    virtual ~PipelineHost() = default;
+
+    virtual Store& store() = 0;
+    virtual DockPinch& dockPinch() = 0;
+    virtual WindowPlacementPreview& quadrantWindowPreview() = 0;
+    // Shows the demo badge of a recognized gesture. The demo overlay is still to be built, so by
+    // default this shows nothing.
+    virtual void showDemoGesture(const Gesture& gesture);
+};
