@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/ForceClick.h"
+#include "Quillmont/input/FrameRoute.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/SnapListener.h"
 #include "Quillmont/input/TypingPause.h"
@@ -10,6 +11,8 @@
 
 LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, GestureInput& input)
     : store_(store),
+      pipeline_(input.pipeline()),
+      hostHandle_(std::make_shared<char>(), this),
       dockPinch_(store, services.requireEvents(), services.requireScheduler()),
       snapListener_(SnapListener::create(services.requireScheduler(), services.requireMicrophone())),
       options_(GestureOptions::Sources{store, input.pipeline(), preview_, services.requireSystemInfo(),
@@ -20,9 +23,13 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
                                        services.requireInputMonitoring(), *this)),
       trackpads_(store, input, *switching_, *this),
       forceClick_(ForceClick::create(store, input.pipeline(), input.multitouch(), services.requireInputMonitoring(),
-                                     services.requireWorkspace(), services.requireScheduler(), preview_)) {}
+                                     services.requireWorkspace(), services.requireScheduler(), preview_)) {
+    pipeline_.setFrameRoute(std::make_shared<FrameRoute>(FrameRoute{
+        services.requireScheduler(), services.requireWorkspace(), &input.multitouch(), hostHandle_}));
+}
 
 LiveAppParts::~LiveAppParts() {
+    pipeline_.setFrameRoute(nullptr);
     snapListener_->onSnap = nullptr;
     snapListener_->onStatus = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/DockPinch.h"
 #include "Quillmont/input/GestureOptions.h"
+#include "Quillmont/input/PipelineHost.h"
 #include "Quillmont/input/PipelineResetSteps.h"
 #include "Quillmont/input/TrackpadDevices.h"
 #include "Quillmont/shell/AppParts.h"
@@ -12,6 +13,7 @@
 class AutomaticTrackpadSwitching;
 class ForceClick;
 class GestureInput;
+class GesturePipeline;
 class SnapListener;
 class Store;
 class TypingPause;
@@ -22,9 +24,9 @@ struct Services;
 
 // The program's own controllers behind the application delegate: the finger-snap listener, the
 // typing pause, force click, the trackpad devices, the option sets, the synthetic Dock pinch and the
-// window-placement preview. It also carries out the steps that follow every pipeline reset.
-// Main thread.
-class LiveAppParts final : public AppParts, public PipelineResetSteps {
+// window-placement preview. It also carries out the steps that follow every pipeline reset, and
+// is where the gesture pipeline delivers its frames' results while it lives. Main thread.
+class LiveAppParts final : public AppParts, public PipelineResetSteps, public PipelineHost {
 public:
     LiveAppParts(const platform::Services& services, Store& store, GestureInput& input);
     ~LiveAppParts() override;
@@ -50,8 +52,9 @@ public:
 
     void stopShortcutLoop() override;
 
-    DockPinch& dockPinch() { return dockPinch_; }
-    WindowPlacementPreview& quadrantWindowPreview() { return preview_; }
+    Store& store() override { return store_; }
+    DockPinch& dockPinch() override { return dockPinch_; }
+    WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
     SnapListener& snapListener() { return *snapListener_; }
     TypingPause& typingPause() { return *typingPause_; }
     AutomaticTrackpadSwitching& trackpadSwitching() { return *switching_; }
@@ -59,6 +62,10 @@ public:
 
 private:
     Store& store_;
+    GesturePipeline& pipeline_;
+    // Held weakly by the pipeline's frame route: results that arrive once the parts are gone
+    // find no host.
+    std::shared_ptr<PipelineHost> hostHandle_;
     QuadrantWindowPreview preview_;
     DockPinch dockPinch_;
     std::shared_ptr<SnapListener> snapListener_;
