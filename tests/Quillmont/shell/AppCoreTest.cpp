@@ -1,5 +1,6 @@
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/input/ForceClick.h"
+#include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/shell/AppParts.h"
 #include "Quillmont/shell/AppView.h"
@@ -7,6 +8,7 @@
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/Gesture.h"
+#include "support/FrameScript.h"
 #include "support/StoreFixture.h"
 
 #include <gmock/gmock.h>
@@ -387,33 +389,50 @@ TEST_F(AppCoreTest, ActivatingAnotherApplicationStopsTheLoop) {
 
 namespace {
 
-std::int32_t ignoreFrame(MultitouchDevice, const void*, std::int32_t, double, std::int32_t) { return 0; }
+// The delegate with the program's own controllers, and the real frame callback, on the
+// simulated desktop.
+class AppCoreLiveTest : public testing::Test {
+protected:
+    AppCoreLiveTest() { desktop.addScreen(Rect(0, 0, 1440, 900)); }
+    void TearDown() override { LentoraIntegration::setActive(false); }
+
+    // Plays the script's frames on a trackpad, the clock following the frames.
+    void play(platform::sim::SimulatedTrackpad& pad, FrameScript& script) {
+        for (; played < script.frames.size(); ++played) {
+            desktop.scheduler().advanceTo(script.frames[played].time);
+            pad.feed(script.frames[played].touches, script.frames[played].time);
+        }
+        desktop.scheduler().runPending();
+    }
+    bool hasRecognizer(const platform::sim::SimulatedTrackpad& pad) {
+        return pipeline->lock()->recognizers.contains(pad.device());
+    }
+
+    platform::sim::SimulatedDesktop desktop;
+    platform::sim::SimulatedTrackpad& builtIn = desktop.addTrackpad(true);
+    platform::sim::SimulatedTrackpad& external = desktop.addTrackpad(false);
+    platform::Services services = desktop.services();
+    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    Multitouch multitouch{services.requireMultitouch()};
+    GestureInput input{pipeline, multitouch};
+    RecordingWindowManager windowManager{services};
+    RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
+    Store store{services, *pipeline, windowManager, pinOnTop};
+    Hotkeys hotkeys;
+    LiveAppParts parts{services, store, input};
+    CallLog log;
+    RecordingView view{log};
+    AppCore app{{services, store, *pipeline, windowManager, pinOnTop, hotkeys, parts, view, {"corvane"}}};
+    std::size_t played = 0;
+};
 
 }  // namespace
 
-// The delegate with the program's own controllers on the simulated desktop.
-TEST(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
-    platform::sim::SimulatedDesktop desktop;
-    desktop.addScreen(Rect(0, 0, 1440, 900));
-    desktop.addTrackpad(true);
-    desktop.addTrackpad(false);
-    auto services = desktop.services();
-    auto pipeline = std::make_shared<GesturePipeline>(ignoreFrame);
-    Multitouch multitouch(services.requireMultitouch());
-    GestureInput input(pipeline, multitouch);
-    RecordingWindowManager windowManager(services);
-    RecordingPinOnTop pinOnTop(desktop.accessibility(), windowManager);
-    Store store(services, *pipeline, windowManager, pinOnTop);
-    Hotkeys hotkeys;
-    LiveAppParts parts(services, store, input);
-    CallLog log;
-    RecordingView view(log);
-    AppCore app({services, store, *pipeline, windowManager, pinOnTop, hotkeys, parts, view, {"corvane"}});
+TEST_F(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
     app.applicationDidFinishLaunching();
     desktop.scheduler().runPending();
     EXPECT_EQ(desktop.diagnostics().lines().back(),
               "Corvane: 2 multitouch device(s), config at " + store.configURL().string());
-
     EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 2u);
 
     std::vector<Store::Field> changes;
@@ -424,4 +443,29 @@ TEST(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
     app.applicationWillTerminate();
     EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 0u);
     EXPECT_FALSE(LentoraIntegration::active());
+}
+
+TEST_F(AppCoreLiveTest, ATouchThatBeganDuringAPauseIsIgnoredUntilItLifts) {
+    app.applicationDidFinishLaunching();
+    desktop.scheduler().runPending();
+    FrameScript script(nullptr, desktop.scheduler().uptime() + 1);
+
+    app.menu().toggleGesturePause();
+    script.down(3, 0.6f, 0.5f);
+    play(external, script);
+    app.menu().toggleGesturePause();
+    EXPECT_FALSE(store.gesturesPaused());
+
+    // The fingers that came down during the pause swipe after it: nothing is recognized.
+    script.move(-0.3f, 0, 12).lift();
+    play(external, script);
+    EXPECT_FALSE(hasRecognizer(external));
+    EXPECT_EQ(store.lastGesture(), std::nullopt);
+    EXPECT_TRUE(pipeline->lock()->touchesToIgnore.empty());
+
+    // Once they lifted, the next touch counts.
+    script.wait(0.5).down(3, 0.6f, 0.5f).move(-0.3f, 0, 12).lift();
+    play(external, script);
+    EXPECT_TRUE(hasRecognizer(external));
+    EXPECT_EQ(store.lastGesture(), "3-swipe-left");
 }
