@@ -1,0 +1,91 @@
+#include "Quillmont/replay/ReplaySession.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/FrameDispatch.h"
+#include "Quillmont/input/GestureInput.h"
+#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/input/Multitouch.h"
+#include "Quillmont/replay/HeadlessAppView.h"
+#include "Quillmont/shell/AppCore.h"
+#include "Quillmont/shell/LiveAppParts.h"
+#include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+
+namespace {
+
+// The session that holds the process-wide slots now.
+ReplaySession* current = nullptr;
+
+} // namespace
+
+Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording recording, const Options& options,
+                                                             Output output) {
+    if (current) return Error{"another replay session is running"};
+    auto replay = ReplayDesktop::create({options.configuration, recording.devices()});
+    if (!replay) return Error{"cannot set up the desktop: " + replay.error().description};
+    return std::unique_ptr<ReplaySession>(
+        new ReplaySession(std::move(recording), std::move(replay).value(), std::move(output)));
+}
+
+ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, Output output)
+    : recording_(std::move(recording)),
+      replay_(std::move(replay)),
+      output_(std::move(output)),
+      services_(replay_->desktop().services()) {
+    current = this;
+    auto& desktop = replay_->desktop();
+    const platform::Services& services = platform::Services::installed();
+
+    // Everything the program says and does to the desktop, in one stream.
+    desktop.diagnostics().setListener([this](std::string_view line) { emit(line); });
+    desktop.effects().setListener(
+        [this](const platform::sim::Effect& effect) { emit(platform::sim::effectLine(effect)); });
+
+    pipeline_ = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    multitouch_ = std::make_unique<Multitouch>(desktop.multitouch());
+    input_ = std::make_unique<GestureInput>(pipeline_, *multitouch_);
+    windowManager_ = std::make_unique<WindowManager>(services);
+    pinOnTop_ = std::make_unique<PinOnTop>(desktop.accessibility(), *windowManager_);
+    hotkeys_ = std::make_unique<Hotkeys>();
+    store_ = std::make_unique<Store>(services, *pipeline_, *windowManager_, *pinOnTop_);
+    parts_ = std::make_unique<LiveAppParts>(services, *store_, *input_);
+    view_ = std::make_unique<HeadlessAppView>();
+    core_ = std::make_unique<AppCore>(AppCore::Context{services, *store_, *pipeline_, *windowManager_, *pinOnTop_,
+                                                       *hotkeys_, *parts_, *view_, {"corvane"}});
+}
+
+ReplaySession::~ReplaySession() {
+    stopOutput();
+    if (core_ && ran_) core_->applicationWillTerminate();
+    // The trackpads stop before the program's parts go.
+    if (input_) input_->shutdown();
+    core_.reset();
+    parts_.reset();
+    store_.reset();
+    current = nullptr;
+}
+
+void ReplaySession::run() {
+    if (ran_) return;
+    ran_ = true;
+    core_->applicationDidFinishLaunching();
+    for (const auto& entry : recording_.entries()) {
+        replay_->advanceTo(entry.t);
+        replay_->apply(entry.input, entry.t);
+    }
+    replay_->desktop().scheduler().advance(runOn);
+    stopOutput();
+}
+
+void ReplaySession::emit(std::string_view line) {
+    std::lock_guard guard(outputMutex_);
+    if (output_) output_(line);
+}
+
+void ReplaySession::stopOutput() {
+    replay_->desktop().diagnostics().setListener(nullptr);
+    replay_->desktop().effects().setListener(nullptr);
+    std::lock_guard guard(outputMutex_);
+    output_ = nullptr;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Quillmont/replay/Recording.h"
+#include "Quillmont/replay/ReplayDesktop.h"
+#include "ZadizezIved/Result.h"
+#include "platform/Services.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class AppCore;
+class GestureInput;
+class GesturePipeline;
+class HeadlessAppView;
+class Hotkeys;
+class LiveAppParts;
+class Multitouch;
+class PinOnTop;
+class Store;
+class WindowManager;
+
+// One recorded session run through the whole program on a fresh simulated desktop: what
+// corvane-replay does, and what the end-to-end tests run.
+//
+// The program is the one the corvane application runs: its gesture pipeline with the frame
+// callback, the store, the window manager and the application delegate with its controllers,
+// here without a visible user interface. It launches at time 0. Before each line of the
+// recording the clock moves on to the line's time, running the main-queue work due on the way;
+// after the last line it runs on for 3 s, so that held taps, loops and delayed work finish.
+//
+// Output hears, in the order they happened, the program's diagnostic lines as it writes them
+// ("gesture: 3-swipe-left") and one "effect: " line for each effect on the desktop.
+//
+// The program reaches some of its parts through process-wide slots (the installed services and
+// gesture pipeline), so only one session may exist at a time. Main thread.
+class ReplaySession {
+public:
+    struct Options {
+        // The configuration file's text; none: the default, written as on a first launch.
+        std::optional<std::string> configuration;
+    };
+    using Output = std::function<void(std::string_view line)>;
+
+    static constexpr double runOn = 3;
+
+    // Sets up the desktop and the program (not launched yet); fails when the configuration
+    // cannot be put in place.
+    static Result<std::unique_ptr<ReplaySession>> create(Recording recording, const Options& options, Output output);
+    ~ReplaySession();
+    ReplaySession(const ReplaySession&) = delete;
+    ReplaySession& operator=(const ReplaySession&) = delete;
+
+    // Launches the program and plays the recording to its end. Output ends with it.
+    void run();
+
+    // For tests: the desktop and the program's store, after the run.
+    platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
+    Store& store() { return *store_; }
+
+private:
+    ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, Output output);
+
+    void emit(std::string_view line);
+    void stopOutput();
+
+    Recording recording_;
+    std::unique_ptr<ReplayDesktop> replay_;
+    Output output_;
+    std::mutex outputMutex_;
+    bool ran_ = false;
+
+    platform::ScopedServices services_;
+    std::shared_ptr<GesturePipeline> pipeline_;
+    std::unique_ptr<Multitouch> multitouch_;
+    std::unique_ptr<GestureInput> input_;
+    std::unique_ptr<WindowManager> windowManager_;
+    std::unique_ptr<PinOnTop> pinOnTop_;
+    std::unique_ptr<Hotkeys> hotkeys_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<LiveAppParts> parts_;
+    std::unique_ptr<HeadlessAppView> view_;
+    std::unique_ptr<AppCore> core_;
+};

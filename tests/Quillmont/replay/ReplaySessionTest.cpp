@@ -1,0 +1,306 @@
+#include "Quillmont/replay/ReplaySession.h"
+
+#include "Quillmont/actions/Store.h"
+#include "support/FrameScript.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path() / "../../../examples";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+// A recording written as a test goes: fingers moved by a frame script (at 100 Hz from t = 1),
+// with the other kinds of line placed between its frames.
+class SessionText {
+public:
+    FrameScript fingers{nullptr, 1.0};
+
+    // The frames the script made since the last call, on the device.
+    SessionText& frames(int device = 1) {
+        for (; written_ < fingers.frames.size(); ++written_) {
+            const auto& frame = fingers.frames[written_];
+            nlohmann::json touches = nlohmann::json::array();
+            for (const Touch& touch : frame.touches) touches.push_back({touch.x, touch.y, touch.size});
+            nlohmann::json line{{"t", frame.time}, {"touches", touches}};
+            if (device != 1) line["device"] = device;
+            text_ += line.dump() + "\n";
+        }
+        return *this;
+    }
+    // A line of another kind at `t`; the frames made before it come first.
+    SessionText& at(double t, const std::string& member, nlohmann::json value) {
+        frames();
+        text_ += nlohmann::json{{"t", t}, {member, value}}.dump() + "\n";
+        return *this;
+    }
+    // The time of the latest frame.
+    double now() const { return fingers.now; }
+
+    std::string text() {
+        frames();
+        return text_;
+    }
+
+private:
+    std::string text_;
+    std::size_t written_ = 0;
+};
+
+// Runs recordings through the replay and keeps what it printed.
+class ReplaySessionTest : public testing::Test {
+protected:
+    // Sets the session up (tests may change settings before it runs).
+    ReplaySession& prepare(const std::string& text, std::optional<std::string> configuration = std::nullopt) {
+        session.reset();
+        auto recording = Recording::parse(text);
+        EXPECT_TRUE(recording.ok()) << (recording.ok() ? "" : recording.error().description);
+        trackpads = recording->devices().size();
+        auto made = ReplaySession::create(*recording, {std::move(configuration)},
+                                          [this](std::string_view line) { printed.emplace_back(line); });
+        EXPECT_TRUE(made.ok());
+        session = std::move(made).value();
+        return *session;
+    }
+    // Runs it; the printed lines after the launch line.
+    Lines run() {
+        session->run();
+        EXPECT_FALSE(printed.empty());
+        if (printed.empty()) return {};
+        // The launch line counts the recording's trackpads.
+        EXPECT_EQ(printed[0], "Corvane: " + std::to_string(trackpads) + " multitouch device(s), config at " +
+                                  session->store().configURL().string());
+        return Lines(printed.begin() + 1, printed.end());
+    }
+    Lines replay(const std::string& text, std::optional<std::string> configuration = std::nullopt) {
+        prepare(text, std::move(configuration));
+        return run();
+    }
+
+    // The process identifier of the running application.
+    std::int32_t application(const std::string& bundleIdentifier) {
+        for (auto* app : session->desktop().applications()) {
+            if (app->bundleIdentifier() == bundleIdentifier) return app->processIdentifier();
+        }
+        ADD_FAILURE() << "no application " << bundleIdentifier;
+        return 0;
+    }
+    // When the effect with this line happened.
+    double timeOf(const std::string& line) {
+        for (const auto& effect : session->desktop().effects().effects()) {
+            if (platform::sim::effectLine(effect) == line) return effect.uptime;
+        }
+        ADD_FAILURE() << "no effect " << line;
+        return -1;
+    }
+
+    Lines printed;
+    std::size_t trackpads = 0;
+    std::unique_ptr<ReplaySession> session;
+};
+
+const std::string cmdBracketDown = "effect: key down cmd+[ (0x21 flags 0x100000) tag CRVN \u2192 hid";
+const std::string cmdBracketUp = "effect: key up cmd+[ (0x21 flags 0x100000) tag CRVN \u2192 hid";
+
+} // namespace
+
+TEST_F(ReplaySessionTest, TheExamplesDoWhatTheirReadmeSays) {
+    struct Case {
+        std::string recording;
+        std::optional<std::string> configuration;
+        Lines expected;
+    };
+    const std::vector<Case> cases{
+        {"three-finger-swipes.jsonl",
+         {},
+         {"gesture: 3-swipe-left", cmdBracketDown, cmdBracketUp, "gesture: 3-swipe-right",
+          "effect: key down cmd+] (0x1e flags 0x100000) tag CRVN \u2192 hid",
+          "effect: key up cmd+] (0x1e flags 0x100000) tag CRVN \u2192 hid"}},
+        {"four-finger-tap.jsonl",
+         {},
+         {"gesture: 4-tap", R"(effect: launch /bin/zsh -c 'open -a '\''Mission Control'\''')"}},
+        {"region-tap.jsonl",
+         "region-tap.config.json",
+         {"gesture: 1-region-tap-top-left", "effect: key down cmd+t (0x11 flags 0x100000) tag CRVN \u2192 hid",
+          "effect: key up cmd+t (0x11 flags 0x100000) tag CRVN \u2192 hid"}},
+        // Without its configuration nothing is assigned to a one-finger tap.
+        {"region-tap.jsonl", {}, {}},
+    };
+    for (const auto& c : cases) {
+        printed.clear();
+        std::optional<std::string> configuration;
+        if (c.configuration) configuration = readFile(examples / *c.configuration);
+        EXPECT_EQ(replay(readFile(examples / c.recording), configuration), c.expected) << c.recording;
+        session.reset();
+    }
+}
+
+TEST_F(ReplaySessionTest, AProfilesAssignmentWinsWhileItsApplicationIsFrontmost) {
+    const std::string configuration = R"({
+        "3-swipe-left": {"keys": "cmd+["},
+        "app-profile:com.example.Editor": {},
+        "app-gesture:com.example.Editor:3-swipe-left": {"keys": "cmd+shift+z"}
+    })";
+    SessionText text;
+    text.fingers.down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift().wait(0.5);
+    text.at(text.now(), "frontmost", "com.example.Editor");
+    text.fingers.wait(0.5).down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift().wait(0.5);
+    text.at(text.now(), "frontmost", "org.example.Viewer");
+    text.fingers.wait(0.5).down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift();
+
+    auto lines = replay(text.text(), configuration);
+    const std::string editor = "pid " + std::to_string(application("com.example.Editor")) + " (com.example.Editor)";
+    EXPECT_EQ(lines, (Lines{
+                         // On the desktop: the global assignment.
+                         "gesture: 3-swipe-left", cmdBracketDown, cmdBracketUp,
+                         // In the editor: its profile's own, sent to the editor.
+                         "gesture: 3-swipe-left",
+                         "effect: key down shift+cmd+z (0x6 flags 0x120000) from hid state tag CRVN \u2192 " + editor,
+                         "effect: key up shift+cmd+z (0x6 flags 0x120000) from hid state tag CRVN \u2192 " + editor,
+                         // In an application without a profile a global shortcut does not apply.
+                         "gesture: 3-swipe-left",
+                     }));
+}
+
+TEST_F(ReplaySessionTest, AShortcutThatIsAWindowManagerHotKeyReachesTheWindowManagerWhileItIsActive) {
+    // A global hot key also applies inside applications without a profile.
+    const std::string configuration = R"({"4-swipe-left": {"preset": "globalHotkey", "keys": "ctrl+opt+left"}})";
+    SessionText text;
+    text.at(0.5, "frontmost", "com.example.Editor");
+    text.fingers.down(4, 0.6f, 0.5f).move(-0.3f, 0, 20).lift();
+    const auto recording = text.text();
+    const auto logLine = [this] {
+        auto log = session->desktop().files().read(session->desktop().home() / "Library/Logs/Corvane-Lentora.log");
+        return log.ok() ? *log : std::string();
+    };
+
+    // The window action runs in place of the keys.
+    EXPECT_EQ(replay(recording, configuration), (Lines{"gesture: 4-swipe-left"}));
+    EXPECT_NE(logLine().find("action=left trusted=true frontmost=Editor"), std::string::npos) << logLine();
+
+    printed.clear();
+    prepare(recording, configuration).store().setLentoraEnabled(false);
+    // With the window manager switched off the hot key goes out, its modifiers pressed around it.
+    EXPECT_EQ(run(), (Lines{"gesture: 4-swipe-left",
+                            "effect: key down ctrl key (0x3b flags 0x40000) from hid state tag CRVN \u2192 hid",
+                            "effect: key down opt key (0x3a flags 0xc0000) from hid state tag CRVN \u2192 hid",
+                            "effect: key down ctrl+opt+left (0x7b flags 0xac0000) from hid state tag CRVN \u2192 hid",
+                            "effect: key up ctrl+opt+left (0x7b flags 0xac0000) from hid state tag CRVN \u2192 hid",
+                            "effect: key up opt key (0x3a flags 0x40000) from hid state tag CRVN \u2192 hid",
+                            "effect: key up ctrl key (0x3b flags 0) from hid state tag CRVN \u2192 hid"}));
+    EXPECT_EQ(logLine().find("action=left"), std::string::npos);
+}
+
+TEST_F(ReplaySessionTest, ARepeatWhileTouchingLoopRepeatsUntilTheFingersLift) {
+    const std::string configuration = R"({
+        "app-gesture:com.example.Editor:4-swipe-up":
+            {"preset": "shortcutLoop", "keys": "down", "repeatMilliseconds": 100, "repeatWhileTouching": true}
+    })";
+    SessionText text;
+    text.at(0.5, "frontmost", "com.example.Editor");
+    text.fingers.down(4, 0.5f, 0.3f).move(0, 0.3f, 15).hold(0.5);
+    const double lift = text.now() + text.fingers.interval;
+    text.fingers.lift();
+
+    auto lines = replay(text.text(), configuration);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "gesture: 4-swipe-up");
+    auto downs = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("effect: key down down");
+    });
+    EXPECT_GE(downs, 4);
+    EXPECT_EQ(lines.back().substr(0, 21), "effect: key up down (");
+    // Nothing after the lift: the loop ended with it.
+    auto effects = session->desktop().effects().effects();
+    ASSERT_FALSE(effects.empty());
+    EXPECT_NEAR(effects.back().uptime, lift, 1e-9);
+    EXPECT_FALSE(session->store().isShortcutLoopRunning());
+}
+
+TEST_F(ReplaySessionTest, AHeldSingleTapWaitsForASecondTapAndIsDroppedWhenTheProfileChanges) {
+    const std::string configuration = R"({
+        "1-tap": {"keys": "cmd+t"},
+        "1-double-tap": {"keys": "cmd+w"},
+        "app-profile:com.example.Editor": {}
+    })";
+    const std::string cmdT = "effect: key down cmd+t (0x11 flags 0x100000) tag CRVN \u2192 hid";
+
+    SessionText alone;
+    alone.fingers.tap(0.5f, 0.5f, 1, 0.08);
+    const double lifted = alone.fingers.now;
+    EXPECT_EQ(replay(alone.text(), configuration),
+              (Lines{"gesture: 1-tap", cmdT, "effect: key up cmd+t (0x11 flags 0x100000) tag CRVN \u2192 hid"}));
+    EXPECT_NEAR(timeOf(cmdT), lifted + 0.28, 1e-6);
+
+    SessionText switched;
+    switched.fingers.tap(0.5f, 0.5f, 1, 0.08);
+    switched.at(switched.now() + 0.1, "frontmost", "com.example.Editor");
+    printed.clear();
+    EXPECT_EQ(replay(switched.text(), configuration), Lines{});
+}
+
+TEST_F(ReplaySessionTest, APausedStorePrintsNothing) {
+    SessionText text;
+    text.fingers.down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift().wait(0.5).tap(0.5f, 0.5f, 4, 0.08);
+    prepare(text.text()).store().setGesturesPaused(true);
+    EXPECT_EQ(run(), Lines{});
+    EXPECT_EQ(session->desktop().effects().size(), 0u);
+}
+
+TEST_F(ReplaySessionTest, ExternalTrackpadsForceClicksAndSnapsReachTheProgram) {
+    const std::string configuration = R"({
+        "3-swipe-left": {"keys": "cmd+["},
+        "1-force-touch-top-right": {"keys": "cmd+l"},
+        "finger-snap-1": {"keys": "cmd+space"}
+    })";
+    SessionText text;
+    text.fingers.down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift().wait(0.5);
+    text.frames(2);
+    text.fingers.down(1, 0.9f, 0.9f).hold(0.1);
+    text.at(text.now(), "pressure", 1);
+    text.at(text.now(), "pressure", 2);
+    text.fingers.hold(0.1).lift();
+    text.at(text.now() + 0.5, "snap", 0.95);
+    prepare(text.text(), configuration).store().setListenForSnaps(true);
+
+    auto lines = run();
+    EXPECT_EQ(lines, (Lines{
+                         "gesture: 3-swipe-left", cmdBracketDown, cmdBracketUp,
+                         "gesture: 1-force-touch-top-right",
+                         "effect: key down cmd+l (0x25 flags 0x100000) tag CRVN \u2192 hid",
+                         "effect: key up cmd+l (0x25 flags 0x100000) tag CRVN \u2192 hid",
+                         // A snap is global: its keys go out with the system's state.
+                         "gesture: finger-snap-1",
+                         "effect: key down cmd key (0x37 flags 0x100000) from hid state tag CRVN \u2192 hid",
+                         "effect: key down cmd+space (0x31 flags 0x100000) from hid state tag CRVN \u2192 hid",
+                         "effect: key up cmd+space (0x31 flags 0x100000) from hid state tag CRVN \u2192 hid",
+                         "effect: key up cmd key (0x37 flags 0) from hid state tag CRVN \u2192 hid",
+                     }));
+}
+
+TEST_F(ReplaySessionTest, OnlyOneSessionHoldsTheProgramAtATime) {
+    prepare("");
+    auto second = ReplaySession::create(Recording(), {}, nullptr);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().description, "another replay session is running");
+    session.reset();
+    EXPECT_TRUE(ReplaySession::create(Recording(), {}, nullptr).ok());
+}
