@@ -6,8 +6,7 @@
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/replay/HeadlessAppView.h"
-#include "Quillmont/shell/AppCore.h"
-#include "Quillmont/shell/LiveAppParts.h"
+#include "Quillmont/shell/AppDelegate.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
@@ -49,19 +48,18 @@ ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop>
     pinOnTop_ = std::make_unique<PinOnTop>(desktop.accessibility(), *windowManager_);
     hotkeys_ = std::make_unique<Hotkeys>();
     store_ = std::make_unique<Store>(services, *pipeline_, *windowManager_, *pinOnTop_);
-    parts_ = std::make_unique<LiveAppParts>(services, *store_, *input_);
     view_ = std::make_unique<HeadlessAppView>();
-    core_ = std::make_unique<AppCore>(AppCore::Context{services, *store_, *pipeline_, *windowManager_, *pinOnTop_,
-                                                       *hotkeys_, *parts_, *view_, {"corvane"}});
+    delegate_ = std::make_unique<AppDelegate>(
+        AppDelegate::Context{services, *store_, *input_, *windowManager_, *pinOnTop_, *hotkeys_, {"corvane"}}, *view_);
 }
 
 ReplaySession::~ReplaySession() {
+    // What the program does while it shuts down is no part of the session.
     stopOutput();
-    if (core_ && ran_) core_->applicationWillTerminate();
+    delegate_->terminate();
     // The trackpads stop before the program's parts go.
-    if (input_) input_->shutdown();
-    core_.reset();
-    parts_.reset();
+    input_->shutdown();
+    delegate_.reset();
     store_.reset();
     current = nullptr;
 }
@@ -69,7 +67,7 @@ ReplaySession::~ReplaySession() {
 void ReplaySession::run() {
     if (ran_) return;
     ran_ = true;
-    core_->applicationDidFinishLaunching();
+    delegate_->launch();
     for (const auto& entry : recording_.entries()) {
         replay_->advanceTo(entry.t);
         replay_->apply(entry.input, entry.t);

@@ -12,12 +12,11 @@
 #include <string>
 #include <string_view>
 
-class AppCore;
+class AppDelegate;
 class GestureInput;
 class GesturePipeline;
 class HeadlessAppView;
 class Hotkeys;
-class LiveAppParts;
 class Multitouch;
 class PinOnTop;
 class Store;
@@ -81,7 +80,6 @@ private:
     std::unique_ptr<PinOnTop> pinOnTop_;
     std::unique_ptr<Hotkeys> hotkeys_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<LiveAppParts> parts_;
     std::unique_ptr<HeadlessAppView> view_;
-    std::unique_ptr<AppCore> core_;
+    std::unique_ptr<AppDelegate> delegate_;
 };

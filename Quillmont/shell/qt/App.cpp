@@ -1,37 +1,31 @@
 #include "Quillmont/shell/qt/App.h"
 
-#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/shell/AppCore.h"
-#include "Quillmont/shell/LiveAppParts.h"
 #include "Quillmont/shell/qt/QtAppView.h"
 
 #include <QApplication>
 
-App::App(const Context& context) : parts_(std::make_unique<LiveAppParts>(context.services, context.store, context.input)) {
+App::App(const Context& context) {
+    // The view calls back only once the event loop runs, when the delegate exists.
     QtAppView::Callbacks callbacks;
     callbacks.chosen = [this](const MenuItem& item) {
-        if (!core_->menu().perform(item) && item.action) QtAppView::performEditAction(*item.action);
+        if (!core().menu().perform(item) && item.action) QtAppView::performEditAction(*item.action);
     };
-    callbacks.statusMenuWillOpen = [this] { core_->menuNeedsUpdate(); };
-    callbacks.reopen = [this] { (void)core_->applicationShouldHandleReopen(); };
+    callbacks.statusMenuWillOpen = [this] { core().menuNeedsUpdate(); };
+    callbacks.reopen = [this] { (void)core().applicationShouldHandleReopen(); };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
-    core_ = std::make_unique<AppCore>(AppCore::Context{context.services, context.store, context.input.pipeline(),
-                                                       context.windowManager, context.pinOnTop, context.hotkeys,
-                                                       *parts_, *view_, context.arguments});
+    delegate_ = std::make_unique<AppDelegate>(context, *view_);
 
     // A menu-bar application: closing the settings window leaves it running.
     QApplication::setQuitOnLastWindowClosed(false);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!launched_ || terminated_) return;
-        terminated_ = true;
-        core_->applicationWillTerminate();
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->terminate(); });
 }
 
-App::~App() = default;
+// The delegate goes before the view it shows on.
+App::~App() {
+    delegate_.reset();
+}
 
 void App::launch() {
-    if (launched_) return;
-    launched_ = true;
-    core_->applicationDidFinishLaunching();
+    delegate_->launch();
 }

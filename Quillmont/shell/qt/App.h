@@ -1,40 +1,21 @@
 #pragma once
 
+#include "Quillmont/shell/AppDelegate.h"
+
 #include <QObject>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 class AppCore;
-class GestureInput;
-class Hotkeys;
 class LiveAppParts;
-class PinOnTop;
 class QtAppView;
-class Store;
-class WindowManager;
 
-namespace platform {
-struct Services;
-}
-
-// The application delegate on Qt: joins the delegate's decisions (AppCore) with the program's
-// controllers (LiveAppParts) and the tray, menus and settings window (QtAppView). It runs the
-// shutdown when the application is about to quit, and the application keeps running when its
-// last window closes. Needs a QApplication; main thread.
+// The application delegate on Qt: the program's delegate (AppDelegate) on the tray, menus and
+// settings window (QtAppView). It runs the shutdown when the application is about to quit, and
+// the application keeps running when its last window closes. Needs a QApplication; main thread.
 class App final : public QObject {
 public:
-    struct Context {
-        const platform::Services& services;
-        Store& store;
-        GestureInput& input;
-        WindowManager& windowManager;
-        PinOnTop& pinOnTop;
-        Hotkeys& hotkeys;
-        // The process's command-line arguments.
-        std::vector<std::string> arguments;
-    };
+    using Context = AppDelegate::Context;
 
     explicit App(const Context& context);
     ~App() override;
@@ -42,14 +23,11 @@ public:
     // Launching has finished: runs the start-up sequence (once).
     void launch();
 
-    AppCore& core() { return *core_; }
+    AppCore& core() { return delegate_->core(); }
     QtAppView& view() { return *view_; }
-    LiveAppParts& parts() { return *parts_; }
+    LiveAppParts& parts() { return delegate_->parts(); }
 
 private:
-    std::unique_ptr<LiveAppParts> parts_;
     std::unique_ptr<QtAppView> view_;
-    std::unique_ptr<AppCore> core_;
-    bool launched_ = false;
-    bool terminated_ = false;
+    std::unique_ptr<AppDelegate> delegate_;
 };
