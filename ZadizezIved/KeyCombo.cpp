@@ -38,6 +38,7 @@ const std::array<OrderedModifier, 5>& modifierOrder() {
 }
 
 const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
+    // clang-format off
     static const std::unordered_map<std::string_view, std::uint16_t> table{
         {"a", 0}, {"s", 1}, {"d", 2}, {"f", 3}, {"h", 4}, {"g", 5},
         {"z", 6}, {"x", 7}, {"c", 8}, {"v", 9}, {"b", 11}, {"q", 12},
@@ -63,6 +64,7 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
         {"forwarddelete", 117}, {"end", 119}, {"pagedown", 121},
         {"left", 123}, {"right", 124}, {"down", 125}, {"up", 126},
     };
+    // clang-format on
     return table;
 }
 
@@ -76,6 +78,7 @@ const std::unordered_map<std::uint16_t, std::string_view>& keyNames() {
 }
 
 const std::unordered_map<std::string_view, std::string_view>& keySymbols() {
+    // clang-format off
     static const std::unordered_map<std::string_view, std::string_view> table{
         {"left", "\u2190"}, {"right", "\u2192"}, {"up", "\u2191"},
         {"down", "\u2193"}, {"return", "\u21A9"}, {"tab", "\u21E5"},
@@ -89,6 +92,7 @@ const std::unordered_map<std::string_view, std::string_view>& keySymbols() {
         {"keypad-comma", "Keypad ,"}, {"iso-section", "\u00A7"}, {"jis-yen", "\u00A5"},
         {"jis-underscore", "_"}, {"jis-eisu", "\u82F1\u6570"}, {"jis-kana", "\u304B\u306A"},
     };
+    // clang-format on
     return table;
 }
 
