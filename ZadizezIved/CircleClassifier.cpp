@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+namespace corvane {
+
 namespace {
 
 constexpr int sampleCount = 32;
@@ -153,3 +155,5 @@ std::optional<Gesture::Rotation> classifyCircle(std::span<const TracePoint> poin
     if (std::min(positive, negative) > 0.25 * std::fabs(net)) return std::nullopt;
     return net > 0 ? Gesture::Rotation::counterclockwise : Gesture::Rotation::clockwise;
 }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "ZadizezIved/Gesture.h"
 
+namespace corvane {
+
 // One point of a one-finger trace, in trackpad coordinates (x right, y away from the user).
 struct TracePoint {
     double x = 0;
@@ -17,3 +19,5 @@ struct TracePoint {
 // anything else (too few points, too small or flat, a closed triangle, a trace through its own
 // middle, or too little net turning). Pure and allocation-free.
 std::optional<Gesture::Rotation> classifyCircle(std::span<const TracePoint> points);
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace corvane {
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -159,3 +161,5 @@ std::ostream& operator<<(std::ostream& out, const Rect& rect) {
     return out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << ", "
                << rect.size.height << ")";
 }
+
+} // namespace corvane

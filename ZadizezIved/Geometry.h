@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace corvane {
+
 // Plane geometry in points (64-bit floats), with the semantics of the platform's rectangle
 // functions: a rectangle may have a negative size (its min and max edges are then swapped by
 // `standardized()`), and the null rectangle stands for "no rectangle" (the result of
@@ -77,3 +79,5 @@ struct Rect {
 std::ostream& operator<<(std::ostream& out, const Point& point);
 std::ostream& operator<<(std::ostream& out, const Size& size);
 std::ostream& operator<<(std::ostream& out, const Rect& rect);
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+namespace corvane {
+
 namespace {
 
 using Direction = Gesture::Direction;
@@ -457,3 +459,5 @@ std::vector<Gesture> Gesture::forceTouches(std::int64_t fingers) {
     if (fingers != 1) return {};
     return regionsThen(std::nullopt, &forceTouch, forceTouch(std::nullopt));
 }
+
+} // namespace corvane

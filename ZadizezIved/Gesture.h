@@ -10,6 +10,8 @@
 #include "ZadizezIved/GestureName.h"
 #include "ZadizezIved/RawTextEnum.h"
 
+namespace corvane {
+
 // Case lists of the nested enumerations of Gesture (declaration order = raw value order).
 namespace gesture_cases {
 struct Direction {
@@ -164,3 +166,5 @@ private:
     Edge edge_ = Edge::left;
     std::optional<TapRegion> region_;
 };
+
+} // namespace corvane

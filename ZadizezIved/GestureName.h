@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 // A gesture's name held in a fixed buffer, so the recognizer can look names up in its option
 // sets on every frame without touching the heap. The longest name is well below the capacity
 // (a 64-bit finger count plus the longest kind and payload words).
@@ -31,3 +33,5 @@ private:
     std::array<char, capacity> chars_{};
     std::size_t length_ = 0;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 GestureNameSet::GestureNameSet(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) insert(name);
 }
@@ -36,3 +38,5 @@ GestureNameSet::const_iterator GestureNameSet::end() const { return list().end()
 bool operator==(const GestureNameSet& a, const GestureNameSet& b) {
     return a.names_ == b.names_ || a.list() == b.list();
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 
 #include "ZadizezIved/Gesture.h"
 
+namespace corvane {
+
 // A set of gesture names, compared by exact text: the recognizer's option sets and the
 // assigned-action sets handed to it.
 //
@@ -49,3 +51,5 @@ private:
     // Sorted, without duplicates; never changed while another copy shares it.
     std::shared_ptr<std::vector<std::string>> names_;
 };
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane {
+
 namespace keycombo {
 
 const std::array<ModifierWord, 9>& modifiers() {
@@ -234,3 +236,5 @@ bool sameKeyCombo(std::string_view a, std::string_view b) {
     auto second = parseKeyCombo(b);
     return first && second && *first == *second;
 }
+
+} // namespace corvane

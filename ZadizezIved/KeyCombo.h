@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace corvane {
+
 // A keyboard shortcut: a macOS virtual key code with Quartz event modifier flags.
 // Shortcuts are stored as short texts such as "cmd+space" or "ctrl+shift+v"; wherever the
 // program compares two shortcuts it compares their parsed combos, never the texts, so that
@@ -69,3 +71,5 @@ const std::unordered_map<std::uint16_t, std::string_view>& keyNames();
 const std::unordered_map<std::string_view, std::string_view>& keySymbols();
 
 }  // namespace keycombo
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+namespace corvane {
+
 // Base of the enumerations whose cases carry a fixed text (their raw value), used for everything
 // that is stored or shown. `Cases` supplies an unscoped `enum Value` numbered 0..N-1 in
 // declaration order and `static constexpr std::array<std::string_view, N> rawValues`; `Self` is
@@ -48,3 +50,5 @@ private:
 
     Value value_;
 };
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "ZadizezIved/internal/TapRegionAt.h"
 
+namespace corvane {
+
 namespace {
 
 using Direction = Gesture::Direction;
@@ -661,3 +663,5 @@ std::optional<Gesture> Recognizer::forceClick(const GestureNameSet& assignedActi
     pendingSingleTap_.reset();  // a force click is no tap
     return target;
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include "ZadizezIved/GestureNameSet.h"
 #include "ZadizezIved/Touch.h"
 
+namespace corvane {
+
 // The gesture recognizer of one trackpad. Fed one contact frame at a time, it returns at most one
 // gesture per frame. Time comes only from the frame timestamps (seconds).
 //
@@ -217,3 +219,5 @@ private:
     std::optional<Gesture> pendingEdgeSlide_;
     std::optional<PendingSingleTap> pendingSingleTap_;
 };
+
+} // namespace corvane

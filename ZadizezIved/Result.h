@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+namespace corvane {
+
 // The outcome of an operation that can fail. The error carries the text the user may see
 // (the "localized description"). Marked nodiscard so a caller cannot drop a failure.
 struct Error {
@@ -40,3 +42,5 @@ struct Ok {
     friend bool operator==(Ok, Ok) = default;
 };
 using Status = Result<Ok>;
+
+} // namespace corvane

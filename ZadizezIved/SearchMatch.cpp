@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 icu::UnicodeString fromUTF8(std::string_view text) {
@@ -64,3 +66,5 @@ bool searchMatches(std::string_view text, std::string_view query) {
     }
     return true;
 }
+
+} // namespace corvane

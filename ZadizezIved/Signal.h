@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane {
+
 namespace signal_detail {
 
 // The part of a signal's slot list that a connection needs to remove its slot.
@@ -107,3 +109,5 @@ private:
 
     std::shared_ptr<Slots> slots_ = std::make_shared<Slots>();
 };
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "ZadizezIved/Uuid.h"
 
+namespace corvane {
+
 namespace {
 
 constexpr std::size_t textLength = 36;
@@ -50,3 +52,5 @@ std::string Uuid::uuidString() const {
     }
     return text;
 }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 // A 128-bit universally unique identifier, as used for saved window layouts. Its text is the
 // standard form of hexadecimal groups of 8, 4, 4, 4 and 12 digits separated by "-", written in
 // upper case and read in either case.
@@ -38,9 +40,11 @@ private:
     Bytes bytes_{};
 };
 
+} // namespace corvane
+
 template <>
-struct std::hash<Uuid> {
-    std::size_t operator()(const Uuid& uuid) const noexcept {
+struct std::hash<corvane::Uuid> {
+    std::size_t operator()(const corvane::Uuid& uuid) const noexcept {
         std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
         for (std::uint8_t b : uuid.bytes()) h = (h ^ b) * 1099511628211ULL;
         return static_cast<std::size_t>(h);

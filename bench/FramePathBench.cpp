@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 // The program's pieces on a simulated desktop with two trackpads, the pipeline installed and
@@ -154,5 +156,7 @@ void twoDevicesThreaded(benchmark::State& state) {
 BENCHMARK(twoDevicesThreaded)->Name("FramePath/twoDevices")->Threads(2)->UseRealTime();
 
 }  // namespace
+
+} // namespace corvane
 
 BENCHMARK_MAIN();

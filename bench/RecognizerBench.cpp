@@ -8,6 +8,8 @@
 #include "ZadizezIved/Recognizer.h"
 #include "tests/support/GestureStreams.h"
 
+namespace corvane {
+
 namespace {
 
 void feedStream(benchmark::State& state, gesture_streams::Stream (*make)(), bool copyOptions) {
@@ -64,5 +66,7 @@ BENCHMARK_CAPTURE(feedStream, circleTrace, &gesture_streams::circleTrace, false)
 // As the pipeline runs it: the profile's option sets are copied in before every frame.
 BENCHMARK_CAPTURE(feedStream, swipes3_withOptionCopy, &threeFingerSwipes, true);
 BENCHMARK_CAPTURE(feedStream, circleTrace_withOptionCopy, &gesture_streams::circleTrace, true);
+
+} // namespace corvane
 
 BENCHMARK_MAIN();

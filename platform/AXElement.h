@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+namespace corvane {
+
 namespace platform {
 
 // Result codes of the Accessibility interface (the platform's documented values).
@@ -54,9 +56,11 @@ struct AXResult {
 
 } // namespace platform
 
+} // namespace corvane
+
 template <>
-struct std::hash<platform::AXElement> {
-    std::size_t operator()(platform::AXElement element) const noexcept {
+struct std::hash<corvane::platform::AXElement> {
+    std::size_t operator()(corvane::platform::AXElement element) const noexcept {
         return std::hash<std::uint64_t>()(element.identity());
     }
 };

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // One attribute value of an Accessibility element.
@@ -44,3 +46,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 // The Accessibility interface: reading and changing other applications' user interface.
@@ -45,3 +47,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

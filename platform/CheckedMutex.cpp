@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace corvane {
+
 namespace platform {
 
 CheckedMutex::CheckedMutex(const char* name, Rank rank) : name_(name), rank_(rank) {}
@@ -91,3 +93,5 @@ void CheckedMutex::assertNotHeld(std::string_view where) const {
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <thread>
 
+namespace corvane {
+
 namespace platform {
 
 // A non-recursive mutex that, in debug builds, knows which thread holds it and enforces the
@@ -51,3 +53,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/ChildProcesses.h"
 
+namespace corvane {
+
 namespace platform {
 
 std::string ChildProcesses::missingProgramDescription(const std::filesystem::path& executable) {
@@ -12,3 +14,5 @@ std::string ChildProcesses::launchFailureDescription(const std::filesystem::path
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // What to start: an executable by its path, with its arguments passed as they are (no shell
@@ -58,3 +60,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

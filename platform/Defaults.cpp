@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace corvane {
+
 namespace platform {
 
 Defaults::Defaults(Preferences& preferences, std::string domain)
@@ -86,3 +88,5 @@ bool Defaults::synchronize() {
 }
 
 } // namespace platform
+
+} // namespace corvane

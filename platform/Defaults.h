@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 class Preferences;
@@ -50,3 +52,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

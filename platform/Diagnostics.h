@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 // One-line diagnostics on standard output. Any thread.
@@ -13,3 +15,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

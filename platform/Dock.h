@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 // The Dock's private notification function: sends the named notification (for example
@@ -30,3 +32,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

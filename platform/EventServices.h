@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvane {
+
 namespace platform {
 
 // Making and posting synthetic input events, and the state of the keyboard's modifiers.
@@ -50,3 +52,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvane {
+
 namespace platform {
 
 // An installed event tap with its source on the main run loop. Destroying it invalidates the
@@ -15,3 +17,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

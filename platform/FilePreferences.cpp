@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace corvane {
+
 namespace platform {
 
 FilePreferences::FilePreferences(Files& files, std::filesystem::path folder)
@@ -106,3 +108,5 @@ bool FilePreferences::canOpenSuite(std::string_view) {
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+namespace corvane {
+
 namespace platform {
 
 // Preference domains kept on disk, one JSON file per domain in a folder (the host uses
@@ -42,3 +44,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 // The file system, rooted at an injectable home folder. Failures come back as errors whose
@@ -38,3 +40,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

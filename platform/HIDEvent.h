@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // A HID event as the system's private HID event functions build it: a type, a timestamp,
@@ -36,3 +38,5 @@ struct HIDEvent {
 };
 
 } // namespace platform
+
+} // namespace corvane

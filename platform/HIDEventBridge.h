@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 // The private HID event functions that let a Quartz event carry a HID event (the synthetic
@@ -37,3 +39,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

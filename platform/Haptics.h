@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvane {
+
 namespace platform {
 
 // The trackpad's haptic feedback (the system's default haptic performer). Main thread.
@@ -12,3 +14,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // One service of the I/O registry: its registry entry identifier (none when it cannot be
@@ -30,3 +32,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // Integer fields of Quartz events, by their system numbers.
@@ -127,3 +129,5 @@ struct EventTarget {
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane {
+
 namespace platform {
 
 // What an event tap's callback is told: an event of the tapped type, or that the system
@@ -62,3 +64,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace corvane {
+
 namespace platform {
 
 namespace {
@@ -139,3 +141,5 @@ Result<std::int32_t> LocalChildProcesses::launch(const ProcessLaunch& launch, Te
 }
 
 } // namespace platform
+
+} // namespace corvane

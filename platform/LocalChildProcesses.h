@@ -2,6 +2,8 @@
 
 #include "platform/ChildProcesses.h"
 
+namespace corvane {
+
 namespace platform {
 
 // Child processes of this machine, started with posix_spawn (never through a shell). Each child
@@ -14,3 +16,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace corvane {
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -235,3 +237,5 @@ Status LocalFiles::copy(const fs::path& from, const fs::path& to) {
 }
 
 } // namespace platform
+
+} // namespace corvane

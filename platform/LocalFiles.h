@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+namespace corvane {
+
 namespace platform {
 
 // Files on this machine's file system, with the given folder as home. The host uses the real
@@ -30,3 +32,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

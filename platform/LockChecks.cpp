@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+namespace corvane {
+
 namespace platform {
 
 namespace {
@@ -74,3 +76,5 @@ ScopedLockViolationReaction::~ScopedLockViolationReaction() {
 }
 
 } // namespace platform
+
+} // namespace corvane

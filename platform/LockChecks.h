@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 class CheckedMutex;
@@ -54,3 +56,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

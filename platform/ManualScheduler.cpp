@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace corvane {
+
 namespace platform {
 
 namespace {
@@ -165,3 +167,5 @@ std::optional<double> ManualScheduler::nextDueTime() const {
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+namespace corvane {
+
 namespace platform {
 
 // A main queue driven by hand, for tests and the replay tool. Time stands still until the
@@ -75,3 +77,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace corvane {
+
 namespace platform {
 
 // The user's answer about the microphone.
@@ -48,3 +50,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

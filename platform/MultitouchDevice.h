@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace corvane {
+
 namespace platform {
 
 // A multitouch device: the opaque reference the multitouch framework hands over with every
@@ -16,3 +18,5 @@ using ContactFrameCallback = std::int32_t (*)(MultitouchDevice device, const voi
                                               double timestamp, std::int32_t frameNumber);
 
 } // namespace platform
+
+} // namespace corvane

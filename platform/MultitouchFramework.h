@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // The multitouch framework, bound at run time: it is loaded by path and each of its functions
@@ -43,3 +45,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

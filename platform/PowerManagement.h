@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // The power assertions of every process: process identifier to the list of its assertions,
@@ -24,3 +26,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace corvane {
+
 namespace platform {
 
 namespace {
@@ -282,3 +284,5 @@ std::optional<PreferenceValue> PreferenceValue::fromJson(const nlohmann::json& i
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 class PreferenceValue;
@@ -74,3 +76,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/Defaults.h"
 
+namespace corvane {
+
 namespace platform {
 
 Defaults Preferences::standard() {
@@ -16,3 +18,5 @@ std::optional<Defaults> Preferences::suite(std::string_view name) {
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 
 class Defaults;
@@ -44,3 +46,5 @@ protected:
 };
 
 } // namespace platform
+
+} // namespace corvane

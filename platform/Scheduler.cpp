@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+namespace corvane {
+
 namespace platform {
 
 void CancelState::cancel() {
@@ -94,3 +96,5 @@ double Scheduler::localTimeOfDay() const {
 }
 
 } // namespace platform
+
+} // namespace corvane

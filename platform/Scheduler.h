@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+namespace corvane {
+
 namespace platform {
 
 // Shared cancellation state of one scheduled piece of work. Implementations may attach a hook
@@ -88,3 +90,5 @@ protected:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // One display as the screen list reports it. Frames are in screen coordinates: origin at the
@@ -35,3 +37,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

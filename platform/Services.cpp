@@ -6,6 +6,8 @@
 #include <deque>
 #include <mutex>
 
+namespace corvane {
+
 namespace platform {
 
 namespace {
@@ -145,3 +147,5 @@ ScopedServices::~ScopedServices() {
 }
 
 } // namespace platform
+
+} // namespace corvane

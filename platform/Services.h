@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvane {
+
 namespace platform {
 
 class Scheduler;
@@ -91,3 +93,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // How the system's sound classifier is asked to analyse the microphone's audio.
@@ -52,3 +54,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

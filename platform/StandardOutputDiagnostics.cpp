@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace corvane {
+
 namespace platform {
 
 void StandardOutputDiagnostics::line(std::string_view text) {
@@ -13,3 +15,5 @@ void StandardOutputDiagnostics::line(std::string_view text) {
 }
 
 } // namespace platform
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/Diagnostics.h"
 
+namespace corvane {
+
 namespace platform {
 
 // Writes diagnostic lines to the process's standard output.
@@ -11,3 +13,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace corvane {
+
 namespace platform {
 
 // Keeps an observation alive: destroying the subscription, or calling cancel(), ends it.
@@ -37,3 +39,5 @@ private:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <compare>
 
+namespace corvane {
+
 namespace platform {
 
 // A version of the operating system, compared part by part.
@@ -24,3 +26,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 // One entry of the window server's window list. Any field may be missing from an entry.
@@ -34,3 +36,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/Workspace.h"
 
+namespace corvane {
+
 namespace platform {
 
 std::vector<RunningApplication> Workspace::applicationsWithBundleIdentifier(const std::string& bundleIdentifier) {
@@ -17,3 +19,5 @@ std::optional<RunningApplication> Workspace::currentApplication() {
 }
 
 } // namespace platform
+
+} // namespace corvane

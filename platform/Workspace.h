@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 
 enum class ActivationPolicy {
@@ -91,3 +93,5 @@ public:
 };
 
 } // namespace platform
+
+} // namespace corvane

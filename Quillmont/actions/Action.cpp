@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace corvane {
+
 namespace {
 
 using json = nlohmann::json;
@@ -135,3 +137,5 @@ Result<Action> Action::fromJson(const nlohmann::json& object) {
     if (error) return *error;
     return action;
 }
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 // What to do for one assignment (a gesture or finger snap). Every field is optional; which ones
 // are set tells the kind (see ActionKind::of). Two records are equal when every field is equal,
 // so an absent field differs from false or an empty text. Build one with designated
@@ -48,3 +50,5 @@ struct Action {
     // than "previous" and "next", or a `layoutID` that is no UUID fails the whole record.
     static Result<Action> fromJson(const nlohmann::json& object);
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include "platform/Haptics.h"
 #include "platform/Services.h"
 
+namespace corvane {
+
 ActionFeedback::ActionFeedback(Store& store, const platform::Services& services)
     : store_(store), haptics_(services.requireHaptics()), scheduler_(services.requireScheduler()) {}
 
@@ -41,3 +43,5 @@ void ActionFeedback::highlight(const std::string& trigger) {
         self.store_.setFlashing(std::nullopt);
     }));
 }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace corvane {
+
 class Store;
 
 namespace platform {
@@ -44,3 +46,5 @@ private:
     platform::WorkItem clearHighlight_;
     Lifetime<ActionFeedback> lifetime_{*this};
 };
+
+} // namespace corvane

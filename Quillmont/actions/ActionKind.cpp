@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace corvane {
+
 namespace {
 
 struct KindInfo {
@@ -115,3 +117,5 @@ ActionKind ActionKind::forExecution(const Action& action) {
 ActionKind ActionKind::forExecution(const std::optional<Action>& action) {
     return action ? forExecution(*action) : ActionKind(none);
 }
+
+} // namespace corvane

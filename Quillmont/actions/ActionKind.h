@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 struct Action;
 
 // The 38 kinds of action a gesture can be assigned. The raw value stored in files is the case
@@ -88,9 +90,11 @@ private:
     Value value_;
 };
 
+} // namespace corvane
+
 template <>
-struct std::hash<ActionKind> {
-    std::size_t operator()(ActionKind kind) const noexcept {
-        return std::hash<int>{}(static_cast<int>(static_cast<ActionKind::Value>(kind)));
+struct std::hash<corvane::ActionKind> {
+    std::size_t operator()(corvane::ActionKind kind) const noexcept {
+        return std::hash<int>{}(static_cast<int>(static_cast<corvane::ActionKind::Value>(kind)));
     }
 };

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace corvane {
+
 namespace {
 
 // Kinds whose shortcut the system itself answers, so they are posted as if typed.
@@ -229,3 +231,5 @@ bool ActionRunner::isFrontmost(const std::optional<platform::RunningApplication>
     auto current = workspace_.frontmostApplication();
     return application && current && current->processIdentifier == application->processIdentifier;
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 class AllApplications;
 class KeyPoster;
 class Store;
@@ -80,3 +82,5 @@ private:
     KeyPoster& keys_;
     AllApplications& allApplications_;
 };
+
+} // namespace corvane

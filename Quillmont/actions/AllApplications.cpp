@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace {
 
 constexpr double applicationTimeout = 0.15;
@@ -88,3 +90,5 @@ void AllApplications::minimizeWindows(const std::vector<std::int32_t>& processId
 void AllApplications::showAll() {
     scheduler_.post(lifetime_.guard([](AllApplications& self) { self.store_.repopulateTiling(true, false, true); }));
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 class Store;
 
 namespace platform {
@@ -47,3 +49,5 @@ private:
     platform::Scheduler& scheduler_;
     Lifetime<AllApplications> lifetime_{*this};
 };
+
+} // namespace corvane

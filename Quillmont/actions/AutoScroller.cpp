@@ -11,6 +11,8 @@
 #include <deque>
 #include <memory>
 
+namespace corvane {
+
 AutoScroller::AutoScroller(Store& store, const platform::Services& services)
     : store_(store),
       workspace_(services.requireWorkspace()),
@@ -119,3 +121,5 @@ std::optional<platform::AXElement> AutoScroller::verticalBar(platform::AXElement
     if (!settable.ok() || settable.value != true) return std::nullopt;
     return candidate;
 }
+
+} // namespace corvane

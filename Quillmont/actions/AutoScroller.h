@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvane {
+
 class Store;
 
 namespace platform {
@@ -63,3 +65,5 @@ private:
     platform::Timer timer_;
     Lifetime<AutoScroller> lifetime_{*this};
 };
+
+} // namespace corvane

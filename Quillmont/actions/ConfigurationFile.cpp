@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace corvane {
+
 namespace ConfigurationFile {
 
 namespace {
@@ -60,3 +62,5 @@ std::string gestureOf(std::string_view key) {
 }
 
 }  // namespace ConfigurationFile
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 // The text form of the gesture assignments: one JSON object from assignment key to action, as
 // the configuration file and exported assignments files hold it.
 //
@@ -39,3 +41,5 @@ std::string encode(const ActionMap& actions);
 std::string gestureOf(std::string_view key);
 
 }  // namespace ConfigurationFile
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "Quillmont/actions/DesktopDirection.h"
 
+namespace corvane {
+
 std::string_view DesktopDirection::rawValue() const {
     return value_ == previous ? "previous" : "next";
 }
@@ -9,3 +11,5 @@ std::optional<DesktopDirection> DesktopDirection::fromRawValue(std::string_view 
     if (rawValue == "next") return DesktopDirection(next);
     return std::nullopt;
 }
+
+} // namespace corvane

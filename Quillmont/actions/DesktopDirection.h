@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 // Which neighbouring desktop (Space) an action switches to. Stored as its raw text.
 class DesktopDirection {
 public:
@@ -22,9 +24,11 @@ private:
     Value value_;
 };
 
+} // namespace corvane
+
 template <>
-struct std::hash<DesktopDirection> {
-    std::size_t operator()(DesktopDirection direction) const noexcept {
-        return std::hash<int>{}(static_cast<int>(static_cast<DesktopDirection::Value>(direction)));
+struct std::hash<corvane::DesktopDirection> {
+    std::size_t operator()(corvane::DesktopDirection direction) const noexcept {
+        return std::hash<int>{}(static_cast<int>(static_cast<corvane::DesktopDirection::Value>(direction)));
     }
 };

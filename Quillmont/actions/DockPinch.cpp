@@ -4,6 +4,8 @@
 #include "platform/EventServices.h"
 #include "platform/Scheduler.h"
 
+namespace corvane {
+
 namespace {
 
 constexpr std::string_view fivePinchIn = "5-pinch-in";
@@ -109,3 +111,5 @@ bool DockPinch::probeSucceeded() {
     }
     return *probeSucceeded_;
 }
+
+} // namespace corvane

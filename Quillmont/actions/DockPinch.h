@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvane {
+
 class Store;
 
 namespace platform {
@@ -81,3 +83,5 @@ private:
     std::optional<bool> probeSucceeded_;
     Lifetime<DockPinch> lifetime_{*this};
 };
+
+} // namespace corvane

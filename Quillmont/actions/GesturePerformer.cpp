@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace corvane {
+
 namespace {
 
 // The application's name as its location shows it: the last path component without extension.
@@ -102,3 +104,5 @@ void GesturePerformer::restoreLayout(const Action& action) {
     auto restored = store_.windowManager().restore(chosen);
     feedback_.report(restored > 0 ? "Restored " + chosen.name : "No matching windows", false);
 }
+
+} // namespace corvane

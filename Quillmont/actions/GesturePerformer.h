@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 class ActionFeedback;
 class KeyPoster;
 class Store;
@@ -46,3 +48,5 @@ private:
     KeyPoster& keys_;
     ActionFeedback& feedback_;
 };
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace corvane {
+
 namespace {
 
 using platform::EventSourceState;
@@ -93,3 +95,5 @@ void KeyPoster::dismissSearchPanel(std::int32_t processIdentifier) {
         postPress(std::nullopt, bare, EventTarget::process(processIdentifier));
     }
 }
+
+} // namespace corvane

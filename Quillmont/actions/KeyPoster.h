@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace corvane {
+
 namespace platform {
 class EventServices;
 class Scheduler;
@@ -62,3 +64,5 @@ private:
     platform::Scheduler& scheduler_;
     Lifetime<KeyPoster> lifetime_{*this};
 };
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+namespace corvane {
+
 // A token that callbacks and delayed work of an owner hold weakly, so that work which fires
 // after the owner is gone does nothing. The owner keeps the one strong reference as a member
 // and drops it when it is destroyed.
@@ -29,3 +31,5 @@ public:
 private:
     std::shared_ptr<Owner*> token_;
 };
+
+} // namespace corvane

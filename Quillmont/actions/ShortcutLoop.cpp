@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 ShortcutLoop::ShortcutLoop(Store& store, const platform::Services& services, KeyPoster& keys)
     : store_(store),
       workspace_(services.requireWorkspace()),
@@ -102,3 +104,5 @@ bool ShortcutLoop::isFrontmost(std::int32_t pid) {
     auto frontmost = workspace_.frontmostApplication();
     return frontmost && frontmost->processIdentifier == pid;
 }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 class KeyPoster;
 class Store;
 struct Action;
@@ -70,3 +72,5 @@ private:
     std::optional<State> state_;
     Lifetime<ShortcutLoop> lifetime_{*this};
 };
+
+} // namespace corvane

@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace corvane {
+
 namespace {
 
 using Field = Store::Field;
@@ -535,3 +537,5 @@ void Store::repopulateTiling(bool primary, bool secondary, bool useQuadrants) {
         return window.id && restored.contains(*window.id);
     });
 }
+
+} // namespace corvane

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 class ActionFeedback;
 class ActionRunner;
 class AllApplications;
@@ -135,7 +137,6 @@ public:
     const std::vector<SavedWindowLayout>& savedWindowLayouts() const { return savedWindowLayouts_; }
     void setSavedWindowLayouts(std::vector<SavedWindowLayout> value);
 
-
     bool lentoraEnabled() const { return lentoraEnabled_; }
     void setLentoraEnabled(bool value);
     bool lentoraAutoTile() const { return lentoraAutoTile_; }
@@ -211,7 +212,6 @@ public:
     void setFlashing(std::optional<std::string> value);
     bool typingMonitorAvailable() const { return typingMonitorAvailable_; }
     void setTypingMonitorAvailable(bool value);
-
 
     // Shows an action's label in the action badge; set once by the application delegate.
     using GestureFeedback = std::function<void(const std::string& label)>;
@@ -447,3 +447,5 @@ private:
     std::unique_ptr<ActionRunner> runner_;
     std::unique_ptr<GesturePerformer> performer_;
 };
+
+} // namespace corvane

@@ -14,6 +14,8 @@
 
 #include <set>
 
+namespace corvane {
+
 namespace {
 
 // The length of the valid UTF-8 sequence at the start of `rest`, or, when it is invalid, the
@@ -204,3 +206,5 @@ void SystemActions::toggleDockAction(const std::string& name, const std::string&
         if (!application) diagnostics.line("Could not run Dock action " + name + ": " + application.error().description);
     });
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 class KeyPoster;
 class Store;
 
@@ -72,3 +74,5 @@ private:
     std::optional<std::optional<platform::DockNotificationFunction>> sendDockNotification_;
     Lifetime<SystemActions> lifetime_{*this};
 };
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace {
 
 // The parts of a window that show on each screen.
@@ -127,3 +129,5 @@ bool SystemProbes::desktopHasDisplacedWindows() {
     return std::any_of(windows->begin(), windows->end(),
                        [&](const platform::WindowInfo& window) { return isDisplaced(window, screens); });
 }
+
+} // namespace corvane

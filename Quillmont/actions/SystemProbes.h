@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 class Accessibility;
 class Screens;
@@ -46,3 +48,5 @@ private:
     platform::Screens& screens_;
     platform::Workspace& workspace_;
 };
+
+} // namespace corvane

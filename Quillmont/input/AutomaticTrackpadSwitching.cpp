@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace corvane {
+
 // One call of setEnabled(): a small state machine on the main queue whose waits are scheduled
 // work. The scheduled work keeps the attempt alive; the attempt holds its owner weakly and stops
 // without answering once the owner is gone.
@@ -262,3 +264,5 @@ std::optional<std::set<std::uint64_t>> AutomaticTrackpadSwitching::bluetoothTrac
     }
     return trackpads;
 }
+
+} // namespace corvane

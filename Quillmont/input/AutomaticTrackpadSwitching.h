@@ -10,6 +10,8 @@
 #include <set>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 class Accessibility;
 class IORegistry;
@@ -92,3 +94,5 @@ private:
     platform::IORegistry& registry_;
     platform::Scheduler& scheduler_;
 };
+
+} // namespace corvane

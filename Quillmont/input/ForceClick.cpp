@@ -8,6 +8,8 @@
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
+namespace corvane {
+
 std::shared_ptr<ForceClick> ForceClick::create(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
                                                platform::InputMonitoring& inputMonitoring,
                                                platform::Workspace& workspace, platform::Scheduler& scheduler,
@@ -115,3 +117,5 @@ void ForceClick::handlePressure(const platform::PressureEvent& event) {
         store_.perform(gesture->name(), std::nullopt, device, false);
     }
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane {
+
 class GesturePipeline;
 class Multitouch;
 class Store;
@@ -65,3 +67,5 @@ private:
     WindowPlacementPreview& preview_;
     std::vector<platform::Subscription> pressureMonitors_;
 };
+
+} // namespace corvane

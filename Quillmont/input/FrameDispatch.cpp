@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using Phase = Recognizer::DockPinchPhase;
@@ -281,3 +283,5 @@ void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRou
     store.perform(name, result.gestureKind, result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt,
                   false);
 }
+
+} // namespace corvane

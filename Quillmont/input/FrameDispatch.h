@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+namespace corvane {
+
 struct FrameRoute;
 
 // The road of a contact frame: the callback the multitouch framework calls on its own thread
@@ -97,3 +99,5 @@ public:
     static constexpr std::string_view showAppsLabel = "Show/Hide Apps";
     static constexpr std::string_view closeAppsLabel = "Close Apps";
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 class Multitouch;
 class PipelineHost;
 
@@ -20,3 +22,5 @@ struct FrameRoute {
     Multitouch* multitouch = nullptr;
     std::weak_ptr<PipelineHost> host;
 };
+
+} // namespace corvane

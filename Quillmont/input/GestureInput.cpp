@@ -1,5 +1,7 @@
 #include "Quillmont/input/GestureInput.h"
 
+namespace corvane {
+
 GestureInput::GestureInput(std::shared_ptr<GesturePipeline> pipeline, Multitouch& multitouch)
     : pipeline_(std::move(pipeline)), multitouch_(multitouch) {
     GesturePipeline::install(pipeline_);
@@ -28,3 +30,5 @@ void GestureInput::shutdown() {
         GesturePipeline::install(nullptr);
     }
 }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 // Owns the program's gesture pipeline together with the multitouch devices that feed it, so
 // that the two are torn down in the one safe order: the devices stop before the pipeline state
 // can go away, and no frame arrives into destroyed state.
@@ -34,3 +36,5 @@ private:
     Multitouch& multitouch_;
     bool shutDown_ = false;
 };
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using Direction = Gesture::Direction;
@@ -163,3 +165,5 @@ void GestureOptions::refresh(const std::optional<std::string>& profile, bool res
         sources_.preview.update(std::nullopt, sources_.store);
     }
 }
+
+} // namespace corvane

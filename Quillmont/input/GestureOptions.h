@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 class GesturePipeline;
 class Store;
 class WindowPlacementPreview;
@@ -79,3 +81,5 @@ private:
     std::optional<std::string> cachedGestureProfileID_;
     bool cachedDesktopRestore_ = false;
 };
+
+} // namespace corvane

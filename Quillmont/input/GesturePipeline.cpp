@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace corvane {
+
 namespace {
 
 std::atomic<std::shared_ptr<GesturePipeline>>& slot() {
@@ -104,3 +106,5 @@ GesturePipeline& GesturePipeline::shared() {
 void GesturePipeline::install(std::shared_ptr<GesturePipeline> pipeline) {
     slot().store(std::move(pipeline), std::memory_order_release);
 }
+
+} // namespace corvane

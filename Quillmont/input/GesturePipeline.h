@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace corvane {
+
 using MultitouchDevice = platform::MultitouchDevice;
 
 struct FrameRoute;
@@ -171,3 +173,5 @@ private:
     const platform::ContactFrameCallback onFrame_;
     std::atomic<std::shared_ptr<const FrameRoute>> route_;
 };
+
+} // namespace corvane

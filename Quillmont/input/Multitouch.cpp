@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace corvane {
+
 namespace {
 
 constexpr std::size_t recordStride = 96;
@@ -120,3 +122,5 @@ const Multitouch::BuiltInFunction* Multitouch::builtIn() {
     });
     return builtIn_ ? &*builtIn_ : nullptr;
 }
+
+} // namespace corvane

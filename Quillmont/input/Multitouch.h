@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 // The program's binding to the multitouch framework, which reports the raw contacts of every
 // trackpad. The framework is loaded by path on first use and never unloaded; its functions are
 // looked up by name. When the framework or a function is missing the program still runs and
@@ -63,3 +65,5 @@ private:
     std::optional<BuiltInFunction> builtIn_;
     std::optional<DeviceList> devices_;
 };
+
+} // namespace corvane

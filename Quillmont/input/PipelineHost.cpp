@@ -1,3 +1,7 @@
 #include "Quillmont/input/PipelineHost.h"
 
+namespace corvane {
+
 void PipelineHost::showDemoGesture(const Gesture&) {}
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "ZadizezIved/Gesture.h"
 
+namespace corvane {
+
 class DockPinch;
 class Store;
 class WindowPlacementPreview;
@@ -20,3 +22,5 @@ public:
     // default this shows nothing.
     virtual void showDemoGesture(const Gesture& gesture);
 };
+
+} // namespace corvane

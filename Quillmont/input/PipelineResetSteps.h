@@ -1,5 +1,7 @@
 #pragma once
 
+namespace corvane {
+
 // What has to follow a reset of the gesture pipeline outside the pipeline itself, once
 // recognizerLock has been released: the window-placement preview hides, the synthetic Dock pinch
 // is cancelled and a running shortcut loop stops, since the touches that drove them are gone
@@ -24,3 +26,5 @@ public:
         stopShortcutLoop();
     }
 };
+
+} // namespace corvane

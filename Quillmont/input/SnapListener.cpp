@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace corvane {
+
 std::shared_ptr<SnapListener> SnapListener::create(platform::Scheduler& scheduler, platform::Microphone& microphone) {
     return std::shared_ptr<SnapListener>(new SnapListener(scheduler, microphone));
 }
@@ -180,3 +182,5 @@ void SnapListener::deliverPendingSingle() {
         onSnap(1);
     }
 }
+
+} // namespace corvane

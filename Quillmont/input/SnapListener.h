@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 // Hears finger snaps through the microphone with the system's sound classifier and reports a
 // single or a double snap. It knows nothing of gestures or the store: the application wires
 // onSnap (1 or 2) and onStatus (a status text, or none) and switches listening with
@@ -82,3 +84,5 @@ private:
     // A new snap may be counted.
     bool armed_ = true;
 };
+
+} // namespace corvane

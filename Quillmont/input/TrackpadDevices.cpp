@@ -5,6 +5,8 @@
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/PipelineResetSteps.h"
 
+namespace corvane {
+
 TrackpadDevices::TrackpadDevices(Store& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
                                  PipelineResetSteps& resetSteps)
     : store_(store), input_(input), switching_(switching), resetSteps_(resetSteps) {}
@@ -51,3 +53,5 @@ void TrackpadDevices::refresh() {
     store_.setDeviceCount(count);
     input_.pipeline().lock()->refreshingTrackpadListeners = false;
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 
+namespace corvane {
+
 class AutomaticTrackpadSwitching;
 class GestureInput;
 class PipelineResetSteps;
@@ -35,3 +37,5 @@ private:
     PipelineResetSteps& resetSteps_;
     std::optional<std::set<std::uint64_t>> bluetoothTrackpads_;
 };
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane {
+
 // One contact of the overlay snapshot, with whether the device's recognizer counts it as a
 // finger.
 struct OverlayContact {
@@ -50,3 +52,5 @@ struct ContactSample {
 
     friend bool operator==(const ContactSample&, const ContactSample&) = default;
 };
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include "Quillmont/input/PipelineResetSteps.h"
 #include "platform/Scheduler.h"
 
+namespace corvane {
+
 std::shared_ptr<TypingPause> TypingPause::create(Store& store, GesturePipeline& pipeline,
                                                  platform::Scheduler& scheduler,
                                                  platform::InputMonitoring& inputMonitoring,
@@ -86,3 +88,5 @@ void TypingPause::observeTyping(platform::TapEventType type, const platform::Key
         setTypingPause(std::nullopt, true, false);
     }
 }
+
+} // namespace corvane

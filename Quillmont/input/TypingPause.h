@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace corvane {
+
 class GesturePipeline;
 class PipelineResetSteps;
 class Store;
@@ -71,3 +73,5 @@ private:
     // be made.
     std::unique_ptr<platform::EventTap> typingTap_;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "Quillmont/shell/AppView.h"
 
+namespace corvane {
+
 // The application's windowing side when nobody looks at it: the replay tool runs the program
 // without a status item, menus or settings window, so everything the delegate shows goes
 // nowhere. Asking to quit changes nothing either: a replay ends when its recording does.
@@ -13,3 +15,5 @@ public:
     void showSettingsWindow() override;
     void terminate() override;
 };
+
+} // namespace corvane

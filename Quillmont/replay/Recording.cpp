@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 
+namespace corvane {
+
 namespace {
 
 using nlohmann::json;
@@ -203,3 +205,5 @@ Result<Recording> Recording::parse(std::string_view text) {
     }
     return recording;
 }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace corvane {
+
 // A recorded session as corvane-replay reads it: JSON Lines, one object per line in time order.
 // Blank lines and lines that start with "#" are ignored. Every other line is an object with a
 // number "t" (seconds: the frame timestamp and the simulated clock) and exactly one of
@@ -69,3 +71,5 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::int32_t> devices_;
 };
+
+} // namespace corvane

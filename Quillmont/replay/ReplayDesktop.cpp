@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+namespace corvane {
+
 namespace {
 
 template <typename... Handlers>
@@ -95,3 +97,5 @@ void ReplayDesktop::bringToFront(const std::string& bundleIdentifier) {
     }
     desktop_.makeFrontmost(*found);
 }
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // The fresh simulated desktop a recorded session runs on, and the recording's inputs as that
 // desktop delivers them to the program.
 //
@@ -55,3 +57,5 @@ private:
     platform::sim::SimulatedDesktop desktop_;
     std::map<std::int32_t, platform::sim::SimulatedTrackpad*> trackpads_;
 };
+
+} // namespace corvane

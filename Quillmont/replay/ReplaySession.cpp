@@ -11,6 +11,8 @@
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 
+namespace corvane {
+
 namespace {
 
 // The session that holds the process-wide slots now.
@@ -87,3 +89,5 @@ void ReplaySession::stopOutput() {
     std::lock_guard guard(outputMutex_);
     output_ = nullptr;
 }
+
+} // namespace corvane

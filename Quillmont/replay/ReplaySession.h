@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 class AppDelegate;
 class GestureInput;
 class GesturePipeline;
@@ -83,3 +85,5 @@ private:
     std::unique_ptr<HeadlessAppView> view_;
     std::unique_ptr<AppDelegate> delegate_;
 };
+
+} // namespace corvane

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 AppCore::AppCore(Context context)
     : context_(std::move(context)),
       scheduler_(context_.services.requireScheduler()),
@@ -208,3 +210,5 @@ void AppCore::repopulateTiling(bool primary, bool secondary, bool useQuadrants) 
 void AppCore::cancelDockPinch() { context_.parts.cancelDockPinch(); }
 void AppCore::hideQuadrantWindowPreview() { context_.parts.hideQuadrantWindowPreview(); }
 void AppCore::hideBadges() { context_.parts.hideBadges(); }
+
+} // namespace corvane

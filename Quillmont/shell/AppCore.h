@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 class AppParts;
 class AppView;
 class GesturePipeline;
@@ -123,3 +125,5 @@ private:
     // Callbacks and queued work hold the delegate through this and do nothing once it is gone.
     Lifetime<AppCore> lifetime_{*this};
 };
+
+} // namespace corvane

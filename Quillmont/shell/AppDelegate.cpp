@@ -4,6 +4,8 @@
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
 
+namespace corvane {
+
 AppDelegate::AppDelegate(const Context& context, AppView& view)
     : parts_(std::make_unique<LiveAppParts>(context.services, context.store, context.input)),
       core_(std::make_unique<AppCore>(AppCore::Context{context.services, context.store, context.input.pipeline(),
@@ -26,3 +28,5 @@ void AppDelegate::terminate() {
     terminated_ = true;
     core_->applicationWillTerminate();
 }
+
+} // namespace corvane

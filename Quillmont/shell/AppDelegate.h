@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 class AppCore;
 class AppView;
 class GestureInput;
@@ -54,3 +56,5 @@ private:
     bool launched_ = false;
     bool terminated_ = false;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 class Gesture;
 
 // The controllers the application delegate owns besides the store and the window manager, as
@@ -48,3 +50,5 @@ public:
     virtual void hideBadges() = 0;
     virtual void refreshTrackpadOverlay() = 0;
 };
+
+} // namespace corvane

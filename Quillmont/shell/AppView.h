@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 // The application's windowing side, as the delegate's decisions reach it: the status item, the
 // two menus, the settings window and quitting. The Qt layer implements it; tests record it.
 // Main thread.
@@ -25,3 +27,5 @@ public:
     // Asks the application to terminate; the delegate's shutdown runs before it ends.
     virtual void terminate() = 0;
 };
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include "Quillmont/input/TypingPause.h"
 #include "platform/Services.h"
 
+namespace corvane {
+
 LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, GestureInput& input)
     : store_(store),
       pipeline_(input.pipeline()),
@@ -70,3 +72,5 @@ void LiveAppParts::hideBadges() {}
 void LiveAppParts::refreshTrackpadOverlay() {}
 
 void LiveAppParts::stopShortcutLoop() { store_.stopShortcutLoop(); }
+
+} // namespace corvane

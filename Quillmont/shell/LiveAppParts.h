@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 class AutomaticTrackpadSwitching;
 class ForceClick;
 class GestureInput;
@@ -75,3 +77,5 @@ private:
     TrackpadDevices trackpads_;
     std::shared_ptr<ForceClick> forceClick_;
 };
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "Quillmont/shell/MainMenu.h"
 
+namespace corvane {
+
 namespace {
 
 MenuItem command(std::string title, std::string key, MenuAction action) {
@@ -30,3 +32,5 @@ std::vector<MenuItem> MainMenu::items() {
                          command("Close Window", "w", MenuAction::performClose)}),
     };
 }
+
+} // namespace corvane

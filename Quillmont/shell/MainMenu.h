@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvane {
+
 // The application's main menu: "Corvane" (settings, quit) and "Edit" (the standard editing
 // commands of the settings window's text fields, and closing the window). Fixed at launch.
 class MainMenu {
@@ -11,3 +13,5 @@ public:
     // The two top-level items, each a submenu.
     static std::vector<MenuItem> items();
 };
+
+} // namespace corvane

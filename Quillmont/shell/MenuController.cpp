@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace corvane {
+
 MenuController::MenuController(Store& store, GesturePipeline& pipeline, WindowManager& windowManager,
                                PinOnTop& pinOnTop, platform::Accessibility& accessibility, platform::Screens& screens,
                                Host& host)
@@ -160,3 +162,5 @@ void MenuController::retileFloatingWindows() {
 }
 
 bool MenuController::autoTilingOn() const { return windowManager_.autoTiling().isOn(); }
+
+} // namespace corvane

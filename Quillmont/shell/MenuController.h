@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 class GesturePipeline;
 class PinOnTop;
 class Store;
@@ -95,3 +97,5 @@ private:
     platform::Screens& screens_;
     Host& host_;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // What a menu item does when chosen. The application delegate carries out its own commands;
 // `terminate` goes to the application, which then shuts down; the edit actions go to the
 // focused control of the key window (its text field, or the window itself for performClose).
@@ -68,3 +70,5 @@ struct MenuItem {
 
     friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "Quillmont/shell/WindowPlacementPreview.h"
 
+namespace corvane {
+
 // The program's window-placement preview.
 //
 // For now it shows nothing and knows no placements: the panel, its geometry and the shortcut
@@ -13,3 +15,5 @@ public:
     void hide() override;
     std::optional<Placement> placement(const std::optional<Action>& action) const override;
 };
+
+} // namespace corvane

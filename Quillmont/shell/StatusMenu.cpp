@@ -3,6 +3,8 @@
 #include "Quillmont/actions/Store.h"
 #include "ZadizezIved/Gesture.h"
 
+namespace corvane {
+
 namespace {
 
 MenuItem command(std::string title, MenuAction action) {
@@ -121,3 +123,5 @@ std::vector<MenuItem> StatusMenu::items(const Store& store, const Context& conte
     items.push_back(std::move(quitItem));
     return items;
 }
+
+} // namespace corvane

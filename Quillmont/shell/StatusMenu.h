@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 class Store;
 
 // The status item's menu: what it shows, derived from the store and from the state of the
@@ -59,3 +61,5 @@ public:
     // the last gesture ("2 trackpad(s) · last: 3-Finger Swipe Left").
     static std::string infoLine(const Store& store);
 };
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace corvane {
+
 class Store;
 
 // The window-placement preview as the gesture pipeline and the option derivation use it: while
@@ -33,3 +35,5 @@ public:
     // The placement that an action's shortcut stands for, or none.
     virtual std::optional<Placement> placement(const std::optional<Action>& action) const = 0;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/Accessibility.h"
 
+namespace corvane {
+
 namespace {
 
 // The attribute's value when the call succeeded with one of the wanted kind.
@@ -38,3 +40,5 @@ std::optional<std::uint32_t> AXReader::windowNumber(platform::AXElement window) 
     if (!result.ok() || !result.value || *result.value == 0) return std::nullopt;
     return result.value;
 }
+
+} // namespace corvane

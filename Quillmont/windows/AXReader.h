@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 class Accessibility;
 }
@@ -31,3 +33,5 @@ public:
 private:
     platform::Accessibility& accessibility_;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace corvane {
+
 // What auto-tiling does, as the user chose it.
 struct AutoTilingOptions {
     bool primary = false;    // tile the primary display
@@ -18,3 +20,5 @@ struct AutoTilingOptions {
 
     friend bool operator==(const AutoTilingOptions&, const AutoTilingOptions&) = default;
 };
+
+} // namespace corvane

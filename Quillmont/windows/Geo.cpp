@@ -1,5 +1,7 @@
 #include "Quillmont/windows/Geo.h"
 
+namespace corvane {
+
 namespace Geo {
 
 namespace {
@@ -31,3 +33,5 @@ std::optional<platform::Screen> screen(const Rect& containing, const std::vector
 }
 
 }  // namespace Geo
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane {
+
 // Rectangles between the two coordinate systems of the desktop, and screen lookup.
 // Accessibility coordinates have their origin at the top-left corner of the first screen with y
 // downwards (window frames); screen coordinates at its bottom-left corner with y upwards (screen
@@ -23,3 +25,5 @@ Rect toCocoa(const Rect& rect, const std::vector<platform::Screen>& screens);
 std::optional<platform::Screen> screen(const Rect& containing, const std::vector<platform::Screen>& screens);
 
 }  // namespace Geo
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "Quillmont/windows/Hotkeys.h"
 
+namespace corvane {
+
 std::optional<LentoraAction> Hotkeys::action(const KeyCombo& combo) {
     constexpr std::uint64_t shiftCommand = KeyCombo::maskShift | KeyCombo::maskCommand;
     constexpr std::uint64_t controlOption = KeyCombo::maskControl | KeyCombo::maskAlternate;
@@ -30,3 +32,5 @@ Hotkeys& Hotkeys::shared() {
     static Hotkeys hotkeys;
     return hotkeys;
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 // The window actions' system-wide keyboard shortcuts: control+option with an arrow, a letter, a
 // digit, Return or Delete, and command+shift+Q for quitting all applications.
 class Hotkeys {
@@ -75,3 +77,5 @@ public:
 private:
     std::vector<LentoraAction> unavailable_;
 };
+
+} // namespace corvane

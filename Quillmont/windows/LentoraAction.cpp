@@ -1,5 +1,7 @@
 #include "Quillmont/windows/LentoraAction.h"
 
+namespace corvane {
+
 namespace {
 
 constexpr std::array<std::string_view, LentoraAction::count> titles = {
@@ -11,3 +13,5 @@ constexpr std::array<std::string_view, LentoraAction::count> titles = {
 }  // namespace
 
 std::string_view LentoraAction::title() const { return titles[static_cast<std::size_t>(static_cast<Value>(*this))]; }
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+namespace corvane {
+
 struct LentoraActionCases {
     enum Value : unsigned char {
         split,
@@ -41,3 +43,5 @@ public:
     // The title shown in menus and pickers, e.g. "Top Left", "2 × 2", "Freeze Window".
     std::string_view title() const;
 };
+
+} // namespace corvane

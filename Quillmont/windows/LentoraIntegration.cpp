@@ -6,6 +6,8 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
+namespace corvane {
+
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
                                  platform::Accessibility& accessibility, platform::Workspace& workspace,
                                  WindowManager& windowManager) {
@@ -25,3 +27,5 @@ platform::Defaults LentoraIntegration::preferences(platform::Preferences& prefer
     if (auto suite = preferences.suite(bundleIdentifier)) return *suite;
     return preferences.standard();
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "platform/Defaults.h"
 
+namespace corvane {
+
 class WindowManager;
 
 namespace platform {
@@ -47,3 +49,5 @@ public:
 private:
     static inline bool active_ = false;
 };
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "Quillmont/windows/Geo.h"
 #include "platform/Accessibility.h"
 
+namespace corvane {
+
 std::optional<Rect> LentoraWindow::frame(platform::Accessibility& accessibility) const {
     auto position = accessibility.copyAttributeValue(el, "AXPosition");
     if (!position.ok() || !position.value || !position.value->point()) return std::nullopt;
@@ -21,3 +23,5 @@ std::optional<platform::Screen> LentoraWindow::screen(platform::Accessibility& a
     if (!list.empty()) return list.front();
     return std::nullopt;
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace corvane {
+
 namespace platform {
 class Accessibility;
 }
@@ -23,3 +25,5 @@ struct LentoraWindow {
 
     friend bool operator==(const LentoraWindow&, const LentoraWindow&) = default;
 };
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace corvane {
+
 Log& Log::shared() {
     static Log log(platform::Services::installed().requireFiles(), platform::Services::installed().requireScheduler());
     return log;
@@ -32,3 +34,5 @@ std::string Log::stamp(double timeOfDay) {
                   milliseconds / 1000 % 60, milliseconds % 1000);
     return text;
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform {
 class Files;
 class Scheduler;
@@ -29,3 +31,5 @@ private:
     platform::Scheduler& clock_;
     std::filesystem::path url_;
 };
+
+} // namespace corvane

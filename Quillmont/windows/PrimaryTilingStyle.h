@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+namespace corvane {
+
 struct PrimaryTilingStyleCases {
     enum Value : unsigned char { quadrants, mainLeft, mainRight };
     static constexpr std::array<std::string_view, 3> rawValues = {"quadrants", "mainLeft", "mainRight"};
@@ -16,3 +18,5 @@ class PrimaryTilingStyle : public RawTextEnum<PrimaryTilingStyle, PrimaryTilingS
 public:
     using RawTextEnum::RawTextEnum;
 };
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace corvane {
+
 namespace {
 
 using json = nlohmann::json;
@@ -132,3 +134,5 @@ void SavedWindowLayout::save(const std::vector<SavedWindowLayout>& layouts, plat
     if (!encoded) return;
     defaults.set(defaultsKey, platform::PreferenceData(encoded->begin(), encoded->end()));
 }
+
+} // namespace corvane

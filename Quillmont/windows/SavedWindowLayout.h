@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 class Defaults;
 }
@@ -46,3 +48,5 @@ struct SavedWindowLayout {
     // None when the text is not such an array or any member of it is malformed.
     static std::optional<std::vector<SavedWindowLayout>> decode(std::string_view text);
 };
+
+} // namespace corvane

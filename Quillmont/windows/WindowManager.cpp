@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 std::string nameOrNil(const std::optional<platform::RunningApplication>& application) {
@@ -115,3 +117,5 @@ double WindowManager::gap() const {
 std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& window) const {
     return AXReader(accessibility_).windowNumber(window.el);
 }
+
+} // namespace corvane

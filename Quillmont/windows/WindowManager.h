@@ -15,6 +15,8 @@
 #include <set>
 #include <vector>
 
+namespace corvane {
+
 namespace platform {
 class Accessibility;
 class Preferences;
@@ -100,3 +102,5 @@ private:
     AutoTilingOptions autoTiling_;
     std::set<std::uint32_t> floatingWindows_;
 };
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace corvane {
+
 std::optional<Gesture::TapRegion> tapRegionAt(float x, float y) {
     using R = Gesture::TapRegion;
     constexpr float low = 0.22f;
@@ -16,3 +18,5 @@ std::optional<Gesture::TapRegion> tapRegionAt(float x, float y) {
     const int column = x <= low ? 0 : (x >= high ? 2 : 1);
     return cells[row][column];
 }
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace {
 
 constexpr std::string_view usage = "usage: corvane-replay [--config FILE] RECORDING\n";
@@ -38,10 +40,13 @@ int fail(const std::string& message) {
 
 } // namespace
 
+} // namespace corvane
+
 // Runs a recorded session through the whole program on a fresh simulated desktop and prints
 // what the program did: its own diagnostic lines and one "effect: " line per effect on the
 // desktop, in the order they happened.
 int main(int argc, char* argv[]) {
+    using namespace corvane;
     std::optional<std::string> configPath;
     std::optional<std::string> recordingPath;
     for (int index = 1; index < argc; ++index) {

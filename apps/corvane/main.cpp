@@ -20,6 +20,7 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    using namespace corvane;
     // The gesture pipeline's shared state exists before any other code of the program runs.
     // Its frame callback is registered with every trackpad once the devices start.
     auto pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace corvane {
+
 namespace platform::host {
 
 namespace {
@@ -93,3 +95,5 @@ void HostScheduler::scheduleRepeating(double interval, std::shared_ptr<CancelSta
 }
 
 } // namespace platform::host
+
+} // namespace corvane

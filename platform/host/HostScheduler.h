@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 namespace platform::host {
 
 // The Qt event loop of the main thread as the main queue. post() is thread-safe (a queued call
@@ -35,3 +37,5 @@ private:
 };
 
 } // namespace platform::host
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/host/HostServices.h"
 
+namespace corvane {
+
 namespace platform::host {
 
 namespace {
@@ -31,3 +33,5 @@ Services HostServices::services() {
 }
 
 } // namespace platform::host
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace corvane {
+
 namespace platform::host {
 
 // The corvane application's services: what this machine really offers (the Qt event loop,
@@ -39,3 +41,5 @@ private:
 };
 
 } // namespace platform::host
+
+} // namespace corvane

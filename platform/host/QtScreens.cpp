@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace corvane {
+
 namespace platform::host {
 
 namespace {
@@ -65,3 +67,5 @@ std::optional<Screen> QtScreens::mainScreen() {
 }
 
 } // namespace platform::host
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+namespace corvane {
+
 namespace platform::host {
 
 // The screens Qt reports, the primary screen first, converted to screen coordinates (origin
@@ -24,3 +26,5 @@ public:
 };
 
 } // namespace platform::host
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/StandardOutputDiagnostics.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 void CapturedDiagnostics::line(std::string_view text) {
@@ -40,3 +42,5 @@ void CapturedDiagnostics::setListener(Listener listener) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // Keeps every diagnostic line for tests to read; optionally also writes it to standard output
@@ -35,3 +37,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

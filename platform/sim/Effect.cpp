@@ -11,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -327,3 +329,5 @@ std::string effectLine(const Effect& effect) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // One thing the program did to the simulated desktop, as the effect log records it. Each kind
@@ -94,3 +96,5 @@ struct Effect {
 std::string effectLine(const Effect& effect);
 
 } // namespace platform::sim
+
+} // namespace corvane

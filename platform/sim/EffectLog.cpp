@@ -1,5 +1,7 @@
 #include "platform/sim/EffectLog.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 void EffectLog::record(double uptime, Effect::Detail detail) {
@@ -40,3 +42,5 @@ void EffectLog::clear() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

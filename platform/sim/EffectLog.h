@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The ordered record of everything the program did to the simulated desktop: posted events,
@@ -48,3 +50,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

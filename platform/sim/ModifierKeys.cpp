@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -37,3 +39,5 @@ std::optional<ModifierKey> modifierKey(std::uint16_t keyCode) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

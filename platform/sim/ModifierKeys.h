@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // A modifier key of the keyboard: the flag it holds while down (0 for caps lock, which toggles
@@ -18,3 +20,5 @@ struct ModifierKey {
 std::optional<ModifierKey> modifierKey(std::uint16_t keyCode);
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -393,3 +395,5 @@ AXResult<std::uint32_t> SimulatedAccessibility::windowNumber(AXElement handle) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

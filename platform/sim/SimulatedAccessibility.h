@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -55,3 +57,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include "platform/sim/SimulatedElement.h"
 #include "platform/sim/SimulatedWindow.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedApplication::SimulatedApplication(SimulatedDesktop& desktop, SimulatedElement& element,
@@ -63,3 +65,5 @@ void SimulatedApplication::terminate() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -58,3 +60,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/WorkerThread.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedChildProcesses::SimulatedChildProcesses(SimulatedDesktop& desktop)
@@ -136,3 +138,5 @@ bool SimulatedChildProcesses::finish(std::int32_t processIdentifier, ProcessTerm
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

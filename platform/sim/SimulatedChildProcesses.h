@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -113,3 +115,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -277,3 +279,5 @@ void SimulatedDesktop::clearRecords() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

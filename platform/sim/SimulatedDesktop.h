@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedAccessibility;
@@ -316,3 +318,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedDock::SimulatedDock(SimulatedDesktop& desktop)
@@ -23,3 +25,5 @@ std::optional<DockNotificationFunction> SimulatedDock::notificationFunction() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

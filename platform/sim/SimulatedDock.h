@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -29,3 +31,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

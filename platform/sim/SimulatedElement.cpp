@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedElement::SimulatedElement(SimulatedDesktop& desktop, AXElement handle, std::int32_t processIdentifier,
@@ -62,3 +64,5 @@ SimulatedElement& SimulatedElement::addChild() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -79,3 +81,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

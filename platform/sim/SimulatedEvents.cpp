@@ -3,6 +3,8 @@
 #include "platform/sim/ModifierKeys.h"
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -189,3 +191,5 @@ std::uint64_t SimulatedEvents::eventTimestamp() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

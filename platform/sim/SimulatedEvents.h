@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -83,3 +85,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

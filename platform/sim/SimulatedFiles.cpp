@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedFiles.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedFiles::SimulatedFiles(std::filesystem::path home) : files_(std::move(home)) {}
@@ -98,3 +100,5 @@ Status SimulatedFiles::copy(const std::filesystem::path& from, const std::filesy
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The simulated desktop's file system: real files under the desktop's (temporary) home folder,
@@ -52,3 +54,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

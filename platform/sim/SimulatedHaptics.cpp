@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 void SimulatedHaptics::performGenericPulse() {
@@ -10,3 +12,5 @@ void SimulatedHaptics::performGenericPulse() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

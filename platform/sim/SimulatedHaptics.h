@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -25,3 +27,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

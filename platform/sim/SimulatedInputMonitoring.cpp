@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 struct SimulatedInputMonitoring::TapState {
@@ -177,3 +179,5 @@ std::size_t SimulatedInputMonitoring::localPressureMonitorCount() const {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -80,3 +82,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "platform/Dock.h"
 #include "platform/HIDEventBridge.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -48,3 +50,5 @@ bool SimulatedLibraries::hasSymbol(std::string_view path, std::string_view symbo
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

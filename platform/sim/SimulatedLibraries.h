@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The dynamic libraries of the simulated system and the symbols each exports, for the lookups
@@ -28,3 +30,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 struct SimulatedMicrophone::SessionState {
@@ -130,3 +132,5 @@ std::size_t SimulatedMicrophone::failAnalysis(const std::string& description) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

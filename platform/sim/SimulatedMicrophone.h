@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The microphone of the simulated desktop. Its permission starts undetermined; access requests
@@ -69,3 +71,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedTrackpad& SimulatedMultitouch::addTrackpad(bool builtIn) {
@@ -188,3 +190,5 @@ int SimulatedMultitouch::deliver(const SimulatedTrackpad& trackpad, const void* 
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The simulated desktop's multitouch framework: its trackpads, what the program registered and
@@ -77,3 +79,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedPowerManagement.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::optional<PowerAssertionsByProcess> SimulatedPowerManagement::assertionsByProcess() {
@@ -19,3 +21,5 @@ void SimulatedPowerManagement::removeAssertions(std::int32_t processIdentifier) 
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/PowerManagement.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The power manager of the simulated desktop: the assertions the test gives it, or a failing
@@ -22,3 +24,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedPreferences.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::optional<PreferenceValue> SimulatedPreferences::value(std::string_view domain, std::string_view key) {
@@ -44,3 +46,5 @@ bool SimulatedPreferences::canOpenSuite(std::string_view name) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The simulated desktop's preference domains, in memory. Tests read and write any domain
@@ -35,3 +37,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedRegistry.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::optional<std::vector<RegistryService>> SimulatedRegistry::matchingServices(std::string_view className) {
@@ -22,3 +24,5 @@ void SimulatedRegistry::removeService(std::uint64_t entryID) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The I/O registry of the simulated desktop: services the test registers under a class name
@@ -27,3 +29,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

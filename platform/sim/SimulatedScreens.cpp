@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::vector<Screen> SimulatedScreens::screens() {
@@ -17,3 +19,5 @@ std::optional<Screen> SimulatedScreens::mainScreen() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "platform/Screens.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -18,3 +20,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

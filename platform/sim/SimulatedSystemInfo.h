@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // The simulated system's facts; the version is macOS 14.5.0 unless a test sets another.
@@ -25,3 +27,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace corvane {
+
 namespace platform::sim {
 
 namespace {
@@ -44,3 +46,5 @@ int SimulatedTrackpad::feedRecords(const void* records, std::int32_t count, doub
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

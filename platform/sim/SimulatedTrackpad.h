@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedMultitouch;
@@ -42,3 +44,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

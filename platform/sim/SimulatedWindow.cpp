@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 SimulatedWindow::SimulatedWindow(SimulatedDesktop& desktop, SimulatedApplication& application, std::uint32_t number,
@@ -103,3 +105,5 @@ bool SimulatedWindow::isOnScreen() const {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedApplication;
@@ -84,3 +86,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

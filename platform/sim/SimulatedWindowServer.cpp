@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() {
@@ -34,3 +36,5 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() 
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

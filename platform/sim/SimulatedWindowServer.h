@@ -2,6 +2,8 @@
 
 #include "platform/WindowServer.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -17,3 +19,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/WorkerThread.h"
 
+namespace corvane {
+
 namespace platform::sim {
 
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() {
@@ -164,3 +166,5 @@ void SimulatedWorkspace::refuseTermination(std::int32_t processIdentifier) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace corvane {
+
 namespace platform::sim {
 
 class SimulatedDesktop;
@@ -55,3 +57,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace corvane {
+
 namespace platform::sim {
 
 TemporaryFolder::TemporaryFolder() {
@@ -22,3 +24,5 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // A fresh, uniquely named folder under the system's temporary folder, removed with
@@ -20,3 +22,5 @@ private:
 };
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace corvane {
+
 namespace platform::sim {
 
 void runOnWorkerThread(std::function<void()> work) {
@@ -10,3 +12,5 @@ void runOnWorkerThread(std::function<void()> work) {
 }
 
 } // namespace platform::sim
+
+} // namespace corvane

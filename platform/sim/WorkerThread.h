@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace corvane {
+
 namespace platform::sim {
 
 // Runs the work on a new thread and waits for it: how the simulated desktop calls the
@@ -11,3 +13,5 @@ namespace platform::sim {
 void runOnWorkerThread(std::function<void()> work);
 
 } // namespace platform::sim
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using Rotation = Gesture::Rotation;
@@ -128,3 +130,5 @@ TEST(CircleClassifierTest, HandlesTheFullTraceLength) {
 }
 
 }  // namespace
+
+} // namespace corvane

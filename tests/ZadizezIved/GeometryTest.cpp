@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace corvane {
+
 TEST(Geometry, EdgesOfNegativeSizesAreStandardized) {
     Rect r(10, 20, -4, -6);
     EXPECT_EQ(r.minX(), 6);
@@ -52,3 +54,5 @@ TEST(Geometry, UnionOffsetAndInset) {
     EXPECT_EQ(Rect(0, 0, 100, 50).insetBy(8, 8), Rect(8, 8, 84, 34));
     EXPECT_TRUE(Rect(0, 0, 10, 10).insetBy(6, 0).isNull());
 }
+
+} // namespace corvane

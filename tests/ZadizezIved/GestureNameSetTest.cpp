@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 TEST(GestureNameSetTest, MatchesExactTextOnly) {
@@ -40,3 +42,5 @@ TEST(GestureNameSetTest, BuildsFromAnyRangeOfTextsAndIteratesSorted) {
 }
 
 }  // namespace
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 
 #include "ZadizezIved/internal/TapRegionAt.h"
 
+namespace corvane {
+
 namespace {
 
 using G = Gesture;
@@ -254,3 +256,5 @@ TEST(GestureTest, TapRegionOfAPosition) {
 }
 
 }  // namespace
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 constexpr std::uint64_t cmd = KeyCombo::maskCommand;
@@ -136,3 +138,5 @@ TEST(KeyCombo, SameComboComparesParsedValues) {
 }
 
 }  // namespace
+
+} // namespace corvane

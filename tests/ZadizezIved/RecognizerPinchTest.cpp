@@ -4,6 +4,8 @@
 #include "support/FrameScript.h"
 #include "support/GesturePrinting.h"
 
+namespace corvane {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -282,3 +284,5 @@ TEST(DockPinchPhaseTest, RawValuesAreThePhaseBits) {
 }
 
 }  // namespace
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include "support/FrameScript.h"
 #include "support/GesturePrinting.h"
 
+namespace corvane {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -467,3 +469,5 @@ TEST_F(RecognizerTest, SlowCircleStillFitsTheTrace) {
 }
 
 }  // namespace
+
+} // namespace corvane

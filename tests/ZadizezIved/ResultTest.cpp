@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 TEST(Result, CarriesValueOrErrorText) {
     Result<int> good = 7;
     ASSERT_TRUE(good.ok());
@@ -14,3 +16,5 @@ TEST(Result, CarriesValueOrErrorText) {
     Status done = Ok{};
     EXPECT_TRUE(done.ok());
 }
+
+} // namespace corvane

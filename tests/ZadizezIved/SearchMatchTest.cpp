@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+namespace corvane {
+
 TEST(SearchMatch, EveryWordMustOccurIgnoringCaseAndDiacritics) {
     const std::vector<std::tuple<const char*, const char*, bool>> cases = {
         {"Keyboard Shortcut", "short key", true},
@@ -25,3 +27,5 @@ TEST(SearchMatch, EveryWordMustOccurIgnoringCaseAndDiacritics) {
         EXPECT_EQ(searchMatches(text, query), expected) << text << " / " << query;
     }
 }
+
+} // namespace corvane

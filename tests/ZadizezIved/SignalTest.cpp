@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane {
+
 TEST(Signal, CallsObserversInOrderUntilTheyDisconnect) {
     Signal<int> signal;
     std::vector<int> calls;
@@ -49,3 +51,5 @@ TEST(Signal, ConnectionsOutliveTheirSignal) {
     EXPECT_FALSE(connection.connected());
     connection.disconnect();
 }
+
+} // namespace corvane

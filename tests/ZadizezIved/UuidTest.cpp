@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 TEST(Uuid, ReadsAnyCaseAndWritesUpperCase) {
     auto lower = Uuid::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
     auto upper = Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -33,3 +35,5 @@ TEST(Uuid, Version4SetsVersionAndVariantBits) {
     random.fill(0x00);
     EXPECT_EQ(Uuid::version4(random).uuidString(), "00000000-0000-4000-8000-000000000000");
 }
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+namespace corvane {
+
 using platform::LocalChildProcesses;
 using platform::ProcessLaunch;
 using platform::ProcessTermination;
@@ -136,3 +138,5 @@ TEST(LocalChildProcessesThreaded, AMissingProgramFailsToLaunchWithAReadableDescr
     EXPECT_EQ(directory.error().description.rfind("The file \u201ctmp\u201d couldn\u2019t be launched: ", 0), 0u)
         << directory.error().description;
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+namespace corvane {
+
 namespace fs = std::filesystem;
 
 class LocalFilesTest : public testing::Test {
@@ -98,3 +100,5 @@ TEST(SimulatedFiles, InjectedFailuresHitOnlyTheirOperationAndPath) {
     EXPECT_TRUE(files.writeAtomically(config, "{}").ok());
     EXPECT_EQ(files.homeDirectory(), home.path());
 }
+
+} // namespace corvane

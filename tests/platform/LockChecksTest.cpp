@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 using platform::CheckedMutex;
 using platform::LockChecks;
 
@@ -127,3 +129,5 @@ TEST(LockChecksDeathTest, DefaultReactionAborts) {
         },
         "lock discipline violated: Scheduler::post called while holding recognizerLock");
 }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 using platform::ManualScheduler;
 
 struct WorkRun {
@@ -172,3 +174,5 @@ TEST(ManualScheduler, TimeOfDayFollowsTheSimulatedClockAndWrapsAtMidnight) {
     scheduler.advance(1);
     EXPECT_NEAR(scheduler.localTimeOfDay(), 0.5, 1e-9);
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::Defaults;
 using platform::PreferenceData;
 using platform::PreferenceDictionary;
@@ -201,3 +203,5 @@ TEST_F(FilePreferencesTest, FailedWriteIsRetriedBySynchronize) {
     platform::FilePreferences reopened(desktop.files(), folder);
     EXPECT_EQ(reopened.standard().object("palmDetection"), PreferenceValue(false));
 }
+
+} // namespace corvane

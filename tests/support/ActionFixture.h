@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // A launched store on a desktop with one 1440 × 900 screen, for tests of what actions do.
 // takeEffects() and takeLines() hand over what happened since they were last called.
 class ActionFixture : public StoreFixture {
@@ -47,3 +49,5 @@ protected:
 
 // Lines for expectations: std::vector<std::string> from a braced list.
 using Lines = std::vector<std::string>;
+
+} // namespace corvane

@@ -6,5 +6,9 @@
 
 #include <ostream>
 
+namespace corvane {
+
 // Lets GoogleTest show actions as their JSON objects in failure messages.
 inline void PrintTo(const Action& action, std::ostream* out) { *out << action.toJson().dump(); }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Touch.h"
 
+namespace corvane {
+
 // Scripted finger movement for driving a Recognizer: put fingers down around a point, move,
 // spread, turn or hold them for a number of frames, lift. Each frame advances the clock by
 // `interval` (100 Hz unless changed) and is fed to the recognizer at once when one is given;
@@ -190,3 +192,5 @@ private:
     Recognizer* recognizer_;
     std::vector<Touch> fingers_;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "ZadizezIved/Gesture.h"
 
+namespace corvane {
+
 // Lets GoogleTest show gestures by name in failure messages.
 inline void PrintTo(const Gesture& gesture, std::ostream* out) { *out << gesture.name(); }
 
@@ -12,3 +14,5 @@ template <typename Self, typename Cases>
 void PrintTo(const RawTextEnum<Self, Cases>& value, std::ostream* out) {
     *out << value.rawValue();
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include "ZadizezIved/Recognizer.h"
 #include "FrameScript.h"
 
+namespace corvane {
+
 // Recorded frame streams of everyday use, 1 to 5 fingers, for allocation tests and benchmarks.
 namespace gesture_streams {
 
@@ -111,3 +113,5 @@ inline std::vector<Stream> all() {
 }
 
 }  // namespace gesture_streams
+
+} // namespace corvane

@@ -6,9 +6,13 @@
 
 #include <ostream>
 
+namespace corvane {
+
 namespace platform {
 
 // Lets GoogleTest show preference values in their storage form in failure messages.
 inline void PrintTo(const PreferenceValue& value, std::ostream* out) { *out << value.toJson().dump(); }
 
 }  // namespace platform
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+namespace corvane {
+
 // Makes the one QApplication the Qt tests of a binary share (run with QT_QPA_PLATFORM=offscreen).
 // Header only: only the Qt test binaries include it.
 inline void ensureQtApplication() {
@@ -12,3 +14,5 @@ inline void ensureQtApplication() {
     static QApplication* application = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)application;
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include "Quillmont/windows/interaction/PinOnTop.h"
 
+namespace corvane {
+
 // A frozen-window controller that counts the toggles it is asked for.
 class RecordingPinOnTop : public PinOnTop {
 public:
@@ -14,3 +16,5 @@ public:
 
     int toggles = 0;
 };
+
+} // namespace corvane

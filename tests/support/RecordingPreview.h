@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // A window-placement preview that records what it is asked to show. Actions whose keys are one
 // of the window manager's placement shortcuts (a few, as text) have a placement.
 class RecordingPreview final : public WindowPlacementPreview {
@@ -25,3 +27,5 @@ public:
     std::vector<std::string> updates;
     int hides = 0;
 };
+
+} // namespace corvane

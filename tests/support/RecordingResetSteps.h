@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // Records the steps that follow a pipeline reset, in order ("hide preview", "cancel Dock
 // pinch", "stop shortcut loop"), and counts any step taken while recognizerLock is held.
 class RecordingResetSteps final : public PipelineResetSteps {
@@ -36,3 +38,5 @@ private:
 
     GesturePipeline& pipeline_;
 };
+
+} // namespace corvane

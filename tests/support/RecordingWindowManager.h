@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 // A window manager that records what the program asks of it instead of moving windows.
 class RecordingWindowManager : public WindowManager {
 public:
@@ -54,3 +56,5 @@ public:
     // What restoring a layout answers.
     std::int64_t windowsPutBack = 0;
 };
+
+} // namespace corvane

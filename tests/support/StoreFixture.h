@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace corvane {
+
 // A store on its own simulated desktop and gesture pipeline, with window services that record
 // what they are asked. launch() builds a fresh store, as a new launch of the program would, over
 // the same desktop.
@@ -45,3 +47,5 @@ protected:
     RecordingWindowManager windowManager{desktop.services()};
     RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
 };
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+namespace corvane {
+
 App::App(const Context& context) {
     // The view calls back only once the event loop runs, when the delegate exists.
     QtAppView::Callbacks callbacks;
@@ -29,3 +31,5 @@ App::~App() {
 void App::launch() {
     delegate_->launch();
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace corvane {
+
 class AppCore;
 class LiveAppParts;
 class QtAppView;
@@ -31,3 +33,5 @@ private:
     std::unique_ptr<QtAppView> view_;
     std::unique_ptr<AppDelegate> delegate_;
 };
+
+} // namespace corvane

@@ -13,6 +13,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+namespace corvane {
+
 QtAppView::QtAppView(Callbacks callbacks, QObject* parent) : QObject(parent), callbacks_(std::move(callbacks)) {}
 
 QtAppView::~QtAppView() {
@@ -104,3 +106,5 @@ void QtAppView::performEditAction(MenuAction action) {
         }
     }
 }
+
+} // namespace corvane

@@ -11,6 +11,9 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QSystemTrayIcon;
+
+namespace corvane {
+
 class QtMenu;
 
 // The application's windowing side on Qt: the status item is a tray icon where the desktop has
@@ -62,3 +65,5 @@ private:
     QMenuBar* mainMenu_ = nullptr;
     std::unique_ptr<QMainWindow> settingsWindow_;
 };
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace corvane {
+
 QtMenu::QtMenu(QMenu* menu, Chosen onChosen, QObject* parent)
     : QObject(parent), menu_(menu), onChosen_(std::move(onChosen)) {}
 
@@ -110,3 +112,5 @@ void QtMenu::fill(QMenuBar* bar, const std::vector<MenuItem>& items, const Chose
         renderer->apply(top.submenu);
     }
 }
+
+} // namespace corvane

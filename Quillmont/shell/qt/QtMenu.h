@@ -12,6 +12,8 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
+namespace corvane {
+
 // Renders menu items into a Qt menu and keeps it current: the first apply() builds the actions,
 // later ones with the same structure only update titles, visibility, enabling and check marks
 // (so an open menu keeps its actions), and a changed structure is built anew. Choosing an
@@ -52,3 +54,5 @@ private:
     std::vector<MenuItem> items_;
     std::vector<Node> nodes_;
 };
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+namespace corvane {
+
 namespace {
 
 // Symbol name → image, from Lucide (ISC licence, resources/icons/lucide/LICENSE).
@@ -46,3 +48,5 @@ QIcon SymbolIcons::icon(std::string_view symbol) {
     icon.setIsMask(true);
     return icon;
 }
+
+} // namespace corvane

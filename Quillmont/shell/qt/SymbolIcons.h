@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace corvane {
+
 // Symbol names the program uses (e.g. "hand.raised") to images of a free icon set shipped with
 // the program. Main thread (needs a QGuiApplication).
 class SymbolIcons {
@@ -19,3 +21,5 @@ public:
     // may tint; a null icon for a name without an image.
     static QIcon icon(std::string_view symbol);
 };
+
+} // namespace corvane

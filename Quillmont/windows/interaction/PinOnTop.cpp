@@ -5,6 +5,8 @@
 #include "platform/Accessibility.h"
 #include "platform/Services.h"
 
+namespace corvane {
+
 PinOnTop& PinOnTop::shared() {
     static PinOnTop controller(platform::Services::installed().requireAccessibility(), WindowManager::shared());
     return controller;
@@ -49,3 +51,5 @@ std::optional<std::uint32_t> PinOnTop::focusedWindowNumber() {
     auto window = windowManager_.focusedWindow();
     return window ? windowNumber(window->el) : std::nullopt;
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+namespace corvane {
+
 class WindowManager;
 
 namespace platform {
@@ -50,3 +52,5 @@ private:
     WindowManager& windowManager_;
     std::map<std::uint32_t, Pinned> pinned_;
 };
+
+} // namespace corvane

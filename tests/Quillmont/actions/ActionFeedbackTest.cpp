@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 class ActionFeedbackTest : public ActionFixture {
@@ -111,3 +113,5 @@ TEST_F(ActionFeedbackTest, FingerSnapsRunTheirGlobalAssignmentWithoutAPulse) {
     EXPECT_EQ(labels, Lines{"Lock Screen"});
     EXPECT_TRUE(pulses().empty());
 }
+
+} // namespace corvane

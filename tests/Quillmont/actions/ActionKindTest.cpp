@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 TEST(ActionKind, CasesInPickerOrderWithRawValuesLabelsAndSymbols) {
     const auto& all = ActionKind::allCases();
     ASSERT_EQ(all.size(), 38u);
@@ -122,3 +124,5 @@ TEST(ActionKind, ShownAndExecutedKindOfARecord) {
         }
     }
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::sim::SimulatedApplication;
 
 namespace {
@@ -219,3 +221,5 @@ TEST_F(ActionRunnerTest, AutoScrollGoesToTheBrowserCompanionOnlyWhereItRuns) {
     run(Action{.preset = ActionKind::autoScrollUp});
     EXPECT_TRUE(store->isAutoScrolling());
 }
+
+} // namespace corvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 using nlohmann::json;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(Action, AppURLPrefersTheBundleFoundForItsIdentifier) {
     // Without a lookup only the path is left.
     EXPECT_EQ((Action{.app = "/A.app", .appBundleID = "a"}.appURL({})), "/A.app");
 }
+
+} // namespace corvane

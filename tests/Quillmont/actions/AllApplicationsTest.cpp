@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::ActivationPolicy;
 using platform::AXError;
 using platform::sim::SimulatedApplication;
@@ -160,3 +162,5 @@ TEST_F(TilingBridgeTest, RepopulationGetsOnlyWindowsStillMinimizedAndForgetsThos
     store->repopulateTiling(false, true, false);
     EXPECT_EQ(windowManager.repopulations.back(), (RecordingWindowManager::Repopulation{{}, false, true, false}));
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::AXError;
 using platform::sim::SimulatedApplication;
 using platform::sim::SimulatedElement;
@@ -191,3 +193,5 @@ TEST_F(AutoScrollerTest, TheRunEndsWithTheStore) {
     EXPECT_EQ(value(bar), 0.5);
     EXPECT_EQ(desktop.scheduler().pendingCount(), 0u);
 }
+
+} // namespace corvane

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::sim::SimulatedFiles;
 using ActionMap = Store::ActionMap;
 
@@ -295,3 +297,5 @@ TEST_F(ConfigurationTest, ImportKeepsAFileThatFailedToLoadBesideIt) {
     EXPECT_EQ(refused.error().description, "Can\u2019t copy.");
     EXPECT_EQ(contents(s->configURL()), "{");
 }
+
+} // namespace corvane

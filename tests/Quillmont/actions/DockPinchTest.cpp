@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 using Phase = Recognizer::DockPinchPhase;
@@ -228,3 +230,5 @@ TEST_F(DockPinchTest, TheProbeReadsBackABuiltEventWithoutPostingIt) {
     desktop.events().clearCreationFailures();
     EXPECT_FALSE(failing.probeSucceeded());  // found out once
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::sim::SimulatedApplication;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(GesturePerformerTest, RestoringALayoutReportsItsOutcomeWithoutAPulse) {
     perform("4-tap");
     EXPECT_EQ(labels.size(), 2u) << "a deleted layout restores nothing";
 }
+
+} // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 class ResolutionTest : public StoreFixture {
@@ -112,3 +114,5 @@ TEST(GlobalInAppKinds, AreTheSystemKinds) {
     EXPECT_EQ(desktopOnly, (std::vector<std::string>{"inherit", "none", "keys", "shortcutLoop", "app", "shell", "previousPage",
                                               "nextPage"}));
 }
+
+} // namespace corvane

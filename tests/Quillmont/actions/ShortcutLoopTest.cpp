@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::sim::SimulatedApplication;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(ShortcutLoopTest, TheLoopEndsWithTheStore) {
     EXPECT_EQ(takeEffects(), Lines{});
     EXPECT_EQ(desktop.scheduler().pendingCount(), 0u);
 }
+
+} // namespace corvane

@@ -12,6 +12,8 @@
 #include <map>
 #include <mutex>
 
+namespace corvane {
+
 using platform::PreferenceValue;
 using Field = Store::Field;
 
@@ -308,3 +310,5 @@ TEST_F(StoreSettingsTest, OnlyAssigningTheSwipeDistanceReachesThePipeline) {
     s->setSwipeDistance(0.07);
     EXPECT_EQ(pipeline.lock()->swipeDistance, 0.07f);
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::AXError;
 using platform::PreferenceDictionary;
 using platform::sim::SimulatedApplication;
@@ -268,3 +270,5 @@ TEST_F(DockTest, WithoutTheFunctionOpensANewInstanceOfTheLauncherThreaded) {
                                  "couldn\u2019t be opened because there is no such file."});
     EXPECT_EQ(desktop.dock().lookupCount(), 1) << "a missing function is not looked up again";
 }
+
+} // namespace corvane

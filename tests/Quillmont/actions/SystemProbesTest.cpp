@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::AXError;
 using platform::sim::SimulatedApplication;
 
@@ -178,3 +180,5 @@ TEST_F(SystemProbesTest, APinchRestoresThePushedAsideDesktop) {
     window.setFrame(Rect(100, 100, 1000, 700));
     EXPECT_FALSE(s->restoresDesktop("5-pinch-in", std::nullopt));
 }
+
+} // namespace corvane

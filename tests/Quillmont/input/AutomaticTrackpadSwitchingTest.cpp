@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using platform::AXElement;
@@ -291,3 +293,5 @@ TEST_F(AutomaticTrackpadSwitchingTest, ListsTheTrackpadsAttachedOverBluetooth) {
 }
 
 } // namespace
+
+} // namespace corvane

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 class ForceClickTest : public StoreFixture {
@@ -191,3 +193,5 @@ TEST_F(ForceClickTest, MonitorsAreInstalledOnceAndHearPressWhateverApplicationIs
 }
 
 } // namespace
+
+} // namespace corvane

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <thread>
 
+namespace corvane {
+
 namespace {
 
 using Phase = Recognizer::DockPinchPhase;
@@ -59,7 +61,6 @@ private:
             pad_.feed(frame.touches, frame.time);
         }
     }
-
 
     SimulatedTrackpad& pad_;
     platform::ManualScheduler& clock_;
@@ -461,3 +462,5 @@ TEST_F(FrameDispatchTest, ThreadedFramesOfTwoDevicesWhileOptionsArePublished) {
     EXPECT_EQ(rightCount, swipes);
     EXPECT_GT(publications, 0);
 }
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 std::atomic<int> framesReceived{0};
@@ -147,3 +149,5 @@ TEST_F(GestureInputTest, ThreadedFramesWhileTheMainThreadResetsThePipeline) {
     EXPECT_LE(state->recognizers.size(), 1u);
     EXPECT_TRUE(state->touchingTrackpads.empty()); // the last frame lifted every finger
 }
+
+} // namespace corvane

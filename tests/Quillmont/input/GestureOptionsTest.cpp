@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -261,3 +263,5 @@ TEST_F(GestureOptionsTest, PreviewedSwipesFollowThePreviewSetting) {
     }
     EXPECT_EQ(preview.updates, Names{"none"});
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 int deviceStorage[3];
@@ -202,3 +204,5 @@ TEST_F(GesturePipelineLockTest, PostingOrReenteringUnderTheLockIsCaught) {
     // The re-entry did not deadlock and left the lock usable.
     EXPECT_TRUE(pipeline.lock()->captureOverlayContacts);
 }
+
+} // namespace corvane

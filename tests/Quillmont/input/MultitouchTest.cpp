@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace corvane {
+
 using platform::sim::SimulatedMultitouch;
 using platform::sim::SimulatedTrackpad;
 
@@ -152,3 +154,5 @@ TEST_F(MultitouchTest, BuiltInIsResolvedOnceAndAnswersPerDevice) {
     Multitouch without(other.multitouch());
     EXPECT_EQ(without.builtIn(), nullptr);
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvane {
+
 // Every test here hears the classifier's results on worker threads, as the analysis queue
 // delivers them, so the suite name carries "Threaded".
 
@@ -246,3 +248,5 @@ TEST_F(SnapListenerThreaded, FailuresStopListeningWithTheirDescription) {
 }
 
 } // namespace
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace corvane {
+
 namespace {
 
 std::int32_t ignoreFrame(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
@@ -160,3 +162,5 @@ TEST_F(TrackpadDevicesTest, NoFrameworkPublishesNoDevices) {
 }
 
 } // namespace
+
+} // namespace corvane

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using platform::eventField::eventSourceUnixProcessID;
@@ -212,3 +214,5 @@ TEST_F(TypingPauseTest, TapDisabledByTheSystemIsEnabledAgain) {
 }
 
 } // namespace
+
+} // namespace corvane

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 Recording parsed(std::string_view text) {
@@ -105,3 +107,5 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
         EXPECT_EQ(recording.error().description, c.error) << c.text;
     }
 }
+
+} // namespace corvane

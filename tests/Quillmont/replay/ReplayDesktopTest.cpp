@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 using platform::sim::SimulatedDesktop;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(ReplayDesktop, RunsDueWorkAtItsOwnTimeOnTheWayToTheNextLine) {
     EXPECT_EQ(ranAt, (std::vector<double>{-0.0, 0.5, 1.0}));
     EXPECT_EQ(clock.uptime(), 1.2);
 }
+
+} // namespace corvane

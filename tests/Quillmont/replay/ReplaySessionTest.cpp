@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -304,3 +306,5 @@ TEST_F(ReplaySessionTest, OnlyOneSessionHoldsTheProgramAtATime) {
     session.reset();
     EXPECT_TRUE(ReplaySession::create(Recording(), {}, nullptr).ok());
 }
+
+} // namespace corvane

@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
@@ -469,3 +471,5 @@ TEST_F(AppCoreLiveTest, ATouchThatBeganDuringAPauseIsIgnoredUntilItLifts) {
     EXPECT_TRUE(hasRecognizer(external));
     EXPECT_EQ(store.lastGesture(), "3-swipe-left");
 }
+
+} // namespace corvane

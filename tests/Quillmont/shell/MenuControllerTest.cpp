@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace corvane {
+
 using testing::ElementsAre;
 
 namespace {
@@ -243,3 +245,5 @@ TEST_F(MenuControllerTest, FreezeTitleFollowsTheFocusedWindow) {
     EXPECT_EQ(controller.statusMenu()[StatusMenu::pin].title, "Freeze Window");
     EXPECT_EQ(pinOnTop.toggles, 0);
 }
+
+} // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 class StatusMenuTest : public StoreFixture {
@@ -129,3 +131,5 @@ TEST(MainMenuTest, CorvaneAndEditMenus) {
                                                                       {"Select All", "a"},
                                                                       {"Close Window", "w"}}));
 }
+
+} // namespace corvane

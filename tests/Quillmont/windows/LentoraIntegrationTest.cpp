@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using Sim = platform::sim::SimulatedDesktop;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(LentoraWindowTest, ScreenShowingMostOfTheWindowElseTheMainScreen) {
     EXPECT_EQ(lentoraWindow.frame(desktop.accessibility()), std::nullopt);
     EXPECT_EQ(lentoraWindow.screen(desktop.accessibility(), desktop.screens())->name, "External");
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace corvane {
+
 namespace {
 
 const Uuid layoutID = *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -94,3 +96,5 @@ TEST_F(SavedWindowLayoutTest, ALayoutThatCannotBeEncodedStoresNothing) {
     SavedWindowLayout::save({odd}, defaults);
     ASSERT_EQ(SavedWindowLayout::load(defaults).size(), 1u);
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::AXError;
 using platform::AXValue;
 using Sim = platform::sim::SimulatedDesktop;
@@ -190,3 +192,5 @@ TEST_F(WindowManagerTest, FreezingTheFocusedWindowTogglesIt) {
     EXPECT_EQ(pins.toggleFocused(), std::nullopt);
     EXPECT_FALSE(pins.isFocusedPinned());
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 TEST(LentoraAction, RawValuesAndTitlesInDeclarationOrder) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"split", "Split"},
@@ -122,3 +124,5 @@ TEST(Geo, ScreenContainingAFrameShowsMostOfIt) {
     }
     EXPECT_EQ(Geo::screen(Rect(0, 0, 10, 10), {}), std::nullopt);
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 #include "ZadizezIved/Recognizer.h"
 #include "support/GestureStreams.h"
 
+namespace corvane {
+
 namespace {
 
 TEST(RecognizerAllocationTest, SteadyStateFramesDoNotAllocate) {
@@ -78,3 +80,5 @@ TEST(RecognizerAllocationTest, CounterSeesAllocations) {
 }
 
 }  // namespace
+
+} // namespace corvane

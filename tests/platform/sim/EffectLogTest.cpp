@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 using platform::EventSourceState;
 using platform::EventTarget;
 using platform::GestureEvent;
@@ -163,3 +165,5 @@ TEST(EffectLog, WritesEachEffectAsOneReadableLine) {
         EXPECT_EQ(line(entry.detail), entry.expected);
     }
 }
+
+} // namespace corvane

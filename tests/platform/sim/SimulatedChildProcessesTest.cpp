@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 using platform::ProcessLaunch;
 using platform::ProcessTermination;
 using platform::sim::LaunchedProcessEffect;
@@ -112,3 +114,5 @@ TEST_F(SimulatedChildProcessesThreaded, MissingProgramsAndScriptedFailuresDoNotS
     EXPECT_EQ(launched[0].failure, missing.error().description);
     EXPECT_FALSE(launched[0].processIdentifier);
 }
+
+} // namespace corvane

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 using platform::AXElement;
 using platform::AXError;
 using platform::AXValue;
@@ -290,3 +292,5 @@ TEST(SimulatedDesktopHome, OwnsATemporaryHomeAndCapturesDiagnostics) {
     }
     EXPECT_FALSE(std::filesystem::exists(home));
 }
+
+} // namespace corvane

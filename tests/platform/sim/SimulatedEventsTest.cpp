@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvane {
+
 using platform::EventSourceState;
 using platform::EventTarget;
 using platform::KeyboardEvent;
@@ -177,3 +179,5 @@ TEST(SimulatedDock, NotificationFunctionExistsWhileItsLibraryExportsIt) {
     withoutLibrary.libraries().removeLibrary(platform::Dock::notificationLibraryPath);
     EXPECT_FALSE(withoutLibrary.dock().notificationFunction());
 }
+
+} // namespace corvane

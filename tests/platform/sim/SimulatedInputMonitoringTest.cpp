@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace corvane {
+
 using platform::KeyboardEvent;
 using platform::PressureEvent;
 using platform::TapEventType;
@@ -117,3 +119,5 @@ TEST_F(SimulatedInputMonitoringTest, PressureReachesGlobalMonitorsWhileAnotherAp
     input.failPressureMonitors(true);
     EXPECT_FALSE(input.addGlobalPressureMonitor([](const PressureEvent&) {}));
 }
+
+} // namespace corvane

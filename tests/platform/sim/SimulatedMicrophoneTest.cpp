@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 using platform::MicrophoneAuthorization;
 using platform::SoundClassificationResult;
 using platform::SoundClassificationSession;
@@ -120,3 +122,5 @@ TEST(SimulatedMicrophone, StartingFailsWithAnInjectedReasonOrWithoutUsableInput)
     EXPECT_EQ(microphone.runningSessionCount(), 0u);
     EXPECT_EQ(microphone.startCount(), 2);
 }
+
+} // namespace corvane

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 using platform::OpenConfiguration;
 using platform::RunningApplication;
 using platform::sim::SimulatedDesktop;
@@ -147,3 +149,5 @@ TEST(SimulatedDesktopServices, TheBundleCarriesEveryPortOfTheDesktop) {
     EXPECT_EQ(&services.requireMicrophone(), &desktop.microphone());
     EXPECT_EQ(&services.requireWorkspace(), &desktop.workspace());
 }
+
+} // namespace corvane

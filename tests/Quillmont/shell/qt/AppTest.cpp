@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 // The whole application on this machine's Qt event loop, with the simulated desktop for every
@@ -141,3 +143,5 @@ TEST(SymbolIconsTest, EverySymbolInUseHasAnImage) {
     }
     EXPECT_TRUE(SymbolIcons::icon("no.such.symbol").isNull());
 }
+
+} // namespace corvane

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace corvane {
+
 namespace {
 
 class QtMenuTest : public StoreFixture {
@@ -80,3 +82,5 @@ TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {
     edit[6]->trigger();
     EXPECT_EQ(chosen, std::vector<MenuAction>{MenuAction::performClose});
 }
+
+} // namespace corvane

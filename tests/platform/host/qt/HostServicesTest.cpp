@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace corvane {
+
 namespace {
 
 class HostServicesTest : public testing::Test {
@@ -85,3 +87,5 @@ TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
     platform::host::HostServices again(home.path());
     EXPECT_EQ(again.services().requirePreferences().standard().doubleValue("swipeDistance"), 0.2);
 }
+
+} // namespace corvane
