@@ -2,16 +2,15 @@
 
 #include "Quillmont/actions/Store.h"
 #include "support/FrameScript.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path() / "../../../examples";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
+const std::filesystem::path examples = projectFolder() / "examples";
 
 // A recording written as a test goes: fingers moved by a frame script (at 100 Hz from t = 1),
 // with the other kinds of line placed between its frames.

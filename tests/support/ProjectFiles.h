@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace corvane {
+
+// The checkout's top folder, for tests that read the project's own files (example recordings,
+// the recording corpus of tests/data).
+inline std::filesystem::path projectFolder() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+} // namespace corvane
