@@ -195,6 +195,16 @@ TEST_F(RecognizerTest, RegionDoubleTapNeedsBothTapsInTheSameCell) {
     EXPECT_EQ(recognizer.flushSingleTap(script.now + 1), Gesture::regionTap(R::topLeft));
 }
 
+TEST_F(RecognizerTest, RegionDoubleTapInAnotherAssignedCellReleasesTheFirstTap) {
+    recognizer.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left", "1-region-tap-top-middle",
+                                   "1-double-tap-top-middle"};
+    // Both cells could complete a double tap of their own; only a second tap in the first tap's
+    // cell does.
+    script.tap(0.2f, 0.9f).wait(0.1).tap(0.3f, 0.9f);
+    expectOne("1-region-tap-top-left", true);
+    EXPECT_EQ(recognizer.flushSingleTap(script.now + 1), Gesture::regionTap(R::topMiddle));
+}
+
 TEST_F(RecognizerTest, CancelledSingleTapIsNeverDelivered) {
     recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f);

@@ -190,10 +190,11 @@ TEST_F(ConfigurationTest, ProfilesTheirOverridesAndPasting) {
               (ActionMap{{"3-swipe-left", {.keys = "cmd+["}}, {"4-tap", {.inheritDefault = true}}}));
     EXPECT_TRUE(s->gestureOverrides("com.apple.Notes").empty());
 
-    ASSERT_TRUE(s->pasteGestureOverrides(s->gestureOverrides("com.apple.Safari"), "com.apple.Notes"));
+    const ActionMap safari = s->gestureOverrides("com.apple.Safari");
+    ASSERT_TRUE(s->pasteGestureOverrides(safari, "com.apple.Notes"));
     ASSERT_TRUE(s->pasteGestureOverrides({{"4-tap", {.keys = "cmd+r"}}}, "com.apple.Safari"));
-    EXPECT_EQ(s->gestureOverrides("com.apple.Notes"), s->gestureOverrides("com.apple.Notes"));
-    EXPECT_EQ(s->gestureOverrides("com.apple.Notes").size(), 2u);
+    // The pasted copy keeps what Safari had; Safari's later change stays its own.
+    EXPECT_EQ(s->gestureOverrides("com.apple.Notes"), safari);
     EXPECT_EQ(s->gestureOverrides("com.apple.Safari"),
               (ActionMap{{"3-swipe-left", {.keys = "cmd+["}}, {"4-tap", {.keys = "cmd+r"}}}));
     EXPECT_FALSE(s->actions().contains("app-profile:com.apple.Safari"));
