@@ -8,17 +8,18 @@
 #include "Quillmont/actions/GesturePerformer.h"
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/SystemActions.h"
-#include "Quillmont/windows/AXReader.h"
-#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/windows/AXReader.h"
+#include "Quillmont/windows/Log.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
 #include "platform/EventServices.h"
 #include "platform/Files.h"
-#include "platform/Workspace.h"
 #include "platform/LockChecks.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 
 #include <cmath>
 
@@ -117,6 +118,9 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_)),
       performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_)) {
     readSettings();
+    // Layouts that do not decode are named in the window manager's log.
+    Log log(files_, services.requireScheduler());
+    savedWindowLayouts_ = SavedWindowLayout::load(defaults_, log);
 }
 
 Store::Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
@@ -133,7 +137,6 @@ void Store::readSettings() {
     showGestureFeedback_ = d.boolValue(name(Field::showGestureFeedback));
     gestureHaptics_ = d.boolValue(name(Field::gestureHaptics));
     gestureHapticPulses_ = d.integerValue(name(Field::gestureHapticPulses)) == 2 ? 2 : 1;
-    savedWindowLayouts_ = SavedWindowLayout::load(d);
 
     lentoraEnabled_ = storedBoolOr(d, Field::lentoraEnabled, true);
     lentoraAutoTile_ = d.boolValue(name(Field::lentoraAutoTile));

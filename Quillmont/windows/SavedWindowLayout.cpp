@@ -1,5 +1,6 @@
 #include "Quillmont/windows/SavedWindowLayout.h"
 
+#include "Quillmont/windows/Log.h"
 #include "platform/Defaults.h"
 
 #include <nlohmann/json.hpp>
@@ -13,43 +14,49 @@ namespace {
 
 using json = nlohmann::json;
 
-// Thrown inside decoding only, to give up on the whole list at the first malformed member.
-struct Malformed {};
+// Thrown inside decoding only, to give up on one layout or slot; says what was wrong.
+struct Malformed {
+    std::string reason;
+};
 
 const json& member(const json& object, const char* key) {
     auto found = object.find(key);
-    if (found == object.end()) throw Malformed{};
+    if (found == object.end()) throw Malformed{"\"" + std::string(key) + "\" is missing"};
     return *found;
 }
 
-std::string text(const json& value) {
-    if (!value.is_string()) throw Malformed{};
+std::string text(const json& value, const char* key) {
+    if (!value.is_string()) throw Malformed{"\"" + std::string(key) + "\" is not text"};
     return value.get<std::string>();
 }
 
 double number(const json& value) {
-    if (!value.is_number()) throw Malformed{};
+    // Numbers too large for a 64-bit float read as infinite; no frame fraction is.
+    if (!value.is_number() || !std::isfinite(value.get<double>())) throw Malformed{"\"frame\" holds a bad number"};
     return value.get<double>();
 }
 
-// A number that may be left out (or be null).
+// A window or display number, which may be left out (or be null): a whole number that fits in
+// 32 bits unsigned. A whole number written with a fraction part ("7.0") counts.
 std::optional<std::uint32_t> optionalNumber(const json& object, const char* key) {
     auto found = object.find(key);
     if (found == object.end() || found->is_null()) return std::nullopt;
-    if (!found->is_number_integer()) throw Malformed{};
+    Malformed bad{"\"" + std::string(key) + "\" is not a 32-bit unsigned number"};
     if (found->is_number_unsigned()) {
         auto value = found->get<std::uint64_t>();
-        if (value > std::numeric_limits<std::uint32_t>::max()) throw Malformed{};
+        if (value > std::numeric_limits<std::uint32_t>::max()) throw bad;
         return static_cast<std::uint32_t>(value);
     }
-    auto value = found->get<std::int64_t>();
-    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) throw Malformed{};
+    if (found->is_number_integer()) throw bad; // negative
+    if (!found->is_number_float()) throw bad;
+    double value = found->get<double>();
+    if (!(value >= 0 && value <= std::numeric_limits<std::uint32_t>::max()) || std::floor(value) != value) throw bad;
     return static_cast<std::uint32_t>(value);
 }
 
 // [[x, y], [width, height]]
 const json& pair(const json& value) {
-    if (!value.is_array() || value.size() != 2) throw Malformed{};
+    if (!value.is_array() || value.size() != 2) throw Malformed{"\"frame\" is not [[x, y], [width, height]]"};
     return value;
 }
 
@@ -61,24 +68,34 @@ Rect frame(const json& value) {
 }
 
 SavedWindowLayout::Slot slot(const json& object) {
-    if (!object.is_object()) throw Malformed{};
+    if (!object.is_object()) throw Malformed{"not an object"};
     return SavedWindowLayout::Slot{
-        .bundleID = text(member(object, "bundleID")),
-        .title = text(member(object, "title")),
+        .bundleID = text(member(object, "bundleID"), "bundleID"),
+        .title = text(member(object, "title"), "title"),
         .windowID = optionalNumber(object, "windowID"),
         .displayID = optionalNumber(object, "displayID"),
         .frame = frame(member(object, "frame")),
     };
 }
 
-SavedWindowLayout layout(const json& object) {
-    if (!object.is_object()) throw Malformed{};
-    auto id = Uuid::fromString(text(member(object, "id")));
-    if (!id) throw Malformed{};
+// One layout with the slots that decode; each slot left out adds a line to `skipped`.
+SavedWindowLayout layout(const json& object, std::size_t number, std::vector<std::string>& skipped) {
+    if (!object.is_object()) throw Malformed{"not an object"};
+    auto id = Uuid::fromString(text(member(object, "id"), "id"));
+    if (!id) throw Malformed{"\"id\" is not a UUID"};
+    SavedWindowLayout result{.id = *id, .name = text(member(object, "name"), "name"), .slots = {}};
     const json& slots = member(object, "slots");
-    if (!slots.is_array()) throw Malformed{};
-    SavedWindowLayout result{.id = *id, .name = text(member(object, "name")), .slots = {}};
-    for (const auto& each : slots) result.slots.push_back(slot(each));
+    if (!slots.is_array()) throw Malformed{"\"slots\" is not a list"};
+    std::size_t index = 0;
+    for (const auto& each : slots) {
+        ++index;
+        try {
+            result.slots.push_back(slot(each));
+        } catch (const Malformed& malformed) {
+            skipped.push_back("skipped slot " + std::to_string(index) + " of layout " + std::to_string(number) + " (" +
+                              result.name + "): " + malformed.reason);
+        }
+    }
     return result;
 }
 
@@ -110,23 +127,35 @@ std::optional<std::string> SavedWindowLayout::encode(const std::vector<SavedWind
     return list.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::optional<std::vector<SavedWindowLayout>> SavedWindowLayout::decode(std::string_view text) {
+std::optional<SavedWindowLayout::Decoded> SavedWindowLayout::decode(std::string_view text) {
     json list = json::parse(text, nullptr, false);
     if (list.is_discarded() || !list.is_array()) return std::nullopt;
-    std::vector<SavedWindowLayout> layouts;
-    try {
-        for (const auto& each : list) layouts.push_back(layout(each));
-    } catch (const Malformed&) {
-        return std::nullopt;
+    Decoded decoded;
+    std::size_t number = 0;
+    for (const auto& each : list) {
+        ++number;
+        try {
+            decoded.layouts.push_back(layout(each, number, decoded.skipped));
+        } catch (const Malformed& malformed) {
+            decoded.skipped.push_back("skipped layout " + std::to_string(number) + ": " + malformed.reason);
+        }
     }
-    return layouts;
+    return decoded;
 }
 
-std::vector<SavedWindowLayout> SavedWindowLayout::load(const platform::Defaults& defaults) {
+std::vector<SavedWindowLayout> SavedWindowLayout::load(const platform::Defaults& defaults, Log& log) {
     auto data = defaults.dataValue(defaultsKey);
-    if (!data) return {};
-    auto layouts = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    return layouts ? std::move(*layouts) : std::vector<SavedWindowLayout>{};
+    if (!data) {
+        if (defaults.object(defaultsKey)) log.write("savedWindowLayouts: stored value is not data; no layouts loaded");
+        return {};
+    }
+    auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    if (!decoded) {
+        log.write("savedWindowLayouts: stored data is not a list of layouts; no layouts loaded");
+        return {};
+    }
+    for (const auto& line : decoded->skipped) log.write("savedWindowLayouts: " + line);
+    return std::move(decoded->layouts);
 }
 
 void SavedWindowLayout::save(const std::vector<SavedWindowLayout>& layouts, platform::Defaults& defaults) {

@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class Log;
+
 namespace platform {
 class Defaults;
 }
@@ -37,16 +39,24 @@ struct SavedWindowLayout {
     // The user-defaults key that holds the list.
     static constexpr const char* defaultsKey = "savedWindowLayouts";
 
-    // The stored list; empty when nothing is stored or anything in it does not decode.
-    static std::vector<SavedWindowLayout> load(const platform::Defaults& defaults);
+    // The stored list. Layouts are read one by one: a layout or a slot that does not decode is
+    // left out and named in the log, and the rest load, so one bad entry never costs the others.
+    // Empty when nothing is stored or the stored data is no list at all (also logged).
+    static std::vector<SavedWindowLayout> load(const platform::Defaults& defaults, Log& log);
     // Replaces the stored list. A list that cannot be encoded (a frame that is not a finite
     // number) stores nothing.
     static void save(const std::vector<SavedWindowLayout>& layouts, platform::Defaults& defaults);
 
     // The stored form: a JSON array of layouts; none when a layout cannot be encoded.
     static std::optional<std::string> encode(const std::vector<SavedWindowLayout>& layouts);
-    // None when the text is not such an array or any member of it is malformed.
-    static std::optional<std::vector<SavedWindowLayout>> decode(std::string_view text);
+    // What decoding found: every layout that decodes (without its slots that do not), and one
+    // line for each layout or slot left out.
+    struct Decoded {
+        std::vector<SavedWindowLayout> layouts;
+        std::vector<std::string> skipped;
+    };
+    // None when the text is not a JSON array.
+    static std::optional<Decoded> decode(std::string_view text);
 };
 
 } // namespace corvane
