@@ -87,6 +87,8 @@ Recognizer::Recognizer() {
 
 bool Recognizer::acceptsContact(const Touch& touch) const {
     if (palmBlocked_) return false;
+    // A position that is not a number would make the centroid one and fire spurious gestures.
+    if (!std::isfinite(touch.x) || !std::isfinite(touch.y)) return false;
     if (palmDetection && !(touch.size <= palmSize)) return false;
     return touch.y >= restingEdge;
 }

@@ -2,6 +2,7 @@
 
 #include "ZadizezIved/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,10 +24,18 @@ public:
     virtual bool exists(const std::filesystem::path& path) const = 0;
     virtual bool isDirectory(const std::filesystem::path& path) const = 0;
 
-    // The whole content of a file.
+    // Reads refuse files larger than this: nothing the program keeps comes near it, and a link
+    // to an endless or huge file must not eat all memory.
+    static constexpr std::uintmax_t maximumReadSize = 64 * 1024 * 1024;
+
+    // The whole content of a regular file (a folder, a pipe or a device is refused, and so is a
+    // file above maximumReadSize).
     virtual Result<std::string> read(const std::filesystem::path& path) = 0;
-    // Replaces the file as a whole: the content goes to a temporary file beside it, which is
-    // then renamed over the file, so readers see either the old or the new content.
+    // Replaces the file as a whole: the content goes to a temporary file beside it, flushed to
+    // the disk, which is then renamed over the file, so readers (and a power loss) see either
+    // the old or the new content. A symbolic link is written through: its final target gets the
+    // content and the link stays. An existing file keeps its permissions; a new one gets those
+    // the umask allows. Refuses to replace anything that is not a regular file.
     virtual Status writeAtomically(const std::filesystem::path& path, std::string_view contents) = 0;
     // Appends to the end of the file, creating it when missing.
     virtual Status append(const std::filesystem::path& path, std::string_view contents) = 0;

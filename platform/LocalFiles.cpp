@@ -1,10 +1,13 @@
 #include "platform/LocalFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +78,8 @@ Error removeError(const fs::path& path, int code) {
     return Error{"The file " + quoted(path) + " couldn\u2019t be removed (" + std::strerror(code) + ")."};
 }
 
+constexpr std::size_t temporarySuffixLength = 6;
+
 bool writeAll(int fd, std::string_view contents) {
     const char* data = contents.data();
     std::size_t left = contents.size();
@@ -90,6 +95,69 @@ bool writeAll(int fd, std::string_view contents) {
         left -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+Error tooLargeError(const fs::path& path) {
+    return Error{"The file " + quoted(path) + " couldn\u2019t be opened because it is larger than " +
+                 std::to_string(Files::maximumReadSize / (1024 * 1024)) + " MiB."};
+}
+
+// Where writing to the path really goes: through every symbolic link to its final target (which
+// need not exist yet), so that replacing the file keeps the link.
+Result<fs::path> finalTarget(const fs::path& path) {
+    fs::path current = path;
+    // As many links as the kernel follows before it gives up with ELOOP.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::error_code error;
+        fs::path link = fs::read_symlink(current, error);
+        if (error) {
+            return writeError(path, error.value());
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return writeError(path, ELOOP);
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + temporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Temporary files of this file left by a save that never finished (the program was killed).
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (isTemporaryName(entry->path().filename().string(), prefix) && entry->is_regular_file(error)) {
+            ::unlink(entry->path().c_str());
+        }
+    }
+}
+
+// Creates a new file named prefix + a random suffix in the folder, open for writing: its
+// descriptor, or -1 with errno set.
+int createTemporary(const fs::path& folder, const std::string& prefix, mode_t mode, std::string& path) {
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (std::size_t i = 0; i < temporarySuffixLength; ++i) {
+            name += alphabet[pick(random)];
+        }
+        path = (folder / name).string();
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -121,16 +189,31 @@ bool LocalFiles::isDirectory(const fs::path& path) const {
 }
 
 Result<std::string> LocalFiles::read(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe cannot hang; it is refused right after.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return readError(path, errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
         ::close(fd);
-        return readError(path, EISDIR);
+        return readError(path, code);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode)) {
+            return readError(path, EISDIR);
+        }
+        return Error{"The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a regular file."};
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumReadSize) {
+        ::close(fd);
+        return tooLargeError(path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string contents;
+    contents.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -146,45 +229,77 @@ Result<std::string> LocalFiles::read(const fs::path& path) {
             break;
         }
         contents.append(buffer, static_cast<std::size_t>(got));
+        // A file that grows while it is read is held to the same limit.
+        if (contents.size() > maximumReadSize) {
+            ::close(fd);
+            return tooLargeError(path);
+        }
     }
     ::close(fd);
     return contents;
 }
 
 Status LocalFiles::writeAtomically(const fs::path& path, std::string_view contents) {
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::string name = ".";
-    name.append(path.filename().string()).append(".XXXXXX");
-    std::string temporary = (folder / name).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    auto resolved = finalTarget(path);
+    if (!resolved) {
+        return resolved.error();
+    }
+    const fs::path& target = *resolved;
+    struct stat existing {};
+    bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        return Error{"The file " + quoted(path) + " couldn\u2019t be saved because " +
+                     (S_ISDIR(existing.st_mode) ? std::string("a folder") : std::string("something other than a file")) +
+                     " has its name."};
+    }
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string prefix = ".";
+    prefix.append(target.filename().string()).append(".");
+    removeStaleTemporaries(folder, prefix);
+
+    // A new file gets 0666 less the umask (applied by open); a replaced file keeps its mode.
+    std::string temporary;
+    int fd = createTemporary(folder, prefix, replacing ? (existing.st_mode & 07777) : 0666, temporary);
     if (fd < 0) {
         return writeError(path, errno);
     }
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-    struct stat existing {};
-    mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    if (!writeAll(fd, contents)) {
-        int code = errno;
+    if (replacing) {
+        ::fchmod(fd, existing.st_mode & 07777);
+    }
+    auto fail = [&](int code) -> Status {
         ::close(fd);
         ::unlink(temporary.c_str());
         return writeError(path, code);
+    };
+    if (!writeAll(fd, contents)) {
+        return fail(errno);
+    }
+    // The content is on the disk before the name points at it: a power loss right after the
+    // rename must not leave an empty file.
+    if (::fsync(fd) != 0) {
+        return fail(errno);
     }
     if (::close(fd) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         return writeError(path, code);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         return writeError(path, code);
+    }
+    // And the rename itself is on the disk. Some file systems cannot sync a folder; the file is
+    // in place all the same, so this stays best effort.
+    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return Ok{};
 }
 
 Status LocalFiles::append(const fs::path& path, std::string_view contents) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         return writeError(path, errno);
     }

@@ -232,7 +232,32 @@ nlohmann::json PreferenceValue::toJson() const {
     return nullptr;
 }
 
+bool PreferenceValue::nestsTooDeep(const nlohmann::json& input) {
+    std::vector<std::pair<const nlohmann::json*, int>> pending{{&input, 1}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) {
+            continue;
+        }
+        if (depth > maximumDepth) {
+            return true;
+        }
+        for (const auto& element : *value) {
+            pending.emplace_back(&element, depth + 1);
+        }
+    }
+    return false;
+}
+
 std::optional<PreferenceValue> PreferenceValue::fromJson(const nlohmann::json& input) {
+    if (nestsTooDeep(input)) {
+        return std::nullopt;
+    }
+    return fromCheckedJson(input);
+}
+
+std::optional<PreferenceValue> PreferenceValue::fromCheckedJson(const nlohmann::json& input) {
     using nlohmann::json;
     switch (input.type()) {
     case json::value_t::boolean:
@@ -253,7 +278,7 @@ std::optional<PreferenceValue> PreferenceValue::fromJson(const nlohmann::json& i
     case json::value_t::array: {
         PreferenceList items;
         for (const auto& element : input) {
-            if (auto item = fromJson(element)) {
+            if (auto item = fromCheckedJson(element)) {
                 items.push_back(std::move(*item));
             }
         }
@@ -272,7 +297,7 @@ std::optional<PreferenceValue> PreferenceValue::fromJson(const nlohmann::json& i
         }
         PreferenceDictionary entries;
         for (const auto& [key, element] : members->items()) {
-            if (auto item = fromJson(element)) {
+            if (auto item = fromCheckedJson(element)) {
                 entries.emplace(key, std::move(*item));
             }
         }

@@ -66,10 +66,18 @@ public:
     // "$dictionary" is wrapped as {"$dictionary": {...}} so that decoding stays unambiguous.
     nlohmann::json toJson() const;
     // Null (and anything unrepresentable) gives no value; inside lists and dictionaries such
-    // members are dropped.
+    // members are dropped. A value nested deeper than maximumDepth gives no value as a whole.
     static std::optional<PreferenceValue> fromJson(const nlohmann::json& json);
 
+    // Lists and dictionaries inside one another, the outermost counted as 1. Stored values are
+    // never this deep; a file that is must not exhaust the stack of the readers that recurse.
+    static constexpr int maximumDepth = 64;
+    // Whether the JSON value nests deeper than maximumDepth (checked without recursion).
+    static bool nestsTooDeep(const nlohmann::json& json);
+
 private:
+    static std::optional<PreferenceValue> fromCheckedJson(const nlohmann::json& json);
+
     std::variant<bool, std::int64_t, double, std::string, PreferenceData, PreferenceList,
                  PreferenceDictionary>
         storage_;

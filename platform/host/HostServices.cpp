@@ -18,7 +18,7 @@ sim::SimulatedDesktop::Options desktopOptions(const std::filesystem::path& home,
 
 HostServices::HostServices(std::optional<std::filesystem::path> home)
     : files_(home ? *home : LocalFiles::userHome()),
-      preferences_(files_, files_.homeDirectory() / ".config" / "Corvane"),
+      preferences_(files_, files_.homeDirectory() / ".config" / "Corvane", diagnostics_),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}
 
 Services HostServices::services() {

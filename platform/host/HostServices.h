@@ -33,8 +33,8 @@ public:
 private:
     HostScheduler scheduler_;
     LocalFiles files_;
-    FilePreferences preferences_;
     StandardOutputDiagnostics diagnostics_;
+    FilePreferences preferences_;
     QtScreens screens_;
     LocalChildProcesses processes_;
     sim::SimulatedDesktop desktop_;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "support/FrameScript.h"
 #include "support/GesturePrinting.h"
@@ -38,6 +39,22 @@ TEST_F(RecognizerTest, ContactFilterRefusesPalmsAndRestingFingers) {
     recognizer.palmDetection = false;
     EXPECT_TRUE(recognizer.acceptsContact({0.5f, 0.5f, 9}));
     EXPECT_FALSE(recognizer.acceptsContact({0.5f, 0.049f, 1}));
+}
+
+TEST_F(RecognizerTest, ContactsAtPositionsThatAreNotFiniteAreRefused) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (Touch touch : {Touch{nan, 0.5f, 1}, Touch{0.5f, nan, 1}, Touch{infinity, 0.5f, 1}, Touch{0.5f, infinity, 1},
+                        Touch{-infinity, 0.5f, 1}}) {
+        EXPECT_FALSE(recognizer.acceptsContact(touch)) << touch.x << ", " << touch.y;
+    }
+    // Three resting fingers and a fourth contact without a position: no travel, no gesture.
+    for (int i = 0; i < 10; ++i) {
+        float x = i % 2 ? nan : (i % 4 ? infinity : -infinity);
+        std::vector<Touch> frame{{0.4f, 0.5f, 1}, {0.5f, 0.5f, 1}, {0.6f, 0.5f, 1}, {x, 0.5f, 1}};
+        EXPECT_FALSE(recognizer.feed(frame, 0.01 * i));
+        EXPECT_EQ(recognizer.acceptedContactCount(), 3);
+    }
 }
 
 TEST_F(RecognizerTest, PalmBlocksUntilEveryContactLifts) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -79,6 +83,101 @@ TEST_F(LocalFilesTest, RenameCopyAndRemove) {
     EXPECT_FALSE(files.remove(b).ok());
     EXPECT_FALSE(files.rename(a, b).ok());
     EXPECT_FALSE(files.copy(a, b).ok());
+}
+
+TEST_F(LocalFilesTest, WritingThroughASymbolicLinkUpdatesItsTargetAndKeepsTheLink) {
+    fs::path dotfiles = home.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::path target = dotfiles / "config.json";
+    ASSERT_TRUE(files.writeAtomically(target, "old").ok());
+    fs::path link = home.path() / "config.json";
+    fs::create_symlink("dotfiles/config.json", link);    // relative, as users make them
+    fs::path second = home.path() / "second-link.json"; // a link to the link
+    fs::create_symlink(link, second);
+
+    ASSERT_TRUE(files.writeAtomically(second, "new").ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(second));
+    EXPECT_EQ(*files.read(target), "new");
+
+    // A dangling link gets its target made.
+    fs::create_symlink("dotfiles/later.json", home.path() / "later.json");
+    ASSERT_TRUE(files.writeAtomically(home.path() / "later.json", "made").ok());
+    EXPECT_EQ(*files.read(dotfiles / "later.json"), "made");
+
+    fs::create_symlink("loop-b", home.path() / "loop-a");
+    fs::create_symlink("loop-a", home.path() / "loop-b");
+    EXPECT_FALSE(files.writeAtomically(home.path() / "loop-a", "x").ok());
+}
+
+TEST_F(LocalFilesTest, NewFilesGetTheModeTheUmaskAllows) {
+    mode_t previous = ::umask(077);
+    auto written = files.writeAtomically(home.path() / "config.json", "{}");
+    ::umask(previous);
+    ASSERT_TRUE(written.ok());
+    struct stat info {};
+    ASSERT_EQ(::stat((home.path() / "config.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    previous = ::umask(022);
+    written = files.writeAtomically(home.path() / "shared.json", "{}");
+    ::umask(previous);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(::stat((home.path() / "shared.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(LocalFilesTest, ASaveRemovesTemporariesThatAKilledSaveLeftBehind) {
+    fs::path config = home.path() / "config.json";
+    for (const char* name : {".config.json.Ab12Cd", ".config.json.zzzzzz"}) {
+        std::ofstream(home.path() / name) << "half a save";
+    }
+    std::ofstream(home.path() / ".other.json.Ab12Cd") << "another file's";
+    std::ofstream(home.path() / ".config.json.backup") << "not a temporary name";
+    ASSERT_TRUE(files.writeAtomically(config, "{}").ok());
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"config.json", ".other.json.Ab12Cd", ".config.json.backup"}));
+}
+
+TEST_F(LocalFilesTest, ReadsAndWritesRefuseWhatIsNotARegularFile) {
+    fs::path fifo = home.path() / "config.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Would block for ever if it opened the pipe for reading.
+    auto read = files.read(fifo);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().description,
+              "The file \u201cconfig.json\u201d couldn\u2019t be opened because it isn\u2019t a regular file.");
+    auto written = files.writeAtomically(fifo, "{}");
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    auto device = files.read("/dev/zero");
+    ASSERT_FALSE(device.ok());
+    EXPECT_NE(device.error().description.find("isn\u2019t a regular file"), std::string::npos);
+
+    fs::create_directories(home.path() / "folder");
+    EXPECT_FALSE(files.writeAtomically(home.path() / "folder", "{}").ok());
+    EXPECT_TRUE(fs::is_directory(home.path() / "folder"));
+}
+
+TEST_F(LocalFilesTest, ReadsRefuseFilesAbove64MiB) {
+    fs::path huge = home.path() / "huge.json";
+    {
+        std::ofstream(huge).put('x');
+    }
+    // Sparse: takes no room on the disk.
+    fs::resize_file(huge, platform::Files::maximumReadSize + 1);
+    auto read = files.read(huge);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().description,
+              "The file \u201chuge.json\u201d couldn\u2019t be opened because it is larger than 64 MiB.");
+
+    fs::resize_file(huge, platform::Files::maximumReadSize);
+    auto limit = files.read(huge);
+    ASSERT_TRUE(limit.ok());
+    EXPECT_EQ(limit->size(), platform::Files::maximumReadSize);
 }
 
 TEST(SimulatedFiles, InjectedFailuresHitOnlyTheirOperationAndPath) {

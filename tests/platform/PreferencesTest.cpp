@@ -93,6 +93,18 @@ TEST(PreferenceValue, StorageFormRoundTripsEveryKind) {
     EXPECT_EQ(*back, value) << text;
 }
 
+TEST(PreferenceValue, ValuesNestedTooDeepGiveNoValueWithoutExhaustingTheStack) {
+    auto nested = [](int depth) {
+        return nlohmann::json::parse(std::string(static_cast<std::size_t>(depth), '[') +
+                                     std::string(static_cast<std::size_t>(depth), ']'));
+    };
+    EXPECT_TRUE(PreferenceValue::fromJson(nested(PreferenceValue::maximumDepth)));
+    EXPECT_FALSE(PreferenceValue::fromJson(nested(PreferenceValue::maximumDepth + 1)));
+    EXPECT_FALSE(PreferenceValue::fromJson(nested(20000)));
+    EXPECT_FALSE(PreferenceValue::nestsTooDeep(nlohmann::json{{"a", nested(63)}}));
+    EXPECT_TRUE(PreferenceValue::nestsTooDeep(nlohmann::json{{"a", nested(64)}}));
+}
+
 TEST(Defaults, ReadsTellAbsenceAndKindApart) {
     platform::sim::SimulatedDesktop desktop;
     Defaults defaults = desktop.preferences().standard();
@@ -143,14 +155,14 @@ protected:
 
 TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
     {
-        platform::FilePreferences preferences(desktop.files(), folder);
+        platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
         auto defaults = preferences.standard();
         defaults.set("showGestureFeedback", true);
         defaults.set("savedWindowLayouts", PreferenceData{'[', ']'});
         defaults.set("macGesturesBackup", PreferenceDictionary{{"com.apple.dock|showLaunchpadGestureEnabled", "__unset__"}});
         preferences.setValue("com.apple.dock", "showDesktopGestureEnabled", false);
     }
-    platform::FilePreferences reopened(desktop.files(), folder);
+    platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
     auto defaults = reopened.standard();
     EXPECT_EQ(defaults.object("showGestureFeedback"), PreferenceValue(true));
     EXPECT_EQ(defaults.dataValue("savedWindowLayouts"), (PreferenceData{'[', ']'}));
@@ -161,8 +173,8 @@ TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
 }
 
 TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
-    platform::FilePreferences ours(desktop.files(), folder);
-    platform::FilePreferences theirs(desktop.files(), folder);
+    platform::FilePreferences ours(desktop.files(), folder, desktop.diagnostics());
+    platform::FilePreferences theirs(desktop.files(), folder, desktop.diagnostics());
     const std::string domain = "com.apple.AppleMultitouchTrackpad";
     EXPECT_FALSE(ours.value(domain, "USBMouseStopsTrackpad"));
     theirs.setValue(domain, "USBMouseStopsTrackpad", 1);
@@ -172,7 +184,7 @@ TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
 }
 
 TEST_F(FilePreferencesTest, DomainNamesCannotLeaveTheFolder) {
-    platform::FilePreferences preferences(desktop.files(), folder);
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
     EXPECT_EQ(preferences.fileFor("../../etc/passwd").parent_path(), folder);
     EXPECT_EQ(preferences.fileFor(".hidden").filename(), "%2Ehidden.json");
     preferences.setValue("../escape", "key", 1);
@@ -180,19 +192,102 @@ TEST_F(FilePreferencesTest, DomainNamesCannotLeaveTheFolder) {
     EXPECT_EQ(preferences.value("../escape", "key"), PreferenceValue(1));
 }
 
-TEST_F(FilePreferencesTest, DamagedFileReadsAsEmptyDomain) {
+TEST_F(FilePreferencesTest, DamagedFilesAreKeptBesideBeforeTheFirstWrite) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    std::string deepInObject = "{\"layouts\": " + std::string(64, '[') + std::string(64, ']') + "}";
+    const Case cases[] = {
+        {"stray comma", "{\"palmDetection\": false,}", "not valid JSON"},
+        {"list", "[1, 2]", "not a JSON object of settings"},
+        {"deep list", deep, "nested deeper than 64 levels"},
+        {"deep member", deepInObject, "nested deeper than 64 levels"},
+    };
+    const std::string domain(platform::Preferences::standardDomain);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::sim::SimulatedDesktop desktop;
+        std::filesystem::path folder = desktop.home() / ".config" / "Corvane";
+        ASSERT_TRUE(desktop.files().createDirectories(folder).ok());
+        ASSERT_TRUE(desktop.files().writeAtomically(folder / (domain + ".json"), "older damage").ok());
+        ASSERT_TRUE(desktop.files().writeAtomically(folder / (domain + ".json.bak"), "older damage").ok());
+        ASSERT_TRUE(desktop.files().writeAtomically(folder / (domain + ".json"), c.content).ok());
+
+        platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+        EXPECT_FALSE(preferences.value(domain, "palmDetection")); // an empty domain
+        auto file = preferences.fileFor(domain);
+        auto backup = preferences.backupFor(domain);
+        EXPECT_EQ(backup, folder / (domain + ".json.bak"));
+        EXPECT_EQ(*desktop.files().read(backup), c.content); // replaces the older one
+        EXPECT_EQ(desktop.diagnostics().lines(),
+                  std::vector<std::string>{"Settings file \u201c" + file.string() + "\u201d is damaged (" + c.reason +
+                                           "); kept it as \u201c" + backup.string() + "\u201d before saving over it"});
+
+        preferences.setValue(domain, "palmDetection", false);
+        platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
+        EXPECT_EQ(reopened.value(domain, "palmDetection"), PreferenceValue(false));
+        EXPECT_EQ(*desktop.files().read(backup), c.content);
+        EXPECT_EQ(desktop.diagnostics().lines().size(), 1u);
+    }
+}
+
+TEST_F(FilePreferencesTest, DamageFoundBySynchronizeKeepsTheSettingsInMemory) {
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+    preferences.setValue("com.apple.dock", "autohide", true);
+    ASSERT_TRUE(desktop.files().writeAtomically(preferences.fileFor("com.apple.dock"), "{ not json").ok());
+    EXPECT_FALSE(preferences.synchronize("com.apple.dock"));
+    EXPECT_FALSE(preferences.synchronize("com.apple.dock"));
+    EXPECT_EQ(preferences.value("com.apple.dock", "autohide"), PreferenceValue(true));
+    EXPECT_EQ(*desktop.files().read(preferences.backupFor("com.apple.dock")), "{ not json");
+    EXPECT_EQ(desktop.diagnostics().lines().size(), 1u); // once per damage
+}
+
+TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsNeverWritten) {
+    using Operation = platform::sim::SimulatedFiles::Operation;
+    const std::string domain(platform::Preferences::standardDomain);
     ASSERT_TRUE(desktop.files().createDirectories(folder).ok());
-    ASSERT_TRUE(desktop.files().writeAtomically(folder / "com.apple.dock.json", "{ not json").ok());
-    platform::FilePreferences preferences(desktop.files(), folder);
-    EXPECT_FALSE(preferences.value("com.apple.dock", "anything"));
-    preferences.setValue("com.apple.dock", "showDesktopGestureEnabled", false);
-    platform::FilePreferences reopened(desktop.files(), folder);
-    EXPECT_EQ(reopened.value("com.apple.dock", "showDesktopGestureEnabled"), PreferenceValue(false));
+    auto file = folder / (domain + ".json");
+    ASSERT_TRUE(desktop.files().writeAtomically(file, "{\"palmDetection\": false}").ok());
+    desktop.files().injectFailure(Operation::read, file, "You don\u2019t have permission.");
+
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+    preferences.setValue(domain, "edgeDetection", true);
+    EXPECT_EQ(preferences.value(domain, "edgeDetection"), PreferenceValue(true)); // in memory only
+    EXPECT_FALSE(preferences.synchronize(domain));
+    desktop.files().clearFailures();
+    EXPECT_EQ(*desktop.files().read(file), "{\"palmDetection\": false}");
+    EXPECT_FALSE(desktop.files().exists(preferences.backupFor(domain)));
+    EXPECT_EQ(desktop.diagnostics().lines(),
+              std::vector<std::string>{"Settings file \u201c" + file.string() +
+                                       "\u201d cannot be read (You don\u2019t have permission.); changes to these "
+                                       "settings will not be saved"});
+}
+
+TEST_F(FilePreferencesTest, AFailedWriteIsReportedOnceAndRetriedByTheNextWrite) {
+    using Operation = platform::sim::SimulatedFiles::Operation;
+    const std::string domain(platform::Preferences::standardDomain);
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+    desktop.files().injectFailure(Operation::write, std::nullopt, "The disk is full.");
+    preferences.setValue(domain, "palmDetection", false);
+    preferences.setValue(domain, "edgeDetection", true);
+    EXPECT_EQ(desktop.diagnostics().lines(),
+              std::vector<std::string>{"Settings file \u201c" + preferences.fileFor(domain).string() +
+                                       "\u201d could not be saved (The disk is full.); the next change tries again"});
+
+    desktop.files().clearFailures();
+    preferences.setValue(domain, "swipeDistance", 0.2);
+    platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
+    EXPECT_EQ(reopened.value(domain, "palmDetection"), PreferenceValue(false));
+    EXPECT_EQ(reopened.value(domain, "edgeDetection"), PreferenceValue(true));
+    EXPECT_EQ(desktop.diagnostics().lines().size(), 1u);
 }
 
 TEST_F(FilePreferencesTest, FailedWriteIsRetriedBySynchronize) {
     using Operation = platform::sim::SimulatedFiles::Operation;
-    platform::FilePreferences preferences(desktop.files(), folder);
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
     desktop.files().injectFailure(Operation::write, std::nullopt, "The disk is full.");
     preferences.standard().set("palmDetection", false);
     EXPECT_EQ(preferences.standard().object("palmDetection"), PreferenceValue(false)); // kept in memory
@@ -200,7 +295,7 @@ TEST_F(FilePreferencesTest, FailedWriteIsRetriedBySynchronize) {
 
     desktop.files().clearFailures();
     EXPECT_TRUE(preferences.synchronize(platform::Preferences::standardDomain));
-    platform::FilePreferences reopened(desktop.files(), folder);
+    platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
     EXPECT_EQ(reopened.standard().object("palmDetection"), PreferenceValue(false));
 }
 

@@ -2,6 +2,8 @@
 
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/qt/QtAppView.h"
+#include "platform/Diagnostics.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 
@@ -15,6 +17,9 @@ App::App(const Context& context) {
     };
     callbacks.statusMenuWillOpen = [this] { core().menuNeedsUpdate(); };
     callbacks.reopen = [this] { (void)core().applicationShouldHandleReopen(); };
+    callbacks.diagnostic = [diagnostics = context.services.diagnostics](std::string_view line) {
+        if (diagnostics) diagnostics->line(line);
+    };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
     delegate_ = std::make_unique<AppDelegate>(context, *view_);
 

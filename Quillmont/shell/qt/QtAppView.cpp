@@ -23,7 +23,11 @@ QtAppView::~QtAppView() {
 }
 
 void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    // Without a tray the application would have neither window nor menu: the item is made all
+    // the same, and Qt puts it in the tray once one appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() && callbacks_.diagnostic) {
+        callbacks_.diagnostic("Corvane: no system tray yet; the status item appears once there is one");
+    }
     statusItem_ = std::make_unique<QSystemTrayIcon>();
     statusItem_->setIcon(SymbolIcons::icon(symbol));
     statusItem_->setToolTip(QString::fromUtf8(accessibilityDescription.data(),

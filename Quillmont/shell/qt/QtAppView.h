@@ -16,8 +16,8 @@ namespace corvane {
 
 class QtMenu;
 
-// The application's windowing side on Qt: the status item is a tray icon where the desktop has
-// a system tray (elsewhere the status menu is built but has no item to open it), the main menu
+// The application's windowing side on Qt: the status item is a tray icon, made even while the
+// desktop has no system tray yet (Qt shows it once a tray appears), the main menu
 // is the settings window's menu bar (which macOS shows as the global one), and the settings
 // window is a main window made on first use and kept for the life of the application. Main
 // thread.
@@ -30,6 +30,8 @@ public:
         std::function<void()> statusMenuWillOpen;
         // The user clicked the status item (asking for the application again).
         std::function<void()> reopen;
+        // Writes one diagnostic line.
+        std::function<void(std::string_view)> diagnostic;
     };
 
     static constexpr int settingsWidth = 860;
