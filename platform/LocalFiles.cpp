@@ -253,8 +253,9 @@ Status LocalFiles::writeAtomically(const fs::path& path, std::string_view conten
                      " has its name."};
     }
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    // A name no one else would give a file, so that removing stale ones cannot hit a user's.
     std::string prefix = ".";
-    prefix.append(target.filename().string()).append(".");
+    prefix.append(target.filename().string()).append(".saving-");
     removeStaleTemporaries(folder, prefix);
 
     // A new file gets 0666 less the umask (applied by open); a replaced file keeps its mode.

@@ -129,16 +129,20 @@ TEST_F(LocalFilesTest, NewFilesGetTheModeTheUmaskAllows) {
 
 TEST_F(LocalFilesTest, ASaveRemovesTemporariesThatAKilledSaveLeftBehind) {
     fs::path config = home.path() / "config.json";
-    for (const char* name : {".config.json.Ab12Cd", ".config.json.zzzzzz"}) {
+    for (const char* name : {".config.json.saving-Ab12Cd", ".config.json.saving-zzzzzz"}) {
         std::ofstream(home.path() / name) << "half a save";
     }
-    std::ofstream(home.path() / ".other.json.Ab12Cd") << "another file's";
-    std::ofstream(home.path() / ".config.json.backup") << "not a temporary name";
+    // The user's own files, and another file's temporary.
+    const std::set<std::string> others{".other.json.saving-Ab12Cd", ".config.json.backup", ".config.json.Ab12Cd",
+                                       ".config.json.saving-Ab1"};
+    for (const auto& name : others) std::ofstream(home.path() / name) << "kept";
     ASSERT_TRUE(files.writeAtomically(config, "{}").ok());
 
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(home.path())) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"config.json", ".other.json.Ab12Cd", ".config.json.backup"}));
+    auto expected = others;
+    expected.insert("config.json");
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(LocalFilesTest, ReadsAndWritesRefuseWhatIsNotARegularFile) {

@@ -192,7 +192,7 @@ TEST_F(FilePreferencesTest, DomainNamesCannotLeaveTheFolder) {
     EXPECT_EQ(preferences.value("../escape", "key"), PreferenceValue(1));
 }
 
-TEST_F(FilePreferencesTest, DamagedFilesAreKeptBesideBeforeTheFirstWrite) {
+TEST(FilePreferences, DamagedFilesAreKeptBesideBeforeTheFirstWrite) {
     struct Case {
         const char* name;
         std::string content;
