@@ -13,8 +13,7 @@ namespace corvane {
 namespace platform {
 
 // What to start: an executable by its path, with its arguments passed as they are (no shell
-// of ours comes in between: a shell command is the executable "/bin/zsh" with "-c" and the
-// text). The child inherits the program's environment, working directory and standard
+// of ours comes in between: a shell command is the executable shell() with "-c" and the text). The child inherits the program's environment, working directory and standard
 // streams, except standard error when it is captured.
 struct ProcessLaunch {
     std::filesystem::path executable;
@@ -48,6 +47,10 @@ public:
     using TerminationHandler = std::function<void(const ProcessTermination& termination)>;
 
     virtual ~ChildProcesses() = default;
+
+    // The shell that runs the program's shell commands, with "-c" and the command text:
+    // "/bin/zsh" unless the system has another.
+    virtual std::filesystem::path shell() const { return "/bin/zsh"; }
 
     // Starts the child and returns its process identifier, or the reason it could not start
     // (a missing program among them). The handler may be empty.

@@ -20,6 +20,27 @@ public:
     // The current user's home folder.
     virtual std::filesystem::path homeDirectory() const = 0;
 
+    // The kinds of folder the program keeps files in; below each it uses the same names on
+    // every system.
+    enum class Folder {
+        applicationSupport, // settings and data: ~/Library/Application Support
+        logs,               // ~/Library/Logs
+        caches,             // ~/Library/Caches
+    };
+    // Where this system keeps that kind of file: the folders under ~/Library unless the system
+    // lays them out otherwise (a Linux host follows the XDG base directories).
+    virtual std::filesystem::path folder(Folder kind) const {
+        switch (kind) {
+        case Folder::logs:
+            return homeDirectory() / "Library" / "Logs";
+        case Folder::caches:
+            return homeDirectory() / "Library" / "Caches";
+        case Folder::applicationSupport:
+            break;
+        }
+        return homeDirectory() / "Library" / "Application Support";
+    }
+
     // Whether a file or folder exists at the path.
     virtual bool exists(const std::filesystem::path& path) const = 0;
     virtual bool isDirectory(const std::filesystem::path& path) const = 0;

@@ -142,4 +142,15 @@ Result<std::int32_t> LocalChildProcesses::launch(const ProcessLaunch& launch, Te
 
 } // namespace platform
 
+namespace platform {
+
+std::filesystem::path LocalChildProcesses::chooseShell(const std::filesystem::path& preferred,
+                                                       const std::filesystem::path& fallback) {
+    return ::access(preferred.c_str(), X_OK) == 0 && !std::filesystem::is_directory(preferred) ? preferred : fallback;
+}
+
+std::filesystem::path LocalChildProcesses::shell() const { return chooseShell("/bin/zsh", "/bin/sh"); }
+
+} // namespace platform
+
 } // namespace corvane

@@ -13,6 +13,12 @@ namespace platform {
 class LocalChildProcesses final : public ChildProcesses {
 public:
     Result<std::int32_t> launch(const ProcessLaunch& launch, TerminationHandler onTermination) override;
+    // /bin/zsh where it exists, otherwise /bin/sh (most Linux systems have no zsh).
+    std::filesystem::path shell() const override;
+
+    // The preferred shell when it is an executable file, else the fallback.
+    static std::filesystem::path chooseShell(const std::filesystem::path& preferred,
+                                             const std::filesystem::path& fallback);
 };
 
 } // namespace platform

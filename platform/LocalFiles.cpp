@@ -164,6 +164,8 @@ int createTemporary(const fs::path& folder, const std::string& prefix, mode_t mo
 
 LocalFiles::LocalFiles(fs::path home) : home_(std::move(home)) {}
 
+LocalFiles::LocalFiles(fs::path home, Folders folders) : home_(std::move(home)), folders_(std::move(folders)) {}
+
 fs::path LocalFiles::userHome() {
     if (const char* home = std::getenv("HOME"); home && *home) {
         return home;
@@ -176,6 +178,13 @@ fs::path LocalFiles::userHome() {
 
 fs::path LocalFiles::homeDirectory() const {
     return home_;
+}
+
+fs::path LocalFiles::folder(Folder kind) const {
+    const std::optional<fs::path>& given = kind == Folder::logs     ? folders_.logs
+                                           : kind == Folder::caches ? folders_.caches
+                                                                    : folders_.applicationSupport;
+    return given ? *given : Files::folder(kind);
 }
 
 bool LocalFiles::exists(const fs::path& path) const {

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <optional>
+
 namespace corvane {
 
 namespace platform {
@@ -10,9 +12,19 @@ namespace platform {
 // home folder; the simulated desktop a temporary one.
 class LocalFiles final : public Files {
 public:
+    // Where the program's kinds of file go (Files::folder); each that is not given stays under
+    // ~/Library.
+    struct Folders {
+        std::optional<std::filesystem::path> applicationSupport = std::nullopt;
+        std::optional<std::filesystem::path> logs = std::nullopt;
+        std::optional<std::filesystem::path> caches = std::nullopt;
+    };
+
     explicit LocalFiles(std::filesystem::path home);
+    LocalFiles(std::filesystem::path home, Folders folders);
 
     std::filesystem::path homeDirectory() const override;
+    std::filesystem::path folder(Folder kind) const override;
     bool exists(const std::filesystem::path& path) const override;
     bool isDirectory(const std::filesystem::path& path) const override;
     Result<std::string> read(const std::filesystem::path& path) override;
@@ -29,6 +41,7 @@ public:
 
 private:
     std::filesystem::path home_;
+    Folders folders_;
 };
 
 } // namespace platform

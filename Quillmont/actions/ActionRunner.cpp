@@ -198,7 +198,7 @@ void ActionRunner::openApplication(const Action& action, const std::string& gest
 }
 
 void ActionRunner::runShell(const std::string& command, const std::string& gesture) {
-    auto started = processes_.launch({.executable = "/bin/zsh", .arguments = {"-c", command}}, nullptr);
+    auto started = processes_.launch({.executable = processes_.shell(), .arguments = {"-c", command}}, nullptr);
     if (!started) diagnostics_.line("shell failed for " + gesture + ": " + started.error().description);
 }
 

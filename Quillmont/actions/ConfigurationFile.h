@@ -22,8 +22,9 @@ using ActionMap = std::map<std::string, Action>;
 inline constexpr std::string_view profileGesturePrefix = "app-gesture:";
 inline constexpr std::string_view profileMarkerPrefix = "app-profile:";
 
-// Where the configuration file lives, under the user's home folder.
-inline constexpr std::string_view homeRelativePath = "Library/Application Support/Quillmont/config.json";
+// Where the configuration file lives, in the application-support folder (Files::folder):
+// ~/Library/Application Support/Quillmont/config.json, or under $XDG_CONFIG_HOME on a Linux host.
+inline constexpr std::string_view applicationSupportPath = "Quillmont/config.json";
 
 // The configuration written on first launch (144 bytes).
 extern const std::string_view defaultText;

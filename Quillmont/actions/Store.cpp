@@ -107,7 +107,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       workspace_(services.requireWorkspace()),
       pipeline_(pipeline),
       probes_(services),
-      configURL_(files_.homeDirectory() / ConfigurationFile::homeRelativePath),
+      configURL_(files_.folder(platform::Files::Folder::applicationSupport) / ConfigurationFile::applicationSupportPath),
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),

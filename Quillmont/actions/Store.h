@@ -228,7 +228,8 @@ public:
     using ActionMap = std::map<std::string, Action>;
     const ActionMap& actions() const { return actions_; }
 
-    // ~/Library/Application Support/Quillmont/config.json
+    // Quillmont/config.json in the application-support folder: ~/Library/Application Support,
+    // or $XDG_CONFIG_HOME on a Linux host.
     const std::filesystem::path& configURL() const { return configURL_; }
 
     // Loads the configuration file, writing the default one first when there is none. A file

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/SnapListener.h"
+#include "platform/Files.h"
 
 #include <type_traits>
 
@@ -53,7 +54,7 @@ Result<std::unique_ptr<ReplayDesktop>> ReplayDesktop::create(const Options& opti
 
     if (options.configuration) {
         auto& files = desktop.files();
-        auto path = files.homeDirectory() / ConfigurationFile::homeRelativePath;
+        auto path = files.folder(platform::Files::Folder::applicationSupport) / ConfigurationFile::applicationSupportPath;
         if (auto made = files.createDirectories(path.parent_path()); !made) return made.error();
         if (auto written = files.writeAtomically(path, *options.configuration); !written) return written.error();
     }

@@ -26,14 +26,25 @@ Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording recording
     auto replay = ReplayDesktop::create({options.configuration, recording.devices()});
     if (!replay) return Error{"cannot set up the desktop: " + replay.error().description};
     return std::unique_ptr<ReplaySession>(
-        new ReplaySession(std::move(recording), std::move(replay).value(), std::move(output)));
+        new ReplaySession(std::move(recording), std::move(replay).value(), options, std::move(output)));
 }
 
-ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, Output output)
+namespace {
+
+platform::Services withHostServices(platform::Services services, const ReplaySession::Options& options) {
+    if (options.multitouch) services.multitouch = options.multitouch;
+    if (options.events) services.events = options.events;
+    return services;
+}
+
+} // namespace
+
+ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, const Options& options,
+                             Output output)
     : recording_(std::move(recording)),
       replay_(std::move(replay)),
       output_(std::move(output)),
-      services_(replay_->desktop().services()) {
+      services_(withHostServices(replay_->desktop().services(), options)) {
     current = this;
     auto& desktop = replay_->desktop();
     const platform::Services& services = platform::Services::installed();
@@ -44,7 +55,7 @@ ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop>
         [this](const platform::sim::Effect& effect) { emit(platform::sim::effectLine(effect)); });
 
     pipeline_ = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
-    multitouch_ = std::make_unique<Multitouch>(desktop.multitouch());
+    multitouch_ = std::make_unique<Multitouch>(services.requireMultitouch());
     input_ = std::make_unique<GestureInput>(pipeline_, *multitouch_);
     windowManager_ = std::make_unique<WindowManager>(services);
     pinOnTop_ = std::make_unique<PinOnTop>(desktop.accessibility(), *windowManager_);
@@ -66,10 +77,16 @@ ReplaySession::~ReplaySession() {
     current = nullptr;
 }
 
+void ReplaySession::launch() {
+    if (launched_) return;
+    launched_ = true;
+    delegate_->launch();
+}
+
 void ReplaySession::run() {
     if (ran_) return;
     ran_ = true;
-    delegate_->launch();
+    launch();
     for (const auto& entry : recording_.entries()) {
         replay_->advanceTo(entry.t);
         replay_->apply(entry.input, entry.t);

@@ -42,7 +42,12 @@ class ReplaySession {
 public:
     struct Options {
         // The configuration file's text; none: the default, written as on a first launch.
-        std::optional<std::string> configuration;
+        std::optional<std::string> configuration = std::nullopt;
+        // Services of the host that stand in for the desktop's (not owned; they outlive the
+        // session): trackpads that come from elsewhere than the recording, and event posting
+        // that reaches a real display.
+        platform::MultitouchFramework* multitouch = nullptr;
+        platform::EventServices* events = nullptr;
     };
     using Output = std::function<void(std::string_view line)>;
 
@@ -55,6 +60,8 @@ public:
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
+    // Launches the program (once); run() does it when it has not happened yet.
+    void launch();
     // Launches the program and plays the recording to its end. Output ends with it.
     void run();
 
@@ -63,7 +70,7 @@ public:
     Store& store() { return *store_; }
 
 private:
-    ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, Output output);
+    ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, const Options& options, Output output);
 
     void emit(std::string_view line);
     void stopOutput();
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<ReplayDesktop> replay_;
     Output output_;
     std::mutex outputMutex_;
+    bool launched_ = false;
     bool ran_ = false;
 
     platform::ScopedServices services_;

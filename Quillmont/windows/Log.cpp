@@ -15,7 +15,7 @@ Log& Log::shared() {
 }
 
 Log::Log(platform::Files& files, platform::Scheduler& clock)
-    : files_(files), clock_(clock), url_(files.homeDirectory() / "Library/Logs/Corvane-Lentora.log") {}
+    : files_(files), clock_(clock), url_(files.folder(platform::Files::Folder::logs) / "Corvane-Lentora.log") {}
 
 void Log::write(std::string_view message) {
     std::string line = stamp(clock_.localTimeOfDay()) + " " + std::string(message) + "\n";

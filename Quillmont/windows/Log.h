@@ -11,8 +11,9 @@ class Files;
 class Scheduler;
 }
 
-// The window manager's plain-text log, ~/Library/Logs/Corvane-Lentora.log: one line per event,
-// the local time as "HH:mm:ss.SSS", a blank and the message. It grows until the user removes it.
+// The window manager's plain-text log, Corvane-Lentora.log in the logs folder (~/Library/Logs, or
+// $XDG_STATE_HOME on a Linux host): one line per event, the local time as "HH:mm:ss.SSS", a
+// blank and the message. It grows until the user removes it.
 class Log {
 public:
     static Log& shared();

@@ -14,11 +14,27 @@ sim::SimulatedDesktop::Options desktopOptions(const std::filesystem::path& home,
     return options;
 }
 
+std::filesystem::path homeOr(const std::optional<std::filesystem::path>& home) {
+    return home ? *home : LocalFiles::userHome();
+}
+
+XdgFolders foldersOf(const std::filesystem::path& home, const std::optional<XdgFolders::Environment>& environment) {
+    return environment ? XdgFolders::of(home, *environment) : XdgFolders::of(home);
+}
+
 } // namespace
 
-HostServices::HostServices(std::optional<std::filesystem::path> home)
-    : files_(home ? *home : LocalFiles::userHome()),
-      preferences_(files_, files_.homeDirectory() / ".config" / "Corvane", diagnostics_),
+HostServices::HostServices(std::optional<std::filesystem::path> home,
+                           std::optional<XdgFolders::Environment> environment)
+    : HostServices(homeOr(home), foldersOf(homeOr(home), environment)) {}
+
+HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& folders)
+    : files_(home, {.applicationSupport = folders.config, .logs = folders.state, .caches = folders.cache}),
+      preferences_(files_, folders.config / "Corvane", diagnostics_),
+      touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
+      multitouch_(touchpads_),
+      registry_(touchpads_),
+      events_([this](std::string_view line) { diagnostics_.line(line); }),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}
 
 Services HostServices::services() {
@@ -29,6 +45,9 @@ Services HostServices::services() {
     services.diagnostics = &diagnostics_;
     services.screens = &screens_;
     services.processes = &processes_;
+    services.multitouch = &multitouch_;
+    services.registry = &registry_;
+    services.events = &events_;
     return services;
 }
 

@@ -7,6 +7,11 @@
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/QtScreens.h"
+#include "platform/host/linux/DeviceNodeTouchpads.h"
+#include "platform/host/linux/EvdevMultitouch.h"
+#include "platform/host/linux/UdevTouchpadRegistry.h"
+#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/linux/XdgFolders.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <filesystem>
@@ -17,13 +22,17 @@ namespace corvane {
 namespace platform::host {
 
 // The corvane application's services: what this machine really offers (the Qt event loop,
-// files under the home folder, user defaults kept in ~/.config/Corvane, standard output, the
-// screens Qt reports, child processes) and the simulated desktop for every service only macOS
-// has (workspace, Accessibility, window server, multitouch, event posting, …). Needs a QApplication; main thread.
+// files with the program's folders under the XDG base directories, user defaults kept in
+// $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, child processes, the
+// kernel's touchpads through evdev with udev for hot-plug, key and mouse posting through XTest)
+// and the simulated desktop for every service only macOS has (workspace, Accessibility, window
+// server, …). Needs a QApplication; main thread.
 class HostServices {
 public:
-    // `home` defaults to the current user's home folder.
-    explicit HostServices(std::optional<std::filesystem::path> home = std::nullopt);
+    // `home` defaults to the current user's home folder; `environment` (default: this
+    // process's) supplies the XDG variables.
+    explicit HostServices(std::optional<std::filesystem::path> home = std::nullopt,
+                          std::optional<XdgFolders::Environment> environment = std::nullopt);
     HostServices(const HostServices&) = delete;
     HostServices& operator=(const HostServices&) = delete;
 
@@ -31,12 +40,18 @@ public:
     sim::SimulatedDesktop& desktop() { return desktop_; }
 
 private:
+    HostServices(const std::filesystem::path& home, const XdgFolders& folders);
+
     HostScheduler scheduler_;
     LocalFiles files_;
     StandardOutputDiagnostics diagnostics_;
     FilePreferences preferences_;
     QtScreens screens_;
     LocalChildProcesses processes_;
+    DeviceNodeTouchpads touchpads_;
+    EvdevMultitouch multitouch_;
+    UdevTouchpadRegistry registry_;
+    XTestEvents events_;
     sim::SimulatedDesktop desktop_;
 };
 

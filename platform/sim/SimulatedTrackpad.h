@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZadizezIved/Touch.h"
+#include "platform/ContactRecords.h"
 #include "platform/MultitouchDevice.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class SimulatedMultitouch;
 // is started, on the calling thread (a test thread stands for the framework's own thread).
 class SimulatedTrackpad {
 public:
-    static constexpr std::size_t recordSize = 96;
+    static constexpr std::size_t recordSize = contactRecordSize;
 
     SimulatedTrackpad(SimulatedMultitouch& owner, int number, bool builtIn);
     SimulatedTrackpad(const SimulatedTrackpad&) = delete;

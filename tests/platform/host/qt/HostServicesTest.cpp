@@ -1,3 +1,4 @@
+#include "platform/Files.h"
 #include "platform/Preferences.h"
 #include "platform/Defaults.h"
 #include "platform/host/HostServices.h"
@@ -65,10 +66,16 @@ TEST(QtScreens, ConvertsToBottomLeftOriginOfThePrimaryScreen) {
     EXPECT_NE(main.displayID, right.displayID);
 }
 
+namespace {
+
+const char* noVariables(const char*) { return nullptr; }
+
+} // namespace
+
 TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
     platform::sim::TemporaryFolder home;
     {
-        platform::host::HostServices host(home.path());
+        platform::host::HostServices host(home.path(), noVariables);
         auto services = host.services();
         EXPECT_EQ(services.requireFiles().homeDirectory(), home.path());
         services.requirePreferences().standard().set("swipeDistance", 0.2);
@@ -84,8 +91,28 @@ TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
         EXPECT_NE(&services.requireProcesses(), &host.desktop().processes());
     }
     EXPECT_TRUE(std::filesystem::exists(home.path() / ".config" / "Corvane" / "local.quillmont.Corvane.json"));
-    platform::host::HostServices again(home.path());
+    platform::host::HostServices again(home.path(), noVariables);
     EXPECT_EQ(again.services().requirePreferences().standard().doubleValue("swipeDistance"), 0.2);
+}
+
+TEST_F(HostServicesTest, TheProgramsFilesFollowTheXdgBaseDirectories) {
+    platform::sim::TemporaryFolder home;
+    const std::string config = (home.path() / "settings").string();
+    platform::host::HostServices host(home.path(), [&config](const char* name) -> const char* {
+        return std::string_view(name) == "XDG_CONFIG_HOME" ? config.c_str() : nullptr;
+    });
+    auto services = host.services();
+    const auto& files = services.requireFiles();
+    EXPECT_EQ(files.folder(platform::Files::Folder::applicationSupport), home.path() / "settings");
+    EXPECT_EQ(files.folder(platform::Files::Folder::logs), home.path() / ".local/state");
+    EXPECT_EQ(files.folder(platform::Files::Folder::caches), home.path() / ".cache");
+    services.requirePreferences().standard().set("swipeDistance", 0.3);
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "settings" / "Corvane" / "local.quillmont.Corvane.json"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Library"));
+    // The trackpads, their registry and key posting are the host's, not the simulated desktop's.
+    EXPECT_NE(&services.requireMultitouch(), &host.desktop().multitouch());
+    EXPECT_NE(&services.requireRegistry(), &host.desktop().registry());
+    EXPECT_NE(&services.requireEvents(), &host.desktop().events());
 }
 
 } // namespace corvane

@@ -1,0 +1,328 @@
+#include "platform/host/linux/XTestEvents.h"
+
+#include "ZadizezIved/KeyCombo.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+#include <variant>
+
+// X's headers come last and their macros that collide with our names go at once.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Status
+#undef Bool
+#undef None
+#undef True
+#undef False
+#undef Always
+
+namespace corvane {
+
+namespace platform::host {
+
+namespace {
+
+constexpr unsigned long noSymbol = 0;
+
+// The program's key codes to X key symbols.
+const std::unordered_map<std::uint16_t, std::uint32_t>& keySymbols() {
+    static const std::unordered_map<std::uint16_t, std::uint32_t> table{
+        {0, XK_a},          {1, XK_s},          {2, XK_d},           {3, XK_f},          {4, XK_h},
+        {5, XK_g},          {6, XK_z},          {7, XK_x},           {8, XK_c},          {9, XK_v},
+        {10, XK_less},      {11, XK_b},         {12, XK_q},          {13, XK_w},         {14, XK_e},
+        {15, XK_r},         {16, XK_y},         {17, XK_t},          {18, XK_1},         {19, XK_2},
+        {20, XK_3},         {21, XK_4},         {22, XK_6},          {23, XK_5},         {24, XK_equal},
+        {25, XK_9},         {26, XK_7},         {27, XK_minus},      {28, XK_8},         {29, XK_0},
+        {30, XK_bracketright}, {31, XK_o},      {32, XK_u},          {33, XK_bracketleft}, {34, XK_i},
+        {35, XK_p},         {36, XK_Return},    {37, XK_l},          {38, XK_j},         {39, XK_apostrophe},
+        {40, XK_k},         {41, XK_semicolon}, {42, XK_backslash},  {43, XK_comma},     {44, XK_slash},
+        {45, XK_n},         {46, XK_m},         {47, XK_period},     {48, XK_Tab},       {49, XK_space},
+        {50, XK_grave},     {51, XK_BackSpace}, {53, XK_Escape},     {54, XK_Super_R},   {55, XK_Super_L},
+        {56, XK_Shift_L},   {57, XK_Caps_Lock}, {58, XK_Alt_L},      {59, XK_Control_L}, {60, XK_Shift_R},
+        {61, XK_Alt_R},     {62, XK_Control_R}, {64, XK_F17},        {65, XK_KP_Decimal}, {67, XK_KP_Multiply},
+        {69, XK_KP_Add},    {71, XK_Clear},     {75, XK_KP_Divide},  {76, XK_KP_Enter},  {78, XK_KP_Subtract},
+        {79, XK_F18},       {80, XK_F19},       {81, XK_KP_Equal},   {82, XK_KP_0},      {83, XK_KP_1},
+        {84, XK_KP_2},      {85, XK_KP_3},      {86, XK_KP_4},       {87, XK_KP_5},      {88, XK_KP_6},
+        {89, XK_KP_7},      {90, XK_F20},       {91, XK_KP_8},       {92, XK_KP_9},      {93, XK_yen},
+        {94, XK_underscore}, {95, XK_KP_Separator}, {96, XK_F5},     {97, XK_F6},        {98, XK_F7},
+        {99, XK_F3},        {100, XK_F8},       {101, XK_F9},        {102, XK_Eisu_toggle}, {103, XK_F11},
+        {104, XK_Hiragana_Katakana}, {105, XK_F13}, {106, XK_F16},   {107, XK_F14},      {109, XK_F10},
+        {111, XK_F12},      {113, XK_F15},      {114, XK_Help},      {115, XK_Home},     {116, XK_Prior},
+        {117, XK_Delete},   {118, XK_F4},       {119, XK_End},       {120, XK_F2},       {121, XK_Next},
+        {122, XK_F1},       {123, XK_Left},     {124, XK_Right},     {125, XK_Down},     {126, XK_Up},
+    };
+    return table;
+}
+
+// The modifiers an event's flags can name, in the order they go down.
+struct Modifier {
+    std::uint64_t flag;
+    unsigned long symbol;
+};
+constexpr std::array<Modifier, 4> modifiers{{
+    {KeyCombo::maskControl, XK_Control_L},
+    {KeyCombo::maskAlternate, XK_Alt_L},
+    {KeyCombo::maskShift, XK_Shift_L},
+    {KeyCombo::maskCommand, XK_Super_L},
+}};
+
+bool isModifierSymbol(unsigned long symbol) {
+    return symbol == XK_Shift_L || symbol == XK_Shift_R || symbol == XK_Control_L || symbol == XK_Control_R ||
+           symbol == XK_Alt_L || symbol == XK_Alt_R || symbol == XK_Super_L || symbol == XK_Super_R ||
+           symbol == XK_Caps_Lock;
+}
+
+// An X request that fails (a key code gone from the map, say) must not end the program, which
+// is what Xlib's default handler does.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+constexpr int pixelsPerStep = 10;
+
+} // namespace
+
+struct XTestEvents::Connection {
+    Display* display = nullptr;
+    // Modifier flag → the X modifier mask its keys set (Alt and Super are Mod1 and Mod4 on most
+    // servers, but the server's map says).
+    std::array<unsigned, modifiers.size()> masks{};
+    // Key codes given a symbol the map lacked, to be given back.
+    std::vector<KeyCode> borrowed;
+    // Keys and buttons down because of this service, to be released at the end.
+    std::set<KeyCode> keysDown;
+    std::set<unsigned> buttonsDown;
+    // For each key down: the modifier keys pressed for it, in the order they went down.
+    std::map<KeyCode, std::vector<KeyCode>> pressedAround;
+    std::array<int, 3> pixelRemainder{};
+
+    ~Connection() {
+        if (!display) return;
+        for (KeyCode key : keysDown) XTestFakeKeyEvent(display, key, 0, CurrentTime);
+        for (unsigned button : buttonsDown) XTestFakeButtonEvent(display, button, 0, CurrentTime);
+        for (KeyCode key : borrowed) {
+            KeySym nothing = noSymbol;
+            XChangeKeyboardMapping(display, key, 1, &nothing, 1);
+        }
+        XSync(display, 0);
+        XCloseDisplay(display);
+    }
+
+    void readModifierMasks() {
+        XModifierKeymap* map = XGetModifierMapping(display);
+        if (!map) return;
+        for (int row = 0; row < 8; ++row) {
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                const KeyCode key = map->modifiermap[row * map->max_keypermod + i];
+                if (key == 0) continue;
+                const KeySym symbol = XkbKeycodeToKeysym(display, key, 0, 0);
+                for (std::size_t m = 0; m < modifiers.size(); ++m) {
+                    const bool right = (modifiers[m].symbol == XK_Control_L && symbol == XK_Control_R) ||
+                                       (modifiers[m].symbol == XK_Alt_L && symbol == XK_Alt_R) ||
+                                       (modifiers[m].symbol == XK_Shift_L && symbol == XK_Shift_R) ||
+                                       (modifiers[m].symbol == XK_Super_L && symbol == XK_Super_R);
+                    if (symbol == modifiers[m].symbol || right) masks[m] |= 1u << row;
+                }
+            }
+        }
+        XFreeModifiermap(map);
+    }
+
+    // The server's key code for a symbol; a spare one given the symbol when the map lacks it.
+    KeyCode keyCode(unsigned long symbol) {
+        if (KeyCode found = XKeysymToKeycode(display, symbol); found != 0) return found;
+        int lowest = 0;
+        int highest = 0;
+        XDisplayKeycodes(display, &lowest, &highest);
+        int perKey = 0;
+        KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perKey);
+        if (!map) return 0;
+        KeyCode spare = 0;
+        for (int key = highest; key >= lowest && spare == 0; --key) {
+            const KeySym* symbols = map + (key - lowest) * perKey;
+            if (std::all_of(symbols, symbols + perKey, [](KeySym s) { return s == noSymbol; })) {
+                spare = static_cast<KeyCode>(key);
+            }
+        }
+        XFree(map);
+        if (spare == 0) return 0;
+        KeySym wanted = symbol;
+        XChangeKeyboardMapping(display, spare, 1, &wanted, 1);
+        XSync(display, 0);
+        borrowed.push_back(spare);
+        return spare;
+    }
+
+    unsigned modifierState() {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return mask;
+    }
+};
+
+XTestEvents::XTestEvents(Say say, std::optional<std::string> display)
+    : say_(std::move(say)), displayName_(std::move(display)) {}
+
+XTestEvents::~XTestEvents() = default;
+
+XTestEvents::Connection* XTestEvents::connection() {
+    if (tried_) return connection_.get();
+    tried_ = true;
+    const char* environment = std::getenv("DISPLAY");
+    const std::string name = displayName_ ? *displayName_ : (environment ? environment : "");
+    std::string why;
+    if (name.empty()) {
+        why = std::getenv("WAYLAND_DISPLAY") ? "this Wayland session offers no X display (DISPLAY is not set)"
+                                             : "no X display is set (DISPLAY is not set)";
+    } else if (Display* display = XOpenDisplay(name.c_str()); !display) {
+        why = "the X display \u201c" + name + "\u201d cannot be reached";
+    } else {
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+            why = "the X display \u201c" + name + "\u201d has no XTest extension";
+            XCloseDisplay(display);
+        } else {
+            XSetErrorHandler(ignoreError);
+            connection_ = std::make_unique<Connection>();
+            connection_->display = display;
+            connection_->readModifierMasks();
+        }
+    }
+    if (!connection_ && say_) say_("XTest: keys, clicks and scrolls are not posted: " + why);
+    return connection_.get();
+}
+
+bool XTestEvents::available() { return connection() != nullptr; }
+bool XTestEvents::preflightPostEventAccess() { return available(); }
+bool XTestEvents::requestPostEventAccess() { return available(); }
+
+std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
+    const auto& table = keySymbols();
+    auto found = table.find(keyCode);
+    if (found == table.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<KeyboardEvent> XTestEvents::createKeyboardEvent(std::optional<EventSourceState> source,
+                                                              std::uint16_t keyCode, bool keyDown) {
+    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown};
+}
+
+std::optional<MouseEvent> XTestEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
+                                                        Point location, MouseButton button) {
+    return MouseEvent{.source = source, .type = type, .location = location, .button = button};
+}
+
+std::optional<ScrollEvent> XTestEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
+                                                          std::vector<std::int32_t> wheels) {
+    if (wheels.empty() || wheels.size() > 3) return std::nullopt;
+    return ScrollEvent{.source = source, .units = units, .wheels = std::move(wheels)};
+}
+
+std::optional<GestureEvent> XTestEvents::createEvent() { return GestureEvent{}; }
+
+void XTestEvents::post(const PostedEvent& event, EventTarget) {
+    Connection* x = connection();
+    if (!x) return;
+    if (const auto* key = std::get_if<KeyboardEvent>(&event)) postKey(*key);
+    else if (const auto* mouse = std::get_if<MouseEvent>(&event)) postMouse(*mouse);
+    else if (const auto* scroll = std::get_if<ScrollEvent>(&event)) postScroll(*scroll);
+    XFlush(x->display);
+}
+
+void XTestEvents::postKey(const KeyboardEvent& event) {
+    Connection& x = *connection_;
+    auto symbol = keySymbol(event.keyCode);
+    if (!symbol) return;
+    const KeyCode key = x.keyCode(*symbol);
+    if (key == 0) return;
+    if (isModifierSymbol(*symbol)) {
+        XTestFakeKeyEvent(x.display, key, event.keyDown ? 1 : 0, CurrentTime);
+        if (event.keyDown) x.keysDown.insert(key);
+        else x.keysDown.erase(key);
+        return;
+    }
+    if (event.keyDown) {
+        const unsigned state = x.modifierState();
+        std::vector<KeyCode>& around = x.pressedAround[key];
+        for (std::size_t m = 0; m < modifiers.size(); ++m) {
+            if ((event.flags & modifiers[m].flag) == 0 || (state & x.masks[m]) != 0) continue;
+            const KeyCode modifier = x.keyCode(modifiers[m].symbol);
+            if (modifier == 0) continue;
+            XTestFakeKeyEvent(x.display, modifier, 1, CurrentTime);
+            around.push_back(modifier);
+        }
+        XTestFakeKeyEvent(x.display, key, 1, CurrentTime);
+        x.keysDown.insert(key);
+        return;
+    }
+    XTestFakeKeyEvent(x.display, key, 0, CurrentTime);
+    x.keysDown.erase(key);
+    if (auto around = x.pressedAround.find(key); around != x.pressedAround.end()) {
+        for (auto modifier = around->second.rbegin(); modifier != around->second.rend(); ++modifier) {
+            XTestFakeKeyEvent(x.display, *modifier, 0, CurrentTime);
+        }
+        x.pressedAround.erase(around);
+    }
+}
+
+void XTestEvents::postMouse(const MouseEvent& event) {
+    Connection& x = *connection_;
+    XTestFakeMotionEvent(x.display, -1, static_cast<int>(event.location.x), static_cast<int>(event.location.y),
+                         CurrentTime);
+    const bool down = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::rightMouseDown;
+    const bool up = event.type == MouseEventType::leftMouseUp || event.type == MouseEventType::rightMouseUp;
+    if (!down && !up) return;
+    const bool right = event.type == MouseEventType::rightMouseDown || event.type == MouseEventType::rightMouseUp ||
+                       event.button == MouseButton::right;
+    const unsigned button = right ? 3 : event.button == MouseButton::center ? 2 : 1;
+    XTestFakeButtonEvent(x.display, button, down ? 1 : 0, CurrentTime);
+    if (down) x.buttonsDown.insert(button);
+    else x.buttonsDown.erase(button);
+}
+
+void XTestEvents::postScroll(const ScrollEvent& event) {
+    Connection& x = *connection_;
+    // Positive values scroll up (vertical) or left (sideways).
+    constexpr std::array<std::pair<unsigned, unsigned>, 2> buttons{{{4, 5}, {6, 7}}};
+    for (std::size_t wheel = 0; wheel < std::min<std::size_t>(event.wheels.size(), buttons.size()); ++wheel) {
+        int steps = event.wheels[wheel];
+        if (event.units == ScrollUnit::pixel) {
+            const int pixels = x.pixelRemainder[wheel] + steps;
+            steps = pixels / pixelsPerStep;
+            x.pixelRemainder[wheel] = pixels % pixelsPerStep;
+        }
+        const unsigned button = steps > 0 ? buttons[wheel].first : buttons[wheel].second;
+        for (int i = 0; i < std::abs(steps); ++i) {
+            XTestFakeButtonEvent(x.display, button, 1, CurrentTime);
+            XTestFakeButtonEvent(x.display, button, 0, CurrentTime);
+        }
+    }
+}
+
+std::uint64_t XTestEvents::flagsState(EventSourceState) {
+    Connection* x = connection();
+    if (!x) return 0;
+    const unsigned state = x->modifierState();
+    std::uint64_t flags = 0;
+    for (std::size_t m = 0; m < modifiers.size(); ++m) {
+        if ((state & x->masks[m]) != 0) flags |= modifiers[m].flag;
+    }
+    return flags;
+}
+
+std::uint64_t XTestEvents::eventTimestamp() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+} // namespace platform::host
+
+} // namespace corvane

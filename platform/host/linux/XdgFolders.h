@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace corvane {
+
+namespace platform::host {
+
+// The XDG base directories of a Linux user: where settings, state (logs) and caches go instead
+// of a macOS-style ~/Library. A variable that holds an absolute path wins; one that is unset,
+// empty or relative counts as unset, and the default below the home folder applies.
+struct XdgFolders {
+    std::filesystem::path config; // $XDG_CONFIG_HOME, default ~/.config
+    std::filesystem::path state;  // $XDG_STATE_HOME, default ~/.local/state
+    std::filesystem::path cache;  // $XDG_CACHE_HOME, default ~/.cache
+
+    using Environment = std::function<const char*(const char* name)>;
+    static XdgFolders of(const std::filesystem::path& home, const Environment& environment);
+    // From this process's environment.
+    static XdgFolders of(const std::filesystem::path& home);
+};
+
+} // namespace platform::host
+
+} // namespace corvane

@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Writes the touchpad event recordings of this folder.
+
+Each recording is what a touchpad's event device hands over through libevdev, following the
+kernel's multitouch protocol (type B): ABS_MT_SLOT names the slot that the following events
+change, ABS_MT_TRACKING_ID starts (0 or more) or ends (-1) a contact in it, only values that
+changed are sent, and SYN_REPORT closes a report. Devices also send the single-touch axes and
+the BTN_TOOL_* finger count alongside. Run it from anywhere; it rewrites the *.events files.
+"""
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Pad:
+    def __init__(self, name, bus, ident, axes, keys, slots):
+        self.name, self.bus, self.ident, self.axes, self.keys = name, bus, ident, axes, keys
+        self.slots = slots
+
+    def header(self):
+        lines = [f"name {self.name}", f"bus {self.bus}", f"id {self.ident[0]:#06x} {self.ident[1]:#06x}",
+                 "property INPUT_PROP_POINTER"]
+        if self.bus != "USB":
+            lines.append("property INPUT_PROP_BUTTONPAD")
+        for code, (lo, hi, res) in self.axes.items():
+            lines.append(f"axis {code} {lo} {hi} {res}")
+        lines += [f"key {k}" for k in self.keys]
+        return lines
+
+
+class Session:
+    """Writes reports as the kernel would: only what changed, the slot only when it changes."""
+
+    def __init__(self, pad, start, period):
+        self.pad, self.t, self.period = pad, start, period
+        self.lines = []
+        self.slot = 0
+        self.values = {}  # (slot, code) -> value
+        self.fingers = 0
+
+    def comment(self, text):
+        self.lines.append(f"# {text}")
+
+    def event(self, type_, code, value):
+        self.lines.append(f"{self.t:.6f} {type_} {code} {value}")
+
+    def set(self, slot, code, value, force=False):
+        if not force and self.values.get((slot, code)) == value:
+            return
+        if slot != self.slot:
+            self.event("EV_ABS", "ABS_MT_SLOT", slot)
+            self.slot = slot
+        self.event("EV_ABS", code, value)
+        self.values[(slot, code)] = value
+
+    def contact(self, slot, x, y, major=None, tool=None):
+        self.set(slot, "ABS_MT_POSITION_X", round(x))
+        self.set(slot, "ABS_MT_POSITION_Y", round(y))
+        if major is not None:
+            self.set(slot, "ABS_MT_TOUCH_MAJOR", round(major))
+        if tool is not None:
+            self.set(slot, "ABS_MT_TOOL_TYPE", tool)
+
+    def begin(self, slot, tracking, x, y, major=None, tool=None):
+        self.set(slot, "ABS_MT_TRACKING_ID", tracking, force=True)
+        self.contact(slot, x, y, major, tool)
+
+    def end(self, slot):
+        self.set(slot, "ABS_MT_TRACKING_ID", -1, force=True)
+
+    def tool(self, fingers):
+        names = {1: "BTN_TOOL_FINGER", 2: "BTN_TOOL_DOUBLETAP", 3: "BTN_TOOL_TRIPLETAP", 4: "BTN_TOOL_QUADTAP",
+                 5: "BTN_TOOL_QUINTTAP"}
+        if fingers == self.fingers:
+            return
+        if self.fingers == 0:
+            self.event("EV_KEY", "BTN_TOUCH", 1)
+        if self.fingers:
+            self.event("EV_KEY", names[self.fingers], 0)
+        if fingers:
+            self.event("EV_KEY", names[fingers], 1)
+        else:
+            self.event("EV_KEY", "BTN_TOUCH", 0)
+        self.fingers = fingers
+
+    def pointer(self, x, y):
+        self.event("EV_ABS", "ABS_X", round(x))
+        self.event("EV_ABS", "ABS_Y", round(y))
+
+    def report(self):
+        self.event("EV_SYN", "SYN_REPORT", 0)
+        self.t += self.period
+
+    def write(self, filename, description):
+        text = [f"# {line}" for line in description] + self.pad.header() + self.lines
+        with open(os.path.join(HERE, filename), "w") as out:
+            out.write("\n".join(text) + "\n")
+
+
+I2C = Pad("Example I2C Touchpad", "I2C", (0x04f3, 0x30a1),
+          {"ABS_X": (0, 1224, 12), "ABS_Y": (0, 804, 12), "ABS_MT_SLOT": (0, 4, 0),
+           "ABS_MT_POSITION_X": (0, 1224, 12), "ABS_MT_POSITION_Y": (0, 804, 12),
+           "ABS_MT_TOOL_TYPE": (0, 2, 0), "ABS_MT_TRACKING_ID": (0, 65535, 0)},
+          ["BTN_LEFT", "BTN_TOOL_FINGER", "BTN_TOOL_QUINTTAP", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP",
+           "BTN_TOOL_TRIPLETAP", "BTN_TOOL_QUADTAP"], 5)
+
+USB = Pad("Example USB Trackpad", "USB", (0x1d50, 0x6122),
+          {"ABS_X": (-4000, 4000, 50), "ABS_Y": (-2400, 2400, 40), "ABS_MT_SLOT": (0, 15, 0),
+           "ABS_MT_TOUCH_MAJOR": (0, 2000, 0), "ABS_MT_POSITION_X": (-4000, 4000, 50),
+           "ABS_MT_POSITION_Y": (-2400, 2400, 40), "ABS_MT_TOOL_TYPE": (0, 2, 0),
+           "ABS_MT_TRACKING_ID": (0, 65535, 0)},
+          ["BTN_LEFT", "BTN_TOOL_FINGER", "BTN_TOOL_QUINTTAP", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP",
+           "BTN_TOOL_TRIPLETAP", "BTN_TOOL_QUADTAP"], 16)
+
+PS2 = Pad("Example PS/2 Touchpad", "PS/2", (0x0002, 0x0007),
+          {"ABS_X": (1472, 5472, 40), "ABS_Y": (1408, 4448, 40), "ABS_MT_SLOT": (0, 1, 0),
+           "ABS_MT_POSITION_X": (1472, 5472, 40), "ABS_MT_POSITION_Y": (1408, 4448, 40),
+           "ABS_MT_TRACKING_ID": (0, 65535, 0)},
+          ["BTN_LEFT", "BTN_TOOL_FINGER", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP", "BTN_TOOL_TRIPLETAP",
+           "BTN_TOOL_QUADTAP"], 2)
+
+
+def three_finger_swipe_left():
+    s = Session(I2C, 100.0, 0.007)
+    s.comment("the first finger lands")
+    s.begin(0, 310, 700, 420)
+    s.tool(1)
+    s.pointer(700, 420)
+    s.report()
+    s.comment("two more land in the next report")
+    s.begin(1, 311, 812, 380)
+    s.begin(2, 312, 918, 436)
+    s.tool(3)
+    s.report()
+    s.report()
+    s.comment("the three move left together, about 40 % of the width in 0.18 s, wobbling a little")
+    steps = 26
+    for i in range(1, steps + 1):
+        dx = -490 * (1 - math.cos(math.pi * i / steps)) / 2
+        wobble = 3 * math.sin(i)
+        s.contact(0, 700 + dx, 420 + wobble)
+        s.contact(1, 812 + dx * 1.02, 380 - wobble)
+        s.contact(2, 918 + dx * 0.98, 436 + wobble / 2)
+        s.pointer(700 + dx, 420 + wobble)
+        s.report()
+    s.comment("the middle finger lifts first, mid-frame for the others")
+    s.end(1)
+    s.tool(2)
+    s.report()
+    s.comment("then the other two")
+    s.end(0)
+    s.end(2)
+    s.tool(0)
+    s.report()
+    s.write("i2c-three-finger-swipe-left.events",
+            ["A three-finger swipe to the left on a built-in I2C touchpad (102 x 67 mm, 12 units/mm,",
+             "five slots, no touch-major axis): fingers land over two reports and lift over two."])
+
+
+def slot_reuse():
+    s = Session(USB, 200.0, 0.011)
+    s.begin(0, 40, -1000, 0, major=450)
+    s.begin(1, 41, 1000, 400, major=430)
+    s.tool(2)
+    s.report()
+    s.contact(0, -980, 20, major=455)
+    s.contact(1, 1010, 410)
+    s.report()
+    s.comment("slot 0 ends and starts again in one report: a new tracking id, only y changed")
+    s.set(0, "ABS_MT_TRACKING_ID", 42, force=True)
+    s.set(0, "ABS_MT_POSITION_Y", -1200)
+    s.report()
+    s.comment("slot 1 ends mid-frame; slot 0 moves on")
+    s.end(1)
+    s.contact(0, -900, -1200)
+    s.tool(1)
+    s.report()
+    s.comment("a new contact in slot 1 keeps nothing of the old one but what the device does not resend")
+    s.begin(1, 43, 2000, 400, major=430)
+    s.tool(2)
+    s.report()
+    s.end(0)
+    s.end(1)
+    s.tool(0)
+    s.report()
+    s.comment("a report without contacts after one without contacts")
+    s.event("EV_KEY", "BTN_LEFT", 1)
+    s.report()
+    s.write("usb-slot-reuse.events",
+            ["An external USB trackpad (160 x 120 mm: 50 units/mm across, 40 down; touch major in",
+             "position units) whose slots end and start again, also within one report."])
+
+
+def palm():
+    s = Session(USB, 300.0, 0.011)
+    s.begin(0, 7, 0, 0, major=450)
+    s.tool(1)
+    s.report()
+    s.comment("the heel of a hand rests near the edge: a long major axis")
+    s.begin(1, 8, -2000, 2000, major=1600)
+    s.tool(2)
+    s.report()
+    s.end(1)
+    s.tool(1)
+    s.report()
+    s.comment("a contact the device itself calls a palm")
+    s.begin(2, 9, 2500, 1800, major=400, tool="MT_TOOL_PALM")
+    s.tool(2)
+    s.report()
+    s.end(0)
+    s.end(2)
+    s.tool(0)
+    s.report()
+    s.write("usb-palm.events",
+            ["A fingertip and two palms on the external USB trackpad: one by its size, one by the",
+             "tool type the device reports."])
+
+
+def dropped_report():
+    s = Session(I2C, 400.0, 0.007)
+    s.begin(0, 500, 300, 300)
+    s.begin(1, 501, 600, 300)
+    s.tool(2)
+    s.report()
+    s.contact(0, 310, 310)
+    s.contact(1, 610, 310)
+    s.report()
+    s.comment("the start of a report the kernel then dropped")
+    s.contact(0, 320, 320)
+    s.event("EV_SYN", "SYN_DROPPED", 0)
+    s.comment("while it was dropping, slot 0 lifted, slot 1 moved and slot 2 began: libevdev first ends")
+    s.comment("what ended, then brings every slot up to date, closing each part with a report")
+    s.event("EV_ABS", "ABS_MT_SLOT", 0)
+    s.event("EV_ABS", "ABS_MT_TRACKING_ID", -1)
+    s.event("EV_SYN", "SYN_REPORT", 0)
+    s.event("EV_ABS", "ABS_MT_SLOT", 0)
+    s.event("EV_ABS", "ABS_MT_POSITION_X", 340)
+    s.event("EV_ABS", "ABS_MT_POSITION_Y", 330)
+    s.event("EV_ABS", "ABS_MT_SLOT", 1)
+    s.event("EV_ABS", "ABS_MT_POSITION_X", 660)
+    s.event("EV_ABS", "ABS_MT_POSITION_Y", 340)
+    s.event("EV_ABS", "ABS_MT_SLOT", 2)
+    s.event("EV_ABS", "ABS_MT_TRACKING_ID", 502)
+    s.event("EV_ABS", "ABS_MT_POSITION_X", 900)
+    s.event("EV_ABS", "ABS_MT_POSITION_Y", 500)
+    s.event("EV_ABS", "ABS_MT_SLOT", 2)
+    s.event("EV_SYN", "SYN_REPORT", 0)
+    s.t += 0.030
+    s.values.update({(0, "ABS_MT_POSITION_X"): 340, (0, "ABS_MT_POSITION_Y"): 330,
+                     (1, "ABS_MT_POSITION_X"): 660, (1, "ABS_MT_POSITION_Y"): 340,
+                     (2, "ABS_MT_POSITION_X"): 900, (2, "ABS_MT_POSITION_Y"): 500})
+    s.slot = 2
+    s.comment("reports go on as usual")
+    s.contact(1, 670, 345)
+    s.contact(2, 905, 505)
+    s.report()
+    s.end(1)
+    s.end(2)
+    s.tool(0)
+    s.report()
+    s.write("i2c-dropped-report.events",
+            ["Two fingers on the built-in I2C touchpad, a report the kernel dropped, and the events",
+             "libevdev hands over to bring the slots up to date again."])
+
+
+def two_slot_swipe():
+    s = Session(PS2, 500.0, 0.0125)
+    s.begin(0, 90, 3000, 2800)
+    s.begin(1, 91, 3400, 2700)
+    s.tool(3)
+    s.pointer(3000, 2800)
+    s.report()
+    s.comment("three fingers, two slots: the third is counted by BTN_TOOL_TRIPLETAP only")
+    steps = 14
+    for i in range(1, steps + 1):
+        dx = -1400 * i / steps
+        s.contact(0, 3000 + dx, 2800 + (i % 2))
+        s.contact(1, 3400 + dx, 2700 - (i % 2))
+        s.pointer(3000 + dx, 2800)
+        s.report()
+    s.end(0)
+    s.end(1)
+    s.tool(0)
+    s.report()
+    s.write("ps2-two-slot-three-finger-swipe.events",
+            ["A three-finger swipe to the left on a PS/2 touchpad that tracks two contacts (100 x 76 mm,",
+             "40 units/mm) and counts the third finger with BTN_TOOL_TRIPLETAP."])
+
+
+if __name__ == "__main__":
+    three_finger_swipe_left()
+    slot_reuse()
+    palm()
+    dropped_report()
+    two_slot_swipe()

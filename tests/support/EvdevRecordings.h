@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ZadizezIved/Touch.h"
+#include "platform/host/linux/ContactFrameAssembler.h"
+#include "platform/host/linux/EventRecording.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The touchpad event recordings under tests/data/evdev, and the frames they make. Header only:
+// only the host test binaries (and the benchmark) link the evdev side.
+inline std::filesystem::path evdevRecordingPath(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "../data/evdev" / name;
+}
+
+// Throws when the file does not read (a test then fails with the message).
+inline platform::host::EventRecording loadEvdevRecording(const std::string& name) {
+    std::ifstream in(evdevRecordingPath(name), std::ios::binary);
+    if (!in) throw std::runtime_error("no recording " + evdevRecordingPath(name).string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = platform::host::EventRecording::parse(text.str());
+    if (!parsed.ok()) throw std::runtime_error(name + ": " + parsed.error().description);
+    return std::move(parsed).value();
+}
+
+struct EvdevFrame {
+    std::vector<Touch> touches;
+    double time = 0;
+};
+
+// Every frame the recording's events make, in order.
+inline std::vector<EvdevFrame> evdevFrames(const platform::host::EventRecording& recording) {
+    platform::host::ContactFrameAssembler assembler(platform::host::touchpadGeometry(recording.device));
+    std::vector<EvdevFrame> frames;
+    for (const auto& event : recording.events) {
+        if (assembler.feed(event)) frames.push_back({assembler.touches(), assembler.timestamp()});
+    }
+    return frames;
+}
+
+} // namespace corvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/host/linux/EventStream.h"
+#include "platform/host/linux/KernelEvent.h"
+#include "platform/host/linux/TouchpadSource.h"
+
+#include <linux/input.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Touchpads whose events come through pipes instead of device nodes: the test writes kernel
+// event records into a pipe, the reader reads them as it would a device's, and closing the
+// pipe is the touchpad going away. Header only: only the host test binaries and the benchmark
+// link the evdev side.
+class PipeTouchpads final : public platform::host::TouchpadSource {
+public:
+    ~PipeTouchpads() override {
+        for (auto& [node, pipe] : pipes_) {
+            if (pipe.readEnd >= 0) ::close(pipe.readEnd);
+            if (pipe.writeEnd >= 0) ::close(pipe.writeEnd);
+        }
+    }
+
+    // Attaches a touchpad; its node names it.
+    void attach(const platform::host::DeviceDescription& touchpad) {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+        attached_.push_back(touchpad);
+        pipes_[touchpad.node] = {ends[0], ends[1]};
+    }
+    void detach(const std::string& node) {
+        std::erase_if(attached_, [&](const auto& touchpad) { return touchpad.node == node; });
+    }
+
+    // Writes the events into the touchpad's pipe as the kernel's records, cut into pieces of
+    // `chunk` bytes (0: all at once) so that records also arrive split.
+    void write(const std::string& node, const std::vector<platform::host::KernelEvent>& events, std::size_t chunk = 0) {
+        std::vector<unsigned char> bytes = records(events);
+        const int to = pipes_.at(node).writeEnd;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t size = chunk == 0 ? bytes.size() - at : std::min(chunk, bytes.size() - at);
+            const ssize_t written = ::write(to, bytes.data() + at, size);
+            if (written <= 0) throw std::runtime_error("pipe write failed");
+            at += static_cast<std::size_t>(written);
+        }
+    }
+    // Closes the writing end: the reader sees the touchpad go away once it read everything.
+    void close(const std::string& node) {
+        int& end = pipes_.at(node).writeEnd;
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
+
+    static std::vector<unsigned char> records(const std::vector<platform::host::KernelEvent>& events) {
+        std::vector<unsigned char> bytes(events.size() * sizeof(input_event));
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            input_event record{};
+            const double whole = std::floor(events[i].time);
+            record.input_event_sec = static_cast<decltype(record.input_event_sec)>(whole);
+            record.input_event_usec = static_cast<decltype(record.input_event_usec)>(std::llround((events[i].time - whole) * 1e6));
+            record.type = events[i].type;
+            record.code = events[i].code;
+            record.value = events[i].value;
+            std::memcpy(bytes.data() + i * sizeof record, &record, sizeof record);
+        }
+        return bytes;
+    }
+
+    std::vector<platform::host::DeviceDescription> touchpads() override {
+        ++listings;
+        return attached_;
+    }
+    std::unique_ptr<platform::host::EventStream> open(const platform::host::DeviceDescription& touchpad) override {
+        auto found = pipes_.find(touchpad.node);
+        if (found == pipes_.end() || found->second.readEnd < 0) return nullptr;
+        // The stream owns the reading end from here on.
+        const int readEnd = found->second.readEnd;
+        found->second.readEnd = -1;
+        return std::make_unique<platform::host::RawEventStream>(readEnd);
+    }
+
+    int listings = 0;
+
+private:
+    struct Pipe {
+        int readEnd = -1;
+        int writeEnd = -1;
+    };
+    std::vector<platform::host::DeviceDescription> attached_;
+    std::map<std::string, Pipe> pipes_;
+};
+
+} // namespace corvane
