@@ -54,7 +54,7 @@ TEST(ReplayDesktop, IsAFreshDesktopWithOneScreenAndEveryPermission) {
     EXPECT_EQ(desktop.microphone().authorizationStatus(), platform::MicrophoneAuthorization::authorized);
     EXPECT_EQ(desktop.scheduler().uptime(), 0);
     // Without a configuration the program finds none and writes its default, as on a first launch.
-    EXPECT_FALSE(desktop.files().exists(desktop.home() / ConfigurationFile::homeRelativePath));
+    EXPECT_FALSE(desktop.files().exists(desktop.home() / "Library/Application Support/Quillmont/config.json"));
     EXPECT_TRUE(desktop.multitouch().calls().empty());
 }
 
@@ -62,7 +62,7 @@ TEST(ReplayDesktop, PutsTheGivenConfigurationInItsHome) {
     const std::string text = R"({"1-tap-top-left": {"keys": "cmd+t"}})";
     auto replay = made({.configuration = text, .devices = {}});
     auto& desktop = replay->desktop();
-    auto read = desktop.files().read(desktop.home() / ConfigurationFile::homeRelativePath);
+    auto read = desktop.files().read(desktop.home() / "Library/Application Support/Quillmont/config.json");
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*read, text);
     EXPECT_NE(desktop.home(), made({.configuration = text, .devices = {}})->desktop().home());
