@@ -211,18 +211,19 @@ std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
 
 std::optional<KeyboardEvent> XTestEvents::createKeyboardEvent(std::optional<EventSourceState> source,
                                                               std::uint16_t keyCode, bool keyDown) {
-    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown};
+    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
 }
 
 std::optional<MouseEvent> XTestEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
                                                         Point location, MouseButton button) {
-    return MouseEvent{.source = source, .type = type, .location = location, .button = button};
+    return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
 }
 
 std::optional<ScrollEvent> XTestEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
                                                           std::vector<std::int32_t> wheels) {
     if (wheels.empty() || wheels.size() > 3) return std::nullopt;
-    return ScrollEvent{.source = source, .units = units, .wheels = std::move(wheels)};
+    return ScrollEvent{
+        .source = source, .units = units, .wheels = std::move(wheels), .location = {}, .flags = 0, .fields = {}};
 }
 
 std::optional<GestureEvent> XTestEvents::createEvent() { return GestureEvent{}; }
