@@ -4,6 +4,7 @@
 // the key posting: into the simulated desktop, and through XTest to the X display when one is
 // reachable (run it under scripts/with-xvfb).
 #include <benchmark/benchmark.h>
+#include <linux/input.h>
 
 #include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/replay/ReplaySession.h"
@@ -22,8 +23,14 @@ namespace corvane {
 
 namespace {
 
+// The recording starts in slot 0, where a device starts; played again and again it must say so,
+// since its last events leave another slot current.
 const platform::host::EventRecording& swipe() {
-    static const auto recording = loadEvdevRecording("i2c-three-finger-swipe-left.events");
+    static const auto recording = [] {
+        auto loaded = loadEvdevRecording("i2c-three-finger-swipe-left.events");
+        loaded.events.insert(loaded.events.begin(), {loaded.events.front().time, EV_ABS, ABS_MT_SLOT, 0});
+        return loaded;
+    }();
     return recording;
 }
 
@@ -119,15 +126,16 @@ void reportToPostedKey(benchmark::State& state) {
                                    static_cast<std::int32_t>(touches.size()), assembler.timestamp() + offset,
                                    frameNumber++);
         }
-        program.desktop().scheduler().advance(0.05);
+        // The clock moves on with the frames, so that each swipe is a gesture of its own.
+        program.desktop().scheduler().advance(1);
         offset += 1;
         ++swipes;
     }
     state.SetItemsProcessed(swipes);
     const double keys = xtest ? static_cast<double>(counting->keys)
                               : static_cast<double>(program.desktop().effects().size() - before);
-    // Through XTest: the key events (control, shift and T, down and up); on the simulated
-    // desktop: every effect, those key events among them.
+    // Two a swipe: the shortcut's key down and up (XTest presses and releases the modifiers
+    // around them); on the simulated desktop every effect counts, those two among them.
     state.counters[xtest ? "keyEvents/swipe" : "effects/swipe"] = keys / static_cast<double>(swipes);
 }
 BENCHMARK(reportToPostedKey)->Arg(0)->Arg(1)->ArgName("xtest");
