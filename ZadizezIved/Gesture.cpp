@@ -116,12 +116,7 @@ Gesture Gesture::edgeSlide(Edge edge, Direction direction) {
     return g;
 }
 
-Gesture Gesture::pinch(std::int64_t fingers, PinchDirection direction) {
-    Gesture g(Kind::pinch);
-    g.fingers_ = fingers;
-    g.pinchDirection_ = direction;
-    return g;
-}
+Gesture Gesture::pinch(std::int64_t fingers, PinchDirection direction) { return Gesture(fingers, direction); }
 
 Gesture Gesture::rotate(Rotation rotation) {
     Gesture g(Kind::rotate);

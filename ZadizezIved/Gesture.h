@@ -150,10 +150,19 @@ public:
     // The nine force touches for one finger (eight regions, then the centre); empty otherwise.
     static std::vector<Gesture> forceTouches(std::int64_t fingers);
 
+    // Gestures with a meaning beyond their assignment: the pinches that show the apps when
+    // nothing else is assigned, and the five-finger pinch and spread that the desktop and the
+    // search panel answer to.
+    static const Gesture fourFingerPinchIn;  // "4-pinch-in"
+    static const Gesture fiveFingerPinchIn;  // "5-pinch-in"
+    static const Gesture fiveFingerSpread;   // "5-spread"
+
     friend bool operator==(const Gesture&, const Gesture&) = default;
 
 private:
-    explicit Gesture(Kind kind) : kind_(kind) {}
+    constexpr explicit Gesture(Kind kind) : kind_(kind) {}
+    constexpr Gesture(std::int64_t fingers, PinchDirection direction)
+        : kind_(Kind::pinch), fingers_(fingers), pinchDirection_(direction) {}
     static Gesture travel(Kind kind, std::int64_t fingers, Direction direction);
     static Gesture inRegion(Kind kind, std::optional<TapRegion> region);
 
@@ -166,5 +175,9 @@ private:
     Edge edge_ = Edge::left;
     std::optional<TapRegion> region_;
 };
+
+inline constexpr Gesture Gesture::fourFingerPinchIn{4, Gesture::PinchDirection::inward};
+inline constexpr Gesture Gesture::fiveFingerPinchIn{5, Gesture::PinchDirection::inward};
+inline constexpr Gesture Gesture::fiveFingerSpread{5, Gesture::PinchDirection::outward};
 
 } // namespace corvane

@@ -14,21 +14,64 @@ using Edge = Gesture::Edge;
 using PinchDirection = Gesture::PinchDirection;
 using Phase = Recognizer::DockPinchPhase;
 
+// The one-finger trace.
 constexpr std::size_t maxTracePoints = 1024;
 constexpr double traceSpacing = 0.003;
+
+// Taps and holds.
 constexpr double holdDelay = 1.0;
 constexpr double singleTapWindow = 0.28;
 constexpr float doubleTapReach = 0.12f;
-constexpr double releasedPinchLifetime = 3.0;
-constexpr double fiveFingerDownConfirm = 0.035;
+
+// Flicks and swipes.
 constexpr float flickMinTravel = 0.045f;
+// A flick's spread changes by less than this share of the pinch threshold.
+constexpr float flickSpreadLimit = 0.75f;
+// A movement is diagonal when its smaller component is at least this share of its larger one.
+constexpr float diagonalShare = 0.5f;
+// Width of the band along each edge where edge swipes start and edge slides run.
 constexpr float edgeBand = 0.15f;
+// Three-finger quadrants split the trackpad here in both directions.
+constexpr float quadrantSplit = 0.5f;
+
+// Five fingers moving down: the spread stays below this share of the pinch threshold and
+// changes by at most the limit once the swipe has waited for its confirmation.
+constexpr float fiveFingerDownSpreadShare = 0.85f;
+constexpr float fiveFingerDownMaxSpreadChange = 0.012f;
+constexpr double fiveFingerDownConfirm = 0.035;
+// Five fingers whose spread grows by less than this share of their travel are moving, not
+// spreading.
+constexpr float fiveFingerSpreadShareOfTravel = 0.5f;
+
+// The pinch threshold: max(floor, factor × anchor radius); lower for five fingers closing, or
+// spreading while the five-finger spread fires once.
+constexpr float pinchThresholdFloor = 0.035f;
+constexpr float pinchThresholdFactor = 0.2f;
+constexpr float fiveFingerThresholdFloor = 0.024f;
+constexpr float fiveFingerThresholdFactor = 0.13f;
+
+// A reversible pinch turns on at this share of the threshold and off again at or below the other.
+constexpr float reversibleOnRatio = 1.0f;
+constexpr float reversibleOffRatio = 0.45f;
+
+// Continuous Dock pinches start at a share of the threshold, report progress up to the limit and
+// report a change only when it moves by at least the step.
+constexpr float dockPinchStartShare = 0.12f;
+constexpr float fiveFingerDockPinchStartShare = 0.85f;
+constexpr float dockPinchProgressLimit = 2.5f;
+constexpr double dockPinchProgressStep = 0.005;
+constexpr double releasedPinchLifetime = 3.0;
+
+// Rotations: a spread radius of at least the minimum, and an arc that outweighs this share of
+// the travel.
+constexpr float rotationMinRadius = 0.025f;
+constexpr float rotationTravelShare = 0.75f;
 // One 32-bit float step below the float nearest to pi/7 (0.44879895).
 constexpr float rotationMinAngle = 0.44879892f;
 
 Gesture::Quadrant quadrantOf(float x, float y) {
-    const bool left = x < 0.5f;
-    if (y >= 0.5f) return left ? Gesture::Quadrant::upperLeft : Gesture::Quadrant::upperRight;
+    const bool left = x < quadrantSplit;
+    if (y >= quadrantSplit) return left ? Gesture::Quadrant::upperLeft : Gesture::Quadrant::upperRight;
     return left ? Gesture::Quadrant::lowerLeft : Gesture::Quadrant::lowerRight;
 }
 
@@ -65,32 +108,36 @@ bool startsAtEdge(Direction direction, float x, float y) {
 
 // The quantities of one frame with accepted contacts, measured against the anchor.
 struct Recognizer::FrameMeasures {
-    std::int64_t n = 0;
-    float cx = 0;
-    float cy = 0;
+    std::int64_t fingerCount = 0;
+    float centroidX = 0;
+    float centroidY = 0;
+    // The second accepted contact minus the first, with exactly two fingers.
+    std::optional<Vector> twoFingerVector;
+    bool firstTwoFingerFrame = false;
     bool spreadMeasured = false;
-    float r = 0;
-    std::optional<Vector> v;
-    float dx = 0;
-    float dy = 0;
-    float p = 0;
+    // Mean distance of the contacts from the centroid; 0 when not measured.
+    float spreadRadius = 0;
+    // Centroid travel since the anchoring, and its larger component.
+    float travelX = 0;
+    float travelY = 0;
+    float primaryTravel = 0;
     Direction direction = Direction::left;
     bool downward = false;
-    float dr = 0;
-    float threshold = 0;
+    float spreadChange = 0;
+    float pinchThreshold = 0;
 };
 
 Recognizer::Recognizer() {
-    traceActions_.reserve(Gesture::singleFingerCircles().size());
-    tracePoints_.reserve(maxTracePoints);
+    touch_.trace.actions.reserve(Gesture::singleFingerCircles().size());
+    touch_.trace.points.reserve(maxTracePoints);
 }
 
 bool Recognizer::acceptsContact(const Touch& touch) const {
     if (palmBlocked_) return false;
     // A position that is not a number would make the centroid one and fire spurious gestures.
     if (!std::isfinite(touch.x) || !std::isfinite(touch.y)) return false;
-    if (palmDetection && !(touch.size <= palmSize)) return false;
-    return touch.y >= restingEdge;
+    if (options.palmDetection && !(touch.size <= options.palmSize)) return false;
+    return touch.y >= options.restingEdge;
 }
 
 bool Recognizer::accepts(const Gesture& gesture) const {
@@ -102,88 +149,93 @@ bool Recognizer::accepts(const Gesture& gesture) const {
         case Kind::circle:
         case Kind::forceTouch:
         case Kind::edgeSlide:
-            return oneFingerActions.contains(gesture);
+            return options.oneFingerActions.contains(gesture);
         case Kind::flick:
         case Kind::swipe:
         case Kind::edgeSwipe:
         case Kind::tap:
         case Kind::pinch: {
             const std::int64_t n = gesture.fingers();
-            if (n == 1) return oneFingerActions.contains(gesture);
-            if (n >= minFingers) return true;
-            if (n == 2) return twoFingerActions.contains(gesture);
+            if (n == 1) return options.oneFingerActions.contains(gesture);
+            if (n >= options.minFingers) return true;
+            if (n == 2) return options.twoFingerActions.contains(gesture);
             return false;
         }
         case Kind::twoFingerRegionTap:
         case Kind::rotate:
-            return 2 >= minFingers || twoFingerActions.contains(gesture);
+            return 2 >= options.minFingers || options.twoFingerActions.contains(gesture);
         case Kind::quadrantDrag:
-            return 3 >= minFingers;
+            return 3 >= options.minFingers;
     }
     return false;
 }
 
 void Recognizer::reset() {
-    startTime_.reset();
-    twoFingerTapRegion_.reset();
-    pendingFlick_.reset();
-    flickLiftTime_.reset();
-    currentForceTarget_.reset();
-    pressedTarget_.reset();
-    peak_ = 0;
-    fired_ = false;
-    maxMove_ = 0;
-    rotationAxis_.reset();
-    anchor_.reset();
-    threeFingerDestination_.reset();
-    pendingThreeFingerSwipe_.reset();
-    pendingFiveFingerDown_.reset();
-    pendingQuadrantDrag_ = false;
-    reversiblePinch_.reset();
-    reversiblePinchActive_ = false;
-    traceActions_.clear();  // keeps the storage for the next touch
-    tracePoints_.clear();
-    pendingEdgeSlide_.reset();
+    Trace kept = std::move(touch_.trace);
+    kept.actions.clear();
+    kept.points.clear();
+    touch_ = TouchState{};
+    touch_.trace = std::move(kept);
 }
 
-bool Recognizer::spreadMeasured(std::int64_t n) const {
-    if (n == 4 || n == 5) return true;
-    if (n != 2) return false;
-    if (!twoFingerActions.empty() || minFingers < 3) return true;
+bool Recognizer::spreadMeasured(std::int64_t fingerCount) const {
+    if (fingerCount == 4 || fingerCount == 5) return true;
+    if (fingerCount != 2) return false;
+    if (!options.twoFingerActions.empty() || options.minFingers < 3) return true;
     const auto retained = retainedPinch();
     return retained && retained->fingers() == 2;
 }
 
+// ---- The frame ----
+
 std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double now) {
     dockPinchFrame_.reset();
     if (releasedPinch_ && now > releasedPinch_->deadline) releasedPinch_.reset();
+    if (palmGate(touches, now)) return std::nullopt;
 
-    if (palmDetection && std::any_of(touches.begin(), touches.end(),
-                                     [&](const Touch& touch) { return touch.size > palmSize; })) {
+    const bool restingFinger = restingFingerCounts(touches);
+    FrameMeasures frame = measureContacts(touches, restingFinger);
+    acceptedContactCount_ = frame.fingerCount;
+    if (frame.fingerCount == 0) return lift(now);
+
+    frame.firstTwoFingerFrame = frame.fingerCount == 2 && touch_.peak < 2;
+    if (!followFingerCount(frame.fingerCount, now)) return std::nullopt;
+    trackTouchTargets(frame);
+    measureSpread(touches, restingFinger, frame);
+    recordTrace(frame);
+    if (anchorNewFingerCount(frame, now)) return std::nullopt;
+    measureTravel(frame);
+    return recognize(frame, now);
+}
+
+// A palm blocks every frame until one without contacts; true while blocked.
+bool Recognizer::palmGate(std::span<const Touch> touches, double now) {
+    if (options.palmDetection && std::any_of(touches.begin(), touches.end(), [&](const Touch& touch) {
+            return touch.size > options.palmSize;
+        })) {
         palmBlocked_ = true;
         releasedPinch_.reset();
         endDockPinch(true, now);
         pendingSingleTap_.reset();
         reset();
     }
-    if (palmBlocked_) {
-        acceptedContactCount_ = 0;
-        if (touches.empty()) palmBlocked_ = false;
-        return std::nullopt;
-    }
+    if (!palmBlocked_) return false;
+    acceptedContactCount_ = 0;
+    if (touches.empty()) palmBlocked_ = false;
+    return true;
+}
 
-    // A lone finger resting on the near edge still counts when a tap in its bottom-row cell is
-    // assigned: that is the only way to reach those cells.
-    bool restingFinger = false;
-    if (touches.size() == 1 && peak_ <= 1) {
-        const Touch& touch = touches[0];
-        if (touch.y < restingEdge && (!palmDetection || touch.size <= palmSize)) {
-            if (auto region = tapRegionAt(touch.x, touch.y)) {
-                restingFinger = accepts(Gesture::regionTap(*region)) || accepts(Gesture::doubleTap(region));
-            }
-        }
-    }
+// A lone finger resting on the near edge still counts when a tap in its bottom-row cell is
+// assigned: that is the only way to reach those cells.
+bool Recognizer::restingFingerCounts(std::span<const Touch> touches) const {
+    if (touches.size() != 1 || touch_.peak > 1) return false;
+    const Touch& touch = touches[0];
+    if (!(touch.y < options.restingEdge) || (options.palmDetection && !(touch.size <= options.palmSize))) return false;
+    const auto region = tapRegionAt(touch.x, touch.y);
+    return region && (accepts(Gesture::regionTap(*region)) || accepts(Gesture::doubleTap(region)));
+}
 
+Recognizer::FrameMeasures Recognizer::measureContacts(std::span<const Touch> touches, bool restingFinger) const {
     FrameMeasures frame;
     float sumX = 0;
     float sumY = 0;
@@ -191,7 +243,7 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
     const Touch* second = nullptr;
     for (const Touch& touch : touches) {
         if (!restingFinger && !acceptsContact(touch)) continue;
-        ++frame.n;
+        ++frame.fingerCount;
         sumX += touch.x;
         sumY += touch.y;
         if (!first) {
@@ -200,108 +252,130 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
             second = &touch;
         }
     }
-    const std::int64_t n = frame.n;
-    acceptedContactCount_ = n;
-    if (n == 0) return lift(now);
+    if (frame.fingerCount == 0) return frame;
+    frame.centroidX = sumX / static_cast<float>(frame.fingerCount);
+    frame.centroidY = sumY / static_cast<float>(frame.fingerCount);
+    if (frame.fingerCount == 2) frame.twoFingerVector = Vector{second->x - first->x, second->y - first->y};
+    return frame;
+}
 
-    if (!startTime_) startTime_ = now;
-    if (n > peak_) {
+// The touch's start and peak. False when a pinch holds the touch and a finger has left it: such
+// a frame does nothing more.
+bool Recognizer::followFingerCount(std::int64_t fingerCount, double now) {
+    if (!touch_.startTime) touch_.startTime = now;
+    if (fingerCount > touch_.peak) {
+        // A finger beyond the peak ends the pinch; a reversible one leaves the touch fired
+        // while its action is on.
+        if (const ReversiblePinch* reversible = reversiblePinch()) {
+            touch_.fired = reversible->active;
+            touch_.pinch = std::monostate{};
+        }
         endDockPinch(true, now);
-        if (reversiblePinch_) {
-            fired_ = reversiblePinchActive_;
-            reversiblePinch_.reset();
-            reversiblePinchActive_ = false;
-        }
-        pendingFlick_.reset();
-        flickLiftTime_.reset();
-    } else if (n < peak_) {
-        if (!flickLiftTime_) flickLiftTime_ = now;
+        touch_.pendingFlick.reset();
+        touch_.flickLiftTime.reset();
+    } else if (fingerCount < touch_.peak) {
+        if (!touch_.flickLiftTime) touch_.flickLiftTime = now;
     } else {
-        flickLiftTime_.reset();
+        touch_.flickLiftTime.reset();
     }
-    const bool firstTwoFingerFrame = n == 2 && peak_ < 2;
-    peak_ = std::max(peak_, n);
-    if ((reversiblePinch_ || dockPinch_) && n < peak_) return std::nullopt;
+    touch_.peak = std::max(touch_.peak, fingerCount);
+    return !(pinchEngaged() && fingerCount < touch_.peak);
+}
 
-    frame.cx = sumX / static_cast<float>(n);
-    frame.cy = sumY / static_cast<float>(n);
-    if (firstTwoFingerFrame) twoFingerTapRegion_ = Gesture::twoFingerRegionTap(tapRegionAt(frame.cx, frame.cy));
-
-    if (n == 1 && peak_ == 1) {
-        currentForceTarget_ = Gesture::forceTouch(tapRegionAt(frame.cx, frame.cy));
+// The two-finger tap region, the force-touch targets and the three-finger destination.
+void Recognizer::trackTouchTargets(const FrameMeasures& frame) {
+    const std::int64_t n = frame.fingerCount;
+    if (frame.firstTwoFingerFrame) {
+        touch_.twoFingerTapRegion = Gesture::twoFingerRegionTap(tapRegionAt(frame.centroidX, frame.centroidY));
+    }
+    if (n == 1 && touch_.peak == 1) {
+        touch_.currentForceTarget = Gesture::forceTouch(tapRegionAt(frame.centroidX, frame.centroidY));
     } else {
-        currentForceTarget_.reset();
-        pressedTarget_.reset();
+        touch_.currentForceTarget.reset();
+        touch_.pressedTarget.reset();
     }
-
-    if (n == 3 && peak_ == 3) {
-        threeFingerDestination_ = quadrantOf(frame.cx, frame.cy);
-    } else if (peak_ >= 4) {
-        threeFingerDestination_.reset();
+    if (n == 3 && touch_.peak == 3) {
+        touch_.threeFingerDestination = quadrantOf(frame.centroidX, frame.centroidY);
+    } else if (touch_.peak >= 4) {
+        touch_.threeFingerDestination.reset();
     }
+}
 
-    frame.spreadMeasured = spreadMeasured(n);
-    if (frame.spreadMeasured) {
-        float sum = 0;
-        for (const Touch& touch : touches) {
-            if (!restingFinger && !acceptsContact(touch)) continue;
-            const float ox = touch.x - frame.cx;
-            const float oy = touch.y - frame.cy;
-            sum += std::sqrt(ox * ox + oy * oy);
+void Recognizer::measureSpread(std::span<const Touch> touches, bool restingFinger, FrameMeasures& frame) const {
+    frame.spreadMeasured = spreadMeasured(frame.fingerCount);
+    if (!frame.spreadMeasured) return;
+    float sum = 0;
+    for (const Touch& touch : touches) {
+        if (!restingFinger && !acceptsContact(touch)) continue;
+        const float ox = touch.x - frame.centroidX;
+        const float oy = touch.y - frame.centroidY;
+        sum += std::sqrt(ox * ox + oy * oy);
+    }
+    frame.spreadRadius = sum / static_cast<float>(frame.fingerCount);
+}
+
+// The one-finger trace, while the touch has only ever had one finger and nothing fired.
+void Recognizer::recordTrace(const FrameMeasures& frame) {
+    if (touch_.peak != 1 || touch_.fired) return;
+    Trace& trace = touch_.trace;
+    if (!touch_.anchor) {
+        trace.actions.clear();
+        for (const Gesture& circle : Gesture::singleFingerCircles()) {
+            if (accepts(circle)) trace.actions.push_back(circle);
         }
-        frame.r = sum / static_cast<float>(n);
     }
-    if (n == 2) frame.v = Vector{second->x - first->x, second->y - first->y};
-
-    if (peak_ == 1 && !fired_) {
-        if (!anchor_) {
-            traceActions_.clear();
-            for (const Gesture& circle : Gesture::singleFingerCircles()) {
-                if (accepts(circle)) traceActions_.push_back(circle);
-            }
+    if (!trace.actions.empty() && trace.points.size() < maxTracePoints) {
+        const TracePoint point{frame.centroidX, frame.centroidY};
+        if (trace.points.empty() ||
+            std::hypot(point.x - trace.points.back().x, point.y - trace.points.back().y) >= traceSpacing) {
+            trace.points.push_back(point);
         }
-        if (!traceActions_.empty() && tracePoints_.size() < maxTracePoints) {
-            const TracePoint point{frame.cx, frame.cy};
-            if (tracePoints_.empty() ||
-                std::hypot(point.x - tracePoints_.back().x, point.y - tracePoints_.back().y) >= traceSpacing) {
-                tracePoints_.push_back(point);
-            }
-        }
-        pendingEdgeSlide_.reset();
     }
+    touch_.pendingEdgeSlide.reset();
+}
 
-    // The first frame at a new finger count only anchors.
-    if (!anchor_ || anchor_->count != n) {
-        rotationAxis_ = frame.v;
-        if (n == 3) pendingThreeFingerSwipe_.reset();
-        anchor_ = Anchor{frame.cx, frame.cy, n, frame.r};
-        flickAnchorTime_ = now;
-        return std::nullopt;
-    }
+// The first frame at a new finger count only anchors; true when this frame did.
+bool Recognizer::anchorNewFingerCount(const FrameMeasures& frame, double now) {
+    const std::int64_t n = frame.fingerCount;
+    if (touch_.anchor && touch_.anchor->count == n) return false;
+    touch_.rotationAxis = frame.twoFingerVector;
+    if (n == 3) touch_.pendingThreeFingerSwipe.reset();
+    touch_.anchor = Anchor{frame.centroidX, frame.centroidY, n, frame.spreadRadius};
+    flickAnchorTime_ = now;
+    return true;
+}
 
-    frame.dx = frame.cx - anchor_->x;
-    frame.dy = frame.cy - anchor_->y;
-    const float ax = std::fabs(frame.dx);
-    const float ay = std::fabs(frame.dy);
-    frame.p = std::max(ax, ay);
+void Recognizer::measureTravel(FrameMeasures& frame) {
+    const Anchor& anchor = *touch_.anchor;
+    frame.travelX = frame.centroidX - anchor.x;
+    frame.travelY = frame.centroidY - anchor.y;
+    const float ax = std::fabs(frame.travelX);
+    const float ay = std::fabs(frame.travelY);
+    frame.primaryTravel = std::max(ax, ay);
+    // Equal components read as vertical.
     if (ax > ay) {
-        frame.direction = frame.dx > 0 ? Direction::right : Direction::left;
+        frame.direction = frame.travelX > 0 ? Direction::right : Direction::left;
     } else {
-        frame.direction = frame.dy > 0 ? Direction::up : Direction::down;
+        frame.direction = frame.travelY > 0 ? Direction::up : Direction::down;
     }
-    frame.downward = ay >= ax && frame.dy < 0;
-    frame.dr = frame.r - anchor_->radius;
-    frame.threshold = std::max(0.035f, 0.2f * anchor_->radius);
-    if (n == 5 && (frame.dr < 0 || discretePinches.contains(std::string_view("5-spread")))) {
-        frame.threshold = std::max(0.024f, 0.13f * anchor_->radius);
+    frame.downward = ay >= ax && frame.travelY < 0;
+    frame.spreadChange = frame.spreadRadius - anchor.radius;
+    frame.pinchThreshold = std::max(pinchThresholdFloor, pinchThresholdFactor * anchor.radius);
+    if (frame.fingerCount == 5 &&
+        (frame.spreadChange < 0 || options.discretePinches.contains(Gesture::fiveFingerSpread))) {
+        frame.pinchThreshold = std::max(fiveFingerThresholdFloor, fiveFingerThresholdFactor * anchor.radius);
     }
-    maxMove_ = std::max({maxMove_, frame.p, std::fabs(frame.dr)});
+    touch_.maxMove = std::max({touch_.maxMove, frame.primaryTravel, std::fabs(frame.spreadChange)});
+}
 
-    if (fired_ || n != peak_) return std::nullopt;
+// Hold, rotation, pinch, then flick and swipe; a fired touch, or one below its peak, fires nothing.
+std::optional<Gesture> Recognizer::recognize(const FrameMeasures& frame, double now) {
+    const std::int64_t n = frame.fingerCount;
+    if (touch_.fired || n != touch_.peak) return std::nullopt;
     if (n == 1) {
         if (auto hold = holdTest(now)) return hold;
     }
-    if (n == 2 && rotationAxis_) {
+    if (n == 2 && touch_.rotationAxis) {
         if (auto rotation = rotationTest(frame)) return rotation;
     }
     if (frame.spreadMeasured) {
@@ -311,20 +385,24 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
     return flickAndSwipeStage(frame, now);
 }
 
+// ---- Stages ----
+
 std::optional<Gesture> Recognizer::holdTest(double now) {
-    if (!startTime_ || now - *startTime_ < holdDelay || maxMove_ > tapMaxMove) return std::nullopt;
-    Gesture candidate = Gesture::hold(tapRegionAt(anchor_->x, anchor_->y));
+    if (!touch_.startTime || now - *touch_.startTime < holdDelay || touch_.maxMove > options.tapMaxMove) {
+        return std::nullopt;
+    }
+    Gesture candidate = Gesture::hold(tapRegionAt(touch_.anchor->x, touch_.anchor->y));
     if (!accepts(candidate)) candidate = Gesture::hold(std::nullopt);
     if (!accepts(candidate)) return std::nullopt;
-    fired_ = true;
+    touch_.fired = true;
     return candidate;
 }
 
 std::optional<Gesture> Recognizer::rotationTest(const FrameMeasures& frame) {
-    const float r0 = std::min(anchor_->radius, frame.r);
-    if (!(r0 >= 0.025f) || dockPinch_ || reversiblePinch_ || !frame.v) return std::nullopt;
-    const Vector a = *rotationAxis_;
-    const Vector v = *frame.v;
+    const float r0 = std::min(touch_.anchor->radius, frame.spreadRadius);
+    if (!(r0 >= rotationMinRadius) || pinchEngaged() || !frame.twoFingerVector) return std::nullopt;
+    const Vector a = *touch_.rotationAxis;
+    const Vector v = *frame.twoFingerVector;
     float dot = a.x * v.x + a.y * v.y;
     float cross = a.x * v.y - a.y * v.x;
     // Keeps the angle within ±pi/2, so two contacts trading places read as no turn.
@@ -334,42 +412,49 @@ std::optional<Gesture> Recognizer::rotationTest(const FrameMeasures& frame) {
     }
     const float angle = std::atan2(cross, dot);
     const float arc = r0 * std::fabs(angle);
-    maxMove_ = std::max(maxMove_, arc);
+    touch_.maxMove = std::max(touch_.maxMove, arc);
+    if (!(std::fabs(angle) >= rotationMinAngle &&
+          arc >= std::max(rotationTravelShare * frame.primaryTravel, std::fabs(frame.spreadChange)))) {
+        return std::nullopt;
+    }
     const Gesture rotation =
         Gesture::rotate(angle >= 0 ? Gesture::Rotation::counterclockwise : Gesture::Rotation::clockwise);
-    if (std::fabs(angle) >= rotationMinAngle && arc >= std::max(0.75f * frame.p, std::fabs(frame.dr)) &&
-        accepts(rotation)) {
-        fired_ = true;
-        return rotation;
-    }
-    return std::nullopt;
+    if (!accepts(rotation)) return std::nullopt;
+    touch_.fired = true;
+    return rotation;
 }
 
 Recognizer::Outcome Recognizer::pinchStage(const FrameMeasures& frame, double now) {
-    const Gesture pinch = Gesture::pinch(frame.n, frame.dr >= 0 ? PinchDirection::outward : PinchDirection::inward);
-    const float change = std::fabs(frame.dr);
-    // Five fingers whose spread grows by less than half their travel are moving, not spreading.
-    if (frame.n == 5 && frame.dr >= 0 && !dockPinch_ && !reversiblePinch_ && change < 0.5f * frame.p) return {};
-
-    if (updateDockPinch(pinch, frame.dr, frame.threshold, frame.n == 5 ? 0.85f : 0.12f)) return {true, {}};
-
-    if (reversiblePinch_) {
-        const float ratio = pinch == *reversiblePinch_ ? change / frame.threshold : 0.0f;
-        if (reversiblePinchActive_) {
-            if (ratio > 0.45f) return {true, {}};
-            reversiblePinchActive_ = false;
-        } else {
-            if (ratio < 1.0f) return {true, {}};
-            reversiblePinchActive_ = true;
-        }
-        return {true, reversiblePinch_};
+    const std::int64_t n = frame.fingerCount;
+    const float spreadChange = frame.spreadChange;
+    const float threshold = frame.pinchThreshold;
+    const Gesture pinch = Gesture::pinch(n, spreadChange >= 0 ? PinchDirection::outward : PinchDirection::inward);
+    const float change = std::fabs(spreadChange);
+    if (n == 5 && spreadChange >= 0 && !pinchEngaged() && change < fiveFingerSpreadShareOfTravel * frame.primaryTravel) {
+        return {};
     }
 
-    if (change < frame.threshold) return {};
+    if (updateDockPinch(pinch, spreadChange, threshold, n == 5 ? fiveFingerDockPinchStartShare : dockPinchStartShare)) {
+        return {true, {}};
+    }
 
-    if (discretePinches.contains(pinch) && accepts(pinch)) {
+    if (ReversiblePinch* reversible = reversiblePinch()) {
+        const float ratio = pinch == reversible->gesture ? change / threshold : 0.0f;
+        if (reversible->active) {
+            if (ratio > reversibleOffRatio) return {true, {}};
+            reversible->active = false;
+        } else {
+            if (ratio < reversibleOnRatio) return {true, {}};
+            reversible->active = true;
+        }
+        return {true, reversible->gesture};
+    }
+
+    if (change < threshold) return {};
+
+    if (options.discretePinches.contains(pinch) && accepts(pinch)) {
         releasedPinch_.reset();
-        fired_ = true;
+        touch_.fired = true;
         return {true, pinch};
     }
     if (releasedPinch_ && releasedPinch_->gesture.fingers() == pinch.fingers()) {
@@ -378,202 +463,197 @@ Recognizer::Outcome Recognizer::pinchStage(const FrameMeasures& frame, double no
         // which undoes it, and keeps toggling within this touch.
         const Gesture released = releasedPinch_->gesture;
         releasedPinch_.reset();
-        reversiblePinch_ = released;
-        reversiblePinchActive_ = false;
-        anchor_ = Anchor{frame.cx, frame.cy, frame.n, frame.r};
+        touch_.pinch = ReversiblePinch{released, false};
+        touch_.anchor = Anchor{frame.centroidX, frame.centroidY, n, frame.spreadRadius};
         flickAnchorTime_ = now;
         return {true, released};
     }
-    if (interactivePinches.contains(pinch) && accepts(pinch)) {
+    if (options.interactivePinches.contains(pinch) && accepts(pinch)) {
         releasedPinch_.reset();
-        reversiblePinch_ = pinch;
-        reversiblePinchActive_ = true;
+        touch_.pinch = ReversiblePinch{pinch, true};
         return {true, pinch};
     }
     if (accepts(pinch)) {
-        fired_ = true;
+        touch_.fired = true;
         return {true, pinch};
     }
     return {};
 }
 
 bool Recognizer::updateDockPinch(const Gesture& pinch, float change, float threshold, float startFraction) {
-    const double progress = std::min(std::fabs(change) / threshold, 2.5f);
-    if (dockPinch_) {
+    const double progress = std::min(std::fabs(change) / threshold, dockPinchProgressLimit);
+    if (DockPinchFrame* running = runningDockPinch()) {
         // A normal pinch measures movement in its own sense, a resuming one movement against it.
-        const bool inSense = (pinch == dockPinch_->gesture) != dockPinch_->resuming;
+        const bool inSense = (pinch == running->gesture) != running->resuming;
         const double next = inSense ? progress : 0.0;
-        if (std::fabs(next - dockPinch_->progress) >= 0.005) {
-            dockPinch_->phase = Phase::changed;
-            dockPinch_->progress = next;
-            dockPinchFrame_ = dockPinch_;
+        if (std::fabs(next - running->progress) >= dockPinchProgressStep) {
+            running->phase = Phase::changed;
+            running->progress = next;
+            dockPinchFrame_ = *running;
         }
         return true;
     }
-    if (!continuousDockPinches || discretePinches.contains(pinch) || std::fabs(change) < startFraction * threshold) {
+    if (!options.continuousDockPinches || std::fabs(change) < startFraction * threshold ||
+        options.discretePinches.contains(pinch)) {
         return false;
     }
-    if (interactivePinches.contains(pinch)) {
+    if (options.interactivePinches.contains(pinch)) {
         releasedPinch_.reset();
-        dockPinch_ = DockPinchFrame{pinch, Phase::began, progress, false};
-        dockPinchFrame_ = dockPinch_;
+        touch_.pinch = DockPinchFrame{pinch, Phase::began, progress, false};
+        dockPinchFrame_ = std::get<DockPinchFrame>(touch_.pinch);
         return true;
     }
     if (releasedPinch_ && releasedPinch_->gesture.fingers() == pinch.fingers() && releasedPinch_->gesture != pinch &&
-        !discretePinches.contains(releasedPinch_->gesture)) {
+        !options.discretePinches.contains(releasedPinch_->gesture)) {
         const Gesture released = releasedPinch_->gesture;
         releasedPinch_.reset();
-        dockPinch_ = DockPinchFrame{released, Phase::began, progress, true};
-        dockPinchFrame_ = dockPinch_;
+        touch_.pinch = DockPinchFrame{released, Phase::began, progress, true};
+        dockPinchFrame_ = std::get<DockPinchFrame>(touch_.pinch);
         return true;
     }
     return false;
 }
 
 void Recognizer::endDockPinch(bool cancel, double now) {
-    if (!dockPinch_) return;
-    const bool cancelled = cancel || dockPinch_->progress < 1.0;
-    if (!cancelled && !dockPinch_->resuming) releasedPinch_ = ReleasedPinch{dockPinch_->gesture, now + releasedPinchLifetime};
-    dockPinch_->phase = cancelled ? Phase::cancelled : Phase::ended;
-    dockPinchFrame_ = dockPinch_;
-    dockPinch_.reset();
+    DockPinchFrame* running = runningDockPinch();
+    if (!running) return;
+    const bool cancelled = cancel || running->progress < 1.0;
+    if (!cancelled && !running->resuming) {
+        releasedPinch_ = ReleasedPinch{running->gesture, now + releasedPinchLifetime};
+    }
+    running->phase = cancelled ? Phase::cancelled : Phase::ended;
+    dockPinchFrame_ = *running;
+    touch_.pinch = std::monostate{};
 }
 
 std::optional<Gesture> Recognizer::flickAndSwipeStage(const FrameMeasures& frame, double now) {
-    const std::int64_t n = frame.n;
-    const float ax = std::fabs(frame.dx);
-    const float ay = std::fabs(frame.dy);
+    const std::int64_t n = frame.fingerCount;
+    const float ax = std::fabs(frame.travelX);
+    const float ay = std::fabs(frame.travelY);
+    const float travel = frame.primaryTravel;
 
+    // The edge slide one finger may make, or whether the swipe starts at an edge.
     std::optional<Gesture> edgeSlide;
     bool fromEdge = false;
-    if (edgeDetection && n == 1) {
+    if (options.edgeDetection && n == 1) {
+        const Anchor& anchor = *touch_.anchor;
         for (Edge edge : Edge::allCases()) {
             const auto along = edge.directions();
             if (along[0] != frame.direction && along[1] != frame.direction) continue;
-            if (inEdgeBand(edge, anchor_->x, anchor_->y) && inEdgeBand(edge, frame.cx, frame.cy)) {
+            if (inEdgeBand(edge, anchor.x, anchor.y) && inEdgeBand(edge, frame.centroidX, frame.centroidY)) {
                 edgeSlide = Gesture::edgeSlide(edge, frame.direction);
                 break;
             }
         }
-    } else if (edgeDetection && n >= 2 && n <= 5) {
-        fromEdge = startsAtEdge(frame.direction, anchor_->x, anchor_->y);
+    } else if (options.edgeDetection && n >= 2 && n <= 5) {
+        fromEdge = startsAtEdge(frame.direction, touch_.anchor->x, touch_.anchor->y);
     }
     const Gesture swipe = fromEdge ? Gesture::edgeSwipe(n, frame.direction) : Gesture::swipe(n, frame.direction);
 
-    const Gesture flick = Gesture::flick(n, frame.direction);
-    if (flickActions.contains(flick) && now - flickAnchorTime_ <= flickDuration && frame.p >= flickMinTravel &&
-        std::min(ax, ay) < 0.5f * frame.p && std::fabs(frame.dr) < 0.75f * frame.threshold) {
-        std::optional<Gesture> fallback = n == 1 ? edgeSlide : std::optional<Gesture>(swipe);
-        if (frame.p < swipeDistance || (fallback && !accepts(*fallback))) fallback.reset();
-        pendingFlick_ = PendingFlick{flick, fallback, flickAnchorTime_ + flickDuration};
-        return std::nullopt;
+    // The numbers first: they decide most frames without a lookup.
+    if (now - flickAnchorTime_ <= flickDuration && travel >= flickMinTravel &&
+        std::min(ax, ay) < diagonalShare * travel &&
+        std::fabs(frame.spreadChange) < flickSpreadLimit * frame.pinchThreshold) {
+        const Gesture flick = Gesture::flick(n, frame.direction);
+        if (options.flickActions.contains(flick)) {
+            std::optional<Gesture> fallback = n == 1 ? edgeSlide : std::optional<Gesture>(swipe);
+            if (travel < options.swipeDistance || (fallback && !accepts(*fallback))) fallback.reset();
+            touch_.pendingFlick = PendingFlick{flick, fallback, flickAnchorTime_ + flickDuration};
+            return std::nullopt;
+        }
     }
-    pendingFlick_.reset();
+    touch_.pendingFlick.reset();
 
-    if (frame.p < swipeDistance) {
-        if (n == 5) pendingFiveFingerDown_.reset();
-        if (n == 3) pendingThreeFingerSwipe_.reset();
+    if (travel < options.swipeDistance) {
+        if (n == 5) touch_.pendingFiveFingerDown.reset();
+        if (n == 3) touch_.pendingThreeFingerSwipe.reset();
         return std::nullopt;
     }
 
     if (n == 1) {
         // One finger never swipes; it may slide along an edge.
         if (!edgeSlide || !accepts(*edgeSlide)) return std::nullopt;
-        if (!traceActions_.empty()) {
-            pendingEdgeSlide_ = edgeSlide;  // a circle may still win at lift
+        if (!touch_.trace.actions.empty()) {
+            touch_.pendingEdgeSlide = edgeSlide;  // a circle may still win at lift
             return std::nullopt;
         }
-        fired_ = true;
+        touch_.fired = true;
         return edgeSlide;
     }
 
     if (!accepts(swipe)) return std::nullopt;
 
     if (n == 5 && frame.downward) {
-        if (std::fabs(frame.dr) < 0.85f * frame.threshold) {
-            const double since = pendingFiveFingerDown_ ? pendingFiveFingerDown_->since : now;
-            pendingFiveFingerDown_ = PendingFiveFingerDown{swipe, since};
-            if (now - since >= fiveFingerDownConfirm && std::fabs(frame.dr) <= 0.012f) {
-                fired_ = true;
+        const float change = std::fabs(frame.spreadChange);
+        if (change < fiveFingerDownSpreadShare * frame.pinchThreshold) {
+            const double since = touch_.pendingFiveFingerDown ? touch_.pendingFiveFingerDown->since : now;
+            touch_.pendingFiveFingerDown = PendingFiveFingerDown{swipe, since};
+            if (now - since >= fiveFingerDownConfirm && change <= fiveFingerDownMaxSpreadChange) {
+                touch_.fired = true;
                 return swipe;
             }
             return std::nullopt;
         }
-        pendingFiveFingerDown_.reset();
+        touch_.pendingFiveFingerDown.reset();
         return std::nullopt;
     }
 
-    if (n == 3 && (!quadrantActions.empty() || previewedThreeFingerSwipes.contains(swipe))) {
-        pendingThreeFingerSwipe_ = swipe;
-        pendingQuadrantDrag_ = std::min(ax, ay) >= 0.5f * frame.p;
+    if (n == 3 && (!options.quadrantActions.empty() || options.previewedThreeFingerSwipes.contains(swipe))) {
+        touch_.pendingThreeFingerSwipe = swipe;
+        touch_.pendingQuadrantDrag = std::min(ax, ay) >= diagonalShare * travel;
         return std::nullopt;
     }
 
-    fired_ = true;
+    touch_.fired = true;
     return swipe;
 }
 
+// ---- Lift ----
+
 std::optional<Gesture> Recognizer::lift(double now) {
-    if (dockPinch_) {
-        endDockPinch(false, now);
-        reset();
-        return std::nullopt;
-    }
-    if (reversiblePinch_) {
-        if (reversiblePinchActive_) releasedPinch_ = ReleasedPinch{*reversiblePinch_, now + releasedPinchLifetime};
-        reset();
-        return std::nullopt;
-    }
-    if (!fired_) {
-        if (pendingFlick_ && flickActions.contains(pendingFlick_->gesture)) {
-            // A flick counts when its fingers started leaving within the window.
-            const double liftTime = flickLiftTime_.value_or(now);
-            const std::optional<Gesture> result =
-                pendingFlick_->deadline >= liftTime ? std::optional<Gesture>(pendingFlick_->gesture) : pendingFlick_->swipe;
-            reset();
-            return result;
-        }
-        if (pendingFiveFingerDown_) {
-            const Gesture swipe = pendingFiveFingerDown_->gesture;
-            reset();
-            return swipe;
-        }
-    }
-    if (auto threeFinger = pendingThreeFingerAction()) {
-        reset();
-        return threeFinger;
-    }
-    if (peak_ == 1 && !fired_ && !traceActions_.empty()) {
-        if (auto rotation = classifyCircle(tracePoints_)) {
-            const Gesture circle = Gesture::circle(*rotation);
-            if (std::find(traceActions_.begin(), traceActions_.end(), circle) != traceActions_.end()) {
-                reset();
-                return circle;
-            }
-        }
-        if (pendingEdgeSlide_) {
-            const Gesture slide = *pendingEdgeSlide_;
-            reset();
-            return slide;
-        }
-    }
-    if (startTime_ && !fired_ && now - *startTime_ <= tapMaxDuration && maxMove_ <= tapMaxMove) {
-        if (peak_ == 2 && twoFingerTapRegion_ && twoFingerActions.contains(*twoFingerTapRegion_)) {
-            const Gesture tap = *twoFingerTapRegion_;
-            reset();
-            return tap;
-        }
-        if (peak_ == 1 && anchor_) {
-            const auto tap = finishSingleTap(anchor_->x, anchor_->y, now);
-            reset();
-            return tap;
-        }
-        const Gesture tap = Gesture::tap(peak_);
-        reset();
-        if (accepts(tap)) return tap;
-        return std::nullopt;
-    }
+    std::optional<Gesture> gesture = liftGesture(now);
     reset();
+    return gesture;
+}
+
+// What the lift fires, in order of precedence; the touch state is reset afterwards.
+std::optional<Gesture> Recognizer::liftGesture(double now) {
+    if (runningDockPinch()) {
+        endDockPinch(false, now);
+        return std::nullopt;
+    }
+    if (const ReversiblePinch* reversible = reversiblePinch()) {
+        if (reversible->active) releasedPinch_ = ReleasedPinch{reversible->gesture, now + releasedPinchLifetime};
+        return std::nullopt;
+    }
+    if (!touch_.fired) {
+        if (touch_.pendingFlick && options.flickActions.contains(touch_.pendingFlick->gesture)) {
+            // A flick counts when its fingers started leaving within the window.
+            const double liftTime = touch_.flickLiftTime.value_or(now);
+            return touch_.pendingFlick->deadline >= liftTime ? std::optional<Gesture>(touch_.pendingFlick->gesture)
+                                                             : touch_.pendingFlick->swipe;
+        }
+        if (touch_.pendingFiveFingerDown) return touch_.pendingFiveFingerDown->gesture;
+    }
+    if (auto threeFinger = pendingThreeFingerAction()) return threeFinger;
+    if (touch_.peak == 1 && !touch_.fired && !touch_.trace.actions.empty()) {
+        if (auto rotation = classifyCircle(touch_.trace.points)) {
+            const Gesture circle = Gesture::circle(*rotation);
+            const auto& actions = touch_.trace.actions;
+            if (std::find(actions.begin(), actions.end(), circle) != actions.end()) return circle;
+        }
+        if (touch_.pendingEdgeSlide) return touch_.pendingEdgeSlide;
+    }
+    if (touch_.startTime && !touch_.fired && now - *touch_.startTime <= options.tapMaxDuration &&
+        touch_.maxMove <= options.tapMaxMove) {
+        if (touch_.peak == 2 && touch_.twoFingerTapRegion &&
+            options.twoFingerActions.contains(*touch_.twoFingerTapRegion)) {
+            return touch_.twoFingerTapRegion;
+        }
+        if (touch_.peak == 1 && touch_.anchor) return finishSingleTap(touch_.anchor->x, touch_.anchor->y, now);
+        const Gesture tap = Gesture::tap(touch_.peak);
+        if (accepts(tap)) return tap;
+    }
     return std::nullopt;
 }
 
@@ -607,6 +687,8 @@ std::optional<Gesture> Recognizer::finishSingleTap(float x, float y, double now)
     return released;
 }
 
+// ---- Held single tap ----
+
 std::optional<double> Recognizer::pendingSingleTapDeadline() const {
     if (!pendingSingleTap_) return std::nullopt;
     return pendingSingleTap_->deadline;
@@ -621,47 +703,51 @@ std::optional<Gesture> Recognizer::flushSingleTap(double time) {
 
 void Recognizer::cancelPendingSingleTap() { pendingSingleTap_.reset(); }
 
+// ---- Three-finger preview, pinches, force touch ----
+
 std::optional<Gesture::Quadrant> Recognizer::pendingQuadrant() const {
-    if (peak_ != 3 || fired_ || !pendingThreeFingerSwipe_ || !pendingQuadrantDrag_ || !threeFingerDestination_) {
+    if (touch_.peak != 3 || touch_.fired || !touch_.pendingThreeFingerSwipe || !touch_.pendingQuadrantDrag ||
+        !touch_.threeFingerDestination) {
         return std::nullopt;
     }
-    if (!quadrantActions.contains(Gesture::quadrantDrag(*threeFingerDestination_))) return std::nullopt;
-    return threeFingerDestination_;
+    if (!options.quadrantActions.contains(Gesture::quadrantDrag(*touch_.threeFingerDestination))) return std::nullopt;
+    return touch_.threeFingerDestination;
 }
 
 std::optional<Gesture> Recognizer::pendingThreeFingerAction() const {
-    if (peak_ != 3 || fired_) return std::nullopt;
+    if (touch_.peak != 3 || touch_.fired) return std::nullopt;
     if (auto quadrant = pendingQuadrant()) return Gesture::quadrantDrag(*quadrant);
-    return pendingThreeFingerSwipe_;
+    return touch_.pendingThreeFingerSwipe;
 }
 
 std::optional<Gesture> Recognizer::retainedPinch() const {
-    if (dockPinch_) return dockPinch_->gesture;
-    if (reversiblePinch_) return reversiblePinch_;
+    if (const DockPinchFrame* running = runningDockPinch()) return running->gesture;
+    if (const ReversiblePinch* reversible = reversiblePinch()) return reversible->gesture;
     if (releasedPinch_) return releasedPinch_->gesture;
     return std::nullopt;
 }
 
 std::optional<Gesture> Recognizer::forceTouchTarget() const {
-    if (palmBlocked_ || acceptedContactCount_ <= 0 || !currentForceTarget_) return std::nullopt;
-    return pressedTarget_ ? pressedTarget_ : currentForceTarget_;
+    if (palmBlocked_ || acceptedContactCount_ <= 0 || !touch_.currentForceTarget) return std::nullopt;
+    return touch_.pressedTarget ? touch_.pressedTarget : touch_.currentForceTarget;
 }
 
 void Recognizer::updatePressureStage(int stage) {
     if (stage == 1) {
-        if (!pressedTarget_) {
-            pressedTarget_ = palmBlocked_ || acceptedContactCount_ <= 0 ? std::nullopt : currentForceTarget_;
+        if (!touch_.pressedTarget) {
+            touch_.pressedTarget =
+                palmBlocked_ || acceptedContactCount_ <= 0 ? std::nullopt : touch_.currentForceTarget;
         }
     } else if (stage == 0) {
-        pressedTarget_.reset();
+        touch_.pressedTarget.reset();
     }
 }
 
 std::optional<Gesture> Recognizer::forceClick(const GestureNameSet& assignedActions) {
-    if (fired_ || palmBlocked_ || acceptedContactCount_ <= 0 || !currentForceTarget_) return std::nullopt;
-    const Gesture target = pressedTarget_ ? *pressedTarget_ : *currentForceTarget_;
+    if (touch_.fired || palmBlocked_ || acceptedContactCount_ <= 0 || !touch_.currentForceTarget) return std::nullopt;
+    const Gesture target = touch_.pressedTarget ? *touch_.pressedTarget : *touch_.currentForceTarget;
     if (!assignedActions.contains(target)) return std::nullopt;
-    fired_ = true;
+    touch_.fired = true;
     pendingSingleTap_.reset();  // a force click is no tap
     return target;
 }

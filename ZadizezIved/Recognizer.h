@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "ZadizezIved/CircleClassifier.h"
@@ -57,46 +58,60 @@ public:
         friend bool operator==(const DockPinchFrame&, const DockPinchFrame&) = default;
     };
 
+    // The swipe distance when the user chose none.
+    static constexpr double defaultSwipeDistance = 0.12;
+
+    // What the application tells the recognizer, written before each frame. The option sets
+    // hold gesture names as `Gesture::name` writes them.
+    struct Options {
+        // Gestures with at least this many fingers always pass the gate; one- and two-finger
+        // gestures need their name in the action sets below.
+        std::int64_t minFingers = 3;
+        // Edge swipes (2–5 fingers) and edge slides (1 finger).
+        bool edgeDetection = false;
+        // Palm blocking and refusal of oversize contacts.
+        bool palmDetection = true;
+        // Quadrant drags with an action; when not empty every three-finger swipe is held until lift.
+        GestureNameSet quadrantActions;
+        // Three-finger swipes the placement preview can show; held until lift.
+        GestureNameSet previewedThreeFingerSwipes;
+        // Flicks with an action; only these are ever recognised as flicks.
+        GestureNameSet flickActions;
+        // One-finger gestures with an action.
+        GestureNameSet oneFingerActions;
+        // Two-finger gestures with an action; when empty, two-finger spread is not measured.
+        GestureNameSet twoFingerActions;
+        // Pinches that toggle (reversible pinch) and may drive a continuous Dock pinch.
+        GestureNameSet interactivePinches;
+        // Allows continuous Dock-pinch frames.
+        bool continuousDockPinches = false;
+        // Pinches that fire once and never start a Dock pinch ("5-spread" here also lowers the
+        // five-finger spread threshold).
+        GestureNameSet discretePinches;
+        // Minimum travel of swipes, edge swipes and edge slides.
+        float swipeDistance = static_cast<float>(defaultSwipeDistance);
+        // Largest movement a tap or hold may show.
+        float tapMaxMove = 0.03f;
+        // Longest tap, in seconds.
+        double tapMaxDuration = 0.25;
+        // Contact size above which a contact is a palm.
+        float palmSize = 2.2f;
+        // Contacts nearer the near edge than this rest on it and are refused.
+        float restingEdge = 0.05f;
+
+        // Which publication of the application's options these are: the application counts
+        // its changes, so that a recognizer copies each publication once.
+        std::uint64_t publication = 0;
+
+        friend bool operator==(const Options&, const Options&) = default;
+    };
+
     Recognizer();
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    // ---- Options, written by the application before each frame ----
+    Options options;
 
-    // Gestures with at least this many fingers always pass the gate; one- and two-finger
-    // gestures need their name in the action sets below.
-    std::int64_t minFingers = 3;
-    // Edge swipes (2–5 fingers) and edge slides (1 finger).
-    bool edgeDetection = false;
-    // Palm blocking and refusal of oversize contacts.
-    bool palmDetection = true;
-    // Quadrant drags with an action; when not empty every three-finger swipe is held until lift.
-    GestureNameSet quadrantActions;
-    // Three-finger swipes the placement preview can show; held until lift.
-    GestureNameSet previewedThreeFingerSwipes;
-    // Flicks with an action; only these are ever recognised as flicks.
-    GestureNameSet flickActions;
-    // One-finger gestures with an action.
-    GestureNameSet oneFingerActions;
-    // Two-finger gestures with an action; when empty, two-finger spread is not measured.
-    GestureNameSet twoFingerActions;
-    // Pinches that toggle (reversible pinch) and may drive a continuous Dock pinch.
-    GestureNameSet interactivePinches;
-    // Allows continuous Dock-pinch frames.
-    bool continuousDockPinches = false;
-    // Pinches that fire once and never start a Dock pinch ("5-spread" here also lowers the
-    // five-finger spread threshold).
-    GestureNameSet discretePinches;
-    // Minimum travel of swipes, edge swipes and edge slides.
-    float swipeDistance = 0.12f;
-    // Largest movement a tap or hold may show.
-    float tapMaxMove = 0.03f;
-    // Longest tap, in seconds.
-    double tapMaxDuration = 0.25;
-    // Contact size above which a contact is a palm.
-    float palmSize = 2.2f;
-    // Contacts nearer the near edge than this rest on it and are refused.
-    float restingEdge = 0.05f;
     // The flick window, in seconds.
     static constexpr double flickDuration = 0.18;
 
@@ -114,7 +129,7 @@ public:
     // Contacts accepted in the latest frame; at least 1 while the device is touched.
     std::int64_t acceptedContactCount() const { return acceptedContactCount_; }
     // Quadrant of the three-finger centroid during a three-finger touch.
-    std::optional<Gesture::Quadrant> threeFingerDestination() const { return threeFingerDestination_; }
+    std::optional<Gesture::Quadrant> threeFingerDestination() const { return touch_.threeFingerDestination; }
 
     // ---- Held single tap (released at its deadline, by the next tap, or dropped) ----
 
@@ -143,10 +158,6 @@ public:
     std::optional<Gesture> forceClick(const GestureNameSet& assignedActions);
 
 private:
-    struct ReleasedPinch {
-        Gesture gesture;
-        double deadline;
-    };
     struct Anchor {
         float x;
         float y;
@@ -172,6 +183,58 @@ private:
         float y;
         std::optional<Gesture> gesture;
     };
+    // A finished pinch that the opposite pinch may undo until the deadline.
+    struct ReleasedPinch {
+        Gesture gesture;
+        double deadline;
+    };
+    // An interactive pinch of this touch that toggles its action each time the fingers cross
+    // its threshold; `active` while the action is on.
+    struct ReversiblePinch {
+        Gesture gesture;
+        bool active;
+    };
+    // What the touch's pinch does: nothing yet, toggle, or drive a continuous Dock pinch.
+    using PinchMode = std::variant<std::monostate, ReversiblePinch, DockPinchFrame>;
+
+    // The one-finger trace the circle classifier reads at lift.
+    struct Trace {
+        // The circles that may fire during this touch.
+        std::vector<Gesture> actions;
+        std::vector<TracePoint> points;
+    };
+
+    // What one touch builds up, from its first accepted contact to its lift. The lift resets it
+    // as a whole; only the trace's storage is kept for the next touch.
+    struct TouchState {
+        std::optional<double> startTime;
+        // The largest finger count of the touch.
+        std::int64_t peak = 0;
+        // A gesture fired; nothing else fires until lift.
+        bool fired = false;
+        // The largest movement measure: centroid travel, spread change, rotation arc.
+        float maxMove = 0;
+        // Centroid, count and spread where the current finger count began.
+        std::optional<Anchor> anchor;
+        // The two-finger vector at the anchoring.
+        std::optional<Vector> rotationAxis;
+        std::optional<Gesture> twoFingerTapRegion;
+        std::optional<Gesture> currentForceTarget;
+        std::optional<Gesture> pressedTarget;
+        PinchMode pinch;
+        std::optional<PendingFlick> pendingFlick;
+        // When the finger count first fell below the peak.
+        std::optional<double> flickLiftTime;
+        std::optional<Gesture::Quadrant> threeFingerDestination;
+        std::optional<Gesture> pendingThreeFingerSwipe;
+        // The held three-finger swipe moved diagonally.
+        bool pendingQuadrantDrag = false;
+        std::optional<PendingFiveFingerDown> pendingFiveFingerDown;
+        // An edge slide held until lift because a circle may still win.
+        std::optional<Gesture> pendingEdgeSlide;
+        Trace trace;
+    };
+
     // What a stage of the frame algorithm decided.
     struct Outcome {
         bool decided = false;  // false: the frame goes on to the next stage
@@ -181,43 +244,46 @@ private:
 
     bool accepts(const Gesture& gesture) const;
     void reset();
-    std::optional<Gesture> lift(double now);
-    std::optional<Gesture> finishSingleTap(float x, float y, double now);
+
+    // The stages of a frame, in order.
+    bool palmGate(std::span<const Touch> touches, double now);
+    bool restingFingerCounts(std::span<const Touch> touches) const;
+    FrameMeasures measureContacts(std::span<const Touch> touches, bool restingFinger) const;
+    bool followFingerCount(std::int64_t fingerCount, double now);
+    void trackTouchTargets(const FrameMeasures& frame);
+    void measureSpread(std::span<const Touch> touches, bool restingFinger, FrameMeasures& frame) const;
+    void recordTrace(const FrameMeasures& frame);
+    bool anchorNewFingerCount(const FrameMeasures& frame, double now);
+    void measureTravel(FrameMeasures& frame);
+    std::optional<Gesture> recognize(const FrameMeasures& frame, double now);
+
     std::optional<Gesture> holdTest(double now);
     std::optional<Gesture> rotationTest(const FrameMeasures& frame);
     Outcome pinchStage(const FrameMeasures& frame, double now);
     std::optional<Gesture> flickAndSwipeStage(const FrameMeasures& frame, double now);
+    std::optional<Gesture> lift(double now);
+    std::optional<Gesture> liftGesture(double now);
+    std::optional<Gesture> finishSingleTap(float x, float y, double now);
+
     bool updateDockPinch(const Gesture& pinch, float change, float threshold, float startFraction);
     void endDockPinch(bool cancel, double now);
-    bool spreadMeasured(std::int64_t n) const;
+    bool spreadMeasured(std::int64_t fingerCount) const;
+    DockPinchFrame* runningDockPinch() { return std::get_if<DockPinchFrame>(&touch_.pinch); }
+    const DockPinchFrame* runningDockPinch() const { return std::get_if<DockPinchFrame>(&touch_.pinch); }
+    ReversiblePinch* reversiblePinch() { return std::get_if<ReversiblePinch>(&touch_.pinch); }
+    const ReversiblePinch* reversiblePinch() const { return std::get_if<ReversiblePinch>(&touch_.pinch); }
+    bool pinchEngaged() const { return !std::holds_alternative<std::monostate>(touch_.pinch); }
 
-    std::optional<Gesture> currentForceTarget_;
-    std::optional<Gesture> pressedTarget_;
+    // State that outlives a touch.
     std::optional<DockPinchFrame> dockPinchFrame_;
-    std::optional<DockPinchFrame> dockPinch_;
-    std::optional<Gesture> reversiblePinch_;
-    bool reversiblePinchActive_ = false;
     std::optional<ReleasedPinch> releasedPinch_;
+    std::optional<PendingSingleTap> pendingSingleTap_;
     std::int64_t acceptedContactCount_ = 0;
+    // A palm was seen; frames are ignored until one without contacts.
     bool palmBlocked_ = false;
     double flickAnchorTime_ = 0;
-    std::optional<PendingFlick> pendingFlick_;
-    std::optional<double> flickLiftTime_;
-    std::optional<Gesture> twoFingerTapRegion_;
-    std::optional<double> startTime_;
-    std::int64_t peak_ = 0;
-    bool fired_ = false;
-    float maxMove_ = 0;
-    std::optional<Vector> rotationAxis_;
-    std::optional<Anchor> anchor_;
-    std::optional<Gesture::Quadrant> threeFingerDestination_;
-    std::optional<Gesture> pendingThreeFingerSwipe_;
-    std::optional<PendingFiveFingerDown> pendingFiveFingerDown_;
-    bool pendingQuadrantDrag_ = false;
-    std::vector<Gesture> traceActions_;
-    std::vector<TracePoint> tracePoints_;
-    std::optional<Gesture> pendingEdgeSlide_;
-    std::optional<PendingSingleTap> pendingSingleTap_;
+
+    TouchState touch_;
 };
 
 } // namespace corvane

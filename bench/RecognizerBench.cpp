@@ -63,7 +63,7 @@ BENCHMARK_CAPTURE(feedStream, pinches2, &twoFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, pinches4, &fourFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, pinches5, &fiveFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, circleTrace, &gesture_streams::circleTrace, false);
-// As the pipeline runs it: the profile's option sets are copied in before every frame.
+// The options copied in before every frame, as the pipeline did before it counted publications.
 BENCHMARK_CAPTURE(feedStream, swipes3_withOptionCopy, &threeFingerSwipes, true);
 BENCHMARK_CAPTURE(feedStream, circleTrace_withOptionCopy, &gesture_streams::circleTrace, true);
 

@@ -8,7 +8,6 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view fivePinchIn = "5-pinch-in";
 constexpr std::string_view launcherToggle = "com.apple.launchpad.toggle";
 
 } // namespace
@@ -21,7 +20,7 @@ bool DockPinch::send(const Recognizer::DockPinchFrame& frame, platform::Multitou
     if (frame.phase == Phase::began) {
         if (owner_ || action != ActionKind::showApps) return false;
         // Pinching in over the search panel belongs to the panel; undoing a pinch does not.
-        if (!frame.resuming && frame.gesture.name() == fivePinchIn &&
+        if (!frame.resuming && frame.gesture == Gesture::fiveFingerPinchIn &&
             store_.probes().visibleSpotlightPanelPID(false)) {
             return false;
         }

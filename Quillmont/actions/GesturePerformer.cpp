@@ -47,7 +47,7 @@ void GesturePerformer::perform(const std::string& trigger, std::optional<ActionK
     auto profile = store_.probes().gestureProfileID(frontmost);
     // Over a desktop that Show Desktop has cleared, the spread would only fight the system's own
     // animation back.
-    if (trigger == "5-spread" && !profile && store_.probes().desktopHasDisplacedWindows()) return;
+    if (trigger == Gesture::fiveFingerSpread.fixedName() && !profile && store_.probes().desktopHasDisplacedWindows()) return;
 
     std::optional<Action> record;
     if (store_.restoresDesktop(trigger, profile)) {
@@ -69,10 +69,11 @@ void GesturePerformer::perform(const std::string& trigger, std::optional<ActionK
 }
 
 bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
-    if (trigger != "5-pinch-in" && trigger != "5-spread") return false;
+    const bool spread = trigger == Gesture::fiveFingerSpread.fixedName();
+    if (!spread && trigger != Gesture::fiveFingerPinchIn.fixedName()) return false;
     auto panel = store_.probes().visibleSpotlightPanelPID(false);
     if (!panel) return false;
-    if (trigger == "5-spread") {
+    if (spread) {
         keys_.dismissSearchPanel(*panel);
         feedback_.report("Close Apps or Search", true);
     }

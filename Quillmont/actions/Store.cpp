@@ -30,43 +30,23 @@ namespace {
 using Field = Store::Field;
 
 constexpr std::array<std::string_view, Store::fieldCount> fieldNames = {
-    "actions",
-    "configError",
-    "sleepStatus",
-    "deviceCount",
-    "isAutoScrolling",
-    "autoScrollStatus",
-    "gesturesPaused",
-    "showGestureFeedback",
-    "gestureHaptics",
-    "gestureHapticPulses",
-    "savedWindowLayouts",
-    "lentoraEnabled",
-    "lentoraAutoTile",
-    "lentoraAutoTileSecondary",
-    "lentoraPrimaryTilingStyle",
-    "lentoraPrimaryLimit",
-    "lentoraSecondaryRows",
-    "lentoraSecondaryColumns",
-    "lentoraStatus",
-    "listenForSnaps",
-    "snapStatus",
-    "showTrackpadOverlay",
-    "showDockHoverPreviews",
-    "showDockBrowserTabs",
-    "showDemoOverlay",
-    "moveTrackpadOverlay",
-    "showQuadrantWindowPreview",
-    "isShortcutLoopRunning",
-    "lastGesture",
-    "flashing",
-    "animateSystemPinches",
-    "pauseGesturesWhileTyping",
-    "typingMonitorAvailable",
-    "palmDetection",
-    "edgeDetection",
-    "swipeDistance",
+#define CORVANE_STORE_FIELD_NAME(field) #field,
+    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
+#undef CORVANE_STORE_FIELD_NAME
 };
+
+// A name serves as a user-defaults key, so no two may be alike.
+constexpr bool distinctNames() {
+    for (std::size_t i = 0; i < fieldNames.size(); ++i) {
+        if (fieldNames[i].empty()) return false;
+        for (std::size_t j = i + 1; j < fieldNames.size(); ++j) {
+            if (fieldNames[i] == fieldNames[j]) return false;
+        }
+    }
+    return true;
+}
+static_assert(distinctNames());
+static_assert(fieldNames[static_cast<std::size_t>(Field::swipeDistance)] == "swipeDistance");
 
 // The forms settings are written in: Booleans, integers and doubles as such, the tiling style
 // as its raw text.
@@ -236,7 +216,7 @@ void Store::setEdgeDetection(bool value) { assignPersistent(Field::edgeDetection
 void Store::setSwipeDistance(double value) {
     assignPersistent(Field::swipeDistance, swipeDistance_, value);
     auto state = pipeline_.lock();
-    state->swipeDistance = static_cast<float>(value);
+    state->changeRecognizerOptions().swipeDistance = static_cast<float>(value);
 }
 
 // ---- Status and run-time state
@@ -411,7 +391,10 @@ const std::optional<std::string>& Store::appsLauncherPath() const {
 }
 
 std::optional<Action> Store::defaultAction(const std::string& key) const {
-    if ((key == "4-pinch-in" || key == "5-pinch-in") && appsLauncherPath()) return Action{.preset = ActionKind::showApps};
+    if ((key == Gesture::fourFingerPinchIn.fixedName() || key == Gesture::fiveFingerPinchIn.fixedName()) &&
+        appsLauncherPath()) {
+        return Action{.preset = ActionKind::showApps};
+    }
     return std::nullopt;
 }
 
@@ -421,7 +404,7 @@ std::optional<Action> Store::action(const std::string& key) const {
 }
 
 bool Store::restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile) {
-    if (profile || gesture != "5-pinch-in") return false;
+    if (profile || gesture != Gesture::fiveFingerPinchIn.fixedName()) return false;
     ActionKind kind = ActionKind::forExecution(action(gesture));
     if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
     // Only now look at the windows: the probe reads the whole window list.

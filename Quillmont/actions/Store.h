@@ -7,6 +7,7 @@
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Defaults.h"
@@ -46,6 +47,46 @@ class Workspace;
 struct Services;
 }
 
+// The observable fields of the store, in declaration order: the one list from which the
+// field enumeration, its count and the field names are generated.
+#define CORVANE_STORE_FIELDS(FIELD) \
+    FIELD(actions) \
+    FIELD(configError) \
+    FIELD(sleepStatus) \
+    FIELD(deviceCount) \
+    FIELD(isAutoScrolling) \
+    FIELD(autoScrollStatus) \
+    FIELD(gesturesPaused) \
+    FIELD(showGestureFeedback) \
+    FIELD(gestureHaptics) \
+    FIELD(gestureHapticPulses) \
+    FIELD(savedWindowLayouts) \
+    FIELD(lentoraEnabled) \
+    FIELD(lentoraAutoTile) \
+    FIELD(lentoraAutoTileSecondary) \
+    FIELD(lentoraPrimaryTilingStyle) \
+    FIELD(lentoraPrimaryLimit) \
+    FIELD(lentoraSecondaryRows) \
+    FIELD(lentoraSecondaryColumns) \
+    FIELD(lentoraStatus) \
+    FIELD(listenForSnaps) \
+    FIELD(snapStatus) \
+    FIELD(showTrackpadOverlay) \
+    FIELD(showDockHoverPreviews) \
+    FIELD(showDockBrowserTabs) \
+    FIELD(showDemoOverlay) \
+    FIELD(moveTrackpadOverlay) \
+    FIELD(showQuadrantWindowPreview) \
+    FIELD(isShortcutLoopRunning) \
+    FIELD(lastGesture) \
+    FIELD(flashing) \
+    FIELD(animateSystemPinches) \
+    FIELD(pauseGesturesWhileTyping) \
+    FIELD(typingMonitorAvailable) \
+    FIELD(palmDetection) \
+    FIELD(edgeDetection) \
+    FIELD(swipeDistance)
+
 // The program's one observable model: every user setting, the gesture assignments, the status
 // texts the settings window and the status menu show, and the run-time state of the features
 // that act on gestures. Main thread only.
@@ -61,46 +102,16 @@ class Store final {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
-    // The observable fields, in declaration order.
+    // The observable fields, in declaration order (see CORVANE_STORE_FIELDS).
     enum class Field {
-        actions,
-        configError,
-        sleepStatus,
-        deviceCount,
-        isAutoScrolling,
-        autoScrollStatus,
-        gesturesPaused,
-        showGestureFeedback,
-        gestureHaptics,
-        gestureHapticPulses,
-        savedWindowLayouts,
-        lentoraEnabled,
-        lentoraAutoTile,
-        lentoraAutoTileSecondary,
-        lentoraPrimaryTilingStyle,
-        lentoraPrimaryLimit,
-        lentoraSecondaryRows,
-        lentoraSecondaryColumns,
-        lentoraStatus,
-        listenForSnaps,
-        snapStatus,
-        showTrackpadOverlay,
-        showDockHoverPreviews,
-        showDockBrowserTabs,
-        showDemoOverlay,
-        moveTrackpadOverlay,
-        showQuadrantWindowPreview,
-        isShortcutLoopRunning,
-        lastGesture,
-        flashing,
-        animateSystemPinches,
-        pauseGesturesWhileTyping,
-        typingMonitorAvailable,
-        palmDetection,
-        edgeDetection,
-        swipeDistance,
+#define CORVANE_STORE_FIELD_CASE(field) field,
+        CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_CASE)
+#undef CORVANE_STORE_FIELD_CASE
     };
-    static constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::swipeDistance) + 1;
+    static constexpr std::size_t fieldCount = 0
+#define CORVANE_STORE_FIELD_ONE(field) +1
+        CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_ONE);
+#undef CORVANE_STORE_FIELD_ONE
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
 
@@ -181,7 +192,7 @@ public:
     void setSwipeDistance(double value);
 
     // The swipe distance used when none, or no usable one, is stored.
-    static constexpr double defaultSwipeDistance = 0.12;
+    static constexpr double defaultSwipeDistance = Recognizer::defaultSwipeDistance;
 
     // ---- Status and run-time state (observable, not persisted) -------------------------------
 

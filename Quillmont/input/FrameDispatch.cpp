@@ -19,8 +19,6 @@ namespace {
 
 using Phase = Recognizer::DockPinchPhase;
 
-constexpr std::string_view fiveFingerSpread = "5-spread";
-
 bool isBuiltIn(Multitouch* multitouch, MultitouchDevice device) {
     const Multitouch::BuiltInFunction* builtIn = multitouch ? multitouch->builtIn() : nullptr;
     return builtIn && (*builtIn)(device);
@@ -76,18 +74,16 @@ std::int32_t FrameDispatch::onFrame(MultitouchDevice device, const void* records
     return 0;
 }
 
-FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, MultitouchDevice device,
-                                              std::span<const Touch> touches, std::int32_t count, double timestamp,
-                                              double now, bool builtIn) {
-    Outcome outcome;
+namespace {
+
+// Whether the frame reaches a recognizer. A touch that begins while gestures are paused is
+// ignored until its fingers lift, even when the pause ends meanwhile.
+bool admitted(GesturePipeline::State& state, MultitouchDevice device, std::int32_t count, double now, bool builtIn) {
     if (count > 0) {
         state.touchingTrackpads.insert(device);
     } else {
         state.touchingTrackpads.erase(device);
     }
-
-    // A touch that begins while gestures are paused is ignored until its fingers lift, even
-    // when the pause ends meanwhile.
     if (state.manualGesturePause || state.secureTyping || state.typingPauseUntil > now ||
         state.touchesToIgnore.contains(device)) {
         if (count > 0) {
@@ -95,37 +91,39 @@ FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, Mul
         } else {
             state.touchesToIgnore.erase(device);
         }
-        return outcome;
+        return false;
     }
-    if (state.refreshingTrackpadListeners) return outcome;
-    if (state.ignoreBuiltInTrackpad && builtIn) return outcome;
+    if (state.refreshingTrackpadListeners) return false;
+    return !(state.ignoreBuiltInTrackpad && builtIn);
+}
 
+// The device's recognizer, created on its first admitted frame, holding the current options.
+const std::shared_ptr<Recognizer>& recognizerFor(GesturePipeline::State& state, MultitouchDevice device) {
     std::shared_ptr<Recognizer>& slot = state.recognizers[device];
     if (!slot) slot = std::make_shared<Recognizer>();
-    Recognizer& recognizer = *slot;
-    recognizer.swipeDistance = state.swipeDistance;
-    recognizer.edgeDetection = state.edgeDetection;
-    recognizer.palmDetection = state.palmDetection;
-    recognizer.quadrantActions = state.quadrantActions;
-    recognizer.previewedThreeFingerSwipes = state.previewedThreeFingerSwipes;
-    recognizer.oneFingerActions = state.oneFingerActions;
-    recognizer.flickActions = state.flickActions;
-    recognizer.twoFingerActions = state.twoFingerActions;
-    recognizer.interactivePinches = state.interactivePinchNames();
-    recognizer.continuousDockPinches = state.continuousDockPinches;
-    recognizer.discretePinches = state.discretePinches;
+    // Copied once per publication: the option sets' shared storage is counted by both device
+    // threads, so copying it on every frame would make them contend.
+    if (slot->options.publication != state.recognizerOptions().publication) slot->options = state.recognizerOptions();
+    return slot;
+}
 
-    const std::optional<double> oldDeadline = recognizer.pendingSingleTapDeadline();
-    const std::optional<Gesture> oldRetained = recognizer.retainedPinch();
-    const bool hadContacts = recognizer.acceptedContactCount() >= 1;
+// What the recognizer showed before a frame, to compare with after it.
+struct Before {
+    std::optional<double> deadline;
+    std::optional<Gesture> retained;
+    bool hadContacts = false;
+};
 
-    const std::optional<Gesture> gesture = recognizer.feed(touches, timestamp);
-
-    const bool stillDown = recognizer.acceptedContactCount() >= 1;
+// The kind of the pinch this device performs, from the moment it begins until it ends; the
+// kinds that accompany the frame's Dock-pinch frame and gesture.
+struct PinchKinds {
+    std::optional<ActionKind> frameKind;
+    std::optional<ActionKind> gestureKind;
+};
+PinchKinds followPinchKind(GesturePipeline::State& state, MultitouchDevice device, const Recognizer& recognizer,
+                           const std::optional<Gesture>& oldRetained, const std::optional<Gesture>& gesture) {
     const std::optional<Recognizer::DockPinchFrame>& frame = recognizer.dockPinchFrame();
     const std::optional<Gesture> newRetained = recognizer.retainedPinch();
-
-    // The kind of the pinch this device performs, from the moment it begins until it ends.
     if (frame && frame->phase == Phase::began && !frame->resuming) {
         setPinchKind(state, device, interactiveKind(state, frame->gesture));
     } else if (!newRetained && oldRetained) {
@@ -135,71 +133,101 @@ FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, Mul
     }
     std::optional<ActionKind> deviceKind;
     if (auto found = state.pinchKinds.find(device); found != state.pinchKinds.end()) deviceKind = found->second;
-    std::optional<ActionKind> frameKind;
-    if (frame) frameKind = deviceKind ? deviceKind : interactiveKind(state, frame->gesture);
-    std::optional<ActionKind> gestureKind;
-    if (gesture && newRetained && *gesture == *newRetained) gestureKind = deviceKind;
+    PinchKinds kinds;
+    if (frame) kinds.frameKind = deviceKind ? deviceKind : interactiveKind(state, frame->gesture);
+    if (gesture && newRetained && *gesture == *newRetained) kinds.gestureKind = deviceKind;
+    return kinds;
+}
 
-    const std::optional<double> newDeadline = recognizer.pendingSingleTapDeadline();
-
-    // The pending three-finger gesture, for the placement preview. Only one device previews at
-    // a time; another device's frames leave it alone.
+// The pending three-finger gesture for the placement preview, and whether it changed. Only one
+// device previews at a time; another device's frames leave it alone.
+std::pair<std::optional<Gesture>, bool> followPreview(GesturePipeline::State& state, MultitouchDevice device,
+                                                      const Recognizer& recognizer) {
     std::optional<Gesture> pending;
     if (state.previewEnabled) pending = recognizer.pendingThreeFingerAction();
-    bool previewChanged = false;
+    bool changed = false;
     if (pending || state.previewDevice == device) {
-        previewChanged = pending != state.shownPreviewGesture;
+        changed = pending != state.shownPreviewGesture;
         state.previewDevice = pending ? std::optional<MultitouchDevice>(device) : std::nullopt;
         state.shownPreviewGesture = pending;
     }
+    return {pending, changed};
+}
 
-    // The overlay follows the device that touched last, taking over only once the other lifted:
-    // while two devices are touched it stays with the first instead of flickering between them.
-    if (state.captureOverlayContacts) {
-        TrackpadOverlaySample& sample = state.overlaySample;
-        const bool showsThisDevice = state.overlayDevice == device;
-        if (!touches.empty() && (showsThisDevice || !sample.isTouching)) {
-            if (!showsThisDevice || !sample.isTouching) {
-                sample = TrackpadOverlaySample::empty();
-                state.overlayDevice = device;
-            }
-            sample.contacts.clear();
-            for (const Touch& touch : touches) {
-                sample.contacts.push_back(OverlayContact{touch, recognizer.acceptsContact(touch)});
-            }
-            sample.updatedAt = now;
-            sample.isTouching = true;
-            sample.quadrant = recognizer.threeFingerDestination();
-        } else if (touches.empty() && showsThisDevice && sample.isTouching) {
-            sample.updatedAt = now;
-            sample.isTouching = false;
+// The overlay follows the device that touched last, taking over only once the other lifted:
+// while two devices are touched it stays with the first instead of flickering between them.
+void sampleOverlay(GesturePipeline::State& state, MultitouchDevice device, std::span<const Touch> touches,
+                   const Recognizer& recognizer, double now) {
+    if (!state.captureOverlayContacts) return;
+    TrackpadOverlaySample& sample = state.overlaySample;
+    const bool showsThisDevice = state.overlayDevice == device;
+    if (!touches.empty() && (showsThisDevice || !sample.isTouching)) {
+        if (!showsThisDevice || !sample.isTouching) {
+            sample = TrackpadOverlaySample::empty();
+            state.overlayDevice = device;
         }
+        sample.contacts.clear();
+        for (const Touch& touch : touches) {
+            sample.contacts.push_back(OverlayContact{touch, recognizer.acceptsContact(touch)});
+        }
+        sample.updatedAt = now;
+        sample.isTouching = true;
+        sample.quadrant = recognizer.threeFingerDestination();
+    } else if (touches.empty() && showsThisDevice && sample.isTouching) {
+        sample.updatedAt = now;
+        sample.isTouching = false;
     }
+}
 
-    if (!touches.empty()) {
-        auto [entry, added] = state.contactSamples.try_emplace(device);
-        ContactSample& sample = entry->second;
-        if (added) sample.id = static_cast<std::int64_t>(state.contactSamples.size());
-        sample.rawPeak = std::max(sample.rawPeak, static_cast<std::int64_t>(touches.size()));
-        sample.acceptedPeak = std::max(sample.acceptedPeak, recognizer.acceptedContactCount());
-    }
+void countContacts(GesturePipeline::State& state, MultitouchDevice device, std::span<const Touch> touches,
+                   const Recognizer& recognizer) {
+    if (touches.empty()) return;
+    auto [entry, added] = state.contactSamples.try_emplace(device);
+    ContactSample& sample = entry->second;
+    if (added) sample.id = static_cast<std::int64_t>(state.contactSamples.size());
+    sample.rawPeak = std::max(sample.rawPeak, static_cast<std::int64_t>(touches.size()));
+    sample.acceptedPeak = std::max(sample.acceptedPeak, recognizer.acceptedContactCount());
+}
 
-    if (newDeadline && oldDeadline != newDeadline) {
+} // namespace
+
+FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, MultitouchDevice device,
+                                              std::span<const Touch> touches, std::int32_t count, double timestamp,
+                                              double now, bool builtIn) {
+    Outcome outcome;
+    if (!admitted(state, device, count, now, builtIn)) return outcome;
+
+    const std::shared_ptr<Recognizer>& slot = recognizerFor(state, device);
+    Recognizer& recognizer = *slot;
+    const Before before{recognizer.pendingSingleTapDeadline(), recognizer.retainedPinch(),
+                        recognizer.acceptedContactCount() >= 1};
+
+    const std::optional<Gesture> gesture = recognizer.feed(touches, timestamp);
+
+    const bool stillDown = recognizer.acceptedContactCount() >= 1;
+    const PinchKinds kinds = followPinchKind(state, device, recognizer, before.retained, gesture);
+    const auto [pending, previewChanged] = followPreview(state, device, recognizer);
+    sampleOverlay(state, device, touches, recognizer, now);
+    countContacts(state, device, touches, recognizer);
+
+    const std::optional<double> newDeadline = recognizer.pendingSingleTapDeadline();
+    if (newDeadline && before.deadline != newDeadline) {
         outcome.heldTap = HeldTap{.recognizer = slot,
                                   .deadline = *newDeadline,
                                   .profile = state.gestureBundleID,
                                   .delay = heldTapDelay(*newDeadline, timestamp)};
     }
-    const bool lifted = hadContacts && !stillDown;
+    const std::optional<Recognizer::DockPinchFrame>& frame = recognizer.dockPinchFrame();
+    const bool lifted = before.hadContacts && !stillDown;
     if (gesture || frame || previewChanged || lifted) {
         outcome.result = FrameResult{.recognizer = slot,
                                      .previewChanged = previewChanged,
                                      .pending = pending,
                                      .frame = frame,
-                                     .frameKind = frameKind,
+                                     .frameKind = kinds.frameKind,
                                      .lifted = lifted,
                                      .gesture = gesture,
-                                     .gestureKind = gestureKind,
+                                     .gestureKind = kinds.gestureKind,
                                      .stillDown = stillDown};
     }
     return outcome;
@@ -278,8 +306,8 @@ void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRou
     }
 
     if (!result.gesture) return;
+    if (*result.gesture == Gesture::fiveFingerSpread) host->dockPinch().cancel();
     const std::string name = result.gesture->name();
-    if (name == fiveFingerSpread) host->dockPinch().cancel();
     store.perform(name, result.gestureKind, result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt,
                   false);
 }

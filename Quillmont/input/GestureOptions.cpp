@@ -60,9 +60,10 @@ const std::vector<Gesture>& flickCandidates() {
 }
 
 // The pinches that may open the apps, search or show the desktop, in the order they are looked at.
-constexpr std::array<std::string_view, 6> pinchCandidates{"2-pinch-in", "2-spread", "4-pinch-in",
-                                                          "4-spread",   "5-pinch-in", "5-spread"};
-constexpr std::string_view desktopRestoringPinch = "5-pinch-in";
+const std::array<Gesture, 6> pinchCandidates{
+    Gesture::pinch(2, PinchDirection::inward), Gesture::pinch(2, PinchDirection::outward),
+    Gesture::fourFingerPinchIn,                Gesture::pinch(4, PinchDirection::outward),
+    Gesture::fiveFingerPinchIn,                Gesture::fiveFingerSpread};
 
 } // namespace
 
@@ -84,41 +85,42 @@ bool GestureOptions::continuousDockPinchesAllowed() const {
 GestureOptions::Sets GestureOptions::derive(const std::optional<std::string>& profile, bool restoresDesktop) const {
     Store& store = sources_.store;
     Sets sets;
+    Recognizer::Options& options = sets.recognizer;
     auto collect = [&](const std::vector<Gesture>& candidates, GestureNameSet& into) {
         for (const Gesture& gesture : candidates) {
             std::string name = gesture.name();
             if (assigned(name, profile)) into.insert(name);
         }
     };
-    collect(oneFingerCandidates(), sets.oneFingerActions);
-    collect(twoFingerCandidates(), sets.twoFingerActions);
-    collect(flickCandidates(), sets.flickActions);
+    collect(oneFingerCandidates(), options.oneFingerActions);
+    collect(twoFingerCandidates(), options.twoFingerActions);
+    collect(flickCandidates(), options.flickActions);
 
-    sets.continuousDockPinches = continuousDockPinchesAllowed();
+    options.continuousDockPinches = continuousDockPinchesAllowed();
 
-    for (std::string_view candidate : pinchCandidates) {
-        if (restoresDesktop && candidate == desktopRestoringPinch) continue;
-        std::string name(candidate);
+    for (const Gesture& candidate : pinchCandidates) {
+        if (restoresDesktop && candidate == Gesture::fiveFingerPinchIn) continue;
+        std::string name = candidate.name();
         ActionKind kind = ActionKind::forExecution(store.activeGestureAction(name, profile));
         if (kind == ActionKind::showApps || kind == ActionKind::searchOrAsk || kind == ActionKind::showHideDesktop) {
             sets.pinchTable.emplace(std::move(name), kind);
         }
     }
 
-    collect(Gesture::threeFingerQuadrantDrags(), sets.quadrantActions);
+    collect(Gesture::threeFingerQuadrantDrags(), options.quadrantActions);
 
     for (Direction direction : Direction::allCases()) {
         if (!store.showQuadrantWindowPreview()) continue;
         std::string name = Gesture::swipe(3, direction).name();
         if (sources_.preview.placement(store.activeGestureAction(name, profile))) {
-            sets.previewedThreeFingerSwipes.insert(name);
+            options.previewedThreeFingerSwipes.insert(name);
         }
     }
 
     // Settings the pipeline takes as they are, copied here so that nothing reads the store
     // under the lock.
-    sets.edgeDetection = store.edgeDetection();
-    sets.palmDetection = store.palmDetection();
+    options.edgeDetection = store.edgeDetection();
+    options.palmDetection = store.palmDetection();
     sets.previewEnabled = store.showQuadrantWindowPreview();
     return sets;
 }
@@ -130,14 +132,14 @@ void GestureOptions::refresh(const std::optional<std::string>& profile, bool res
     Sets sets = derive(profile, restoresDesktop);
 
     // Split the pinch table: showing the apps only ever animates, search only ever fires once,
-    // showing the desktop does both; a desktop-restoring "5-pinch-in" only fires.
+    // showing the desktop does both; a desktop-restoring five-finger pinch in only fires.
     std::map<std::string, ActionKind, std::less<>> interactive;
-    GestureNameSet discrete;
+    GestureNameSet& discrete = sets.recognizer.discretePinches;
     for (const auto& [name, kind] : sets.pinchTable) {
         if (kind != ActionKind::searchOrAsk) interactive.emplace(name, kind);
         if (kind != ActionKind::showApps) discrete.insert(name);
     }
-    if (restoresDesktop) discrete.insert(desktopRestoringPinch);
+    if (restoresDesktop) discrete.insert(Gesture::fiveFingerPinchIn);
 
     {
         auto state = sources_.pipeline.lock();
@@ -148,16 +150,12 @@ void GestureOptions::refresh(const std::optional<std::string>& profile, bool res
                 recognizer->cancelPendingSingleTap();
             }
         }
-        state->previewedThreeFingerSwipes = std::move(sets.previewedThreeFingerSwipes);
-        state->flickActions = std::move(sets.flickActions);
-        state->oneFingerActions = std::move(sets.oneFingerActions);
-        state->twoFingerActions = std::move(sets.twoFingerActions);
-        state->edgeDetection = sets.edgeDetection;
-        state->palmDetection = sets.palmDetection;
+        Recognizer::Options& options = state->changeRecognizerOptions();
+        // The swipe distance is the store's to publish; the interactive pinches follow below.
+        sets.recognizer.swipeDistance = options.swipeDistance;
+        sets.recognizer.publication = options.publication;
+        options = std::move(sets.recognizer);
         state->setInteractivePinches(std::move(interactive));
-        state->discretePinches = std::move(discrete);
-        state->continuousDockPinches = sets.continuousDockPinches;
-        state->quadrantActions = std::move(sets.quadrantActions);
         state->previewEnabled = sets.previewEnabled;
     }
 

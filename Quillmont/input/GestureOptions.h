@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/ActionKind.h"
 #include "ZadizezIved/GestureNameSet.h"
+#include "ZadizezIved/Recognizer.h"
 
 #include <functional>
 #include <map>
@@ -42,17 +43,12 @@ public:
 
     // Everything refresh() publishes, derived without the lock.
     struct Sets {
-        GestureNameSet oneFingerActions;
-        GestureNameSet twoFingerActions;
-        GestureNameSet flickActions;
-        GestureNameSet quadrantActions;
-        GestureNameSet previewedThreeFingerSwipes;
+        // The recognizers' action sets, edge and palm detection and whether continuous Dock
+        // pinches may run; the pinch sets and the swipe distance are published on their own.
+        Recognizer::Options recognizer;
         // Pinch name → the kind it serves, for the pinches assigned to show the apps, search
         // or show the desktop.
         std::map<std::string, ActionKind, std::less<>> pinchTable;
-        bool continuousDockPinches = false;
-        bool edgeDetection = false;
-        bool palmDetection = true;
         bool previewEnabled = true;
     };
 
@@ -63,7 +59,7 @@ public:
 
     // Derives the option sets for `profile` (none: the desktop) and publishes them. When the
     // profile differs from the one loaded, every single tap a recognizer holds back is
-    // cancelled. `restoresDesktop`: "5-pinch-in" restores the desktop in this profile.
+    // cancelled. `restoresDesktop`: the five-finger pinch in restores the desktop in this profile.
     void refresh(const std::optional<std::string>& profile, bool restoresDesktop);
 
     // The arguments of the last refresh().

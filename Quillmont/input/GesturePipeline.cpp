@@ -22,7 +22,7 @@ void GesturePipeline::State::setInteractivePinches(std::map<std::string, ActionK
         names.insert(name);
     }
     interactivePinches = std::move(pinches);
-    interactivePinchNames_ = std::move(names);
+    changeRecognizerOptions().interactivePinches = std::move(names);
 }
 
 void GesturePipeline::State::resetGesturePipeline(bool ignoringCurrentTouches) {

@@ -34,7 +34,7 @@ struct FrameRoute;
 //
 //     {
 //         auto state = pipeline.lock();
-//         state->swipeDistance = 0.2f;
+//         state->previewEnabled = false;
 //     }
 //
 // recognizerLock is a leaf lock: while it is held, nothing takes another lock, posts to the
@@ -51,31 +51,16 @@ public:
         // One recognizer per device, created by the frame callback on the device's first frame
         // that passes its gates. Continuations identify a recognizer by this pointer.
         std::unordered_map<MultitouchDevice, std::shared_ptr<Recognizer>> recognizers;
-        // Copied into every recognizer before each frame.
-        float swipeDistance = 0.12f;
-        bool edgeDetection = false;
-        bool palmDetection = true;
-        // Three-finger quadrant drags with an action.
-        GestureNameSet quadrantActions;
         // Whether the pending three-finger gesture is tracked for the window-placement preview.
         bool previewEnabled = true;
         // The device whose pending three-finger gesture is being previewed.
         std::optional<MultitouchDevice> previewDevice;
         // The pending three-finger gesture last handed to the preview.
         std::optional<Gesture> shownPreviewGesture;
-        // Three-finger swipes held back for previewing.
-        GestureNameSet previewedThreeFingerSwipes;
         // The profile whose option sets are loaded.
         std::optional<std::string> gestureBundleID;
-        GestureNameSet flickActions;
-        GestureNameSet oneFingerActions;
-        GestureNameSet twoFingerActions;
         // Pinches driven continuously, with the kind of action each serves.
         std::map<std::string, ActionKind, std::less<>> interactivePinches;
-        // Whether continuous Dock pinches may be used.
-        bool continuousDockPinches = false;
-        // Pinches that fire once.
-        GestureNameSet discretePinches;
         // The kind of the continuous or retained pinch each device is performing.
         std::unordered_map<MultitouchDevice, ActionKind> pinchKinds;
         // Frames of the built-in trackpad are dropped.
@@ -100,9 +85,18 @@ public:
         // Per-device contact counters.
         std::unordered_map<MultitouchDevice, ContactSample> contactSamples;
 
-        // The keys of interactivePinches as the recognizers take them. Kept by
-        // setInteractivePinches() so that the frame callback copies a set instead of building one.
-        const GestureNameSet& interactivePinchNames() const { return interactivePinchNames_; }
+        // The options every recognizer takes before its frame (the profile's option sets, the
+        // swipe distance, edge and palm detection). Every change goes through
+        // changeRecognizerOptions(), which counts it as a new publication: a recognizer copies
+        // the options only when their publication differs from the one it holds.
+        const Recognizer::Options& recognizerOptions() const { return recognizerOptions_; }
+        Recognizer::Options& changeRecognizerOptions() {
+            ++recognizerOptions_.publication;
+            return recognizerOptions_;
+        }
+
+        // The keys of interactivePinches as the recognizers take them.
+        const GestureNameSet& interactivePinchNames() const { return recognizerOptions_.interactivePinches; }
         void setInteractivePinches(std::map<std::string, ActionKind, std::less<>> pinches);
 
         // The pipeline reset: drops every recognizer and all per-device gesture state, and, when
@@ -113,7 +107,7 @@ public:
         void resetGesturePipeline(bool ignoringCurrentTouches);
 
     private:
-        GestureNameSet interactivePinchNames_;
+        Recognizer::Options recognizerOptions_;
     };
 
     // Access to the state while holding recognizerLock; releases it when destroyed.

@@ -56,7 +56,7 @@ void AppCore::applicationDidFinishLaunching() {
     parts.refreshTrackpadOverlay();
     refreshMenu();
 
-    context_.pipeline.lock()->swipeDistance = static_cast<float>(store.swipeDistance());
+    context_.pipeline.lock()->changeRecognizerOptions().swipeDistance = static_cast<float>(store.swipeDistance());
 
     // Nothing changed since the first round: this only re-reads the system state.
     parts.refreshTrackpadDevices();
@@ -151,7 +151,7 @@ void AppCore::menuNeedsUpdate() { refreshMenu(); }
 std::pair<std::optional<std::string>, bool> AppCore::frontmostProfile() {
     Store& store = context_.store;
     auto profile = store.probes().gestureProfileID(workspace_.frontmostApplication());
-    bool restores = store.restoresDesktop(std::string(restoreGesture), profile);
+    bool restores = store.restoresDesktop(restoreGesture.name(), profile);
     return {profile, restores};
 }
 

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
+#include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 #include "platform/Subscription.h"
@@ -54,7 +55,7 @@ public:
     // The symbol of the status item.
     static constexpr std::string_view statusSymbol = "hand.raised";
     // The gesture whose desktop-restoring meaning the option sets depend on.
-    static constexpr std::string_view restoreGesture = "5-pinch-in";
+    static constexpr Gesture restoreGesture = Gesture::fiveFingerPinchIn;
 
     explicit AppCore(Context context);
     ~AppCore() override;

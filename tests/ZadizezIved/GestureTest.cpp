@@ -257,4 +257,11 @@ TEST(GestureTest, TapRegionOfAPosition) {
 
 }  // namespace
 
+TEST(GestureTest, SpecialValuesNameThePinchesTheProgramAnswersTo) {
+    EXPECT_EQ(Gesture::fourFingerPinchIn, Gesture::pinch(4, Gesture::PinchDirection::inward));
+    EXPECT_EQ(Gesture::fiveFingerPinchIn.name(), "5-pinch-in");
+    EXPECT_EQ(Gesture::fiveFingerSpread.name(), "5-spread");
+    EXPECT_EQ(Gesture::fromName("4-pinch-in"), Gesture::fourFingerPinchIn);
+}
+
 } // namespace corvane

@@ -73,7 +73,7 @@ std::vector<Touch> moved(std::vector<Touch> touches, float dx, float dy) {
 // A one-finger double tap whose taps come down `dx` and `dy` apart, starting at (0.12, 0.12).
 std::string doubleTapAcross(float dx, float dy) {
     Pad pad;
-    pad.recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    pad.recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     pad.frame(10.0, stacked(1, 0.12f, 0.12f)).lift(10.05);
     pad.frame(10.1, stacked(1, 0.12f + dx, 0.12f + dy)).lift(10.15);
     return pad.fired();
@@ -83,7 +83,7 @@ std::string doubleTapAcross(float dx, float dy) {
 // `finish` ends the touch.
 std::string pendingThreeFingerFlick(double anchorTime, const std::function<void(Pad&, const std::vector<Touch>&)>& finish) {
     Pad pad;
-    pad.recognizer.flickActions = {"3-flick-left"};
+    pad.recognizer.options.flickActions = {"3-flick-left"};
     const auto start = around(3, 0.5f, 0.5f, 0.03f);
     pad.frame(anchorTime, start);
     finish(pad, moved(start, -0.13f, 0));
@@ -105,7 +105,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"TapLastsAtMostTapMaxDuration",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.oneFingerActions = {"1-tap"};
+             pad.recognizer.options.oneFingerActions = {"1-tap"};
              pad.frame(10.0, stacked(1, 0.5f, 0.5f)).lift(inside ? 10.25 : above(10.25));
              return pad.fired();
          },
@@ -113,7 +113,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"TapMovesAtMostTapMaxMove",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.oneFingerActions = {"1-tap"};
+             pad.recognizer.options.oneFingerActions = {"1-tap"};
              // 0.06 - 0.03 is exactly 0.03 in floats.
              const float to = inside ? 0.03f : std::nextafter(0.03f, 0.0f);
              pad.frame(10.0, stacked(1, 2 * 0.03f, 0.5f)).frame(10.01, stacked(1, to, 0.5f)).lift(10.02);
@@ -123,7 +123,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"HoldNeedsOneSecond",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.oneFingerActions = {"1-hold"};
+             pad.recognizer.options.oneFingerActions = {"1-hold"};
              pad.frame(10.0, stacked(1, 0.5f, 0.5f)).frame(inside ? 11.0 : below(11.0), stacked(1, 0.5f, 0.5f));
              return pad.fired();
          },
@@ -131,7 +131,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"SwipeTravelsAtLeastSwipeDistance",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.swipeDistance = inside ? 0.125f : above(0.125f);
+             pad.recognizer.options.swipeDistance = inside ? 0.125f : above(0.125f);
              pad.frame(10.0, stacked(3, 0.5f, 0.5f)).frame(10.01, stacked(3, 0.375f, 0.5f)).lift(10.02);
              return pad.fired();
          },
@@ -156,7 +156,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"ReleasedPinchLivesUntilItsDeadline",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.interactivePinches = {"4-pinch-in"};
+             pad.recognizer.options.interactivePinches = {"4-pinch-in"};
              pad.frame(10.0, around(4, 0.5f, 0.5f, 0.1f)).frame(10.01, around(4, 0.5f, 0.5f, 0.05f)).lift(11.0);
              pad.lift(inside ? 14.0 : above(14.0));  // released at the lift, for 3 s
              const auto retained = pad.recognizer.retainedPinch();
@@ -190,7 +190,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
              // A circle of 1,024 or 1,023 points, then the finger crosses the middle: a full trace
              // no longer takes the crossing point, so the circle stands.
              Pad pad;
-             pad.recognizer.oneFingerActions = {"1-circle-counterclockwise"};
+             pad.recognizer.options.oneFingerActions = {"1-circle-counterclockwise"};
              const int points = inside ? 1024 : 1023;
              double time = 10.0;
              for (int k = 0; k < points; ++k, time += 0.01) {
@@ -204,7 +204,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"FlickTravelsAtLeastItsMinimum",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.flickActions = {"1-flick-left"};
+             pad.recognizer.options.flickActions = {"1-flick-left"};
              // 0.09 - 0.045 is exactly 0.045 in floats.
              const float to = inside ? 0.045f : above(0.045f);
              pad.frame(10.0, stacked(1, 2 * 0.045f, 0.5f)).frame(10.01, stacked(1, to, 0.5f)).lift(10.02);
@@ -243,7 +243,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
         {"RestingFingerCountsOnlyWhileThePeakIsOne",
          [](bool inside) {
              Pad pad;
-             pad.recognizer.oneFingerActions = {"1-region-tap-bottom-left"};
+             pad.recognizer.options.oneFingerActions = {"1-region-tap-bottom-left"};
              const std::vector<Touch> first =
                  inside ? std::vector<Touch>{{0.1f, 0.3f, 1}} : std::vector<Touch>{{0.1f, 0.3f, 1}, {0.3f, 0.3f, 1}};
              pad.frame(10.0, first).frame(10.01, {{0.1f, 0.02f, 1}});

@@ -27,7 +27,7 @@ protected:
 // ---- Rotations ----
 
 TEST_F(RecognizerPinchTest, QuarterTurnThresholdLiesBetween044And045Radians) {
-    recognizer.twoFingerActions = {"2-rotate-counterclockwise", "2-rotate-clockwise"};
+    recognizer.options.twoFingerActions = {"2-rotate-counterclockwise", "2-rotate-clockwise"};
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.45f, 5).lift();
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(-0.45f, 5).lift();
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.44f, 5).lift();
@@ -35,7 +35,7 @@ TEST_F(RecognizerPinchTest, QuarterTurnThresholdLiesBetween044And045Radians) {
 }
 
 TEST_F(RecognizerPinchTest, LowerMinimumLetsTwoFingerGesturesThroughWithoutNames) {
-    recognizer.minFingers = 2;
+    recognizer.options.minFingers = 2;
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(-0.5f, 5).lift();
     script.tap(0.1f, 0.9f, 2);
     // A two-finger region tap still needs its name; the plain two-finger tap passes.
@@ -43,20 +43,20 @@ TEST_F(RecognizerPinchTest, LowerMinimumLetsTwoFingerGesturesThroughWithoutNames
 }
 
 TEST_F(RecognizerPinchTest, TurnBelowThresholdStillCountsAgainstTheTap) {
-    recognizer.twoFingerActions = {"2-rotate-counterclockwise", "2-tap"};
+    recognizer.options.twoFingerActions = {"2-rotate-counterclockwise", "2-tap"};
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.2f, 3).lift();  // arc 0.01: still a tap
     script.down(2, 0.5f, 0.5f, 0.1f).rotate(0.44f, 3).lift();  // arc 0.044 > 0.03: no tap
     EXPECT_EQ(script.names(), (Names{"2-tap"}));
 }
 
 TEST_F(RecognizerPinchTest, RotationMustOutweighTravel) {
-    recognizer.twoFingerActions = {"2-rotate-counterclockwise", "2-swipe-right"};
+    recognizer.options.twoFingerActions = {"2-rotate-counterclockwise", "2-swipe-right"};
     script.down(2, 0.3f, 0.5f, 0.05f).go({.dx = 0.2f, .radians = 0.5f}).lift();
     EXPECT_EQ(script.names(), (Names{"2-swipe-right"}));
 }
 
 TEST_F(RecognizerPinchTest, ContactsTradingPlacesIsNoTurn) {
-    recognizer.twoFingerActions = {"2-rotate-counterclockwise", "2-rotate-clockwise"};
+    recognizer.options.twoFingerActions = {"2-rotate-counterclockwise", "2-rotate-clockwise"};
     const Touch a{0.45f, 0.5f, 1};
     const Touch b{0.55f, 0.5f, 1};
     script.frame({a, b}).frame({b, a}).frame({b, a}).lift();
@@ -66,7 +66,7 @@ TEST_F(RecognizerPinchTest, ContactsTradingPlacesIsNoTurn) {
 TEST_F(RecognizerPinchTest, TwoFingerSpreadIsNotMeasuredWithoutTwoFingerActions) {
     script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.6f, 5).spread(0.1f).lift();
     EXPECT_TRUE(script.events.empty());
-    recognizer.twoFingerActions = {"2-spread"};
+    recognizer.options.twoFingerActions = {"2-spread"};
     script.down(2, 0.5f, 0.5f, 0.05f).spread(0.1f).lift();
     EXPECT_EQ(script.names(), (Names{"2-spread"}));
 }
@@ -95,15 +95,15 @@ TEST_F(RecognizerPinchTest, FiveFingersMovingAreNotSpreading) {
 TEST_F(RecognizerPinchTest, DiscreteFiveFingerSpreadHasALowerThreshold) {
     script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift();  // T = 0.035
     EXPECT_TRUE(script.events.empty());
-    recognizer.discretePinches = {"5-spread"};
+    recognizer.options.discretePinches = {"5-spread"};
     script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift();  // T = max(0.024, 0.013)
     EXPECT_EQ(script.names(), (Names{"5-spread"}));
 }
 
 TEST_F(RecognizerPinchTest, DiscretePinchNeverStartsADockPinch) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
-    recognizer.discretePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
+    recognizer.options.discretePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f).lift();
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
     EXPECT_TRUE(script.dockFrames.empty());
@@ -113,7 +113,7 @@ TEST_F(RecognizerPinchTest, DiscretePinchNeverStartsADockPinch) {
 // ---- Reversible pinches ----
 
 TEST_F(RecognizerPinchTest, InteractivePinchTogglesWithinOneTouch) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.036f, 6);
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
     EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));
@@ -128,14 +128,14 @@ TEST_F(RecognizerPinchTest, InteractivePinchTogglesWithinOneTouch) {
 }
 
 TEST_F(RecognizerPinchTest, PinchToggledOffAtLiftIsNotRetained) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).spread(0.04f, 4).lift();
     EXPECT_EQ(script.events.size(), 2u);
     EXPECT_EQ(recognizer.retainedPinch(), std::nullopt);
 }
 
 TEST_F(RecognizerPinchTest, OppositePinchSoonAfterUndoesTheReleasedOne) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).lift();
     script.wait(1).down(4, 0.5f, 0.5f, 0.06f).spread(0.04f, 4);
     EXPECT_EQ(script.names(), (Names{"4-pinch-in", "4-pinch-in"}));  // the released pinch runs again
@@ -145,7 +145,7 @@ TEST_F(RecognizerPinchTest, OppositePinchSoonAfterUndoesTheReleasedOne) {
 }
 
 TEST_F(RecognizerPinchTest, ReleasedPinchExpiresAfterThreeSeconds) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).lift();
     script.wait(3.1).down(4, 0.5f, 0.5f, 0.06f);
     EXPECT_EQ(recognizer.retainedPinch(), std::nullopt);
@@ -154,7 +154,7 @@ TEST_F(RecognizerPinchTest, ReleasedPinchExpiresAfterThreeSeconds) {
 }
 
 TEST_F(RecognizerPinchTest, SamePinchAgainWhileReleasedDoesNothing) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).lift();
     script.wait(1).down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).lift();
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
@@ -162,7 +162,7 @@ TEST_F(RecognizerPinchTest, SamePinchAgainWhileReleasedDoesNothing) {
 }
 
 TEST_F(RecognizerPinchTest, AddedFingerEndsAReversiblePinchKeepingItsState) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).addFinger(0.8f, 0.8f).move(0.3f, 0).lift();
     // The pinch was on, so the touch counts as fired: no five-finger swipe follows.
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
@@ -171,8 +171,8 @@ TEST_F(RecognizerPinchTest, AddedFingerEndsAReversiblePinchKeepingItsState) {
 // ---- Continuous Dock pinches ----
 
 TEST_F(RecognizerPinchTest, DockPinchReportsEveryStepAndEndsAtLift) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.005f, 1);  // 0.14 of T: begins below the threshold
     ASSERT_EQ(script.dockFrames.size(), 1u);
     EXPECT_EQ(script.dockFrames[0].phase, Phase::began);
@@ -199,8 +199,8 @@ TEST_F(RecognizerPinchTest, DockPinchReportsEveryStepAndEndsAtLift) {
 }
 
 TEST_F(RecognizerPinchTest, DockPinchShortOfItsThresholdIsCancelledAtLift) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.02f, 4).lift();
     EXPECT_EQ(phases(), (std::vector<Phase::Value>{Phase::began, Phase::changed, Phase::changed, Phase::changed,
                                                    Phase::cancelled}));
@@ -208,8 +208,8 @@ TEST_F(RecognizerPinchTest, DockPinchShortOfItsThresholdIsCancelledAtLift) {
 }
 
 TEST_F(RecognizerPinchTest, AddedFingerCancelsTheDockPinchAtOnce) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 4);
     script.addFinger(0.9f, 0.9f);
     ASSERT_TRUE(recognizer.dockPinchFrame());
@@ -218,16 +218,16 @@ TEST_F(RecognizerPinchTest, AddedFingerCancelsTheDockPinchAtOnce) {
 }
 
 TEST_F(RecognizerPinchTest, PalmCancelsTheDockPinch) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 4).frame({{0.5f, 0.5f, 3}});
     EXPECT_EQ(script.dockFrames.back().phase, Phase::cancelled);
     EXPECT_EQ(recognizer.retainedPinch(), std::nullopt);
 }
 
 TEST_F(RecognizerPinchTest, LiftingOneFingerLeavesTheDockPinchRunning) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 4).liftFinger();
     EXPECT_EQ(recognizer.dockPinchFrame(), std::nullopt);
     script.lift();
@@ -235,8 +235,8 @@ TEST_F(RecognizerPinchTest, LiftingOneFingerLeavesTheDockPinchRunning) {
 }
 
 TEST_F(RecognizerPinchTest, OppositePinchResumesAnEndedDockPinchWithinThreeSeconds) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 4).lift();
     script.dockFrames.clear();
     script.wait(1).down(4, 0.5f, 0.5f, 0.06f).spread(0.01f, 2);
@@ -258,8 +258,8 @@ TEST_F(RecognizerPinchTest, OppositePinchResumesAnEndedDockPinchWithinThreeSecon
 }
 
 TEST_F(RecognizerPinchTest, FiveFingerDockPinchBeginsAt085OfTheThreshold) {
-    recognizer.continuousDockPinches = true;
-    recognizer.interactivePinches = {"5-pinch-in"};
+    recognizer.options.continuousDockPinches = true;
+    recognizer.options.interactivePinches = {"5-pinch-in"};
     script.down(5, 0.5f, 0.5f, 0.1f).spread(-0.02f, 4);  // T = 0.024, 0.85 T = 0.0204
     EXPECT_TRUE(script.dockFrames.empty());
     script.spread(-0.001f, 1);
@@ -268,7 +268,7 @@ TEST_F(RecognizerPinchTest, FiveFingerDockPinchBeginsAt085OfTheThreshold) {
 }
 
 TEST_F(RecognizerPinchTest, NoDockPinchFrameWhileTheyAreNotAllowed) {
-    recognizer.interactivePinches = {"4-pinch-in"};
+    recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 5).lift();
     EXPECT_TRUE(script.dockFrames.empty());
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));

@@ -36,7 +36,7 @@ TEST_F(RecognizerTest, ContactFilterRefusesPalmsAndRestingFingers) {
     EXPECT_FALSE(recognizer.acceptsContact({0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()}));
     EXPECT_TRUE(recognizer.acceptsContact({0.5f, 0.05f, 1}));
     EXPECT_FALSE(recognizer.acceptsContact({0.5f, 0.049f, 1}));
-    recognizer.palmDetection = false;
+    recognizer.options.palmDetection = false;
     EXPECT_TRUE(recognizer.acceptsContact({0.5f, 0.5f, 9}));
     EXPECT_FALSE(recognizer.acceptsContact({0.5f, 0.049f, 1}));
 }
@@ -71,21 +71,21 @@ TEST_F(RecognizerTest, PalmBlocksUntilEveryContactLifts) {
 }
 
 TEST_F(RecognizerTest, PalmDetectionOffAcceptsLargeContacts) {
-    recognizer.palmDetection = false;
+    recognizer.options.palmDetection = false;
     script.contactSize = 5;
     script.down(3, 0.5f, 0.5f).move(0, 0.2f);
     expectOne("3-swipe-up", false);
 }
 
 TEST_F(RecognizerTest, RestingFingerCountsOnlyForAnAssignedBottomRowTap) {
-    recognizer.oneFingerActions = {"1-tap"};
+    recognizer.options.oneFingerActions = {"1-tap"};
     script.tap(0.1f, 0.02f);
     EXPECT_TRUE(script.events.empty());
 
     for (const char* assigned : {"1-region-tap-bottom-left", "1-double-tap-bottom-left"}) {
         Recognizer r;
         FrameScript s(&r);
-        r.oneFingerActions = {"1-region-tap-bottom-left", assigned};
+        r.options.oneFingerActions = {"1-region-tap-bottom-left", assigned};
         s.down(1, 0.1f, 0.02f);
         EXPECT_EQ(r.acceptedContactCount(), 1) << assigned;
         s.hold(0.04).lift();
@@ -105,31 +105,31 @@ TEST_F(RecognizerTest, TwoFingerSwipeNeedsItsName) {
     script.down(2, 0.5f, 0.5f).move(-0.2f, 0).lift();
     EXPECT_TRUE(script.events.empty());
 
-    recognizer.twoFingerActions = {"2-swipe-left"};
+    recognizer.options.twoFingerActions = {"2-swipe-left"};
     script.down(2, 0.5f, 0.5f).move(-0.2f, 0).lift();
     expectOne("2-swipe-left", false);
 }
 
 TEST_F(RecognizerTest, OneFingerNeverSwipes) {
-    recognizer.oneFingerActions = {"1-swipe-left", "1-tap"};
-    recognizer.minFingers = 1;
+    recognizer.options.oneFingerActions = {"1-swipe-left", "1-tap"};
+    recognizer.options.minFingers = 1;
     script.down(1, 0.5f, 0.5f).move(-0.3f, 0).lift();
     EXPECT_TRUE(script.events.empty());
 }
 
 TEST_F(RecognizerTest, RaisedMinimumRefusesQuadrantDragsAndThreeFingerSwipes) {
-    recognizer.minFingers = 4;
-    recognizer.quadrantActions = {"3-quadrant-drag-upper-right"};
+    recognizer.options.minFingers = 4;
+    recognizer.options.quadrantActions = {"3-quadrant-drag-upper-right"};
     script.down(3, 0.4f, 0.4f).move(0.2f, 0.2f).lift();
     script.down(3, 0.5f, 0.5f).move(0.2f, 0).lift();
     EXPECT_TRUE(script.events.empty());
 }
 
 TEST_F(RecognizerTest, OneFingerTapIsJudgedByOneFingerActionsEvenWithMinimumOne) {
-    recognizer.minFingers = 1;
+    recognizer.options.minFingers = 1;
     script.tap(0.5f, 0.5f);
     EXPECT_TRUE(script.events.empty());
-    recognizer.oneFingerActions = {"1-tap"};
+    recognizer.options.oneFingerActions = {"1-tap"};
     script.tap(0.5f, 0.5f);
     expectOne("1-tap", true);
 }
@@ -153,20 +153,20 @@ TEST_F(RecognizerTest, FewerFingersThanThePeakNeverFire) {
 // ---- Taps ----
 
 TEST_F(RecognizerTest, TapWithoutDoubleTapFiresAtLift) {
-    recognizer.oneFingerActions = {"1-tap"};
+    recognizer.options.oneFingerActions = {"1-tap"};
     script.tap(0.5f, 0.5f);
     expectOne("1-tap", true);
     EXPECT_EQ(recognizer.pendingSingleTapDeadline(), std::nullopt);
 }
 
 TEST_F(RecognizerTest, RegionTapWinsOverPlainTapInItsCell) {
-    recognizer.oneFingerActions = {"1-tap", "1-region-tap-top-right"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-region-tap-top-right"};
     script.tap(0.9f, 0.9f).tap(0.5f, 0.9f);
     EXPECT_EQ(script.names(), (Names{"1-region-tap-top-right", "1-tap"}));
 }
 
 TEST_F(RecognizerTest, DoubleTapHoldsTheFirstTapAndNeverReportsIt) {
-    recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f);
     const double firstLift = script.now;
     EXPECT_TRUE(script.events.empty());
@@ -181,7 +181,7 @@ TEST_F(RecognizerTest, DoubleTapHoldsTheFirstTapAndNeverReportsIt) {
 }
 
 TEST_F(RecognizerTest, DistantSecondTapReleasesTheFirstAndIsHeldInTurn) {
-    recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.4f, 0.5f);
     const double firstLift = script.now;
     script.until(firstLift + 0.15).tap(0.7f, 0.5f);
@@ -193,7 +193,7 @@ TEST_F(RecognizerTest, DistantSecondTapReleasesTheFirstAndIsHeldInTurn) {
 }
 
 TEST_F(RecognizerTest, TapAfterTheWindowDoesNotCompleteADoubleTap) {
-    recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f);
     script.wait(0.3).tap(0.5f, 0.5f);  // the application would have flushed the first by now
     expectOne("1-tap", true);
@@ -201,7 +201,7 @@ TEST_F(RecognizerTest, TapAfterTheWindowDoesNotCompleteADoubleTap) {
 }
 
 TEST_F(RecognizerTest, RegionDoubleTapNeedsBothTapsInTheSameCell) {
-    recognizer.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left"};
+    recognizer.options.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left"};
     script.tap(0.1f, 0.9f).wait(0.1).tap(0.2f, 0.8f);
     expectOne("1-double-tap-top-left", true);
 
@@ -213,7 +213,7 @@ TEST_F(RecognizerTest, RegionDoubleTapNeedsBothTapsInTheSameCell) {
 }
 
 TEST_F(RecognizerTest, RegionDoubleTapInAnotherAssignedCellReleasesTheFirstTap) {
-    recognizer.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left", "1-region-tap-top-middle",
+    recognizer.options.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left", "1-region-tap-top-middle",
                                    "1-double-tap-top-middle"};
     // Both cells could complete a double tap of their own; only a second tap in the first tap's
     // cell does.
@@ -223,7 +223,7 @@ TEST_F(RecognizerTest, RegionDoubleTapInAnotherAssignedCellReleasesTheFirstTap) 
 }
 
 TEST_F(RecognizerTest, CancelledSingleTapIsNeverDelivered) {
-    recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f);
     recognizer.cancelPendingSingleTap();
     EXPECT_EQ(recognizer.pendingSingleTapDeadline(), std::nullopt);
@@ -231,7 +231,7 @@ TEST_F(RecognizerTest, CancelledSingleTapIsNeverDelivered) {
 }
 
 TEST_F(RecognizerTest, TooLongOrMovingTouchIsNoTap) {
-    recognizer.oneFingerActions = {"1-tap"};
+    recognizer.options.oneFingerActions = {"1-tap"};
     script.tap(0.5f, 0.5f, 1, 0.26);
     script.down(1, 0.5f, 0.5f).move(0.031f, 0, 3).lift();
     EXPECT_TRUE(script.events.empty());
@@ -240,7 +240,7 @@ TEST_F(RecognizerTest, TooLongOrMovingTouchIsNoTap) {
 }
 
 TEST_F(RecognizerTest, TwoAndThreeFingerTaps) {
-    recognizer.twoFingerActions = {"2-region-tap-center", "2-region-tap-top-left", "2-tap"};
+    recognizer.options.twoFingerActions = {"2-region-tap-center", "2-region-tap-top-left", "2-tap"};
     script.tap(0.5f, 0.5f, 2).tap(0.1f, 0.9f, 2).tap(0.5f, 0.1f, 2).tap(0.5f, 0.5f, 3);
     EXPECT_EQ(script.names(), (Names{"2-region-tap-center", "2-region-tap-top-left", "2-tap", "3-tap"}));
 }
@@ -248,25 +248,25 @@ TEST_F(RecognizerTest, TwoAndThreeFingerTaps) {
 // ---- Holds ----
 
 TEST_F(RecognizerTest, HoldPrefersItsRegionAndFiresOnce) {
-    recognizer.oneFingerActions = {"1-hold", "1-hold-top-left"};
+    recognizer.options.oneFingerActions = {"1-hold", "1-hold-top-left"};
     script.down(1, 0.1f, 0.9f).hold(0.95);
     EXPECT_TRUE(script.events.empty());
     script.hold(0.1).hold(1).lift();
     expectOne("1-hold-top-left", false);
 
     script.events.clear();
-    recognizer.oneFingerActions = {"1-hold"};
+    recognizer.options.oneFingerActions = {"1-hold"};
     script.down(1, 0.1f, 0.9f).hold(1.05).lift();
     expectOne("1-hold", false);
 
     script.events.clear();
-    recognizer.oneFingerActions = {"1-tap"};
+    recognizer.options.oneFingerActions = {"1-tap"};
     script.down(1, 0.1f, 0.9f).hold(1.05).lift();
     EXPECT_TRUE(script.events.empty());
 }
 
 TEST_F(RecognizerTest, MovingFingerIsNoHold) {
-    recognizer.oneFingerActions = {"1-hold"};
+    recognizer.options.oneFingerActions = {"1-hold"};
     script.down(1, 0.5f, 0.5f).move(0.04f, 0, 4).move(-0.04f, 0, 4).hold(1.2).lift();
     EXPECT_TRUE(script.events.empty());
 }
@@ -274,7 +274,7 @@ TEST_F(RecognizerTest, MovingFingerIsNoHold) {
 // ---- Flicks and swipes ----
 
 TEST_F(RecognizerTest, FlickFiresAtLiftWithinItsWindow) {
-    recognizer.flickActions = {"3-flick-left"};
+    recognizer.options.flickActions = {"3-flick-left"};
     script.down(3, 0.5f, 0.5f).move(-0.13f, 0, 10);
     EXPECT_TRUE(script.events.empty());
     script.lift();
@@ -282,13 +282,13 @@ TEST_F(RecognizerTest, FlickFiresAtLiftWithinItsWindow) {
 }
 
 TEST_F(RecognizerTest, FlickHeldPastItsWindowBecomesTheSwipe) {
-    recognizer.flickActions = {"3-flick-left"};
+    recognizer.options.flickActions = {"3-flick-left"};
     script.down(3, 0.5f, 0.5f).move(-0.13f, 0, 10).hold(0.15).lift();
     expectOne("3-swipe-left", false);
 }
 
 TEST_F(RecognizerTest, FlickWhoseFingersLeaveLateFallsBackToTheSwipe) {
-    recognizer.flickActions = {"3-flick-left"};
+    recognizer.options.flickActions = {"3-flick-left"};
     script.down(3, 0.5f, 0.5f).move(-0.13f, 0, 8);
     // Still pending, but the first finger lifts after the window: the lift gives the swipe.
     script.wait(0.1).liftFinger().lift();
@@ -296,13 +296,13 @@ TEST_F(RecognizerTest, FlickWhoseFingersLeaveLateFallsBackToTheSwipe) {
 }
 
 TEST_F(RecognizerTest, FlickCountsFromTheFirstFingerLeaving) {
-    recognizer.flickActions = {"3-flick-left"};
+    recognizer.options.flickActions = {"3-flick-left"};
     script.down(3, 0.5f, 0.5f).move(-0.13f, 0, 8).liftFinger().hold(0.2).lift();
     expectOne("3-flick-left", true);
 }
 
 TEST_F(RecognizerTest, ShortFlickWithoutSwipeDistanceHasNoFallback) {
-    recognizer.flickActions = {"3-flick-up"};
+    recognizer.options.flickActions = {"3-flick-up"};
     script.down(3, 0.5f, 0.5f).move(0, 0.06f, 5).wait(0.2).liftFinger().lift();
     EXPECT_TRUE(script.events.empty());
 }
@@ -313,32 +313,32 @@ TEST_F(RecognizerTest, UnassignedFlickIsNeverRecognised) {
 }
 
 TEST_F(RecognizerTest, OneFingerFlick) {
-    recognizer.flickActions = {"1-flick-right"};
+    recognizer.options.flickActions = {"1-flick-right"};
     script.down(1, 0.4f, 0.5f).move(0.08f, 0, 5).lift();
     expectOne("1-flick-right", true);
 }
 
 TEST_F(RecognizerTest, EdgeSwipeNeedsItsOwnNameAndNeverFallsBack) {
-    recognizer.edgeDetection = true;
-    recognizer.twoFingerActions = {"2-swipe-right"};
+    recognizer.options.edgeDetection = true;
+    recognizer.options.twoFingerActions = {"2-swipe-right"};
     script.down(2, 0.1f, 0.5f, 0.03f).move(0.15f, 0).lift();
     EXPECT_TRUE(script.events.empty());
 
-    recognizer.twoFingerActions = {"2-edge-swipe-right"};
+    recognizer.options.twoFingerActions = {"2-edge-swipe-right"};
     script.down(2, 0.1f, 0.5f, 0.03f).move(0.15f, 0).lift();
     expectOne("2-edge-swipe-right", false);
 }
 
 TEST_F(RecognizerTest, EdgeSwipeNeedsEdgeDetection) {
     script.down(3, 0.5f, 0.9f).move(0, -0.2f).lift();
-    recognizer.edgeDetection = true;
+    recognizer.options.edgeDetection = true;
     script.down(3, 0.5f, 0.9f).move(0, -0.2f).lift();
     EXPECT_EQ(script.names(), (Names{"3-swipe-down", "3-edge-swipe-down"}));
 }
 
 TEST_F(RecognizerTest, EdgeSlideAlongTheRightEdge) {
-    recognizer.edgeDetection = true;
-    recognizer.oneFingerActions = {"1-edge-slide-right-up"};
+    recognizer.options.edgeDetection = true;
+    recognizer.options.oneFingerActions = {"1-edge-slide-right-up"};
     script.down(1, 0.9f, 0.3f).move(0, 0.15f).lift();
     expectOne("1-edge-slide-right-up", false);
 
@@ -348,8 +348,8 @@ TEST_F(RecognizerTest, EdgeSlideAlongTheRightEdge) {
 }
 
 TEST_F(RecognizerTest, EdgeSlideWaitsForLiftWhileACircleMayStillWin) {
-    recognizer.edgeDetection = true;
-    recognizer.oneFingerActions = {"1-edge-slide-right-up", "1-circle-clockwise"};
+    recognizer.options.edgeDetection = true;
+    recognizer.options.oneFingerActions = {"1-edge-slide-right-up", "1-circle-clockwise"};
     script.down(1, 0.9f, 0.3f).move(0, 0.15f);
     EXPECT_TRUE(script.events.empty());
     script.lift();
@@ -375,7 +375,7 @@ TEST_F(RecognizerTest, FiveFingerSwipeDownWithChangingSpreadIsNoSwipe) {
 // ---- Three fingers held for the placement preview ----
 
 TEST_F(RecognizerTest, DiagonalDragIsAQuadrantDragShownWhileTouching) {
-    recognizer.quadrantActions = {"3-quadrant-drag-upper-right"};
+    recognizer.options.quadrantActions = {"3-quadrant-drag-upper-right"};
     script.down(3, 0.5f, 0.5f).move(0.2f, 0.2f);
     EXPECT_TRUE(script.events.empty());
     EXPECT_EQ(recognizer.threeFingerDestination(), Gesture::Quadrant::upperRight);
@@ -393,7 +393,7 @@ TEST_F(RecognizerTest, DiagonalDragIsAQuadrantDragShownWhileTouching) {
 }
 
 TEST_F(RecognizerTest, UnassignedQuadrantIsNoQuadrantDrag) {
-    recognizer.quadrantActions = {"3-quadrant-drag-upper-right"};
+    recognizer.options.quadrantActions = {"3-quadrant-drag-upper-right"};
     script.down(3, 0.5f, 0.5f).move(-0.15f, 0.2f);
     EXPECT_EQ(recognizer.threeFingerDestination(), Gesture::Quadrant::upperLeft);
     EXPECT_EQ(recognizer.pendingQuadrant(), std::nullopt);
@@ -402,7 +402,7 @@ TEST_F(RecognizerTest, UnassignedQuadrantIsNoQuadrantDrag) {
 }
 
 TEST_F(RecognizerTest, PreviewedSwipeIsHeldUntilLiftAndDroppedWhenTheFingersReturn) {
-    recognizer.previewedThreeFingerSwipes = {"3-swipe-left"};
+    recognizer.options.previewedThreeFingerSwipes = {"3-swipe-left"};
     script.down(3, 0.5f, 0.5f).move(-0.2f, 0);
     EXPECT_EQ(recognizer.pendingThreeFingerAction(), Gesture::swipe(3, Gesture::Direction::left));
     script.move(0.15f, 0);
@@ -440,7 +440,7 @@ TEST_F(RecognizerTest, ForceClickFiresOnlyAssignedTargetsOncePerTouch) {
 }
 
 TEST_F(RecognizerTest, ForceClickDropsTheHeldTapAndIsNoTapItself) {
-    recognizer.oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f).down(1, 0.5f, 0.5f);
     ASSERT_TRUE(recognizer.forceClick(GestureNameSet{"1-force-touch-center"}));
     EXPECT_EQ(recognizer.pendingSingleTapDeadline(), std::nullopt);
@@ -472,7 +472,7 @@ TEST_F(RecognizerTest, CircleFiresAtLiftWhenAssigned) {
             return std::pair{0.5f + 0.2f * std::cos(a), 0.5f + 0.2f * std::sin(a)};
         });
     };
-    recognizer.oneFingerActions = {"1-circle-clockwise"};
+    recognizer.options.oneFingerActions = {"1-circle-clockwise"};
     drawCircle(-1);
     EXPECT_TRUE(script.events.empty());
     script.lift();
@@ -485,7 +485,7 @@ TEST_F(RecognizerTest, CircleFiresAtLiftWhenAssigned) {
 }
 
 TEST_F(RecognizerTest, SlowCircleStillFitsTheTrace) {
-    recognizer.oneFingerActions = {"1-circle-counterclockwise"};
+    recognizer.options.oneFingerActions = {"1-circle-counterclockwise"};
     // 2,000 frames 0.0006 apart: only points at least 0.003 apart are kept, so the whole turn fits.
     script.down(1, 0.7f, 0.5f).path(2000, [](float t) {
         const float a = 2 * 3.14159265f * t;

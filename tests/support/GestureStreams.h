@@ -17,48 +17,36 @@ struct Stream {
     std::vector<FrameScript::Frame> frames;
 };
 
-// Option sets as a user with most gestures assigned would have them.
+// Options as a user with most gestures assigned would have them.
 struct Options {
-    GestureNameSet oneFingerActions;
-    GestureNameSet twoFingerActions;
-    GestureNameSet flickActions;
-    GestureNameSet quadrantActions;
-    GestureNameSet previewedThreeFingerSwipes;
-    GestureNameSet interactivePinches{"4-pinch-in", "5-pinch-in", "2-pinch-in"};
-    GestureNameSet discretePinches{"5-spread", "2-spread"};
+    Recognizer::Options options;
 
     Options() {
+        options.edgeDetection = true;
+        options.palmDetection = true;
+        options.continuousDockPinches = true;
+        options.interactivePinches = {"4-pinch-in", "5-pinch-in", "2-pinch-in"};
+        options.discretePinches = {"5-spread", "2-spread"};
         for (const auto* list : {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(),
                                  &Gesture::singleFingerHolds(), &Gesture::singleFingerEdgeSlides(),
                                  &Gesture::singleFingerCircles()}) {
-            for (const auto& gesture : *list) oneFingerActions.insert(gesture);
+            for (const auto& gesture : *list) options.oneFingerActions.insert(gesture);
         }
         for (const auto* list : {&Gesture::twoFingerRotations(), &Gesture::twoFingerRegionalTaps()}) {
-            for (const auto& gesture : *list) twoFingerActions.insert(gesture);
+            for (const auto& gesture : *list) options.twoFingerActions.insert(gesture);
         }
-        for (auto name : {"2-tap", "2-pinch-in", "2-spread"}) twoFingerActions.insert(name);
+        for (auto name : {"2-tap", "2-pinch-in", "2-spread"}) options.twoFingerActions.insert(name);
         for (auto direction : Gesture::Direction::allCases()) {
-            twoFingerActions.insert(Gesture::swipe(2, direction));
-            twoFingerActions.insert(Gesture::edgeSwipe(2, direction));
-            previewedThreeFingerSwipes.insert(Gesture::swipe(3, direction));
+            options.twoFingerActions.insert(Gesture::swipe(2, direction));
+            options.twoFingerActions.insert(Gesture::edgeSwipe(2, direction));
+            options.previewedThreeFingerSwipes.insert(Gesture::swipe(3, direction));
         }
-        flickActions = {"1-flick-left", "4-flick-up"};
-        for (const auto& gesture : Gesture::threeFingerQuadrantDrags()) quadrantActions.insert(gesture);
+        options.flickActions = {"1-flick-left", "4-flick-up"};
+        for (const auto& gesture : Gesture::threeFingerQuadrantDrags()) options.quadrantActions.insert(gesture);
     }
 
-    // What the pipeline does before every frame: copy the current option sets in.
-    void applyTo(Recognizer& recognizer) const {
-        recognizer.edgeDetection = true;
-        recognizer.palmDetection = true;
-        recognizer.continuousDockPinches = true;
-        recognizer.oneFingerActions = oneFingerActions;
-        recognizer.twoFingerActions = twoFingerActions;
-        recognizer.flickActions = flickActions;
-        recognizer.quadrantActions = quadrantActions;
-        recognizer.previewedThreeFingerSwipes = previewedThreeFingerSwipes;
-        recognizer.interactivePinches = interactivePinches;
-        recognizer.discretePinches = discretePinches;
-    }
+    // What the pipeline does before every frame: copy the current options in.
+    void applyTo(Recognizer& recognizer) const { recognizer.options = options; }
 };
 
 inline Stream taps() {

@@ -190,7 +190,7 @@ TEST_F(StoreSettingsTest, EverySetterWritesItsKeyInItsStoredForm) {
     }
     EXPECT_EQ(stored("lentoraPrimaryLimit"), PreferenceValue(7));
     EXPECT_EQ(stored("swipeDistance"), PreferenceValue(0.2));
-    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.2f);
+    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.2f);
     EXPECT_EQ(stored("lentoraPrimaryTilingStyle"), PreferenceValue("quadrants"));
 
     // Read back at the next launch, with the ranges applied then.
@@ -304,11 +304,11 @@ TEST_F(StoreSettingsTest, SavedLayoutsAreLoadedAtCreationAndStoredOnEveryAssignm
 
 TEST_F(StoreSettingsTest, OnlyAssigningTheSwipeDistanceReachesThePipeline) {
     store("swipeDistance", 0.2);
-    pipeline.lock()->swipeDistance = 0.15f;
+    pipeline.lock()->changeRecognizerOptions().swipeDistance = 0.15f;
     auto s = launch();
-    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.15f);  // the delegate copies it at launch
+    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.15f);  // the delegate copies it at launch
     s->setSwipeDistance(0.07);
-    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.07f);
+    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.07f);
 }
 
 } // namespace corvane

@@ -388,7 +388,7 @@ TEST_F(FrameDispatchTest, ResultsOfAReplacedRecognizerAreDropped) {
 TEST_F(FrameDispatchTest, AContinuousPinchDrivesTheDockAndOpensTheApps) {
     desktop.systemInfo().setOperatingSystemVersion({27, 0, 0});
     assign({{"4-pinch-in", Action{.preset = ActionKind::showApps}}});
-    ASSERT_TRUE(frames->lock()->continuousDockPinches);
+    ASSERT_TRUE(frames->lock()->recognizerOptions().continuousDockPinches);
 
     onExternal.script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.06f, 6);
     onExternal.play();

@@ -38,7 +38,7 @@ std::int32_t bookkeepingFrame(platform::MultitouchDevice device, const void* rec
     if (!recognizer) {
         recognizer = std::make_shared<Recognizer>();
     }
-    recognizer->swipeDistance = state->swipeDistance;
+    recognizer->options = state->recognizerOptions();
     recognizer->feed(touches, timestamp);
     if (state->captureOverlayContacts && !touches.empty()) {
         state->overlayDevice = device;
@@ -135,7 +135,7 @@ TEST_F(GestureInputTest, ThreadedFramesWhileTheMainThreadResetsThePipeline) {
         {
             auto state = pipeline->lock();
             state->resetGesturePipeline(resets % 2 == 0);
-            state->swipeDistance = resets % 2 ? 0.12f : 0.2f;
+            state->changeRecognizerOptions().swipeDistance = resets % 2 ? 0.12f : 0.2f;
         }
         auto sample = pipeline->overlaySnapshot();
         EXPECT_LE(sample.contacts.size(), 3u);

@@ -55,7 +55,7 @@ protected:
 std::shared_ptr<Recognizer> recognizerHoldingATap(GesturePipeline& pipeline, int key) {
     static int devices[4];
     auto recognizer = std::make_shared<Recognizer>();
-    recognizer->oneFingerActions = {"1-tap", "1-double-tap"};
+    recognizer->options.oneFingerActions = {"1-tap", "1-double-tap"};
     recognizer->feed(std::vector<Touch>{{0.5f, 0.5f, 1.0f}}, 1.0);
     recognizer->feed({}, 1.05);
     pipeline.lock()->recognizers[&devices[key]] = recognizer;
@@ -70,14 +70,14 @@ TEST_F(GestureOptionsTest, WithoutAssignmentsEverySetIsEmpty) {
         auto options = makeOptions();
         options.refresh(std::nullopt, restoresDesktop);
         auto state = pipeline.lock();
-        EXPECT_TRUE(state->oneFingerActions.empty());
-        EXPECT_TRUE(state->twoFingerActions.empty());
-        EXPECT_TRUE(state->flickActions.empty());
-        EXPECT_TRUE(state->quadrantActions.empty());
-        EXPECT_TRUE(state->previewedThreeFingerSwipes.empty());
+        EXPECT_TRUE(state->recognizerOptions().oneFingerActions.empty());
+        EXPECT_TRUE(state->recognizerOptions().twoFingerActions.empty());
+        EXPECT_TRUE(state->recognizerOptions().flickActions.empty());
+        EXPECT_TRUE(state->recognizerOptions().quadrantActions.empty());
+        EXPECT_TRUE(state->recognizerOptions().previewedThreeFingerSwipes.empty());
         EXPECT_TRUE(state->interactivePinches.empty());
         EXPECT_TRUE(state->interactivePinchNames().empty());
-        EXPECT_EQ(names(state->discretePinches), restoresDesktop ? Names{"5-pinch-in"} : Names{});
+        EXPECT_EQ(names(state->recognizerOptions().discretePinches), restoresDesktop ? Names{"5-pinch-in"} : Names{});
     }
 }
 
@@ -101,19 +101,19 @@ TEST_F(GestureOptionsTest, AssignedGesturesOfTheProfileEnterTheirSets) {
     options.refresh(std::nullopt, false);
     {
         auto state = pipeline.lock();
-        EXPECT_EQ(names(state->oneFingerActions), (Names{"1-circle-clockwise", "1-double-tap"}));
-        EXPECT_EQ(names(state->twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
-        EXPECT_EQ(names(state->flickActions), Names{"5-flick-down"});
-        EXPECT_EQ(names(state->quadrantActions), Names{"3-quadrant-drag-upper-left"});
+        EXPECT_EQ(names(state->recognizerOptions().oneFingerActions), (Names{"1-circle-clockwise", "1-double-tap"}));
+        EXPECT_EQ(names(state->recognizerOptions().twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
+        EXPECT_EQ(names(state->recognizerOptions().flickActions), Names{"5-flick-down"});
+        EXPECT_EQ(names(state->recognizerOptions().quadrantActions), Names{"3-quadrant-drag-upper-left"});
     }
 
     // Safari has a profile: its own gestures, plus the global system kinds.
     options.refresh("com.apple.Safari", false);
     auto state = pipeline.lock();
-    EXPECT_EQ(names(state->oneFingerActions), (Names{"1-circle-clockwise", "1-tap"}));
-    EXPECT_EQ(names(state->twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
-    EXPECT_EQ(names(state->flickActions), (Names{"2-flick-left", "5-flick-down"}));
-    EXPECT_EQ(names(state->quadrantActions), Names{});
+    EXPECT_EQ(names(state->recognizerOptions().oneFingerActions), (Names{"1-circle-clockwise", "1-tap"}));
+    EXPECT_EQ(names(state->recognizerOptions().twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
+    EXPECT_EQ(names(state->recognizerOptions().flickActions), (Names{"2-flick-left", "5-flick-down"}));
+    EXPECT_EQ(names(state->recognizerOptions().quadrantActions), Names{});
 }
 
 TEST_F(GestureOptionsTest, PinchesSplitIntoInteractiveAndDiscreteByTheirKind) {
@@ -155,7 +155,7 @@ TEST_F(GestureOptionsTest, PinchesSplitIntoInteractiveAndDiscreteByTheirKind) {
         Names interactiveNames;
         for (const auto& [name, kind] : c.interactive) interactiveNames.push_back(name);
         EXPECT_EQ(names(state->interactivePinchNames()), interactiveNames);
-        EXPECT_EQ(names(state->discretePinches), c.discrete);
+        EXPECT_EQ(names(state->recognizerOptions().discretePinches), c.discrete);
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(GestureOptionsTest, ContinuousDockPinchesNeedEveryConditionAskedInOrder) 
         probeResult = c.probe;
         probes = 0;
         makeOptions().refresh(std::nullopt, false);
-        EXPECT_EQ(pipeline.lock()->continuousDockPinches, c.allowed);
+        EXPECT_EQ(pipeline.lock()->recognizerOptions().continuousDockPinches, c.allowed);
         EXPECT_EQ(probes, c.probesAsked);
     }
 }
@@ -244,21 +244,21 @@ TEST_F(GestureOptionsTest, PreviewedSwipesFollowThePreviewSetting) {
     options.refresh("com.apple.Safari", false);
     {
         auto state = pipeline.lock();
-        EXPECT_EQ(names(state->previewedThreeFingerSwipes), Names{"3-swipe-right"});
+        EXPECT_EQ(names(state->recognizerOptions().previewedThreeFingerSwipes), Names{"3-swipe-right"});
         EXPECT_TRUE(state->previewEnabled);
-        EXPECT_TRUE(state->edgeDetection);
-        EXPECT_FALSE(state->palmDetection);
+        EXPECT_TRUE(state->recognizerOptions().edgeDetection);
+        EXPECT_FALSE(state->recognizerOptions().palmDetection);
     }
     EXPECT_TRUE(preview.updates.empty());
 
     options.refresh(std::nullopt, false);
-    EXPECT_EQ(names(pipeline.lock()->previewedThreeFingerSwipes), Names{"3-swipe-left"});
+    EXPECT_EQ(names(pipeline.lock()->recognizerOptions().previewedThreeFingerSwipes), Names{"3-swipe-left"});
 
     store->setShowQuadrantWindowPreview(false);
     options.refresh(std::nullopt, false);
     {
         auto state = pipeline.lock();
-        EXPECT_TRUE(state->previewedThreeFingerSwipes.empty());
+        EXPECT_TRUE(state->recognizerOptions().previewedThreeFingerSwipes.empty());
         EXPECT_FALSE(state->previewEnabled);
     }
     EXPECT_EQ(preview.updates, Names{"none"});

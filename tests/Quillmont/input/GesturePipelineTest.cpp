@@ -34,16 +34,13 @@ TEST(GesturePipeline, StartsWithTheDocumentedValues) {
     GesturePipeline pipeline;
     auto state = pipeline.lock();
     EXPECT_TRUE(state->recognizers.empty());
-    EXPECT_FLOAT_EQ(state->swipeDistance, 0.12f);
-    EXPECT_FALSE(state->edgeDetection);
-    EXPECT_TRUE(state->palmDetection);
-    EXPECT_TRUE(state->quadrantActions.empty());
+    EXPECT_EQ(state->recognizerOptions(), Recognizer::Options{});
+    EXPECT_FLOAT_EQ(state->recognizerOptions().swipeDistance, 0.12f);
     EXPECT_TRUE(state->previewEnabled);
     EXPECT_FALSE(state->previewDevice);
     EXPECT_FALSE(state->shownPreviewGesture);
     EXPECT_FALSE(state->gestureBundleID);
     EXPECT_TRUE(state->interactivePinches.empty());
-    EXPECT_FALSE(state->continuousDockPinches);
     EXPECT_TRUE(state->pinchKinds.empty());
     EXPECT_FALSE(state->ignoreBuiltInTrackpad);
     EXPECT_EQ(state->typingPauseUntil, 0);
@@ -114,7 +111,7 @@ TEST(GesturePipeline, ResetDropsPerDeviceGestureStateAndCanIgnoreRestingFingers)
         state->touchingTrackpads = {builtIn, external};
         state->touchesToIgnore = {third};
         state->contactSamples[builtIn] = ContactSample{1, 3, 3};
-        state->quadrantActions.insert("3-quadrant-upper-left");
+        state->changeRecognizerOptions().quadrantActions.insert("3-quadrant-upper-left");
         state->manualGesturePause = true;
 
         state->resetGesturePipeline(ignoring);
@@ -127,7 +124,7 @@ TEST(GesturePipeline, ResetDropsPerDeviceGestureStateAndCanIgnoreRestingFingers)
         EXPECT_EQ(state->overlaySample, TrackpadOverlaySample::empty());
         EXPECT_EQ(state->touchingTrackpads, (std::unordered_set<MultitouchDevice>{builtIn, external}));
         EXPECT_EQ(state->contactSamples.at(builtIn), (ContactSample{1, 3, 3}));
-        EXPECT_TRUE(state->quadrantActions.contains("3-quadrant-upper-left"));
+        EXPECT_TRUE(state->recognizerOptions().quadrantActions.contains("3-quadrant-upper-left"));
         EXPECT_TRUE(state->manualGesturePause);
         if (ignoring) {
             EXPECT_EQ(state->touchesToIgnore, (std::unordered_set<MultitouchDevice>{builtIn, external, third}));
@@ -145,6 +142,18 @@ TEST(GesturePipeline, InteractivePinchNamesFollowTheMap) {
     EXPECT_EQ(state->interactivePinches.at("5-pinch-in"), ActionKind::showApps);
     state->setInteractivePinches({});
     EXPECT_TRUE(state->interactivePinchNames().empty());
+}
+
+TEST(GesturePipeline, EveryChangeOfTheRecognizerOptionsIsANewPublication) {
+    GesturePipeline pipeline;
+    auto state = pipeline.lock();
+    const auto first = state->recognizerOptions().publication;
+    state->changeRecognizerOptions().swipeDistance = 0.2f;
+    const auto second = state->recognizerOptions().publication;
+    EXPECT_NE(second, first);
+    state->setInteractivePinches({{"4-pinch-in", ActionKind::showApps}});
+    EXPECT_NE(state->recognizerOptions().publication, second);
+    EXPECT_FLOAT_EQ(state->recognizerOptions().swipeDistance, 0.2f);
 }
 
 TEST(GesturePipeline, InstalledPipelineIsTheSharedOne) {
@@ -179,7 +188,7 @@ TEST_F(GesturePipelineLockTest, OrdinaryOperationsKeepTheLockDiscipline) {
     {
         auto state = pipeline.lock();
         EXPECT_TRUE(pipeline.recognizerLock().isHeldByCurrentThread());
-        state->swipeDistance = 0.2f;
+        state->changeRecognizerOptions().swipeDistance = 0.2f;
         state->resetGesturePipeline(true);
     }
     EXPECT_FALSE(pipeline.recognizerLock().isHeldByCurrentThread());

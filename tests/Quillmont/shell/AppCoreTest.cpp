@@ -188,9 +188,9 @@ TEST_F(AppCoreTest, StartsUpInItsOrder) {
 
 TEST_F(AppCoreTest, CopiesTheSwipeDistanceAndWiresSnapsAndFeedback) {
     store.setSwipeDistance(0.2);
-    pipeline.lock()->swipeDistance = 0.12f;
+    pipeline.lock()->changeRecognizerOptions().swipeDistance = 0.12f;
     auto app = launched();
-    EXPECT_EQ(pipeline.lock()->swipeDistance, 0.2f);
+    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.2f);
 
     parts.onStatus(std::string("Listening for snaps."));
     EXPECT_EQ(store.snapStatus(), "Listening for snaps.");

@@ -69,7 +69,7 @@ TEST(RecognizerAllocationTest, CopyingOptionSetsDoesNotAllocate) {
     const auto before = allocationCount();
     for (int i = 0; i < 100; ++i) options.applyTo(recognizer);
     EXPECT_EQ(allocationCount() - before, 0u);
-    EXPECT_TRUE(recognizer.oneFingerActions.contains("1-circle-clockwise"));
+    EXPECT_TRUE(recognizer.options.oneFingerActions.contains("1-circle-clockwise"));
 }
 
 TEST(RecognizerAllocationTest, CounterSeesAllocations) {
