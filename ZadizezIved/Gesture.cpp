@@ -148,6 +148,51 @@ std::int64_t Gesture::fingers() const {
     return 0;
 }
 
+std::optional<std::size_t> Gesture::denseNumber() const {
+    constexpr std::size_t counts = maxDenseFingers;
+    if (fingers() < 1 || fingers() > maxDenseFingers) return std::nullopt;
+    const std::size_t finger = static_cast<std::size_t>(fingers() - 1);
+    const std::size_t direction = static_cast<Direction::Value>(direction_);
+    const std::size_t rotation = static_cast<Rotation::Value>(rotation_);
+    // The eight regions, then none (the plain or centre form).
+    const std::size_t region = region_ ? static_cast<std::size_t>(static_cast<TapRegion::Value>(*region_)) : 8;
+    // Each kind's numbers follow the previous kind's.
+    constexpr std::size_t travelCount = 4 * counts;
+    constexpr std::size_t regionsStart = 15 * counts;
+    switch (kind_) {
+        case Kind::flick:
+            return finger * 4 + direction;
+        case Kind::swipe:
+            return travelCount + finger * 4 + direction;
+        case Kind::edgeSwipe:
+            return 2 * travelCount + finger * 4 + direction;
+        case Kind::tap:
+            return 3 * travelCount + finger;
+        case Kind::pinch:
+            return 13 * counts + finger * 2 + (pinchDirection_ == PinchDirection::inward ? 0 : 1);
+        case Kind::regionTap:
+            if (!region_) return std::nullopt;
+            return regionsStart + region;
+        case Kind::twoFingerRegionTap:
+            return regionsStart + 8 + region;
+        case Kind::doubleTap:
+            return regionsStart + 17 + region;
+        case Kind::hold:
+            return regionsStart + 26 + region;
+        case Kind::forceTouch:
+            return regionsStart + 35 + region;
+        case Kind::circle:
+            return regionsStart + 44 + rotation * 9 + region;
+        case Kind::quadrantDrag:
+            return regionsStart + 62 + static_cast<Quadrant::Value>(quadrant_);
+        case Kind::edgeSlide:
+            return regionsStart + 66 + static_cast<Edge::Value>(edge_) * 4 + direction;
+        case Kind::rotate:
+            return regionsStart + 82 + rotation;
+    }
+    return std::nullopt;
+}
+
 GestureName Gesture::fixedName() const {
     GestureName name;
     // The region word, or `absent` for the plain/centre form.

@@ -126,6 +126,15 @@ public:
 
     // The canonical name, the key under which actions are assigned ("3-swipe-left").
     std::string name() const;
+
+    // Gestures of up to this many fingers have a dense number.
+    static constexpr std::int64_t maxDenseFingers = 10;
+    // How many dense numbers there are: every kind with every payload, finger counts from 1 to
+    // maxDenseFingers.
+    static constexpr std::size_t denseCount = 15 * maxDenseFingers + 84;
+    // A number below denseCount that no other gesture has, so sets of gestures can be bit sets;
+    // none for finger counts outside 1…maxDenseFingers.
+    std::optional<std::size_t> denseNumber() const;
     // The same name in a fixed buffer, for lookups that must not allocate.
     GestureName fixedName() const;
 

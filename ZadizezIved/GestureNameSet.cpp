@@ -30,6 +30,9 @@ void GestureNameSet::insert(std::string_view name) {
     auto at = std::lower_bound(names_->begin(), names_->end(), name,
                                [](const std::string& each, std::string_view key) { return each < key; });
     names_->insert(at, std::string(name));
+    if (auto gesture = Gesture::fromName(name); gesture && gesture->fixedName() == name) {
+        if (auto number = gesture->denseNumber()) dense_.set(*number);
+    }
 }
 
 GestureNameSet::const_iterator GestureNameSet::begin() const { return list().begin(); }

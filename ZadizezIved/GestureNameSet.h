@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -15,9 +16,10 @@ namespace corvane {
 // A set of gesture names, compared by exact text: the recognizer's option sets and the
 // assigned-action sets handed to it.
 //
-// Lookups never allocate (`contains(gesture)` builds the name in a fixed buffer), and copies
-// share one immutable sorted list, so handing the sets to a recognizer before every frame costs
-// no more than a few reference-count updates. Changing a copy never changes another copy.
+// Lookups never allocate: `contains(gesture)` tests one bit for a gesture with a dense number
+// (the bits are set as canonical names are inserted) and otherwise looks its name up in a fixed
+// buffer. Copies share one immutable sorted list of the names, so copying a set costs a
+// reference-count update. Changing a copy never changes another copy.
 class GestureNameSet {
 public:
     using const_iterator = std::vector<std::string>::const_iterator;
@@ -32,7 +34,10 @@ public:
     }
 
     bool contains(std::string_view name) const;
-    bool contains(const Gesture& gesture) const { return !empty() && contains(gesture.fixedName().view()); }
+    bool contains(const Gesture& gesture) const {
+        if (auto number = gesture.denseNumber()) return dense_.test(*number);
+        return !empty() && contains(gesture.fixedName().view());
+    }
 
     void insert(std::string_view name);
     void insert(const Gesture& gesture) { insert(gesture.fixedName().view()); }
@@ -50,6 +55,8 @@ private:
 
     // Sorted, without duplicates; never changed while another copy shares it.
     std::shared_ptr<std::vector<std::string>> names_;
+    // The dense numbers of the gestures whose canonical names are in the list.
+    std::bitset<Gesture::denseCount> dense_;
 };
 
 } // namespace corvane

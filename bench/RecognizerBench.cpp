@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "ZadizezIved/Recognizer.h"
 #include "tests/support/GestureStreams.h"
 
@@ -51,6 +53,15 @@ gesture_streams::Stream twoFingerPinches() { return gesture_streams::pinches(2);
 gesture_streams::Stream fourFingerPinches() { return gesture_streams::pinches(4); }
 gesture_streams::Stream fiveFingerPinches() { return gesture_streams::pinches(5); }
 
+// Fingers that rest without moving for two seconds at a time: the most common frame of all.
+gesture_streams::Stream resting(int fingers) {
+    FrameScript script;
+    script.down(fingers, 0.5f, 0.5f).hold(2.0).lift().wait(0.2);
+    return {std::to_string(fingers) + " fingers resting", script.frames};
+}
+gesture_streams::Stream twoFingersResting() { return resting(2); }
+gesture_streams::Stream fiveFingersResting() { return resting(5); }
+
 }  // namespace
 
 BENCHMARK_CAPTURE(feedStream, taps, &gesture_streams::taps, false);
@@ -63,6 +74,8 @@ BENCHMARK_CAPTURE(feedStream, pinches2, &twoFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, pinches4, &fourFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, pinches5, &fiveFingerPinches, false);
 BENCHMARK_CAPTURE(feedStream, circleTrace, &gesture_streams::circleTrace, false);
+BENCHMARK_CAPTURE(feedStream, resting2, &twoFingersResting, false);
+BENCHMARK_CAPTURE(feedStream, resting5, &fiveFingersResting, false);
 // The options copied in before every frame, as the pipeline did before it counted publications.
 BENCHMARK_CAPTURE(feedStream, swipes3_withOptionCopy, &threeFingerSwipes, true);
 BENCHMARK_CAPTURE(feedStream, circleTrace_withOptionCopy, &gesture_streams::circleTrace, true);

@@ -18,47 +18,79 @@ Error wrongType(std::string_view key, std::string_view expected) {
     return Error{"The value of " + curlyQuoted(key) + " must be " + std::string(expected) + "."};
 }
 
-// Reads one optional member into `field`; a missing member or null leaves it absent.
-// `convert` turns a present value into the field's type or an error.
-template <typename T, typename Convert>
-std::optional<Error> readMember(const json& object, std::string_view key, std::optional<T>& field,
-                                Convert convert) {
-    auto member = object.find(key);
-    if (member == object.end() || member->is_null()) return std::nullopt;
-    Result<T> value = convert(*member);
-    if (!value) return value.error();
-    field = std::move(value).value();
-    return std::nullopt;
+using Value = Action::MemberValue;
+
+Result<std::string> readString(const Value& value, std::string_view key) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return wrongType(key, "a string");
 }
 
-Result<std::string> readString(const json& value, std::string_view key) {
-    if (!value.is_string()) return wrongType(key, "a string");
-    return value.get<std::string>();
+Result<bool> readBool(const Value& value, std::string_view key) {
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    return wrongType(key, "true or false");
 }
 
-Result<bool> readBool(const json& value, std::string_view key) {
-    if (!value.is_boolean()) return wrongType(key, "true or false");
-    return value.get<bool>();
-}
-
-Result<std::int64_t> readInt64(const json& value, std::string_view key) {
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+Result<std::int64_t> readInt64(const Value& value, std::string_view key) {
+    if (const auto* number = std::get_if<std::uint64_t>(&value)) {
+        if (*number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return wrongType(key, "a whole number in range");
         }
-        return static_cast<std::int64_t>(number);
+        return static_cast<std::int64_t>(*number);
     }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+    if (const auto* number = std::get_if<double>(&value)) {
         // "250.0" is still a whole number.
-        double number = value.get<double>();
         constexpr double limit = 9223372036854775808.0;  // 2^63
-        if (number == std::trunc(number) && number >= -limit && number < limit) {
-            return static_cast<std::int64_t>(number);
+        if (*number == std::trunc(*number) && *number >= -limit && *number < limit) {
+            return static_cast<std::int64_t>(*number);
         }
     }
     return wrongType(key, "a whole number");
+}
+
+Result<DesktopDirection> readDesktop(const Value& value, std::string_view key) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (auto direction = DesktopDirection::fromRawValue(*text)) return *direction;
+    }
+    return wrongType(key, curlyQuoted("previous") + " or " + curlyQuoted("next"));
+}
+
+Result<ActionKind> readPreset(const Value& value, std::string_view key) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text) return wrongType(key, "a string");
+    if (auto kind = ActionKind::fromRawValue(*text)) return *kind;
+    return Error{curlyQuoted(*text) + " is not a known kind of action."};
+}
+
+Result<Uuid> readLayout(const Value& value, std::string_view key) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (auto uuid = Uuid::fromString(*text)) return *uuid;
+    }
+    return wrongType(key, "a UUID");
+}
+
+// A JSON value as a record's member meets it.
+Value memberValue(const json& value) {
+    switch (value.type()) {
+        case json::value_t::boolean:
+            return value.get<bool>();
+        case json::value_t::number_integer:
+            return value.get<std::int64_t>();
+        case json::value_t::number_unsigned:
+            return value.get<std::uint64_t>();
+        case json::value_t::number_float:
+            return value.get<double>();
+        case json::value_t::string:
+            return value.get<std::string>();
+        case json::value_t::object:
+        case json::value_t::array:
+        case json::value_t::binary:
+            return Action::Composite{};
+        case json::value_t::null:
+        case json::value_t::discarded:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -88,52 +120,42 @@ nlohmann::json Action::toJson() const {
 
 Result<Action> Action::fromJson(const nlohmann::json& object) {
     if (!object.is_object()) return Result<Action>::failure("An action must be a JSON object.");
+    Members members;
+    for (std::size_t i = 0; i < memberNames.size(); ++i) {
+        auto member = object.find(memberNames[i]);
+        if (member != object.end()) members[i] = memberValue(*member);
+    }
+    return fromMembers(members);
+}
 
+Result<Action> Action::fromMembers(const Members& members) {
     Action action;
-    auto string = [](std::string_view key) {
-        return [key](const json& value) { return readString(value, key); };
-    };
-    auto boolean = [](std::string_view key) {
-        return [key](const json& value) { return readBool(value, key); };
-    };
-    auto desktop = [](const json& value) -> Result<DesktopDirection> {
-        if (value.is_string()) {
-            if (auto direction = DesktopDirection::fromRawValue(value.get_ref<const std::string&>())) {
-                return *direction;
-            }
-        }
-        return wrongType("desktop", curlyQuoted("previous") + " or " + curlyQuoted("next"));
-    };
-    auto preset = [](const json& value) -> Result<ActionKind> {
-        if (!value.is_string()) return wrongType("preset", "a string");
-        const auto& text = value.get_ref<const std::string&>();
-        if (auto kind = ActionKind::fromRawValue(text)) return *kind;
-        return Error{curlyQuoted(text) + " is not a known kind of action."};
-    };
-    auto milliseconds = [](const json& value) { return readInt64(value, "repeatMilliseconds"); };
-    auto layout = [](const json& value) -> Result<Uuid> {
-        if (value.is_string()) {
-            if (auto uuid = Uuid::fromString(value.get_ref<const std::string&>())) return *uuid;
-        }
-        return wrongType("layoutID", "a UUID");
-    };
-
     std::optional<Error> error;
-    // Stops at the first failing member; the record as a whole then fails.
-    auto read = [&](std::string_view key, auto& field, auto convert) {
-        if (!error) error = readMember(object, key, field, convert);
+    std::size_t index = 0;
+    // Reads the next member in order; a missing member or null leaves the field absent. Stops
+    // at the first failing member: the record as a whole then fails.
+    auto read = [&](auto& field, auto convert) {
+        const std::string_view key = memberNames[index];
+        const auto& value = members[index++];
+        if (error || !value || std::holds_alternative<std::nullptr_t>(*value)) return;
+        auto converted = convert(*value, key);
+        if (!converted) {
+            error = converted.error();
+        } else {
+            field = std::move(converted).value();
+        }
     };
-    read("keys", action.keys, string("keys"));
-    read("shell", action.shell, string("shell"));
-    read("app", action.app, string("app"));
-    read("closeApps", action.closeApps, boolean("closeApps"));
-    read("desktop", action.desktop, desktop);
-    read("preset", action.preset, preset);
-    read("appBundleID", action.appBundleID, string("appBundleID"));
-    read("inheritDefault", action.inheritDefault, boolean("inheritDefault"));
-    read("repeatMilliseconds", action.repeatMilliseconds, milliseconds);
-    read("repeatWhileTouching", action.repeatWhileTouching, boolean("repeatWhileTouching"));
-    read("layoutID", action.layoutID, layout);
+    read(action.keys, readString);
+    read(action.shell, readString);
+    read(action.app, readString);
+    read(action.closeApps, readBool);
+    read(action.desktop, readDesktop);
+    read(action.preset, readPreset);
+    read(action.appBundleID, readString);
+    read(action.inheritDefault, readBool);
+    read(action.repeatMilliseconds, readInt64);
+    read(action.repeatWhileTouching, readBool);
+    read(action.layoutID, readLayout);
     if (error) return *error;
     return action;
 }

@@ -7,10 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 namespace corvane {
 
@@ -49,6 +52,26 @@ struct Action {
     // members are ignored; a value of the wrong JSON type, an unknown `preset`, a `desktop` other
     // than "previous" and "next", or a `layoutID` that is no UUID fails the whole record.
     static Result<Action> fromJson(const nlohmann::json& object);
+
+    // ---- Reading a record straight from JSON text (see ConfigurationFile) ----
+
+    // An object or array value, which no member of a record takes.
+    struct Composite {
+        friend bool operator==(Composite, Composite) = default;
+    };
+    // A member's value as JSON text holds it: null, true or false, a whole number (signed, or
+    // unsigned beyond the signed range), another number, a text, or an object or array.
+    using MemberValue = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Composite>;
+    // The members a record reads, in the order they are read.
+    static constexpr std::array<std::string_view, 11> memberNames{
+        "keys",        "shell",          "app",
+        "closeApps",   "desktop",        "preset",
+        "appBundleID", "inheritDefault", "repeatMilliseconds",
+        "repeatWhileTouching", "layoutID"};
+    // The value of each of memberNames, or none when the object lacks it.
+    using Members = std::array<std::optional<MemberValue>, memberNames.size()>;
+    // The record of an object with these members, read as fromJson reads it.
+    static Result<Action> fromMembers(const Members& members);
 };
 
 } // namespace corvane

@@ -29,13 +29,17 @@ inline constexpr std::string_view applicationSupportPath = "Quillmont/config.jso
 // The configuration written on first launch (144 bytes).
 extern const std::string_view defaultText;
 
-// Reads the whole text. Fails as a whole when the text is not a JSON object of action objects,
+// Reads the whole text, straight into records. Fails as a whole when the text is not a JSON object of action objects,
 // or when any one action does not read. Entries of retired gestures are dropped: keys that begin
 // with "app-launch:", and entries whose gesture begins with "1-triangle-".
 Result<ActionMap> decode(std::string_view text);
 
 // Pretty-printed, one member per line, with the members of every object in ascending order.
+// Written straight from the records, as a JSON document of them would print.
 std::string encode(const ActionMap& actions);
+// The text of the map as it would be with `key` holding `replacement`, or without `key` when
+// there is none; the map itself stays as it is.
+std::string encodeEdited(const ActionMap& actions, std::string_view key, const Action* replacement);
 
 // The gesture of an assignment key: the whole key, or for a profile's assignment the last
 // ":"-separated part.

@@ -162,12 +162,16 @@ Connection Store::observeLastGesture(std::function<void(const std::optional<std:
     return lastGestureChanged_.connect(std::move(observer));
 }
 
-template <typename T>
-void Store::assign(Field field, T& member, T value) {
+void Store::announce(Field field) {
     if constexpr (platform::LockChecks::enabled) {
         platform::LockChecks::assertNoLeafLockHeld("Store::" + std::string(name(field)));
     }
     willChange_.emit(field);
+}
+
+template <typename T>
+void Store::assign(Field field, T& member, T value) {
+    announce(field);
     member = std::move(value);
 }
 
@@ -288,15 +292,24 @@ Status Store::save(ActionMap actions) {
 void Store::set(std::optional<Action> action, const std::string& key) {
     platform::LockChecks::assertNoLeafLockHeld("Store::set");
     if (!configLoaded_) return;
-    ActionMap edited = actions_;
-    if (action) {
-        edited[key] = std::move(*action);
-    } else if (defaultAction(key)) {
-        edited[key] = Action{};
-    } else {
-        edited.erase(key);
+    // A key with a built-in default keeps an empty record, so it stays cleared.
+    if (!action && defaultAction(key)) action = Action{};
+    // The file is written from the assignments as they will be; only once it is written does
+    // the one entry change in place.
+    auto written = files_.writeAtomically(configURL_,
+                                          ConfigurationFile::encodeEdited(actions_, key, action ? &*action : nullptr));
+    if (!written) {
+        setConfigError("Couldn't save settings: " + written.error().description);
+        return;
     }
-    if (auto saved = save(std::move(edited)); !saved) setConfigError("Couldn't save settings: " + saved.error().description);
+    announce(Field::actions);
+    if (action) {
+        actions_.insert_or_assign(key, std::move(*action));
+    } else {
+        actions_.erase(key);
+    }
+    configLoaded_ = true;
+    setConfigError(std::nullopt);
 }
 
 std::set<std::string> Store::gestureProfileIDs() const {
@@ -311,6 +324,15 @@ std::set<std::string> Store::gestureProfileIDs() const {
         }
     }
     return ids;
+}
+
+bool Store::hasGestureProfile(const std::string& bundleID) const {
+    if (actions_.contains(std::string(ConfigurationFile::profileMarkerPrefix) + bundleID)) return true;
+    // An assignment names its application up to the first ":" after the prefix.
+    if (bundleID.find(':') != std::string::npos) return false;
+    const std::string prefix = std::string(ConfigurationFile::profileGesturePrefix) + bundleID + ":";
+    auto first = actions_.lower_bound(prefix);
+    return first != actions_.end() && first->first.starts_with(prefix);
 }
 
 Store::ActionMap Store::gestureOverrides(const std::string& bundleID) const {
@@ -425,7 +447,7 @@ std::optional<Action> Store::activeGestureAction(const std::string& gesture,
     ActionKind kind = ActionKind::forExecution(global);
     if (appliesInsideApplications(kind)) return global;
     // An application with a profile gets only what its profile assigns or links.
-    if (gestureProfileIDs().contains(*bundleID)) return std::nullopt;
+    if (hasGestureProfile(*bundleID)) return std::nullopt;
     // Elsewhere only opening an application applies besides the system kinds.
     if (kind == ActionKind::app) return global;
     return std::nullopt;

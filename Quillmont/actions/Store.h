@@ -261,6 +261,8 @@ public:
 
     // Bundle identifiers of the applications that have a profile.
     std::set<std::string> gestureProfileIDs() const;
+    // Whether gestureProfileIDs() names this application; a lookup, not a scan.
+    bool hasGestureProfile(const std::string& bundleID) const;
     // The profile's assignments by gesture name (its marker is not one).
     ActionMap gestureOverrides(const std::string& bundleID) const;
     // Stores the assignments into the profile, keeping its other assignments, and saves.
@@ -380,6 +382,8 @@ public:
     void repopulateTiling(bool primary, bool secondary, bool useQuadrants);
 
 private:
+    // Tells the observers that the field is about to change.
+    void announce(Field field);
     // Announces the change, then assigns.
     template <typename T>
     void assign(Field field, T& member, T value);

@@ -201,6 +201,23 @@ TEST_F(ConfigurationTest, ProfilesTheirOverridesAndPasting) {
     EXPECT_NE(contents(s->configURL()).find("app-gesture:com.apple.Notes:4-tap"), std::string::npos);
 }
 
+TEST_F(ConfigurationTest, ProfileLookupAgreesWithTheListOfProfiles) {
+    auto s = launchWith(R"({
+        "app-profile:com.apple.Notes": {},
+        "app-profile:odd:id": {},
+        "app-gesture:com.apple.Safari:3-tap": {},
+        "app-gesture:a:b:4-tap": {},
+        "app-gesture::5-tap": {}
+    })");
+    const auto ids = s->gestureProfileIDs();
+    for (const std::string id : {"com.apple.Notes", "odd:id", "odd", "com.apple.Safari", "com.apple.Saf",
+                                 "com.apple.SafariTechnologyPreview", "a", "a:b", "", "com.apple"}) {
+        EXPECT_EQ(s->hasGestureProfile(id), ids.contains(id)) << id;
+    }
+    EXPECT_TRUE(s->hasGestureProfile("a"));
+    EXPECT_FALSE(s->hasGestureProfile("a:b"));
+}
+
 TEST_F(ConfigurationTest, PasteAndExportAreRefusedWhileTheFileFailedToLoad) {
     auto s = launchWith("{");
     auto paste = s->pasteGestureOverrides({{"4-tap", {.keys = "cmd+r"}}}, "com.apple.Safari");
