@@ -82,7 +82,7 @@ TEST(ContactFrameAssembler, SlotsReusedKeepWhatTheDeviceDoesNotResend) {
 TEST(ContactFrameAssembler, PalmsReadAbovePalmSize) {
     auto frames = evdevFrames(loadEvdevRecording("usb-palm.events"));
     ASSERT_EQ(counts(frames), (std::vector<std::size_t>{1, 2, 1, 2, 0}));
-    const float palmSize = Recognizer().palmSize;
+    const float palmSize = Recognizer::Options{}.palmSize;
     // 450 units at 45 units/mm (the mean of 50 across and 40 down) is 10 mm: a fingertip.
     EXPECT_NEAR(frames[0].touches[0].size, 1.0f, 0.01f);
     EXPECT_GT(frames[1].touches[1].size, palmSize);
