@@ -111,6 +111,14 @@ Microphone& Services::requireMicrophone() const {
     return require(microphone, "the microphone");
 }
 
+Sound& Services::requireSound() const {
+    return require(sound, "the system sound");
+}
+
+HotKeyService& Services::requireHotKeys() const {
+    return require(hotKeys, "the hot-key service");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

@@ -22,6 +22,8 @@ class ChildProcesses;
 class IORegistry;
 class SystemInfo;
 class Microphone;
+class Sound;
+class HotKeyService;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -48,6 +50,8 @@ struct Services {
     IORegistry* registry = nullptr;
     SystemInfo* systemInfo = nullptr;
     Microphone* microphone = nullptr;
+    Sound* sound = nullptr;
+    HotKeyService* hotKeys = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -68,6 +72,8 @@ struct Services {
     IORegistry& requireRegistry() const;
     SystemInfo& requireSystemInfo() const;
     Microphone& requireMicrophone() const;
+    Sound& requireSound() const;
+    HotKeyService& requireHotKeys() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

@@ -21,6 +21,8 @@ struct WindowInfo {
     std::optional<Rect> bounds;
     std::optional<std::string> name;
     std::optional<std::string> ownerName;
+    // 0 is fully transparent, 1 opaque.
+    std::optional<double> alpha;
 
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };

@@ -85,6 +85,13 @@ public:
     // Asks the application to quit, politely (it may still ask the user to save). False when
     // the request was not accepted (for example the application no longer runs).
     virtual bool terminate(std::int32_t processIdentifier) = 0;
+    // Quits the application at once, unsaved work and all. False when it no longer runs.
+    virtual bool forceTerminate(std::int32_t processIdentifier) = 0;
+    // Shows the hidden application again. False when that did not happen.
+    virtual bool unhide(std::int32_t processIdentifier) = 0;
+    // Brings the application to the front; with `ignoringOtherApps` even while another
+    // application is active. False when that did not happen.
+    virtual bool activate(std::int32_t processIdentifier, bool ignoringOtherApps) = 0;
 
     // The running applications with this bundle identifier, in launch order.
     std::vector<RunningApplication> applicationsWithBundleIdentifier(const std::string& bundleIdentifier);

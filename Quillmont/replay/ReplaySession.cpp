@@ -59,7 +59,9 @@ ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop>
     input_ = std::make_unique<GestureInput>(pipeline_, *multitouch_);
     windowManager_ = std::make_unique<WindowManager>(services);
     pinOnTop_ = std::make_unique<PinOnTop>(desktop.accessibility(), *windowManager_);
-    hotkeys_ = std::make_unique<Hotkeys>();
+    hotkeys_ = std::make_unique<Hotkeys>(services, *windowManager_);
+    windowManager_->setFrozenWindows(*pinOnTop_);
+    windowManager_->setHotkeys(*hotkeys_);
     store_ = std::make_unique<Store>(services, *pipeline_, *windowManager_, *pinOnTop_);
     view_ = std::make_unique<HeadlessAppView>();
     delegate_ = std::make_unique<AppDelegate>(

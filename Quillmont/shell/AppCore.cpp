@@ -94,7 +94,7 @@ bool AppCore::applicationShouldHandleReopen() {
 
 void AppCore::applicationWillTerminate() {
     LentoraIntegration::refresh(false, LentoraIntegration::offOptions(), accessibility_, workspace_,
-                                context_.windowManager);
+                                context_.windowManager, context_.hotkeys);
     // Stopping also clears the snap status through the listener's status callback.
     context_.parts.setSnapListening(false);
     snapListening_ = false;
@@ -124,7 +124,7 @@ std::string AppCore::lentoraStatusText(bool enabled, bool trusted, bool standalo
 void AppCore::refreshLentora() {
     Store& store = context_.store;
     LentoraIntegration::refresh(store.lentoraEnabled(), store.autoTilingOptions(), accessibility_, workspace_,
-                                context_.windowManager);
+                                context_.windowManager, context_.hotkeys);
     // Tested afresh, whatever the integration decided.
     auto text = lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(),
                                   !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty(),

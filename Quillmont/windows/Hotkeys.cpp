@@ -1,5 +1,9 @@
 #include "Quillmont/windows/Hotkeys.h"
 
+#include "Quillmont/windows/WindowManager.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+
 namespace corvane {
 
 std::optional<LentoraAction> Hotkeys::action(const KeyCombo& combo) {
@@ -29,8 +33,81 @@ std::optional<std::string> Hotkeys::shortcut(LentoraAction action) {
 }
 
 Hotkeys& Hotkeys::shared() {
-    static Hotkeys hotkeys;
+    static Hotkeys hotkeys(platform::Services::installed(), WindowManager::shared());
     return hotkeys;
+}
+
+Hotkeys::Hotkeys(const platform::Services& services, WindowManager& windowManager)
+    : service_(services.requireHotKeys()),
+      mainQueue_(services.requireScheduler()),
+      windowManager_(windowManager),
+      log_(services.requireFiles(), services.requireScheduler()) {}
+
+Hotkeys::~Hotkeys() { unregisterAll(); }
+
+void Hotkeys::registerAll() {
+    if (eventHandler_) return;
+    eventHandler_ = service_.installHandler([this](const platform::HotKeyID& hotKey) { return handle(hotKey); });
+    if (!eventHandler_) {
+        constexpr auto every = LentoraAction::allCases();
+        unavailable_.assign(every.begin(), every.end());
+        return;
+    }
+    struct Row {
+        LentoraAction action;
+        std::uint16_t keyCode;
+        std::uint32_t modifiers;
+    };
+    std::vector<Row> rows;
+    for (const auto& binding : bindings) rows.push_back({binding.action, binding.keyCode, bindingModifiers});
+    for (const auto& other : otherBindings) rows.push_back({other.action, other.keyCode, other.modifiers});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto id = static_cast<std::uint32_t>(i + 1);
+        auto registration = service_.registerHotKey(rows[i].keyCode, rows[i].modifiers, {signature, id});
+        if (registration.status == platform::HotKeyService::noErr && registration.ref) {
+            refs_.push_back(*registration.ref);
+            handlers_.insert_or_assign(id, rows[i].action);
+        } else {
+            unavailable_.push_back(rows[i].action);
+            log_.write("hotkey for " + std::string(rows[i].action.rawValue()) + " not registered (status " +
+                       std::to_string(registration.status) + ")");
+        }
+    }
+}
+
+void Hotkeys::unregisterAll() {
+    unregisterEscape();
+    for (auto ref : refs_) (void)service_.unregisterHotKey(ref);
+    refs_.clear();
+    handlers_.clear();
+    unavailable_.clear();
+    if (eventHandler_) {
+        service_.removeHandler(*eventHandler_);
+        eventHandler_.reset();
+    }
+}
+
+void Hotkeys::unregisterEscape() {
+    if (!escapeRef_) return;
+    (void)service_.unregisterHotKey(*escapeRef_);
+    escapeRef_.reset();
+}
+
+std::int32_t Hotkeys::handle(const platform::HotKeyID& hotKey) {
+    if (hotKey.signature != signature) return platform::HotKeyService::eventNotHandledErr;
+    // The action never runs inside the system's handler.
+    mainQueue_.post(lifetime_.guard([id = hotKey.id](Hotkeys& hotkeys) { hotkeys.run(id); }));
+    return platform::HotKeyService::noErr;
+}
+
+void Hotkeys::run(std::uint32_t id) {
+    // Removed meanwhile: the press is dropped.
+    if (!eventHandler_) return;
+    if (id == focusModeEscapeID) {
+        windowManager_.exitFocusMode();
+        return;
+    }
+    if (auto found = handlers_.find(id); found != handlers_.end()) windowManager_.perform(found->second);
 }
 
 } // namespace corvane

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/LentoraAction.h"
+#include "Quillmont/windows/Log.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/HotKeyService.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +16,17 @@
 
 namespace corvane {
 
+class WindowManager;
+
+namespace platform {
+class Scheduler;
+struct Services;
+}
+
 // The window actions' system-wide keyboard shortcuts: control+option with an arrow, a letter, a
-// digit, Return or Delete, and command+shift+Q for quitting all applications.
+// digit, Return or Delete, and command+shift+Q for quitting all applications. While registered
+// (the integration switch registers them while the built-in window manager is active), a press
+// runs its window action on the main queue. Main thread.
 class Hotkeys {
 public:
     // One control+option hot key; its hot-key id is its position in the table from 1.
@@ -31,10 +44,15 @@ public:
     };
 
     // Modifier bits of the hot-key service.
-    static constexpr std::uint32_t cmdKey = 0x0100;
-    static constexpr std::uint32_t shiftKey = 0x0200;
-    static constexpr std::uint32_t optionKey = 0x0800;
-    static constexpr std::uint32_t controlKey = 0x1000;
+    static constexpr std::uint32_t cmdKey = platform::HotKeyService::cmdKey;
+    static constexpr std::uint32_t shiftKey = platform::HotKeyService::shiftKey;
+    static constexpr std::uint32_t optionKey = platform::HotKeyService::optionKey;
+    static constexpr std::uint32_t controlKey = platform::HotKeyService::controlKey;
+
+    // Every hot key of the program carries this signature ("LNTR" read as a big-endian number).
+    static constexpr std::uint32_t signature = 0x4C4E5452;
+    // The id of focus mode's extra hot key.
+    static constexpr std::uint32_t focusModeEscapeID = 999;
 
     static constexpr std::array<Binding, 17> bindings = {{
         {LentoraAction::left, 123, "\u2190"},
@@ -66,16 +84,44 @@ public:
     // How the action's hot key is shown, e.g. "⌃⌥←" or "⇧⌘Q".
     static std::optional<std::string> shortcut(LentoraAction action);
 
-    // The program's hot keys, created on first use. Main thread.
+    // The program's hot keys over the installed services and the shared window manager,
+    // created on first use.
     static Hotkeys& shared();
+    Hotkeys(const platform::Services& services, WindowManager& windowManager);
+    ~Hotkeys();
+    Hotkeys(const Hotkeys&) = delete;
+    Hotkeys& operator=(const Hotkeys&) = delete;
+
+    // Installs the press handler and registers every hot key: the 17 control+option keys with
+    // ids 1 to 17, then command+shift+Q with id 18. A key the system refuses is listed in
+    // unavailable() and logged; the others work. Without a handler every action is unavailable.
+    // Nothing while registered.
+    void registerAll();
+    // Unregisters every hot key (focus mode's too) and removes the handler; unavailable() empties.
+    void unregisterAll();
+    // Unregisters focus mode's extra hot key, when there is one.
+    void unregisterEscape();
+    bool isRegistered() const { return eventHandler_.has_value(); }
 
     // The actions whose hot key the system refused in the latest registration, in table order;
-    // empty while nothing is registered. Registration arrives with the hot-key service, so
-    // nothing is refused yet.
+    // empty while nothing is registered.
     const std::vector<LentoraAction>& unavailable() const { return unavailable_; }
 
 private:
+    // A press reported by the system; the action runs later on the main queue.
+    std::int32_t handle(const platform::HotKeyID& hotKey);
+    void run(std::uint32_t id);
+
+    platform::HotKeyService& service_;
+    platform::Scheduler& mainQueue_;
+    WindowManager& windowManager_;
+    Log log_;
+    std::optional<platform::HotKeyService::HandlerRef> eventHandler_;
     std::vector<LentoraAction> unavailable_;
+    std::map<std::uint32_t, LentoraAction> handlers_;
+    std::vector<platform::HotKeyService::HotKeyRef> refs_;
+    std::optional<platform::HotKeyService::HotKeyRef> escapeRef_;
+    Lifetime<Hotkeys> lifetime_{*this};
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 
+#include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
@@ -10,17 +11,25 @@ namespace corvane {
 
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
                                  platform::Accessibility& accessibility, platform::Workspace& workspace,
-                                 WindowManager& windowManager) {
+                                 WindowManager& windowManager, Hotkeys& hotkeys) {
     bool nowActive = enabled && accessibility.isTrusted() &&
                      workspace.applicationsWithBundleIdentifier(bundleIdentifier).empty();
+    bool wasActive = active_;
     active_ = nowActive;
+    if (nowActive && !wasActive) {
+        hotkeys.registerAll();
+    } else if (!nowActive && wasActive) {
+        windowManager.exitFocusMode();
+        hotkeys.unregisterAll();
+    }
     // Called on every tick, so the auto-tiler gets its options (and its pass) each time.
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
 }
 
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile) {
     const auto& services = platform::Services::installed();
-    refresh(enabled, autoTile, services.requireAccessibility(), services.requireWorkspace(), WindowManager::shared());
+    refresh(enabled, autoTile, services.requireAccessibility(), services.requireWorkspace(), WindowManager::shared(),
+            Hotkeys::shared());
 }
 
 platform::Defaults LentoraIntegration::preferences(platform::Preferences& preferences) {

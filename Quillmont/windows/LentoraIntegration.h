@@ -5,6 +5,7 @@
 
 namespace corvane {
 
+class Hotkeys;
 class WindowManager;
 
 namespace platform {
@@ -29,14 +30,15 @@ public:
     // The integration switch, run at launch, on every maintenance tick, after the menu's
     // auto-tiling toggles and (with `enabled` false) at termination: the built-in window
     // manager is active exactly while `enabled`, trusted and without a running stand-alone
-    // application. `active` is set first; the window manager then gets `autoTile` while
+    // application. Switching on registers the hot keys; switching off leaves focus mode and
+    // unregisters them. `active` is set first; the window manager then gets `autoTile` while
     // active, offOptions() otherwise. Main thread.
     //
-    // Registering the global hot keys on switching on, and installing the drag-snapping mouse
-    // monitor while active (removing both on switching off), arrive with those features.
+    // Installing the drag-snapping mouse monitor while active (and removing it on switching
+    // off) arrives with drag snapping.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
-                        platform::Workspace& workspace, WindowManager& windowManager);
-    // The same over the installed services and the shared window manager.
+                        platform::Workspace& workspace, WindowManager& windowManager, Hotkeys& hotkeys);
+    // The same over the installed services, the shared window manager and hot keys.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile);
 
     // Auto-tiling switched off, as the window manager gets it while inactive.

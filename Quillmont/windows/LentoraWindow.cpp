@@ -1,9 +1,20 @@
 #include "Quillmont/windows/LentoraWindow.h"
 
+#include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "platform/Accessibility.h"
 
 namespace corvane {
+
+namespace {
+
+constexpr const char* enhancedUserInterface = "AXEnhancedUserInterface";
+
+bool sameSize(const Rect& a, const Rect& b) { return a.size.width == b.size.width && a.size.height == b.size.height; }
+
+bool sameOrigin(const Rect& a, const Rect& b) { return a.origin.x == b.origin.x && a.origin.y == b.origin.y; }
+
+}  // namespace
 
 std::optional<Rect> LentoraWindow::frame(platform::Accessibility& accessibility) const {
     auto position = accessibility.copyAttributeValue(el, "AXPosition");
@@ -22,6 +33,37 @@ std::optional<platform::Screen> LentoraWindow::screen(platform::Accessibility& a
     if (auto main = screens.mainScreen()) return main;
     if (!list.empty()) return list.front();
     return std::nullopt;
+}
+
+void LentoraWindow::setFrame(const Rect& target, platform::Accessibility& accessibility,
+                             platform::Screens& screens) const {
+    std::optional<platform::AXElement> application;
+    if (auto pid = accessibility.processIdentifier(el); pid.ok() && pid.value) {
+        auto element = accessibility.applicationElement(*pid.value);
+        if (AXReader(accessibility).boolean(element, enhancedUserInterface) == true) {
+            (void)accessibility.setAttributeValue(element, enhancedUserInterface, false);
+            application = element;
+        }
+    }
+
+    auto list = screens.screens();
+    auto current = frame(accessibility);
+    bool staysOnScreen = current ? Geo::screen(*current, list) == Geo::screen(target, list)
+                                 : !Geo::screen(target, list).has_value();
+
+    if (!current || !sameSize(*current, target)) {
+        (void)accessibility.setAttributeValue(el, "AXSize", target.size);
+    }
+    if (auto now = frame(accessibility); !now || !sameOrigin(*now, target)) {
+        (void)accessibility.setAttributeValue(el, "AXPosition", target.origin);
+    }
+    if (!staysOnScreen) {
+        if (auto now = frame(accessibility); !now || !sameSize(*now, target)) {
+            (void)accessibility.setAttributeValue(el, "AXSize", target.size);
+        }
+    }
+
+    if (application) (void)accessibility.setAttributeValue(*application, enhancedUserInterface, true);
 }
 
 } // namespace corvane

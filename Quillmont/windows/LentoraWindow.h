@@ -23,6 +23,13 @@ struct LentoraWindow {
     // none only without screens.
     std::optional<platform::Screen> screen(platform::Accessibility& accessibility, platform::Screens& screens) const;
 
+    // Moves and resizes the window to the frame (Accessibility coordinates), writing only what
+    // differs: the size, then the position, and on a move to another screen the size once more
+    // (the application may have fitted the first size to the screen the window was still on).
+    // The application's enhanced user interface, which animates and fights such writes, is
+    // switched off meanwhile. Failures are ignored; callers read `frame` to learn the outcome.
+    void setFrame(const Rect& target, platform::Accessibility& accessibility, platform::Screens& screens) const;
+
     friend bool operator==(const LentoraWindow&, const LentoraWindow&) = default;
 };
 

@@ -4,10 +4,23 @@
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace corvane {
+
+namespace {
+
+// Every log of the process writes the same file.
+std::mutex& writeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
 
 Log& Log::shared() {
     static Log log(platform::Services::installed().requireFiles(), platform::Services::installed().requireScheduler());
@@ -19,7 +32,8 @@ Log::Log(platform::Files& files, platform::Scheduler& clock)
 
 void Log::write(std::string_view message) {
     std::string line = stamp(clock_.localTimeOfDay()) + " " + std::string(message) + "\n";
-    // Each line is one append at the end of the file, so lines never interleave.
+    std::lock_guard guard(writeMutex());
+    // Each line is one append at the end of the file; a missing file is created, never replaced.
     if (files_.append(url_, line)) return;
     // A fresh account may not have the logs folder yet.
     if (!files_.createDirectories(url_.parent_path())) return;
@@ -34,5 +48,21 @@ std::string Log::stamp(double timeOfDay) {
                   milliseconds / 1000 % 60, milliseconds % 1000);
     return text;
 }
+
+std::string Log::number(double value) {
+    std::array<char, 32> buffer{};
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (error != std::errc()) return "?";
+    std::string text(buffer.data(), end);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string Log::describe(const Rect& rect) {
+    return "(" + number(rect.origin.x) + ", " + number(rect.origin.y) + ", " + number(rect.size.width) + ", " +
+           number(rect.size.height) + ")";
+}
+
+std::string Log::describe(const Size& size) { return "(" + number(size.width) + ", " + number(size.height) + ")"; }
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZadizezIved/Geometry.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,11 +23,21 @@ public:
 
     const std::filesystem::path& url() const { return url_; }
 
-    // Appends one line. Never fails: a line that cannot be written is lost.
+    // Appends one line, creating the file (and its folder) when missing. Never fails: a line
+    // that cannot be written is lost. Any thread: writes of every log are serialised, so lines
+    // neither interleave nor replace each other.
     void write(std::string_view message);
 
     // "HH:mm:ss.SSS" of a time of day in seconds since midnight.
     static std::string stamp(double timeOfDay);
+
+    // How log lines write numbers: the shortest decimal form that keeps a fractional part
+    // ("8.0", "0.5", "1e+20").
+    static std::string number(double value);
+    // "(x, y, width, height)" with each number as number() writes it.
+    static std::string describe(const Rect& rect);
+    // "(width, height)".
+    static std::string describe(const Size& size);
 
 private:
     platform::Files& files_;

@@ -1,12 +1,23 @@
 #include "Quillmont/windows/WindowManager.h"
 
 #include "Quillmont/windows/AXReader.h"
+#include "Quillmont/windows/Geo.h"
+#include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/SnapGeometry.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/Sound.h"
+#include "platform/WindowServer.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace corvane {
 
@@ -15,6 +26,10 @@ namespace {
 std::string nameOrNil(const std::optional<platform::RunningApplication>& application) {
     return application && application->name ? *application->name : "nil";
 }
+
+// The smallest window the grid actions and auto-tiling place.
+constexpr double minimumTileWidth = 80;
+constexpr double minimumTileHeight = 60;
 
 }  // namespace
 
@@ -27,6 +42,10 @@ WindowManager::WindowManager(const platform::Services& services)
     : accessibility_(services.requireAccessibility()),
       workspace_(services.requireWorkspace()),
       preferences_(services.requirePreferences()),
+      screens_(services.requireScreens()),
+      windowServer_(services.requireWindowServer()),
+      clock_(services.requireScheduler()),
+      sound_(services.requireSound()),
       log_(services.requireFiles(), services.requireScheduler()) {}
 
 WindowManager::~WindowManager() = default;
@@ -36,6 +55,7 @@ void WindowManager::start() {
     // The subscription ends with the manager, so the observer never outlives it.
     activationObservation_ = workspace_.observeActivation([this](const platform::RunningApplication& application) {
         if (application.processIdentifier != workspace_.currentProcessIdentifier()) lastApp_ = application;
+        recordAppSelection();
     });
 }
 
@@ -43,14 +63,45 @@ void WindowManager::perform(LentoraAction action) {
     bool trusted = accessibility_.isTrusted();
     log_.write("action=" + std::string(action.rawValue()) + " trusted=" + (trusted ? "true" : "false") +
                " frontmost=" + nameOrNil(workspace_.frontmostApplication()) + " lastApp=" + nameOrNil(lastApp_));
-    // Quitting all applications needs no trust; its flow arrives with the quit-all window.
-    if (action == LentoraAction::quitAll) return;
+    if (action == LentoraAction::quitAll) {
+        quitAllApps();
+        return;
+    }
     if (!trusted) {
         (void)accessibility_.requestTrust(true);
         return;
     }
-    // Placing the focused window, tiling, full screen, restore and freezing arrive with the
-    // window actions.
+    switch (action) {
+    case LentoraAction::split:
+        tile(2, 1);
+        return;
+    case LentoraAction::stacked:
+        tile(1, 2);
+        return;
+    case LentoraAction::grid2:
+        tile(2, 2);
+        return;
+    case LentoraAction::grid2x3:
+        tile(3, 2);
+        return;
+    case LentoraAction::fullscreen:
+        toggleNativeFullScreen();
+        return;
+    case LentoraAction::restore:
+        restoreFocused();
+        return;
+    case LentoraAction::pinOnTop:
+        (void)frozenWindows().toggleFocused();
+        return;
+    default:
+        break;
+    }
+    auto window = focusedWindow();
+    if (!window) {
+        beep();
+        return;
+    }
+    snap(*window, action, std::nullopt, std::nullopt);
 }
 
 std::optional<LentoraWindow> WindowManager::focusedWindow() {
@@ -70,6 +121,201 @@ std::optional<LentoraWindow> WindowManager::focusedWindow() {
     log_.write("focusedWindow: none for " + application->name.value_or("?") + " (AXError " +
                std::to_string(static_cast<std::int32_t>(error)) + ")");
     return std::nullopt;
+}
+
+void WindowManager::snap(const LentoraWindow& window, LentoraAction action,
+                         const std::optional<platform::Screen>& screen, std::optional<double> gapOverride) {
+    floatWindow(window);
+    // The window leaves full screen; its transition is not waited for.
+    if (AXReader(accessibility_).boolean(window.el, "AXFullScreen") == true) {
+        (void)accessibility_.setAttributeValue(window.el, "AXFullScreen", false);
+    }
+    auto target = screen ? screen : window.screen(accessibility_, screens_);
+    // Without any screen there is nowhere to put the window.
+    if (!target) return;
+    Rect area = Geo::toAX(target->visibleFrame, screens_.screens());
+    auto current = window.frame(accessibility_);
+
+    if (action == LentoraAction::maximize && current && Geo::close(*current, area, maximizedTolerance)) {
+        // Toggling back restores this window, which need not be the focused one (a dragged window).
+        if (auto number = windowNumber(window); number && restoreFrames_.contains(*number)) {
+            restoreWindow(window, *number);
+            return;
+        }
+    }
+    auto frame = this->target(action, area, current, gapOverride);
+    if (!frame) return;
+    apply(window, *frame, corvane::snapAlignment(action), action != LentoraAction::center);
+}
+
+std::optional<Rect> WindowManager::target(LentoraAction action, const Rect& area, const std::optional<Rect>& current,
+                                          std::optional<double> gapOverride) const {
+    return corvane::snapTarget(action, area, current, gapOverride ? *gapOverride : gap());
+}
+
+void WindowManager::apply(const LentoraWindow& window, const Rect& target, Point alignment, bool remember) {
+    auto number = windowNumber(window);
+    if (remember && number) {
+        if (auto before = window.frame(accessibility_)) {
+            auto snapped = snappedFrames_.find(*number);
+            // Still where the last snap put it: the frame before that run of snaps stays the one
+            // to restore.
+            bool stillSnapped = snapped != snappedFrames_.end() && Geo::close(snapped->second, *before, snappedTolerance);
+            if (!stillSnapped) restoreFrames_[*number] = *before;
+        }
+    }
+    window.setFrame(target, accessibility_, screens_);
+    if (alignment.x != 0 || alignment.y != 0) {
+        if (auto result = window.frame(accessibility_)) {
+            // A window that kept another size is pushed against the cell's right or bottom edge,
+            // or centred in it.
+            Point anchored{target.minX() + alignment.x * (target.width() - result->width()),
+                           target.minY() + alignment.y * (target.height() - result->height())};
+            if (anchored != Point{target.minX(), target.minY()}) {
+                (void)accessibility_.setAttributeValue(window.el, "AXPosition", anchored);
+            }
+        }
+    }
+    auto now = window.frame(accessibility_);
+    if (remember && number) snappedFrames_[*number] = now.value_or(target);
+    log_.write("apply " + (now ? Log::describe(*now) : std::string("nil")) + " target=" + Log::describe(target));
+}
+
+void WindowManager::tile(int cols, int rows) {
+    std::optional<platform::Screen> screen;
+    if (auto window = focusedWindow()) screen = window->screen(accessibility_, screens_);
+    if (!screen) screen = screens_.mainScreen();
+    auto list = screens_.screens();
+    if (!screen && !list.empty()) screen = list.front();
+    if (!screen) {
+        beep();
+        return;
+    }
+    auto windows = orderedWindows(*screen);
+    std::size_t count = std::min(windows.size(), static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+    log_.write("tile " + std::to_string(cols) + "x" + std::to_string(rows) + ": " + std::to_string(count) +
+               " windows on " + screen->name);
+    if (count == 0) {
+        beep();
+        return;
+    }
+    auto cells = Geo::grid(Geo::toAX(screen->visibleFrame, list), cols, rows, gap());
+    for (std::size_t i = 0; i < count && i < cells.size(); ++i) {
+        auto col = static_cast<int>(i) % cols;
+        auto row = static_cast<int>(i) / cols;
+        Point alignment{cols > 1 && col == cols - 1 ? 1.0 : 0.0, rows > 1 && row == rows - 1 ? 1.0 : 0.0};
+        floatWindow(windows[i]);
+        apply(windows[i], cells[i], alignment, true);
+    }
+}
+
+void WindowManager::toggleNativeFullScreen() {
+    double now = clock_.uptime();
+    if (now < fullScreenTransitionUntil_) return;
+    auto window = focusedWindow();
+    if (!window) {
+        beep();
+        return;
+    }
+    AXReader reader(accessibility_);
+    platform::AXElement element = window->el;
+    if (!reader.boolean(element, "AXFullScreen") && !reader.element(element, "AXFullScreenButton")) {
+        // A window that knows nothing of full screen may be a part of its application's main
+        // window.
+        if (auto pid = accessibility_.processIdentifier(element); pid.ok() && pid.value) {
+            if (auto main = reader.element(accessibility_.applicationElement(*pid.value), "AXMainWindow")) {
+                element = *main;
+            }
+        }
+    }
+    bool fullScreen = reader.boolean(element, "AXFullScreen") == true;
+    if (accessibility_.setAttributeValue(element, "AXFullScreen", !fullScreen) != platform::AXError::success) {
+        auto button = reader.element(element, "AXFullScreenButton");
+        if (!button || accessibility_.performAction(*button, "AXPress") != platform::AXError::success) {
+            beep();
+            return;
+        }
+    }
+    fullScreenTransitionUntil_ = now + fullScreenTransition;
+    resumeTilingAt_ = std::max(resumeTilingAt_, now + fullScreenTransition);
+}
+
+void WindowManager::restoreFocused() {
+    auto window = focusedWindow();
+    auto number = window ? windowNumber(*window) : std::nullopt;
+    if (!number || !restoreFrames_.contains(*number)) {
+        beep();
+        return;
+    }
+    restoreWindow(*window, *number);
+}
+
+void WindowManager::restoreWindow(const LentoraWindow& window, std::uint32_t number) {
+    Rect frame = restoreFrames_.at(number);
+    floatWindow(window);
+    window.setFrame(frame, accessibility_, screens_);
+    restoreFrames_.erase(number);
+    snappedFrames_.erase(number);
+}
+
+void WindowManager::exitFocusMode() {
+    if (!focusMode_) return;
+    FocusMode mode = std::move(*focusMode_);
+    focusMode_.reset();
+    hotkeys().unregisterEscape();
+    for (const auto& application : mode.hiddenApps) {
+        if (!workspace_.unhide(application.processIdentifier)) {
+            (void)accessibility_.setAttributeValue(accessibility_.applicationElement(application.processIdentifier),
+                                                   "AXHidden", false);
+        }
+    }
+    for (const auto& window : mode.minimized) {
+        (void)accessibility_.setAttributeValue(window.el, "AXMinimized", false);
+    }
+    (void)accessibility_.performAction(mode.window.el, "AXRaise");
+    if (auto pid = accessibility_.processIdentifier(mode.window.el); pid.ok() && pid.value) {
+        (void)workspace_.activate(*pid.value, false);
+    }
+    log_.write("focus mode off: unhid " + std::to_string(mode.hiddenApps.size()) + " apps, restored " +
+               std::to_string(mode.minimized.size()) + " windows");
+}
+
+std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen& screen) {
+    auto listed = windowServer_.onScreenWindows();
+    if (!listed) return {};
+    auto own = workspace_.currentProcessIdentifier();
+    std::vector<std::pair<std::uint32_t, std::int32_t>> kept;
+    for (const auto& entry : *listed) {
+        if (entry.layer != 0 || !entry.ownerPID || *entry.ownerPID == own || !entry.number || !entry.bounds) continue;
+        if (entry.bounds->width() < minimumTileWidth || entry.bounds->height() < minimumTileHeight) continue;
+        if (entry.alpha && !(*entry.alpha > 0)) continue;
+        kept.emplace_back(*entry.number, *entry.ownerPID);
+    }
+
+    AXReader reader(accessibility_);
+    std::map<std::uint32_t, platform::AXElement> elements;
+    std::set<std::int32_t> asked;
+    for (const auto& [number, pid] : kept) {
+        if (!asked.insert(pid).second) continue;
+        for (auto element : reader.elements(accessibility_.applicationElement(pid), "AXWindows")) {
+            if (reader.string(element, "AXSubrole") != "AXStandardWindow") continue;
+            if (reader.boolean(element, "AXMinimized") == true) continue;
+            if (auto readable = reader.windowNumber(element)) elements[*readable] = element;
+        }
+    }
+
+    auto list = screens_.screens();
+    std::vector<LentoraWindow> windows;
+    for (const auto& [number, pid] : kept) {
+        auto found = elements.find(number);
+        if (found == elements.end()) continue;
+        LentoraWindow window{found->second};
+        if (reader.boolean(window.el, "AXFullScreen") == true) continue;
+        std::optional<platform::Screen> on;
+        if (auto frame = window.frame(accessibility_)) on = Geo::screen(*frame, list);
+        if ((on ? *on : screen) == screen) windows.push_back(window);
+    }
+    return windows;
 }
 
 void WindowManager::floatWindow(const LentoraWindow& window) {
@@ -107,6 +353,14 @@ std::int64_t WindowManager::restore(const SavedWindowLayout&) {
     return 0;
 }
 
+void WindowManager::quitAllApps() {
+    // The checklist and the quitting arrive with the quit-all window.
+}
+
+void WindowManager::recordAppSelection() {
+    // The record of the applications the user chose arrives with the tiling model.
+}
+
 double WindowManager::gap() const {
     // Any stored number counts, as the system converts it (an integer 12 reads as 12.0).
     auto stored = LentoraIntegration::preferences(preferences_).object("gap");
@@ -117,5 +371,11 @@ double WindowManager::gap() const {
 std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& window) const {
     return AXReader(accessibility_).windowNumber(window.el);
 }
+
+void WindowManager::beep() { sound_.beep(); }
+
+PinOnTop& WindowManager::frozenWindows() { return pinOnTop_ ? *pinOnTop_ : PinOnTop::shared(); }
+
+Hotkeys& WindowManager::hotkeys() { return hotkeys_ ? *hotkeys_ : Hotkeys::shared(); }
 
 } // namespace corvane

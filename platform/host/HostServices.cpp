@@ -48,6 +48,8 @@ Services HostServices::services() {
     services.multitouch = &multitouch_;
     services.registry = &registry_;
     services.events = &events_;
+    services.sound = &sound_;
+    services.hotKeys = &hotKeys_;
     return services;
 }
 

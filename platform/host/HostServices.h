@@ -7,6 +7,8 @@
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/QtScreens.h"
+#include "platform/host/QtSound.h"
+#include "platform/host/UnavailableHotKeys.h"
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
@@ -24,9 +26,10 @@ namespace platform::host {
 // The corvane application's services: what this machine really offers (the Qt event loop,
 // files with the program's folders under the XDG base directories, user defaults kept in
 // $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, child processes, the
-// kernel's touchpads through evdev with udev for hot-plug, key and mouse posting through XTest)
-// and the simulated desktop for every service only macOS has (workspace, Accessibility, window
-// server, …). Needs a QApplication; main thread.
+// kernel's touchpads through evdev with udev for hot-plug, key and mouse posting through XTest,
+// the beep) and the simulated desktop for every service only macOS has (workspace,
+// Accessibility, window server, …). It offers no system-wide hot keys. Needs a QApplication;
+// main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -52,6 +55,8 @@ private:
     EvdevMultitouch multitouch_;
     UdevTouchpadRegistry registry_;
     XTestEvents events_;
+    QtSound sound_;
+    UnavailableHotKeys hotKeys_;
     sim::SimulatedDesktop desktop_;
 };
 

@@ -304,6 +304,10 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
 
+std::string effectNumber(double value) {
+    return number(value);
+}
+
 std::string effectLine(const Effect& effect) {
     std::string text = std::visit(
         Overloaded{
@@ -313,8 +317,16 @@ std::string effectLine(const Effect& effect) {
             [](const OpenedURLEffect& opened) { return "open URL " + opened.url; },
             [](const TerminationRequestEffect& request) {
                 std::string name = request.bundleIdentifier ? *request.bundleIdentifier + " " : std::string();
-                return "quit " + name + "(pid " + std::to_string(request.processIdentifier) + ")" +
-                       (request.accepted ? "" : " refused");
+                return std::string(request.forced ? "force quit " : "quit ") + name + "(pid " +
+                       std::to_string(request.processIdentifier) + ")" + (request.accepted ? "" : " refused");
+            },
+            [](const ApplicationRequestEffect& request) {
+                std::string name = request.bundleIdentifier ? *request.bundleIdentifier + " " : std::string();
+                std::string verb = request.kind == ApplicationRequestEffect::Kind::unhide ? "unhide " : "activate ";
+                return verb + name + "(pid " + std::to_string(request.processIdentifier) + ")" +
+                       (request.kind == ApplicationRequestEffect::Kind::activateIgnoringOtherApps
+                            ? " ignoring other apps"
+                            : "");
             },
             [](const LaunchedProcessEffect& launched) { return launchText(launched); },
             [](const HapticPulseEffect&) { return std::string("haptic pulse"); },
@@ -323,6 +335,7 @@ std::string effectLine(const Effect& effect) {
                 return "set " + change.attribute + " of " + change.element + " to " + valueText(change.value);
             },
             [](const PerformedActionEffect& action) { return "perform " + action.action + " on " + action.element; },
+            [](const BeepEffect&) { return std::string("beep"); },
         },
         effect.detail);
     return "effect: " + text;

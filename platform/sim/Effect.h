@@ -40,11 +40,20 @@ struct OpenedURLEffect {
     std::string url;
 };
 
-// A polite request to quit an application, and whether it was accepted.
+// A polite request to quit an application, and whether it was accepted; or a forced quit.
 struct TerminationRequestEffect {
     std::int32_t processIdentifier = 0;
     std::optional<std::string> bundleIdentifier;
     bool accepted = false;
+    bool forced = false;
+};
+
+// An application shown again or brought to the front by the program.
+struct ApplicationRequestEffect {
+    enum class Kind { unhide, activate, activateIgnoringOtherApps };
+    Kind kind = Kind::activate;
+    std::int32_t processIdentifier = 0;
+    std::optional<std::string> bundleIdentifier;
 };
 
 // A child process the program started, or tried to start.
@@ -75,10 +84,14 @@ struct PerformedActionEffect {
     std::string action;
 };
 
+// The system beep.
+struct BeepEffect {};
+
 struct Effect {
     using Detail = std::variant<PostedEventEffect, OpenedApplicationEffect, OpenedFileEffect, OpenedURLEffect,
                                 TerminationRequestEffect, LaunchedProcessEffect, HapticPulseEffect,
-                                DockNotificationEffect, AttributeChangeEffect, PerformedActionEffect>;
+                                DockNotificationEffect, AttributeChangeEffect, PerformedActionEffect, BeepEffect,
+                                ApplicationRequestEffect>;
 
     // The simulated uptime when it happened.
     double uptime = 0;
@@ -89,6 +102,9 @@ struct Effect {
         return std::get_if<T>(&detail);
     }
 };
+
+// A number as effect lines write it: the shortest decimal form ("8", "0.5").
+std::string effectNumber(double value);
 
 // The effect as one line of text, starting with "effect: " (for example
 // "effect: key down cmd+[ (0x21 flags 0x100000) tag CRVN → hid"). The replay tool prints these

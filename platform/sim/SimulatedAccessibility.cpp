@@ -2,6 +2,9 @@
 
 #include "platform/sim/SimulatedDesktop.h"
 
+#include <array>
+#include <utility>
+
 namespace corvane {
 
 namespace platform::sim {
@@ -18,6 +21,24 @@ AXResult<AXValue> noValue() {
 
 AXResult<AXValue> elementOrNoValue(const SimulatedWindow* window) {
     return window ? answer(window->elementHandle()) : noValue();
+}
+
+constexpr std::array<std::pair<std::string_view, SimulatedWindow::Button>, 3> buttonAttributes{{
+    {"AXCloseButton", SimulatedWindow::Button::close},
+    {"AXMinimizeButton", SimulatedWindow::Button::minimize},
+    {"AXZoomButton", SimulatedWindow::Button::zoom},
+}};
+
+std::string_view buttonSubrole(const SimulatedWindow& window, SimulatedWindow::Button button) {
+    switch (button) {
+    case SimulatedWindow::Button::close:
+        return "AXCloseButton";
+    case SimulatedWindow::Button::minimize:
+        return "AXMinimizeButton";
+    case SimulatedWindow::Button::zoom:
+        break;
+    }
+    return window.isFullScreenSupported() ? "AXFullScreenButton" : "AXZoomButton";
 }
 
 std::vector<AXElement> windowElements(const SimulatedApplication& application) {
@@ -137,10 +158,50 @@ std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(Simul
             return answer(window.isMinimized());
         }
         if (attribute == "AXFullScreen") {
+            if (!window.isFullScreenSupported()) {
+                return AXResult<AXValue>{AXError::attributeUnsupported, std::nullopt};
+            }
             return answer(window.isFullScreen());
         }
         if (attribute == "AXMain" || attribute == "AXFocused") {
             return answer(window.application().focusedWindow() == &window);
+        }
+        if (window.hasTitleBarButtons()) {
+            for (const auto& [name, button] : buttonAttributes) {
+                if (attribute == name) {
+                    return answer(window.button(button)->handle());
+                }
+            }
+            if (attribute == "AXFullScreenButton") {
+                if (!window.isFullScreenSupported()) {
+                    return noValue();
+                }
+                return answer(window.button(SimulatedWindow::Button::zoom)->handle());
+            }
+            if (attribute == "AXChildren") {
+                std::vector<AXElement> children;
+                for (const auto& entry : buttonAttributes) {
+                    children.push_back(window.button(entry.second)->handle());
+                }
+                children.insert(children.end(), element.children().begin(), element.children().end());
+                return answer(std::move(children));
+            }
+        }
+        return std::nullopt;
+    }
+    case SimulatedElement::Role::button: {
+        SimulatedWindow& window = *element.window_;
+        if (attribute == "AXRole") {
+            return answer("AXButton");
+        }
+        if (attribute == "AXSubrole") {
+            return answer(std::string(buttonSubrole(window, element.button_)));
+        }
+        if (attribute == "AXPosition") {
+            return answer(window.buttonFrame(element.button_).origin);
+        }
+        if (attribute == "AXSize") {
+            return answer(window.buttonFrame(element.button_).size);
         }
         return std::nullopt;
     }
@@ -172,6 +233,11 @@ std::optional<bool> SimulatedAccessibility::standardSettable(SimulatedElement& e
             return true;
         }
         if (attribute == "AXRole" || attribute == "AXSubrole" || attribute == "AXTitle" || attribute == "AXFrame") {
+            return false;
+        }
+        return std::nullopt;
+    case SimulatedElement::Role::button:
+        if (attribute == "AXRole" || attribute == "AXSubrole" || attribute == "AXPosition" || attribute == "AXSize") {
             return false;
         }
         return std::nullopt;
@@ -208,7 +274,7 @@ std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedEle
         if (!value.point()) {
             return AXError::illegalArgument;
         }
-        window.setFrame(Rect(*value.point(), window.frame().size));
+        window.setFrame(Rect(window.acceptedOrigin(*value.point()), window.frame().size));
         return AXError::success;
     }
     if (attribute == "AXSize") {
@@ -224,7 +290,11 @@ std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedEle
     if (attribute == "AXMinimized") {
         window.setMinimized(*value.boolean());
     } else if (attribute == "AXFullScreen") {
-        window.setFullScreen(*value.boolean());
+        if (!window.isFullScreenSupported()) {
+            return AXError::attributeUnsupported;
+        }
+        // The window answers at once and changes state when its transition ends.
+        window.requestFullScreen(*value.boolean());
     } else if (*value.boolean()) { // AXMain, AXFocused
         window.application().focus(window);
     }
@@ -313,6 +383,10 @@ AXError SimulatedAccessibility::performAction(AXElement handle, std::string_view
             element.window_->bringToFront();
             element.window_->application().focus(*element.window_);
             result = AXError::success;
+        } else if (element.role() == SimulatedElement::Role::button && action == "AXPress") {
+            // A press the window cannot act on (a running transition) still answers success.
+            element.window_->press(element.button_);
+            result = AXError::success;
         }
     }
     desktop_.performedActions_.push_back({handle, std::string(action), result});
@@ -360,6 +434,9 @@ std::string SimulatedAccessibility::describe(AXElement handle) const {
     case SimulatedElement::Role::window:
         return "window " + std::to_string(element->window_->number()) + " \u201c" + element->window_->title() +
                "\u201d (" + process + ")";
+    case SimulatedElement::Role::button:
+        return std::string(buttonSubrole(*element->window_, element->button_)) + " of window " +
+               std::to_string(element->window_->number()) + " (" + process + ")";
     case SimulatedElement::Role::custom:
         break;
     }

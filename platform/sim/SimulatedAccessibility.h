@@ -19,7 +19,11 @@ class SimulatedElement;
 //    children), "AXFocusedWindow", "AXMainWindow", "AXHidden" and "AXFrontmost" (both settable);
 //  - window: "AXRole", "AXSubrole", "AXTitle", "AXPosition", "AXSize", "AXFrame",
 //    "AXMinimized", "AXFullScreen", "AXMain", "AXFocused" (the last six but "AXFrame" settable),
-//    and the action "AXRaise".
+//    and the action "AXRaise"; with title-bar buttons also "AXCloseButton",
+//    "AXMinimizeButton", "AXZoomButton", "AXFullScreenButton" and the buttons in "AXChildren";
+//  - title-bar button: "AXRole", "AXSubrole", "AXPosition", "AXSize" and the action "AXPress".
+// Size and position writes get what the window accepts (SimulatedWindow::acceptedSize());
+// an "AXFullScreen" write starts the window's transition.
 // A standard attribute without a value answers noValue; an attribute neither standard nor
 // stored answers attributeUnsupported; an element whose window closed or whose application
 // quit answers invalidUIElement, and an application element of no running process

@@ -46,6 +46,18 @@ void SimulatedApplication::focus(SimulatedWindow& window) {
     }
 }
 
+void SimulatedApplication::setEnhancedUserInterface(bool on) {
+    element_.set("AXEnhancedUserInterface", on, /*settable*/ true);
+}
+
+std::optional<bool> SimulatedApplication::enhancedUserInterface() const {
+    auto stored = element_.stored("AXEnhancedUserInterface");
+    if (!stored || !stored->boolean()) {
+        return std::nullopt;
+    }
+    return *stored->boolean();
+}
+
 void SimulatedApplication::setHidden(bool hidden) {
     info_.isHidden = hidden;
 }

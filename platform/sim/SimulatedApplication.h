@@ -41,6 +41,11 @@ public:
     SimulatedWindow* focusedWindow() const;
     void focus(SimulatedWindow& window);
 
+    // The application's "AXEnhancedUserInterface" (what assistive features switch on; it makes
+    // windows animate their moves). A settable attribute once set here.
+    void setEnhancedUserInterface(bool on);
+    std::optional<bool> enhancedUserInterface() const;
+
     bool isHidden() const { return info_.isHidden; }
     void setHidden(bool hidden);
     bool isRunning() const { return running_; }

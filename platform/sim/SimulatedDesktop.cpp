@@ -4,6 +4,8 @@
 #include "platform/sim/SimulatedScreens.h"
 #include "platform/sim/SimulatedWindowServer.h"
 
+#include "ZadizezIved/KeyCombo.h"
+
 #include <algorithm>
 
 namespace corvane {
@@ -78,6 +80,8 @@ Services SimulatedDesktop::services() {
     services.registry = &registry_;
     services.systemInfo = &systemInfo_;
     services.microphone = &microphone_;
+    services.sound = &sound_;
+    services.hotKeys = &hotKeys_;
     return services;
 }
 
@@ -205,6 +209,28 @@ SimulatedApplication* SimulatedDesktop::frontmost() const {
     }
     SimulatedApplication* found = application(frontmost_);
     return found && found->isRunning() ? found : nullptr;
+}
+
+bool SimulatedDesktop::pressKey(std::uint16_t keyCode, std::uint64_t flags) {
+    // Hot keys are registered with the four modifier keys only.
+    std::uint32_t modifiers = 0;
+    if (flags & KeyCombo::maskCommand) {
+        modifiers |= HotKeyService::cmdKey;
+    }
+    if (flags & KeyCombo::maskShift) {
+        modifiers |= HotKeyService::shiftKey;
+    }
+    if (flags & KeyCombo::maskAlternate) {
+        modifiers |= HotKeyService::optionKey;
+    }
+    if (flags & KeyCombo::maskControl) {
+        modifiers |= HotKeyService::controlKey;
+    }
+    if (hotKeys_.press(keyCode, modifiers)) {
+        return true;
+    }
+    inputMonitoring_.typeKey(keyCode, flags);
+    return false;
 }
 
 void SimulatedDesktop::installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier) {

@@ -16,6 +16,7 @@
 #include "platform/sim/SimulatedEvents.h"
 #include "platform/sim/SimulatedFiles.h"
 #include "platform/sim/SimulatedHaptics.h"
+#include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedInputMonitoring.h"
 #include "platform/sim/SimulatedLibraries.h"
 #include "platform/sim/SimulatedMicrophone.h"
@@ -23,6 +24,7 @@
 #include "platform/sim/SimulatedPowerManagement.h"
 #include "platform/sim/SimulatedPreferences.h"
 #include "platform/sim/SimulatedRegistry.h"
+#include "platform/sim/SimulatedSound.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedWindow.h"
 #include "platform/sim/SimulatedWorkspace.h"
@@ -176,6 +178,8 @@ public:
     SimulatedRegistry& registry() { return registry_; }
     SimulatedSystemInfo& systemInfo() { return systemInfo_; }
     SimulatedMicrophone& microphone() { return microphone_; }
+    SimulatedSound& sound() { return sound_; }
+    SimulatedHotKeys& hotKeys() { return hotKeys_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -201,6 +205,11 @@ public:
     // Makes an application bundle known to bundle lookups, and present as a folder, without
     // running it.
     void installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier);
+
+    // The user presses and releases a key with modifiers (Quartz event flags). A registered hot
+    // key takes the press; otherwise the key-down taps hear it and the frontmost application
+    // gets it. True when a hot key took it.
+    bool pressKey(std::uint16_t keyCode, std::uint64_t flags);
 
     // Trackpads (see SimulatedMultitouch for failures and records).
     SimulatedTrackpad& addTrackpad(bool builtIn) { return multitouch_.addTrackpad(builtIn); }
@@ -315,6 +324,8 @@ private:
     SimulatedRegistry registry_;
     SimulatedSystemInfo systemInfo_;
     SimulatedMicrophone microphone_;
+    SimulatedSound sound_{*this};
+    SimulatedHotKeys hotKeys_;
 };
 
 } // namespace platform::sim

@@ -2,6 +2,7 @@
 
 #include "platform/AXElement.h"
 #include "platform/AXValue.h"
+#include "platform/sim/SimulatedWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,6 @@ namespace platform::sim {
 
 class SimulatedDesktop;
 class SimulatedApplication;
-class SimulatedWindow;
 
 // One Accessibility element of the simulated desktop. Applications and windows own one each,
 // whose standard attributes (role, title, windows, position, size, …) follow the model; tests
@@ -26,7 +26,8 @@ class SimulatedWindow;
 // example to build a panel with a search field or a settings pane with a switch.
 class SimulatedElement {
 public:
-    enum class Role { systemWide, application, window, custom };
+    // A button is one of a window's title-bar buttons.
+    enum class Role { systemWide, application, window, button, custom };
 
     SimulatedElement(SimulatedDesktop& desktop, AXElement handle, std::int32_t processIdentifier, Role role);
     SimulatedElement(const SimulatedElement&) = delete;
@@ -72,6 +73,7 @@ private:
     bool valid_ = true;
     SimulatedApplication* application_ = nullptr;
     SimulatedWindow* window_ = nullptr;
+    SimulatedWindow::Button button_ = SimulatedWindow::Button::close;
     std::map<std::string, AXValue, std::less<>> attributes_;
     std::set<std::string, std::less<>> settable_;
     std::map<std::string, std::function<AXError(const AXValue&)>, std::less<>> setters_;

@@ -30,6 +30,7 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() 
         info.bounds = window->frame();
         info.name = window->title();
         info.ownerName = window->application().name();
+        info.alpha = window->alpha();
         entries.push_back(std::move(info));
     }
     return entries;

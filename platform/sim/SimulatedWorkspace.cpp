@@ -143,10 +143,46 @@ bool SimulatedWorkspace::terminate(std::int32_t processIdentifier) {
     bool accepted = running && !refusingTermination_.contains(processIdentifier);
     desktop_.recordEffect(TerminationRequestEffect{
         processIdentifier, running ? application->bundleIdentifier() : std::nullopt, accepted});
-    if (accepted) {
+    if (accepted && !keepingRunning_.contains(processIdentifier)) {
         application->terminate();
     }
     return accepted;
+}
+
+bool SimulatedWorkspace::forceTerminate(std::int32_t processIdentifier) {
+    SimulatedApplication* application = desktop_.application(processIdentifier);
+    bool running = application && application->isRunning();
+    desktop_.recordEffect(TerminationRequestEffect{
+        processIdentifier, running ? application->bundleIdentifier() : std::nullopt, running, /*forced*/ true});
+    if (running) {
+        application->terminate();
+    }
+    return running;
+}
+
+bool SimulatedWorkspace::unhide(std::int32_t processIdentifier) {
+    SimulatedApplication* application = desktop_.application(processIdentifier);
+    if (!application || !application->isRunning()) {
+        return false;
+    }
+    desktop_.recordEffect(ApplicationRequestEffect{ApplicationRequestEffect::Kind::unhide, processIdentifier,
+                                                   application->bundleIdentifier()});
+    application->setHidden(false);
+    return true;
+}
+
+bool SimulatedWorkspace::activate(std::int32_t processIdentifier, bool ignoringOtherApps) {
+    SimulatedApplication* application = desktop_.application(processIdentifier);
+    if (!application || !application->isRunning()) {
+        return false;
+    }
+    desktop_.recordEffect(ApplicationRequestEffect{ignoringOtherApps
+                                                       ? ApplicationRequestEffect::Kind::activateIgnoringOtherApps
+                                                       : ApplicationRequestEffect::Kind::activate,
+                                                   processIdentifier, application->bundleIdentifier()});
+    application->setHidden(false);
+    desktop_.makeFrontmost(*application);
+    return true;
 }
 
 void SimulatedWorkspace::failOpening(const std::filesystem::path& path, std::string description) {
@@ -163,6 +199,10 @@ void SimulatedWorkspace::refuseURLScheme(std::string scheme) {
 
 void SimulatedWorkspace::refuseTermination(std::int32_t processIdentifier) {
     refusingTermination_.insert(processIdentifier);
+}
+
+void SimulatedWorkspace::keepRunningWhenAsked(std::int32_t processIdentifier) {
+    keepingRunning_.insert(processIdentifier);
 }
 
 } // namespace platform::sim

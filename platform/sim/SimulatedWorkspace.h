@@ -34,6 +34,9 @@ public:
     bool open(const std::filesystem::path& path) override;
     bool openURL(std::string_view url) override;
     bool terminate(std::int32_t processIdentifier) override;
+    bool forceTerminate(std::int32_t processIdentifier) override;
+    bool unhide(std::int32_t processIdentifier) override;
+    bool activate(std::int32_t processIdentifier, bool ignoringOtherApps) override;
 
     // Opening the application, file or folder at the path fails with the description.
     void failOpening(const std::filesystem::path& path, std::string description);
@@ -44,6 +47,9 @@ public:
     void refuseURLScheme(std::string scheme);
     // The application refuses polite requests to quit.
     void refuseTermination(std::int32_t processIdentifier);
+    // Asked to quit politely, the application accepts but keeps running (it asks the user to
+    // save, or hangs); only a forced quit ends it.
+    void keepRunningWhenAsked(std::int32_t processIdentifier);
 
 private:
     Result<RunningApplication> launch(const std::filesystem::path& bundlePath, const OpenConfiguration& configuration);
@@ -54,6 +60,7 @@ private:
         {"x-apple.systempreferences", "com.apple.systempreferences"}};
     std::set<std::string, std::less<>> refusedSchemes_;
     std::set<std::int32_t> refusingTermination_;
+    std::set<std::int32_t> keepingRunning_;
 };
 
 } // namespace platform::sim

@@ -186,8 +186,11 @@ TEST_F(ReplaySessionTest, AShortcutThatIsAWindowManagerHotKeyReachesTheWindowMan
         return log.ok() ? *log : std::string();
     };
 
-    // The window action runs in place of the keys.
-    EXPECT_EQ(replay(recording, configuration), (Lines{"gesture: 4-swipe-left"}));
+    // The window action runs in place of the keys: the editor's window goes to the left half.
+    const std::string window = "window 100 \u201cEditor\u201d (pid 501)";
+    EXPECT_EQ(replay(recording, configuration),
+              (Lines{"gesture: 4-swipe-left", "effect: set AXSize of " + window + " to (708 \u00d7 859)",
+                     "effect: set AXPosition of " + window + " to (8, 33)"}));
     EXPECT_NE(logLine().find("action=left trusted=true frontmost=Editor"), std::string::npos) << logLine();
 
     printed.clear();

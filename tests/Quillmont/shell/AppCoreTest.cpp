@@ -153,7 +153,7 @@ protected:
     LoggingWindowManager windowManager{services, log};
     LoggingPinOnTop pinOnTop{desktop.accessibility(), windowManager, log};
     Store store{services, pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys;
+    Hotkeys hotkeys{services, windowManager};
     RecordingParts parts{log};
     RecordingView view{log};
 };
@@ -420,7 +420,7 @@ protected:
     RecordingWindowManager windowManager{services};
     RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
     Store store{services, *pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys;
+    Hotkeys hotkeys{services, windowManager};
     LiveAppParts parts{services, store, input};
     CallLog log;
     RecordingView view{log};

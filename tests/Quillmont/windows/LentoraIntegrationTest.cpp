@@ -1,3 +1,4 @@
+#include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -15,11 +16,12 @@ class LentoraIntegrationTest : public testing::Test {
 protected:
     void TearDown() override { LentoraIntegration::setActive(false); }
     void refresh(bool enabled) {
-        LentoraIntegration::refresh(enabled, tiling, desktop.accessibility(), desktop.workspace(), manager);
+        LentoraIntegration::refresh(enabled, tiling, desktop.accessibility(), desktop.workspace(), manager, hotkeys);
     }
 
     Sim desktop;
     WindowManager manager{desktop.services()};
+    Hotkeys hotkeys{desktop.services(), manager};
     const AutoTilingOptions tiling{.primary = true, .primaryLimit = 3};
 };
 

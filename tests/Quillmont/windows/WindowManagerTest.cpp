@@ -5,8 +5,14 @@
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Accessibility.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/WindowManagerLog.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace corvane {
 
@@ -18,16 +24,7 @@ namespace {
 
 class WindowManagerTest : public testing::Test {
 protected:
-    std::vector<std::string> logLines() {
-        auto text = desktop.files().read(desktop.home() / "Library/Logs/Corvane-Lentora.log");
-        std::vector<std::string> lines;
-        if (!text) return lines;
-        std::size_t start = 0;
-        for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
-            lines.push_back(text->substr(start, end - start));
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() { return windowManagerLogLines(desktop, /*withStamps*/ true); }
 
     Sim desktop;
     WindowManager manager{desktop.services()};
@@ -66,10 +63,13 @@ TEST_F(WindowManagerTest, PerformLogsTheRequestAndOnlyPromptsWithoutTrust) {
     manager.perform(LentoraAction::grid2);
     EXPECT_EQ(desktop.trustPromptCount(), 1);
     auto lines = logLines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(13), "action=left trusted=false frontmost=Notes lastApp=nil");
     EXPECT_EQ(lines[1].substr(13), "action=quitAll trusted=false frontmost=Notes lastApp=nil");
     EXPECT_EQ(lines[2].substr(13), "action=grid2 trusted=true frontmost=Corvane lastApp=Notes");
+    // Notes has no window, and no screen exists to lay anything out on.
+    EXPECT_EQ(lines[3].substr(13), "focusedWindow: none for Notes (AXError -25212)");
+    EXPECT_EQ(desktop.sound().beepCount(), 1);
 }
 
 TEST_F(WindowManagerTest, StartSetsTheGlobalTimeoutAndRemembersTheLastOtherApplication) {
@@ -191,6 +191,51 @@ TEST_F(WindowManagerTest, FreezingTheFocusedWindowTogglesIt) {
     window.setNumberReadable(false);
     EXPECT_EQ(pins.toggleFocused(), std::nullopt);
     EXPECT_FALSE(pins.isFocusedPinned());
+}
+
+TEST_F(WindowManagerTest, LogKeepsWhatTheFileHeldAndCreatesItsFolder) {
+    Log log(desktop.files(), desktop.scheduler());
+    desktop.scheduler().setLocalTimeOfDay(0);
+    EXPECT_FALSE(desktop.files().exists(desktop.home() / "Library/Logs"));
+    log.write("first");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"00:00:00.000 first"});
+
+    ASSERT_TRUE(desktop.files().writeAtomically(log.url(), "earlier line\n"));
+    log.write("second");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"earlier line", "00:00:00.000 second"}));
+
+    // A line that cannot be written is lost, and nothing else is.
+    desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::append, log.url(), "disk full");
+    log.write("lost");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"earlier line", "00:00:00.000 second"}));
+}
+
+TEST(LogThreaded, LinesFromSeveralThreadsAndLogsNeitherInterleaveNorGetLost) {
+    Sim desktop;
+    Log first(desktop.files(), desktop.scheduler());
+    Log second(desktop.files(), desktop.scheduler());
+    constexpr int perThread = 40;
+    auto writer = [](Log& log, char name) {
+        for (int i = 0; i < perThread; ++i) log.write(std::string(30, name) + std::to_string(i));
+    };
+    std::thread a(writer, std::ref(first), 'a');
+    std::thread b(writer, std::ref(second), 'b');
+    std::thread c(writer, std::ref(first), 'c');
+    a.join();
+    b.join();
+    c.join();
+    auto text = desktop.files().read(first.url());
+    ASSERT_TRUE(text);
+    std::map<char, int> counts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text->substr(start, end - start);
+        ASSERT_GE(line.size(), 13u + 30u) << line;
+        char name = line[13];
+        EXPECT_EQ(line.substr(13, 30), std::string(30, name)) << line;
+        ++counts[name];
+    }
+    EXPECT_EQ(counts, (std::map<char, int>{{'a', perThread}, {'b', perThread}, {'c', perThread}}));
 }
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,63 @@ TEST(Geo, ScreenContainingAFrameShowsMostOfIt) {
         EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, c.screen) << c.frame;
     }
     EXPECT_EQ(Geo::screen(Rect(0, 0, 10, 10), {}), std::nullopt);
+}
+
+TEST(Geo, CloseWithinTheTolerance) {
+    struct Case {
+        Rect a;
+        Rect b;
+        bool close;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {Rect(0, 25, 1440, 875), Rect(0, 25, 1440, 875), true},
+        {Rect(0, 25, 1440, 875), Rect(4, 25, 1440, 875), true},
+        {Rect(0, 25, 1440, 875), Rect(0, 25, 1440, 879), true},
+        {Rect(0, 25, 1440, 875), Rect(4.5, 25, 1440, 875), false},
+        {Rect(0, 25, 1440, 875), Rect(0, 20.5, 1440, 875), false},
+        // Compared as standardized rectangles.
+        {Rect(100, 100, -50, 20), Rect(50, 100, 50, 20), true},
+        {Rect(nan, 25, 1440, 875), Rect(nan, 25, 1440, 875), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Geo::close(c.a, c.b, 4.0), c.close) << c.a << " " << c.b;
+}
+
+TEST(Geo, GridCellsAreIntegralRowByRow) {
+    const Rect area(0, 25, 1440, 875);
+    EXPECT_EQ(Geo::grid(area, 2, 1, 8), (std::vector<Rect>{Rect(8, 33, 708, 859), Rect(724, 33, 708, 859)}));
+    // Half-point heights are widened by the rounding: the top cell ends at 459, the bottom
+    // one starts at 466.
+    EXPECT_EQ(Geo::grid(area, 1, 2, 8), (std::vector<Rect>{Rect(8, 33, 1424, 426), Rect(8, 466, 1424, 426)}));
+    auto six = Geo::grid(area, 3, 2, 8);
+    ASSERT_EQ(six.size(), 6u);
+    EXPECT_EQ(six[2].minX(), 962);  // the last column of the first row
+    EXPECT_EQ(six[3], Rect(8, 466, 470, 426));
+    EXPECT_EQ(Geo::grid(area, 2, 1, 0), (std::vector<Rect>{Rect(0, 25, 720, 875), Rect(720, 25, 720, 875)}));
+    EXPECT_TRUE(Geo::grid(area, 0, 2, 8).empty());
+    EXPECT_TRUE(Geo::grid(area, 2, 0, 8).empty());
+}
+
+TEST(Geo, ScreenUnderAPointCountsItsLeftAndTopEdges) {
+    std::vector<platform::Screen> screens = {screenAt(Rect(0, 0, 1440, 900), "main"),
+                                             screenAt(Rect(1440, 0, 1280, 800), "right")};
+    struct Case {
+        Point point;  // screen coordinates
+        std::optional<std::string> screen;
+    };
+    const std::vector<Case> cases = {
+        {{0, 450}, "main"},        // left edge
+        {{1440, 450}, "right"},    // the main screen's right edge is the other's left edge
+        {{100, 900}, "main"},      // top edge
+        {{100, 0}, std::nullopt},  // bottom edge
+        {{1500, 800}, "right"},
+        {{1500, 850}, std::nullopt},
+        {{-1, 10}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto found = Geo::screen(c.point, screens);
+        EXPECT_EQ(found ? std::optional(found->name) : std::nullopt, c.screen) << c.point;
+    }
 }
 
 } // namespace corvane

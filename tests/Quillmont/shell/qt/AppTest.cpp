@@ -50,7 +50,7 @@ protected:
     WindowManager windowManager{services};
     PinOnTop pinOnTop{services.requireAccessibility(), windowManager};
     Store store{services, *pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys;
+    Hotkeys hotkeys{services, windowManager};
 };
 
 }  // namespace
@@ -85,7 +85,11 @@ TEST_F(AppTest, StartsOpensTheSettingsHostAndQuitsCleanly) {
     // The status menu was built from the store.
     ASSERT_NE(app->view().statusMenu(), nullptr);
     EXPECT_EQ(app->view().statusMenu()->actions().size(), qsizetype{StatusMenu::count});
-    EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
+    // This machine offers no system-wide hot keys, and the status says so.
+    EXPECT_EQ(store.lentoraStatus(),
+              "Unavailable shortcuts: Split, Stacked, 2 \u00d7 2, 2 \u00d7 3, Left, Right, Top, Bottom, Top Left, "
+              "Top Right, Bottom Left, Bottom Right, Maximize, Full Screen, Center, Restore, Freeze Window, "
+              "Quit All Apps");
     // The shutdown ran: the built-in window manager is off.
     EXPECT_FALSE(LentoraIntegration::active());
     EXPECT_FALSE(app->parts().snapListener().isListening());
