@@ -44,6 +44,17 @@ class Session:
         self.lines.append(json.dumps({"t": round(self.t, 4), "frontmost": bundle_identifier}))
         return self
 
+    def window(self, app, title, frame):
+        """The application opens a window with that title and frame [x, y, w, h]."""
+        self.lines.append(json.dumps({"t": round(self.t, 4), "window": {"app": app, "title": title, "frame": frame}},
+                                     ensure_ascii=False))
+        return self
+
+    def key(self, combination):
+        """The user presses and releases a key combination ("ctrl+opt+return")."""
+        self.lines.append(json.dumps({"t": round(self.t, 4), "key": combination}))
+        return self
+
     def frame(self, contacts, device=1, advance=True):
         line = {"t": round(self.t, 4), "touches": [[round(x, 4), round(y, 4), round(s, 3)] for x, y, s in contacts]}
         if device != 1:
@@ -179,6 +190,20 @@ Replay with: --config examples/region-tap.config.json
     region.stroke([(0.5, 0.5)], duration=0.01, hold=0.08)
     region.write(os.path.join(folder, "region-tap.jsonl"))
     write_config(os.path.join(folder, "region-tap.config.json"), {"1-region-tap-top-left": {"keys": "cmd+t"}})
+
+    snap = Session("""
+An editor opens a window; a three-finger swipe to the left, which window-snap.config.json
+assigns to the window manager's hot key ctrl+opt+left, snaps it to the left half of the screen;
+then the user presses ctrl+opt+return, which maximizes it.
+Replay with: --config examples/window-snap.config.json
+""", seed=5)
+    snap.wait(0.5).window("com.example.Editor", "Draft", [200, 150, 700, 500])
+    snap.wait(0.5).comment("swipe left")
+    snap.stroke(three_fingers(0.62, 0.48), travel=(-0.3, 0.01), duration=0.22)
+    snap.wait(0.8).key("ctrl+opt+return")
+    snap.write(os.path.join(folder, "window-snap.jsonl"))
+    write_config(os.path.join(folder, "window-snap.config.json"),
+                 {"3-swipe-left": {"preset": "globalHotkey", "keys": "ctrl+opt+left"}})
 
 
 def corpus(folder):

@@ -16,8 +16,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 4> inputMembers{"touches", "frontmost", "pressure", "snap"};
-constexpr std::string_view oneOfText = R"(needs exactly one of "touches", "frontmost", "pressure" and "snap")";
+constexpr std::array<std::string_view, 8> inputMembers{"touches", "frontmost", "pressure", "snap",
+                                                       "window",  "key",       "screens",  "defaults"};
+constexpr std::string_view oneOfText =
+    R"(needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")";
+// Each screen's visible frame leaves out a menu bar of this height at its top.
+constexpr double menuBarHeight = 25;
 
 std::string number(double value) {
     std::array<char, 32> buffer{};
@@ -89,7 +93,7 @@ public:
         if (repeated) return fail("member " + jsonQuoted(*repeated) + " appears twice");
 
         for (const auto& [name, value] : object.items()) {
-            bool known = name == "t" || name == "device" ||
+            bool known = name == "t" || name == "device" || name == "suite" ||
                          std::find(inputMembers.begin(), inputMembers.end(), name) != inputMembers.end();
             if (!known) return fail("unknown member " + jsonQuoted(name));
         }
@@ -114,12 +118,17 @@ public:
             return fail("has both " + jsonQuoted(present[0]) + " and " + jsonQuoted(present[1]) + "; " + std::string(oneOfText));
         }
         if (object.contains("device") && present[0] != "touches") return fail(R"("device" goes only with "touches")");
+        if (object.contains("suite") && present[0] != "defaults") return fail(R"("suite" goes only with "defaults")");
 
         const json& value = object.at(std::string(present[0]));
         auto input = present[0] == "touches"     ? touches(value, object)
                      : present[0] == "frontmost" ? frontmost(value)
                      : present[0] == "pressure"  ? pressure(value)
-                                                 : snap(value);
+                     : present[0] == "snap"      ? snap(value)
+                     : present[0] == "window"    ? window(value)
+                     : present[0] == "key"       ? key(value)
+                     : present[0] == "screens"   ? screens(value)
+                                                 : defaults(value, object);
         if (!input) return input.error();
         return Recording::Entry{line_, time, std::move(*input)};
     }
@@ -171,17 +180,115 @@ private:
         return Recording::Input(Recording::Snap{value.get<double>()});
     }
 
+    // Numbers of a list of `count` finite numbers; none when it is not one.
+    static std::optional<std::vector<double>> numbers(const json& value, std::size_t count) {
+        if (!value.is_array() || value.size() != count) return std::nullopt;
+        std::vector<double> result;
+        for (const auto& each : value) {
+            if (!each.is_number() || !std::isfinite(each.get<double>())) return std::nullopt;
+            result.push_back(each.get<double>());
+        }
+        return result;
+    }
+
+    Result<Recording::Input> window(const json& value) const {
+        if (!value.is_object()) return fail(R"("window" must be an object with "app", "title" and "frame")");
+        for (const auto& [name, member] : value.items()) {
+            if (name != "app" && name != "title" && name != "frame" && name != "minSize" && name != "resizable") {
+                return fail(R"(unknown member )" + jsonQuoted(name) + R"( of "window")");
+            }
+        }
+        Recording::Window opened;
+        auto app = value.find("app");
+        if (app == value.end() || !app->is_string() || app->get<std::string>().empty()) {
+            return fail(R"("window" needs "app", a bundle identifier)");
+        }
+        opened.app = app->get<std::string>();
+        auto title = value.find("title");
+        if (title == value.end() || !title->is_string()) return fail(R"("window" needs "title", a text)");
+        opened.title = title->get<std::string>();
+        auto frame = value.find("frame");
+        auto frameNumbers = frame == value.end() ? std::nullopt : numbers(*frame, 4);
+        if (!frameNumbers || !((*frameNumbers)[2] > 0) || !((*frameNumbers)[3] > 0)) {
+            return fail(R"("frame" of "window" must be [x, y, w, h] with a width and height above 0)");
+        }
+        opened.frame = Rect((*frameNumbers)[0], (*frameNumbers)[1], (*frameNumbers)[2], (*frameNumbers)[3]);
+        if (auto minSize = value.find("minSize"); minSize != value.end()) {
+            auto size = numbers(*minSize, 2);
+            if (!size || (*size)[0] < 0 || (*size)[1] < 0) {
+                return fail(R"("minSize" of "window" must be [w, h] with two numbers of 0 or more)");
+            }
+            opened.minSize = Size{(*size)[0], (*size)[1]};
+        }
+        if (auto resizable = value.find("resizable"); resizable != value.end()) {
+            if (!resizable->is_boolean()) return fail(R"("resizable" of "window" must be true or false)");
+            opened.resizable = resizable->get<bool>();
+        }
+        return Recording::Input(std::move(opened));
+    }
+
+    Result<Recording::Input> key(const json& value) const {
+        if (!value.is_string()) return fail(R"("key" must be a key combination such as "ctrl+opt+left")");
+        auto text = value.get<std::string>();
+        auto combo = parseKeyCombo(text);
+        if (!combo) return fail(R"("key" is not a key combination: )" + jsonQuoted(text));
+        return Recording::Input(Recording::Key{text, *combo});
+    }
+
+    Result<Recording::Input> screens(const json& value) const {
+        constexpr std::string_view shape = R"("screens" must be a list of [x, y, w, h])";
+        if (!value.is_array() || value.empty()) return fail(std::string(shape) + ", at least one");
+        Recording::Screens result;
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            auto frame = numbers(value[index], 4);
+            if (!frame) return fail("screen " + std::to_string(index + 1) + R"( of "screens" is not [x, y, w, h])");
+            if (!((*frame)[2] > 0) || !((*frame)[3] > menuBarHeight)) {
+                return fail("screen " + std::to_string(index + 1) + R"( of "screens" must be wider than 0 and taller than )" +
+                            number(menuBarHeight) + " points");
+            }
+            result.frames.push_back(Rect((*frame)[0], (*frame)[1], (*frame)[2], (*frame)[3]));
+        }
+        // Coordinates start at the main screen's top-left corner.
+        if (result.frames[0].origin != Point{0, 0}) {
+            return fail(R"(the first screen of "screens" is the main screen and must start at [0, 0])");
+        }
+        return Recording::Input(std::move(result));
+    }
+
+    Result<Recording::Input> defaults(const json& value, const json& object) const {
+        Recording::Defaults result;
+        if (auto suite = object.find("suite"); suite != object.end()) {
+            if (!suite->is_string() || suite->get<std::string>().empty()) {
+                return fail(R"("suite" must be the name of a user-defaults suite)");
+            }
+            result.suite = suite->get<std::string>();
+        }
+        if (!value.is_object()) return fail(R"("defaults" must be an object of keys and values)");
+        for (const auto& [name, member] : value.items()) {
+            auto stored = platform::PreferenceValue::fromJson(member);
+            if (!stored) return fail("the value of " + jsonQuoted(name) + R"( in "defaults" cannot be stored)");
+            result.values.emplace(name, std::move(*stored));
+        }
+        return Recording::Input(std::move(result));
+    }
+
     int line_;
     double previousTime_;
 };
 
 } // namespace
 
+bool Recording::isSetUp(const Input& input) {
+    return std::holds_alternative<Screens>(input) || std::holds_alternative<Defaults>(input);
+}
+
 Result<Recording> Recording::parse(std::string_view text) {
     Recording recording;
     // The clock starts at 0 when the program launches.
     double previousTime = 0;
     int lineNumber = 0;
+    bool inputSeen = false;
+    bool screensSeen = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -194,6 +301,17 @@ Result<Recording> Recording::parse(std::string_view text) {
 
         auto entry = LineReader(lineNumber, previousTime).read(line);
         if (!entry) return entry.error();
+        auto lineError = [&](std::string message) { return Error{"line " + std::to_string(lineNumber) + ": " + message}; };
+        if (isSetUp(entry->input)) {
+            std::string name = std::holds_alternative<Screens>(entry->input) ? "\"screens\"" : "\"defaults\"";
+            if (inputSeen) return lineError(name + " is a set-up line and must stand before every line of another kind");
+            if (std::holds_alternative<Screens>(entry->input)) {
+                if (screensSeen) return lineError(R"(only one "screens" line may stand in a recording)");
+                screensSeen = true;
+            }
+        } else {
+            inputSeen = true;
+        }
         previousTime = entry->t;
         if (auto* frame = std::get_if<Touches>(&entry->input)) {
             auto& devices = recording.devices_;

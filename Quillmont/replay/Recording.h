@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Touch.h"
+#include "platform/PreferenceValue.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +24,18 @@ namespace corvane {
 //     "frontmost": "bundle.identifier" that application becomes frontmost
 //     "pressure": 0 | 1 | 2            a force-click pressure event of that stage
 //     "snap": CONFIDENCE               one finger-snap classifier result (0 to 1)
+//     "window": {"app": "bundle.identifier", "title": "…", "frame": [x, y, w, h]}
+//                                      that application opens a window (optional members
+//                                      "minSize": [w, h] and "resizable": false)
+//     "key": "ctrl+opt+left"           the user presses and releases that key combination
 //
+// or, before every line of another kind, one of the set-up lines
+//
+//     "screens": [[x, y, w, h], ...]   the desktop's screens, the first the main one (once)
+//     "defaults": {"key": value, ...}  user defaults in place before the program starts, with an
+//                                      optional "suite": "name" (else the program's own domain)
+//
+// Frames and points are in global coordinates: origin at the top left of the main screen, y down.
 // The whole text is checked before anything runs; the first fault is reported with its line.
 class Recording {
 public:
@@ -49,7 +64,40 @@ public:
 
         friend bool operator==(const Snap&, const Snap&) = default;
     };
-    using Input = std::variant<Touches, Frontmost, Pressure, Snap>;
+    struct Window {
+        std::string app;
+        std::string title;
+        Rect frame;
+        std::optional<Size> minSize;
+        bool resizable = true;
+
+        friend bool operator==(const Window&, const Window&) = default;
+    };
+    struct Key {
+        // As written in the line.
+        std::string text;
+        KeyCombo combo;
+
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    // Set-up lines.
+    struct Screens {
+        std::vector<Rect> frames;
+
+        friend bool operator==(const Screens&, const Screens&) = default;
+    };
+    struct Defaults {
+        // None: the program's own domain.
+        std::optional<std::string> suite;
+        platform::PreferenceDictionary values;
+
+        friend bool operator==(const Defaults&, const Defaults&) = default;
+    };
+    using Input = std::variant<Touches, Frontmost, Pressure, Snap, Window, Key, Screens, Defaults>;
+
+    // Whether the input is a set-up line (it stands before every other line and is in place
+    // before the program starts).
+    static bool isSetUp(const Input& input);
 
     struct Entry {
         // 1-based line number in the text.

@@ -4,6 +4,7 @@
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/SnapListener.h"
 #include "platform/Files.h"
+#include "platform/Preferences.h"
 
 #include <type_traits>
 
@@ -22,6 +23,8 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // that each keeps its identity for the whole session.
 constexpr std::uint64_t externalTrackpadEntryBase = 0x100000000;
 
+constexpr double menuBarHeight = 25;
+
 // "com.example.Editor" is called "Editor".
 std::string applicationName(const std::string& bundleIdentifier) {
     auto dot = bundleIdentifier.rfind('.');
@@ -36,7 +39,22 @@ ReplayDesktop::ReplayDesktop() = default;
 Result<std::unique_ptr<ReplayDesktop>> ReplayDesktop::create(const Options& options) {
     std::unique_ptr<ReplayDesktop> replay(new ReplayDesktop());
     auto& desktop = replay->desktop_;
-    desktop.addScreen(screenFrame);
+    if (options.screens && !options.screens->empty()) {
+        // From global coordinates (y down from the main screen's top) to screen coordinates
+        // (y up from its bottom).
+        double mainHeight = options.screens->front().height();
+        for (const Rect& frame : *options.screens) {
+            Rect flipped(frame.minX(), mainHeight - frame.maxY(), frame.width(), frame.height());
+            Rect visible(flipped.minX(), flipped.minY(), flipped.width(), flipped.height() - menuBarHeight);
+            desktop.addScreen(platform::sim::SimulatedDesktop::ScreenSpec(flipped).visible(visible));
+        }
+    } else {
+        desktop.addScreen(screenFrame);
+    }
+    for (const auto& defaults : options.defaults) {
+        std::string domain = defaults.suite ? *defaults.suite : std::string(platform::Preferences::standardDomain);
+        for (const auto& [key, value] : defaults.values) desktop.preferences().setValue(domain, key, value);
+    }
     desktop.setTrusted(true);
     desktop.inputMonitoring().setListenEventAccess(true);
     desktop.microphone().setAuthorization(platform::MicrophoneAuthorization::authorized);
@@ -81,22 +99,55 @@ void ReplayDesktop::apply(const Recording::Input& input, double t) {
                    [&](const Recording::Snap& snap) {
                        desktop_.microphone().classify(std::string(SnapListener::snapLabel), snap.confidence, t);
                    },
+                   [&](const Recording::Window& window) { openWindow(window); },
+                   [&](const Recording::Key& key) { desktop_.pressKey(key.combo.keyCode, key.combo.flags); },
+                   [&](const Recording::Screens&) {},
+                   [&](const Recording::Defaults&) {},
                },
                input);
 }
 
+platform::sim::SimulatedApplication& ReplayDesktop::application(const std::string& bundleIdentifier) {
+    for (auto* running : desktop_.applications()) {
+        if (running->bundleIdentifier() == bundleIdentifier) return *running;
+    }
+    auto name = applicationName(bundleIdentifier);
+    return desktop_.addApplication(
+        platform::sim::SimulatedDesktop::ApplicationSpec(bundleIdentifier, name).bundle("/Applications/" + name + ".app"));
+}
+
 void ReplayDesktop::bringToFront(const std::string& bundleIdentifier) {
-    platform::sim::SimulatedApplication* found = nullptr;
-    for (auto* application : desktop_.applications()) {
-        if (application->bundleIdentifier() == bundleIdentifier) found = application;
+    bool running = false;
+    for (auto* each : desktop_.applications()) running = running || each->bundleIdentifier() == bundleIdentifier;
+    auto& found = application(bundleIdentifier);
+    if (!running) found.addWindow(windowFrame, applicationName(bundleIdentifier)).setTitleBarButtons(true);
+    desktop_.makeFrontmost(found);
+}
+
+void ReplayDesktop::openWindow(const Recording::Window& opened) {
+    auto& owner = application(opened.app);
+    auto& window = owner.addWindow(opened.frame, opened.title);
+    window.setTitleBarButtons(true).setResizable(opened.resizable);
+    if (opened.minSize) window.setMinimumSize(*opened.minSize);
+    openedWindows_.push_back({opened.app, &window});
+    desktop_.makeFrontmost(owner);
+}
+
+std::vector<std::string> ReplayDesktop::windowLines() const {
+    using platform::sim::effectNumber;
+    std::vector<std::string> lines;
+    for (const auto& [app, window] : openedWindows_) {
+        std::string line = "window: " + app + " \u201c" + window->title() + "\u201d ";
+        if (!window->isOpen()) {
+            line += "closed";
+        } else {
+            const Rect& frame = window->frame();
+            line += "(" + effectNumber(frame.minX()) + ", " + effectNumber(frame.minY()) + ", " +
+                    effectNumber(frame.width()) + " \u00d7 " + effectNumber(frame.height()) + ")";
+        }
+        lines.push_back(std::move(line));
     }
-    if (!found) {
-        auto name = applicationName(bundleIdentifier);
-        found = &desktop_.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec(bundleIdentifier, name)
-                                             .bundle("/Applications/" + name + ".app"));
-        found->addWindow(windowFrame, name);
-    }
-    desktop_.makeFrontmost(*found);
+    return lines;
 }
 
 } // namespace corvane

@@ -23,7 +23,14 @@ ReplaySession* current = nullptr;
 Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording recording, const Options& options,
                                                              Output output) {
     if (current) return Error{"another replay session is running"};
-    auto replay = ReplayDesktop::create({options.configuration, recording.devices()});
+    ReplayDesktop::Options setUp{options.configuration, recording.devices(), std::nullopt, {}};
+    // Set-up lines lead the recording and are in place before the program starts.
+    for (const auto& entry : recording.entries()) {
+        if (!Recording::isSetUp(entry.input)) break;
+        if (const auto* screens = std::get_if<Recording::Screens>(&entry.input)) setUp.screens = screens->frames;
+        if (const auto* defaults = std::get_if<Recording::Defaults>(&entry.input)) setUp.defaults.push_back(*defaults);
+    }
+    auto replay = ReplayDesktop::create(setUp);
     if (!replay) return Error{"cannot set up the desktop: " + replay.error().description};
     return std::unique_ptr<ReplaySession>(
         new ReplaySession(std::move(recording), std::move(replay).value(), options, std::move(output)));
@@ -90,10 +97,12 @@ void ReplaySession::run() {
     ran_ = true;
     launch();
     for (const auto& entry : recording_.entries()) {
+        if (Recording::isSetUp(entry.input)) continue;
         replay_->advanceTo(entry.t);
         replay_->apply(entry.input, entry.t);
     }
     replay_->desktop().scheduler().advance(runOn);
+    for (const auto& line : replay_->windowLines()) emit(line);
     stopOutput();
 }
 

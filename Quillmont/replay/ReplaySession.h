@@ -31,10 +31,12 @@ class WindowManager;
 // callback, the store, the window manager and the application delegate with its controllers,
 // here without a visible user interface. It launches at time 0. Before each line of the
 // recording the clock moves on to the line's time, running the main-queue work due on the way;
-// after the last line it runs on for 3 s, so that held taps, loops and delayed work finish.
+// after the last line it runs on for 3 s, so that held taps, loops and delayed work finish. The
+// recording's set-up lines (screens, user defaults) are in place before the program is made.
 //
 // Output hears, in the order they happened, the program's diagnostic lines as it writes them
-// ("gesture: 3-swipe-left") and one "effect: " line for each effect on the desktop.
+// ("gesture: 3-swipe-left") and one "effect: " line for each effect on the desktop; last, one
+// "window: " line for each window the recording opened, telling where it ended.
 //
 // The program reaches some of its parts through process-wide slots (the installed services and
 // gesture pipeline), so only one session may exist at a time. Main thread.

@@ -78,9 +78,9 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
         {R"({"t": -0.1, "touches": []})", R"(line 1: "t" goes back in time (from 0 to -0.1))"},
         {R"({"t": 86401, "touches": []})", R"(line 1: "t" lies beyond 86400 s)"},
         {R"({"t": 1})",
-         R"(line 1: needs exactly one of "touches", "frontmost", "pressure" and "snap")"},
+         R"(line 1: needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")"},
         {R"({"t": 1, "snap": 1, "touches": []})",
-         R"(line 1: has both "touches" and "snap"; needs exactly one of "touches", "frontmost", "pressure" and "snap")"},
+         R"(line 1: has both "touches" and "snap"; needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")"},
         {R"({"t": 1, "frontmost": "a.b", "device": 2})", R"(line 1: "device" goes only with "touches")"},
         {R"({"t": 1, "touches": [], "device": 0})", R"(line 1: "device" must be a whole number of 1 or more)"},
         {R"({"t": 1, "touches": [], "device": 1.5})", R"(line 1: "device" must be a whole number of 1 or more)"},
@@ -100,6 +100,85 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
         {R"({"t": 1, "pressure": 1.0})", R"(line 1: "pressure" must be a stage of 0, 1 or 2)"},
         {R"({"t": 1, "snap": 1.5})", R"(line 1: "snap" must be a confidence from 0 to 1)"},
         {R"({"t": 1, "snap": null})", R"(line 1: "snap" must be a confidence from 0 to 1)"},
+    };
+    for (const auto& c : cases) {
+        auto recording = Recording::parse(c.text);
+        ASSERT_FALSE(recording.ok()) << c.text;
+        EXPECT_EQ(recording.error().description, c.error) << c.text;
+    }
+}
+
+TEST(Recording, ReadsWindowAndKeyLinesAndLeadingSetUpLines) {
+    auto recording = parsed(R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, -100, 1920, 1080]]})"
+                            "\n"
+                            R"({"t": 0, "defaults": {"lentoraEnabled": true, "lentoraPrimaryLimit": 3}})"
+                            "\n"
+                            R"({"t": 0, "defaults": {"gap": 12.5, "quitAllKeep": ["a.b"]}, "suite": "app.lentora.Lentora"})"
+                            "\n"
+                            R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Notes \u2014 1", "frame": [100, 120, 800, 600]}})"
+                            "\n"
+                            R"({"t": 0.6, "window": {"app": "a.b", "title": "", "frame": [0, 25, 10.5, 20], "minSize": [5, 5], "resizable": false}})"
+                            "\n"
+                            R"({"t": 1, "key": "ctrl+opt+left"})");
+    std::vector<Recording::Entry> expected{
+        {1, 0, Recording::Screens{{Rect(0, 0, 1440, 900), Rect(1440, -100, 1920, 1080)}}},
+        {2, 0, Recording::Defaults{std::nullopt, {{"lentoraEnabled", true}, {"lentoraPrimaryLimit", 3}}}},
+        {3, 0,
+         Recording::Defaults{"app.lentora.Lentora",
+                             {{"gap", 12.5}, {"quitAllKeep", platform::PreferenceList{"a.b"}}}}},
+        {4, 0.5, Recording::Window{"com.example.Editor", "Notes \u2014 1", Rect(100, 120, 800, 600), std::nullopt, true}},
+        {5, 0.6, Recording::Window{"a.b", "", Rect(0, 25, 10.5, 20), Size{5, 5}, false}},
+        {6, 1, Recording::Key{"ctrl+opt+left", *parseKeyCombo("ctrl+opt+left")}},
+    };
+    EXPECT_EQ(recording.entries(), expected);
+    EXPECT_TRUE(Recording::isSetUp(recording.entries()[1].input));
+    EXPECT_FALSE(Recording::isSetUp(recording.entries()[3].input));
+}
+
+TEST(Recording, RefusesInvalidWindowKeyAndSetUpLines) {
+    const std::string window = R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 10, 10]}})"
+                               "\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {R"({"t": 1, "key": "ctrl+opt+leftt"})", R"(line 1: "key" is not a key combination: "ctrl+opt+leftt")"},
+        {R"({"t": 1, "key": "ctrl+opt"})", R"(line 1: "key" is not a key combination: "ctrl+opt")"},
+        {R"({"t": 1, "key": 123})", R"(line 1: "key" must be a key combination such as "ctrl+opt+left")"},
+        {R"({"t": 1, "window": []})", R"(line 1: "window" must be an object with "app", "title" and "frame")"},
+        {R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 10, 10], "size": 1}})",
+         R"(line 1: unknown member "size" of "window")"},
+        {R"({"t": 1, "window": {"title": "T", "frame": [0, 0, 10, 10]}})",
+         R"(line 1: "window" needs "app", a bundle identifier)"},
+        {R"({"t": 1, "window": {"app": "a.b", "frame": [0, 0, 10, 10]}})", R"(line 1: "window" needs "title", a text)"},
+        {R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 0, 10]}})",
+         R"(line 1: "frame" of "window" must be [x, y, w, h] with a width and height above 0)"},
+        {R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 10]}})",
+         R"(line 1: "frame" of "window" must be [x, y, w, h] with a width and height above 0)"},
+        {R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 10, 10], "minSize": [-1, 2]}})",
+         R"(line 1: "minSize" of "window" must be [w, h] with two numbers of 0 or more)"},
+        {R"({"t": 1, "window": {"app": "a.b", "title": "T", "frame": [0, 0, 10, 10], "resizable": 0}})",
+         R"(line 1: "resizable" of "window" must be true or false)"},
+        {R"({"t": 0, "screens": []})", R"(line 1: "screens" must be a list of [x, y, w, h], at least one)"},
+        {R"({"t": 0, "screens": [[0, 0, 1440, 900], [0, 0, 100]]})",
+         R"(line 1: screen 2 of "screens" is not [x, y, w, h])"},
+        {R"({"t": 0, "screens": [[0, 0, 1440, 25]]})",
+         R"(line 1: screen 1 of "screens" must be wider than 0 and taller than 25 points)"},
+        {R"({"t": 0, "screens": [[10, 0, 1440, 900]]})",
+         R"(line 1: the first screen of "screens" is the main screen and must start at [0, 0])"},
+        {R"({"t": 0, "screens": [[0, 0, 1440, 900]]})"
+         "\n"
+         R"({"t": 0, "screens": [[0, 0, 1440, 900]]})",
+         R"(line 2: only one "screens" line may stand in a recording)"},
+        {window + R"({"t": 2, "screens": [[0, 0, 1440, 900]]})",
+         R"(line 2: "screens" is a set-up line and must stand before every line of another kind)"},
+        {window + R"({"t": 2, "defaults": {}})",
+         R"(line 2: "defaults" is a set-up line and must stand before every line of another kind)"},
+        {R"({"t": 0, "defaults": {"a": null}})", R"(line 1: the value of "a" in "defaults" cannot be stored)"},
+        {R"({"t": 0, "defaults": [1]})", R"(line 1: "defaults" must be an object of keys and values)"},
+        {R"({"t": 0, "defaults": {}, "suite": ""})", R"(line 1: "suite" must be the name of a user-defaults suite)"},
+        {R"({"t": 0, "key": "cmd+a", "suite": "x"})", R"(line 1: "suite" goes only with "defaults")"},
     };
     for (const auto& c : cases) {
         auto recording = Recording::parse(c.text);

@@ -60,16 +60,17 @@ TEST(ReplayDesktop, IsAFreshDesktopWithOneScreenAndEveryPermission) {
 
 TEST(ReplayDesktop, PutsTheGivenConfigurationInItsHome) {
     const std::string text = R"({"1-tap-top-left": {"keys": "cmd+t"}})";
-    auto replay = made({.configuration = text, .devices = {}});
+    auto replay = made({.configuration = text, .devices = {}, .screens = {}, .defaults = {}});
     auto& desktop = replay->desktop();
     auto read = desktop.files().read(desktop.home() / "Library/Application Support/Quillmont/config.json");
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*read, text);
-    EXPECT_NE(desktop.home(), made({.configuration = text, .devices = {}})->desktop().home());
+    EXPECT_NE(desktop.home(),
+              made({.configuration = text, .devices = {}, .screens = {}, .defaults = {}})->desktop().home());
 }
 
 TEST(ReplayDesktop, AttachesTheBuiltInAndExternalTrackpadsTheRecordingNames) {
-    auto replay = made({.configuration = {}, .devices = {3, 1}});
+    auto replay = made({.configuration = {}, .devices = {3, 1}, .screens = {}, .defaults = {}});
     auto* external = replay->trackpad(3);
     auto* builtIn = replay->trackpad(1);
     ASSERT_NE(external, nullptr);
@@ -90,7 +91,7 @@ TEST(ReplayDesktop, AttachesTheBuiltInAndExternalTrackpadsTheRecordingNames) {
 }
 
 TEST(ReplayDesktop, DeliversFramesOfTheNamedDeviceWithTheirTimestamp) {
-    auto replay = made({.configuration = {}, .devices = {1, 2}});
+    auto replay = made({.configuration = {}, .devices = {1, 2}, .screens = {}, .defaults = {}});
     Multitouch binding(replay->desktop().multitouch());
     ASSERT_EQ(binding.start(recordFrame), 2);
     receivedFrames.clear();
@@ -175,6 +176,60 @@ TEST(ReplayDesktop, RunsDueWorkAtItsOwnTimeOnTheWayToTheNextLine) {
     replay->advanceTo(1.2);
     EXPECT_EQ(ranAt, (std::vector<double>{-0.0, 0.5, 1.0}));
     EXPECT_EQ(clock.uptime(), 1.2);
+}
+
+TEST(ReplayDesktop, SetsUpTheRecordingsScreensAndUserDefaults) {
+    auto replay = made({.configuration = {},
+                        .devices = {},
+                        .screens = std::vector<Rect>{Rect(0, 0, 1440, 900), Rect(1440, -180, 1920, 1080)},
+                        .defaults = {{std::nullopt, {{"lentoraAutoTile", true}}},
+                                     {"app.lentora.Lentora", {{"gap", 12}}}}});
+    auto& desktop = replay->desktop();
+    auto screens = desktop.screens().screens();
+    ASSERT_EQ(screens.size(), 2u);
+    // Screen coordinates: y up from the main screen's bottom; each leaves out a menu bar.
+    EXPECT_EQ(screens[0].frame, Rect(0, 0, 1440, 900));
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 0, 1440, 875));
+    EXPECT_EQ(screens[1].frame, Rect(1440, 0, 1920, 1080));
+    EXPECT_EQ(screens[1].visibleFrame, Rect(1440, 0, 1920, 1055));
+    EXPECT_EQ(desktop.preferences().value(platform::Preferences::standardDomain, "lentoraAutoTile"),
+              platform::PreferenceValue(true));
+    EXPECT_EQ(desktop.preferences().value("app.lentora.Lentora", "gap"), platform::PreferenceValue(12));
+}
+
+TEST(ReplayDesktop, OpensWindowsPressesKeysAndTellsWhereEachWindowEnded) {
+    auto replay = made();
+    auto& desktop = replay->desktop();
+    replay->apply(Recording::Window{"com.example.Editor", "Draft", Rect(200, 150, 700, 500), Size{300, 200}, true}, 1);
+    replay->apply(Recording::Window{"com.example.Editor", "Notes", Rect(10, 40, 300, 200), std::nullopt, false}, 1);
+    replay->apply(Recording::Window{"org.example.Viewer", "\u201cQuoted\u201d", Rect(5, 30, 100.5, 80), std::nullopt, true},
+                  1);
+    ASSERT_EQ(desktop.applications().size(), 3u);  // this program and the two
+    auto* viewer = desktop.frontmost();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->bundleIdentifier(), "org.example.Viewer");
+    auto* editor = desktop.applications()[1];
+    ASSERT_EQ(editor->windows().size(), 2u);
+    EXPECT_EQ(editor->focusedWindow()->title(), "Notes");
+    auto& notes = *editor->windows()[0];
+    auto& draft = *editor->windows()[1];
+    EXPECT_EQ(draft.acceptedSize(Size{1, 1}), (Size{300, 200}));    // its minimum size
+    EXPECT_EQ(notes.acceptedSize(Size{900, 900}), (Size{300, 200}));  // not resizable
+
+    int typed = 0;
+    auto tap = desktop.inputMonitoring().createKeyDownListenTap(
+        [&](platform::TapEventType, const platform::KeyboardEvent& event) { typed += event.keyCode == 0; });
+    replay->apply(Recording::Key{"cmd+a", *parseKeyCombo("cmd+a")}, 2);
+    desktop.scheduler().runPending();
+    EXPECT_EQ(typed, 1);
+
+    draft.setFrame(Rect(8, 33, 708, 859));
+    notes.close();
+    EXPECT_EQ(replay->windowLines(), (std::vector<std::string>{
+                                         "window: com.example.Editor \u201cDraft\u201d (8, 33, 708 \u00d7 859)",
+                                         "window: com.example.Editor \u201cNotes\u201d closed",
+                                         "window: org.example.Viewer \u201c\u201cQuoted\u201d\u201d (5, 30, 100.5 \u00d7 80)",
+                                     }));
 }
 
 } // namespace corvane

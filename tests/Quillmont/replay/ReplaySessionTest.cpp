@@ -137,6 +137,14 @@ TEST_F(ReplaySessionTest, TheExamplesDoWhatTheirReadmeSays) {
           "effect: key up cmd+t (0x11 flags 0x100000) tag CRVN \u2192 hid"}},
         // Without its configuration nothing is assigned to a one-finger tap.
         {"region-tap.jsonl", {}, {}},
+        {"window-snap.jsonl",
+         "window-snap.config.json",
+         {"gesture: 3-swipe-left",
+          "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (708 \u00d7 859)",
+          "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (8, 33)",
+          "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (1440 \u00d7 875)",
+          "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (0, 25)",
+          "window: com.example.Editor \u201cDraft\u201d (0, 25, 1440 \u00d7 875)"}},
     };
     for (const auto& c : cases) {
         printed.clear();
@@ -300,6 +308,30 @@ TEST_F(ReplaySessionTest, OnlyOneSessionHoldsTheProgramAtATime) {
     EXPECT_EQ(second.error().description, "another replay session is running");
     session.reset();
     EXPECT_TRUE(ReplaySession::create(Recording(), {}, nullptr).ok());
+}
+
+TEST_F(ReplaySessionTest, WindowsKeysScreensAndTheWindowManagersSettingsComeFromTheRecording) {
+    // Two screens, the second 1280 × 800 to the right with its top 100 points lower; no gap.
+    const std::string text = R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, 100, 1280, 800]]})"
+                             "\n"
+                             R"({"t": 0, "defaults": {"gap": 0}, "suite": "app.lentora.Lentora"})"
+                             "\n"
+                             R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [1500, 200, 600, 400]}})"
+                             "\n"
+                             R"({"t": 0.6, "window": {"app": "org.example.Viewer", "title": "Photo", "frame": [100, 100, 500, 400], "resizable": false}})"
+                             "\n"
+                             R"({"t": 1, "key": "ctrl+opt+k"})"
+                             "\n"
+                             R"({"t": 1.2, "frontmost": "com.example.Editor"})"
+                             "\n"
+                             R"({"t": 1.5, "key": "ctrl+opt+right"})";
+    auto lines = replay(text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{// On the second screen's visible frame (1440, 125, 1280, 775): its right half.
+                     "window: com.example.Editor \u201cDraft\u201d (2080, 125, 640 \u00d7 775)",
+                     // A window that keeps its size sits in the bottom-right corner of its cell.
+                     "window: org.example.Viewer \u201cPhoto\u201d (940, 500, 500 \u00d7 400)"}));
 }
 
 } // namespace corvane
