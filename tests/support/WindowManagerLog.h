@@ -7,11 +7,11 @@
 
 namespace corvane {
 
-// The lines of the window manager's log on the desktop (~/Library/Logs/Corvane-Lentora.log), in
+// The lines of the window manager's log on the desktop (Corvane-Lentora.log in its logs folder), in
 // order; without the "HH:mm:ss.SSS " time stamp unless `withStamps`. Empty without a log.
 inline std::vector<std::string> windowManagerLogLines(platform::sim::SimulatedDesktop& desktop,
                                                       bool withStamps = false) {
-    auto text = desktop.files().read(desktop.home() / "Library/Logs/Corvane-Lentora.log");
+    auto text = desktop.files().read(desktop.files().folder(platform::Files::Folder::logs) / "Corvane-Lentora.log");
     std::vector<std::string> lines;
     if (!text) return lines;
     constexpr std::size_t stamp = 13;

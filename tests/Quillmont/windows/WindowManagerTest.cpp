@@ -1,6 +1,7 @@
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/Log.h"
+#include "Quillmont/windows/Permissions.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Accessibility.h"
@@ -195,8 +196,9 @@ TEST_F(WindowManagerTest, FreezingTheFocusedWindowTogglesIt) {
 
 TEST_F(WindowManagerTest, LogKeepsWhatTheFileHeldAndCreatesItsFolder) {
     Log log(desktop.files(), desktop.scheduler());
+    EXPECT_EQ(log.url(), desktop.home() / "Library/Logs/Corvane-Lentora.log");
     desktop.scheduler().setLocalTimeOfDay(0);
-    EXPECT_FALSE(desktop.files().exists(desktop.home() / "Library/Logs"));
+    EXPECT_FALSE(desktop.files().exists(log.url().parent_path()));
     log.write("first");
     EXPECT_EQ(logLines(), std::vector<std::string>{"00:00:00.000 first"});
 
@@ -208,6 +210,15 @@ TEST_F(WindowManagerTest, LogKeepsWhatTheFileHeldAndCreatesItsFolder) {
     desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::append, log.url(), "disk full");
     log.write("lost");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"earlier line", "00:00:00.000 second"}));
+}
+
+TEST_F(WindowManagerTest, PermissionsOpenTheAccessibilityPane) {
+    desktop.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
+    Permissions::openSettings(desktop.workspace());
+    auto opened = desktop.effects().of<platform::sim::OpenedURLEffect>();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    EXPECT_EQ(desktop.workspace().frontmostApplication()->bundleIdentifier, "com.apple.systempreferences");
 }
 
 TEST(LogThreaded, LinesFromSeveralThreadsAndLogsNeitherInterleaveNorGetLost) {
