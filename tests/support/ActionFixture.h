@@ -8,6 +8,9 @@
 
 namespace corvane {
 
+// How the effect log ends a key posted with the system's state to the system.
+inline const std::string hidStateTagged = " from hid state tag CRVN \u2192 hid";
+
 // A launched store on a desktop with one 1440 × 900 screen, for tests of what actions do.
 // takeEffects() and takeLines() hand over what happened since they were last called.
 class ActionFixture : public StoreFixture {

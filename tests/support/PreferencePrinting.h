@@ -2,8 +2,6 @@
 
 #include "platform/PreferenceValue.h"
 
-#include <nlohmann/json.hpp>
-
 #include <ostream>
 
 namespace corvane {
@@ -11,7 +9,7 @@ namespace corvane {
 namespace platform {
 
 // Lets GoogleTest show preference values in their storage form in failure messages.
-inline void PrintTo(const PreferenceValue& value, std::ostream* out) { *out << value.toJson().dump(); }
+void PrintTo(const PreferenceValue& value, std::ostream* out);
 
 }  // namespace platform
 

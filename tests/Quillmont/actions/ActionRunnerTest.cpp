@@ -22,7 +22,6 @@ Lines concat(std::initializer_list<Lines> parts) {
 }
 
 const std::string hidTagged = " tag CRVN \u2192 hid";
-const std::string hidStateTagged = " from hid state tag CRVN \u2192 hid";
 
 class ActionRunnerTest : public ActionFixture {
 protected:

@@ -9,8 +9,6 @@ using platform::sim::SimulatedApplication;
 
 namespace {
 
-const std::string hidStateTagged = " from hid state tag CRVN \u2192 hid";
-
 class ShortcutLoopTest : public ActionFixture {
 protected:
     ShortcutLoopTest() {

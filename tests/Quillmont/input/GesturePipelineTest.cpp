@@ -2,6 +2,7 @@
 #include "Quillmont/input/KeyboardEventTag.h"
 #include "platform/LockChecks.h"
 #include "platform/ManualScheduler.h"
+#include "support/FakeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,9 @@ namespace corvane {
 
 namespace {
 
-int deviceStorage[3];
-const MultitouchDevice builtIn = &deviceStorage[0];
-const MultitouchDevice external = &deviceStorage[1];
-const MultitouchDevice third = &deviceStorage[2];
+const MultitouchDevice builtIn = fakeDevice(0);
+const MultitouchDevice external = fakeDevice(1);
+const MultitouchDevice third = fakeDevice(2);
 
 TrackpadOverlaySample touchingSample() {
     TrackpadOverlaySample sample;

@@ -1,5 +1,6 @@
 #include "Quillmont/input/Multitouch.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/FakeDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@ using platform::sim::SimulatedMultitouch;
 using platform::sim::SimulatedTrackpad;
 
 namespace {
-
-std::int32_t ignoreFrame(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
-    return 0;
-}
 
 std::int32_t otherCallback(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
     return 0;

@@ -1,6 +1,7 @@
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/TrackpadDevices.h"
+#include "support/FakeDevices.h"
 #include "support/RecordingResetSteps.h"
 #include "support/StoreFixture.h"
 
@@ -14,13 +15,8 @@ namespace corvane {
 
 namespace {
 
-std::int32_t ignoreFrame(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
-    return 0;
-}
-
-int deviceStorage[2];
-const MultitouchDevice first = &deviceStorage[0];
-const MultitouchDevice second = &deviceStorage[1];
+const MultitouchDevice first = fakeDevice(0);
+const MultitouchDevice second = fakeDevice(1);
 
 class TrackpadDevicesTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "Quillmont/input/KeyboardEventTag.h"
 #include "Quillmont/input/TypingPause.h"
+#include "support/FakeDevices.h"
 #include "support/RecordingResetSteps.h"
 #include "support/StoreFixture.h"
 
@@ -20,8 +21,7 @@ constexpr std::uint64_t shiftFlag = 0x20000;
 constexpr std::uint64_t optionFlag = 0x80000;
 constexpr std::uint16_t keyA = 0;
 
-int deviceStorage;
-const MultitouchDevice trackpad = &deviceStorage;
+const MultitouchDevice trackpad = fakeDevice(0);
 
 class TypingPauseTest : public StoreFixture {
 protected:

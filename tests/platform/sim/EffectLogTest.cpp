@@ -72,7 +72,7 @@ TEST(EffectLog, KeepsEveryServicesEffectsInTheOrderTheyHappened) {
                                         platform::OpenConfiguration{true, true, {"1"}}, nullptr);
     (*desktop.dock().notificationFunction())("com.apple.showdesktop.awake");
     (void)desktop.processes().launch({"/bin/zsh", {"-c", "say it's done"}, false}, nullptr);
-    desktop.accessibility().setAttributeValue(window.elementHandle(), "AXPosition", Point(10, 40));
+    desktop.accessibility().setAttributeValue(window.elementHandle(), "AXPosition", Point{10, 40});
     desktop.workspace().openURL("x-apple.systempreferences:com.apple.Accessibility-Settings.extension?PointerControl");
     desktop.workspace().terminate(notes.processIdentifier());
 
@@ -122,13 +122,13 @@ TEST(EffectLog, WritesEachEffectAsOneReadableLine) {
     autorepeat.fields.setInteger(eventField::keyboardEventAutorepeat, 1);
     MouseEvent click;
     click.type = MouseEventType::leftMouseDown;
-    click.location = Point(12.5, 80);
+    click.location = Point{12.5, 80};
     click.fields.setInteger(eventField::mouseEventClickState, 1);
     click.fields.setInteger(eventField::mouseEventWindowUnderMousePointer, 4242);
     ScrollEvent scroll;
     scroll.units = ScrollUnit::pixel;
     scroll.wheels = {-3, 1};
-    scroll.location = Point(5, 6);
+    scroll.location = Point{5, 6};
 
     const std::vector<Case> cases = {
         {platform::sim::PostedEventEffect{key(33, true, 0x100000), EventTarget::hidEventTap(), {}},

@@ -47,7 +47,7 @@ TEST_F(SimulatedEventsTest, CreationFailsForTheChosenKindAndCount) {
     }
     EXPECT_EQ(made, (std::vector<bool>{true, false, false, true}));
     EXPECT_TRUE(events.createEvent());
-    EXPECT_TRUE(events.createMouseEvent(std::nullopt, platform::MouseEventType::leftMouseDown, Point(1, 2),
+    EXPECT_TRUE(events.createMouseEvent(std::nullopt, platform::MouseEventType::leftMouseDown, Point{1, 2},
                                         platform::MouseButton::left));
 
     events.failCreation(SimulatedEvents::Creation::event);
