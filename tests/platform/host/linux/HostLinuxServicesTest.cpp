@@ -25,7 +25,7 @@ using platform::host::DeviceDescription;
 using platform::host::UdevTouchpadRegistry;
 using platform::host::XdgFolders;
 
-DeviceDescription touchpad(const std::string& node, std::uint16_t bus) {
+DeviceDescription palmTouchpad(const std::string& node, std::uint16_t bus) {
     DeviceDescription description = loadEvdevRecording("usb-palm.events").device;
     description.node = node;
     description.bus = bus;
@@ -84,8 +84,8 @@ TEST(EventRecording, NamesTheLineThatDoesNotRead) {
 
 TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
     PipeTouchpads pipes;
-    pipes.attach(touchpad("/dev/input/event4", BUS_I2C));
-    pipes.attach(touchpad("/dev/input/event9", BUS_USB));
+    pipes.attach(palmTouchpad("/dev/input/event4", BUS_I2C));
+    pipes.attach(palmTouchpad("/dev/input/event9", BUS_USB));
     UdevTouchpadRegistry registry(pipes, UdevTouchpadRegistry::Watch::never);
     EXPECT_EQ(registry.matchingServices("IOHIDDevice"), std::vector<platform::RegistryService>{});
     auto services = registry.matchingServices(UdevTouchpadRegistry::multitouchDeviceClass);
@@ -101,7 +101,7 @@ TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
     auto again = registry.matchingServices(UdevTouchpadRegistry::multitouchDeviceClass);
     EXPECT_EQ(again, services);
     pipes.detach("/dev/input/event9");
-    pipes.attach(touchpad("/dev/input/event12", BUS_USB));
+    pipes.attach(palmTouchpad("/dev/input/event12", BUS_USB));
     auto replugged = registry.matchingServices(UdevTouchpadRegistry::multitouchDeviceClass);
     ASSERT_EQ(replugged->size(), 2u);
     EXPECT_EQ((*replugged)[0].entryID, (*services)[0].entryID);
