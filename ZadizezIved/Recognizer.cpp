@@ -104,6 +104,9 @@ bool startsAtEdge(Direction direction, float x, float y) {
     return false;
 }
 
+// A position that is not a number would make the centroid one and fire spurious gestures.
+bool finitePosition(const Touch& touch) { return std::isfinite(touch.x) && std::isfinite(touch.y); }
+
 }  // namespace
 
 // The quantities of one frame with accepted contacts, measured against the anchor.
@@ -134,8 +137,7 @@ Recognizer::Recognizer() {
 
 bool Recognizer::acceptsContact(const Touch& touch) const {
     if (palmBlocked_) return false;
-    // A position that is not a number would make the centroid one and fire spurious gestures.
-    if (!std::isfinite(touch.x) || !std::isfinite(touch.y)) return false;
+    if (!finitePosition(touch)) return false;
     if (options.palmDetection && !(touch.size <= options.palmSize)) return false;
     return touch.y >= options.restingEdge;
 }
@@ -230,7 +232,8 @@ bool Recognizer::palmGate(std::span<const Touch> touches, double now) {
 bool Recognizer::restingFingerCounts(std::span<const Touch> touches) const {
     if (touches.size() != 1 || touch_.peak > 1) return false;
     const Touch& touch = touches[0];
-    if (!(touch.y < options.restingEdge) || (options.palmDetection && !(touch.size <= options.palmSize))) return false;
+    if (!finitePosition(touch) || !(touch.y < options.restingEdge)) return false;
+    if (options.palmDetection && !(touch.size <= options.palmSize)) return false;
     const auto region = tapRegionAt(touch.x, touch.y);
     return region && (accepts(Gesture::regionTap(*region)) || accepts(Gesture::doubleTap(region)));
 }

@@ -57,6 +57,25 @@ TEST_F(RecognizerTest, ContactsAtPositionsThatAreNotFiniteAreRefused) {
     }
 }
 
+// The resting-edge exception lets a lone contact below the edge through; it must not let one
+// through whose position is not a number, whatever cell that position seems to fall in.
+TEST_F(RecognizerTest, ALoneContactOnTheEdgeThatIsNotFiniteIsRefused) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (Touch touch : {Touch{0.1f, -infinity, 1}, Touch{infinity, -infinity, 1}, Touch{nan, 0.02f, 1},
+                        Touch{-infinity, 0.02f, 1}, Touch{infinity, 0.02f, 1}}) {
+        Recognizer r;
+        FrameScript s(&r);
+        r.options.oneFingerActions = {"1-region-tap-bottom-left", "1-region-tap-bottom-middle",
+                                      "1-region-tap-bottom-right", "1-double-tap-bottom-left"};
+        for (int i = 0; i < 3; ++i) s.frame({touch});
+        EXPECT_EQ(r.acceptedContactCount(), 0) << touch.x << ", " << touch.y;
+        s.lift();
+        EXPECT_TRUE(s.events.empty()) << touch.x << ", " << touch.y;
+        EXPECT_FALSE(r.flushSingleTap(s.now + 1)) << touch.x << ", " << touch.y;
+    }
+}
+
 TEST_F(RecognizerTest, PalmBlocksUntilEveryContactLifts) {
     script.frame({{0.5f, 0.5f, 2.3f}});
     EXPECT_EQ(recognizer.acceptedContactCount(), 0);
