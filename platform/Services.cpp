@@ -119,6 +119,10 @@ HotKeyService& Services::requireHotKeys() const {
     return require(hotKeys, "the hot-key service");
 }
 
+WindowCapture& Services::requireWindowCapture() const {
+    return require(windowCapture, "window capture");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

@@ -24,6 +24,7 @@ class SystemInfo;
 class Microphone;
 class Sound;
 class HotKeyService;
+class WindowCapture;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -52,6 +53,7 @@ struct Services {
     Microphone* microphone = nullptr;
     Sound* sound = nullptr;
     HotKeyService* hotKeys = nullptr;
+    WindowCapture* windowCapture = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -74,6 +76,7 @@ struct Services {
     Microphone& requireMicrophone() const;
     Sound& requireSound() const;
     HotKeyService& requireHotKeys() const;
+    WindowCapture& requireWindowCapture() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

@@ -23,6 +23,8 @@ struct WindowInfo {
     std::optional<std::string> ownerName;
     // 0 is fully transparent, 1 opaque.
     std::optional<double> alpha;
+    // Whether the window is on screen now: on the current desktop, neither minimized nor hidden.
+    std::optional<bool> isOnScreen;
 
     friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };
@@ -35,6 +37,9 @@ public:
     // The on-screen windows without desktop elements, front to back; none when the list
     // cannot be read.
     virtual std::optional<std::vector<WindowInfo>> onScreenWindows() = 0;
+    // The entry of one window, on screen or not; none when the window server does not know it
+    // (it closed) or cannot answer.
+    virtual std::optional<WindowInfo> windowInfo(std::uint32_t number) = 0;
 };
 
 } // namespace platform

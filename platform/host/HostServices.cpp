@@ -50,6 +50,7 @@ Services HostServices::services() {
     services.events = &events_;
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
+    services.windowCapture = &windowCapture_;
     return services;
 }
 

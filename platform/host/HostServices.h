@@ -9,6 +9,7 @@
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
 #include "platform/host/UnavailableHotKeys.h"
+#include "platform/host/UnavailableWindowCapture.h"
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
@@ -28,8 +29,8 @@ namespace platform::host {
 // $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, child processes, the
 // kernel's touchpads through evdev with udev for hot-plug, key and mouse posting through XTest,
 // the beep) and the simulated desktop for every service only macOS has (workspace,
-// Accessibility, window server, …). It offers no system-wide hot keys. Needs a QApplication;
-// main thread.
+// Accessibility, window server, …). It offers no system-wide hot keys and no capture of other
+// applications' windows. Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -57,6 +58,7 @@ private:
     XTestEvents events_;
     QtSound sound_;
     UnavailableHotKeys hotKeys_;
+    UnavailableWindowCapture windowCapture_;
     sim::SimulatedDesktop desktop_;
 };
 

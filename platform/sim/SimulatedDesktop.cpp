@@ -82,6 +82,7 @@ Services SimulatedDesktop::services() {
     services.microphone = &microphone_;
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
+    services.windowCapture = &windowCapture_;
     return services;
 }
 

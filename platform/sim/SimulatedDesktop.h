@@ -27,6 +27,7 @@
 #include "platform/sim/SimulatedSound.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedWindow.h"
+#include "platform/sim/SimulatedWindowCapture.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -180,6 +181,7 @@ public:
     SimulatedMicrophone& microphone() { return microphone_; }
     SimulatedSound& sound() { return sound_; }
     SimulatedHotKeys& hotKeys() { return hotKeys_; }
+    SimulatedWindowCapture& windowCapture() { return windowCapture_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -326,6 +328,7 @@ private:
     SimulatedMicrophone microphone_;
     SimulatedSound sound_{*this};
     SimulatedHotKeys hotKeys_;
+    SimulatedWindowCapture windowCapture_{*this};
 };
 
 } // namespace platform::sim

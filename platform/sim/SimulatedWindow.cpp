@@ -287,7 +287,12 @@ void SimulatedWindow::close() {
 }
 
 bool SimulatedWindow::isOnScreen() const {
-    return open_ && !minimized_ && application_.isRunning() && !application_.isHidden();
+    return open_ && !minimized_ && application_.isRunning() && !application_.isHidden() && !onOtherDesktop_;
+}
+
+SimulatedWindow& SimulatedWindow::setOnOtherDesktop(bool onOther) {
+    onOtherDesktop_ = onOther;
+    return *this;
 }
 
 } // namespace platform::sim

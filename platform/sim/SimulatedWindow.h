@@ -112,12 +112,18 @@ public:
     SimulatedWindow& setDesktopElement(bool desktopElement);
     bool isDesktopElement() const { return desktopElement_; }
 
+    // Moves the window to another desktop (space) than the one shown, or back: off screen
+    // there, though neither minimized nor hidden.
+    SimulatedWindow& setOnOtherDesktop(bool onOther);
+    bool isOnOtherDesktop() const { return onOtherDesktop_; }
+
     // Orders the window in front of every other window.
     void bringToFront();
     // Closes the window: it leaves the window list and its element becomes invalid.
     void close();
     bool isOpen() const { return open_; }
-    // Listed by the window server: open, not minimized, its application running and shown.
+    // Listed by the window server: open, not minimized, its application running and shown, on
+    // the desktop shown.
     bool isOnScreen() const;
 
 private:
@@ -151,6 +157,7 @@ private:
     std::shared_ptr<SimulatedWindow*> token_ = std::make_shared<SimulatedWindow*>(this);
     bool numberReadable_ = true;
     bool desktopElement_ = false;
+    bool onOtherDesktop_ = false;
     bool open_ = true;
 };
 

@@ -23,17 +23,30 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() 
                      [](const SimulatedWindow* a, const SimulatedWindow* b) { return a->layer() > b->layer(); });
     std::vector<WindowInfo> entries;
     for (SimulatedWindow* window : listed) {
-        WindowInfo info;
-        info.number = window->number();
-        info.ownerPID = window->application().processIdentifier();
-        info.layer = window->layer();
-        info.bounds = window->frame();
-        info.name = window->title();
-        info.ownerName = window->application().name();
-        info.alpha = window->alpha();
-        entries.push_back(std::move(info));
+        entries.push_back(entry(*window));
     }
     return entries;
+}
+
+std::optional<WindowInfo> SimulatedWindowServer::windowInfo(std::uint32_t number) {
+    SimulatedWindow* window = desktop_.window(number);
+    if (!desktop_.windowListReadable_ || !window || !window->isOpen() || !window->application().isRunning()) {
+        return std::nullopt;
+    }
+    return entry(*window);
+}
+
+WindowInfo SimulatedWindowServer::entry(const SimulatedWindow& window) {
+    WindowInfo info;
+    info.number = window.number();
+    info.ownerPID = window.application().processIdentifier();
+    info.layer = window.layer();
+    info.bounds = window.frame();
+    info.name = window.title();
+    info.ownerName = window.application().name();
+    info.alpha = window.alpha();
+    info.isOnScreen = window.isOnScreen();
+    return info;
 }
 
 } // namespace platform::sim

@@ -7,14 +7,18 @@ namespace corvane {
 namespace platform::sim {
 
 class SimulatedDesktop;
+class SimulatedWindow;
 
 class SimulatedWindowServer final : public WindowServer {
 public:
     explicit SimulatedWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {}
 
     std::optional<std::vector<WindowInfo>> onScreenWindows() override;
+    std::optional<WindowInfo> windowInfo(std::uint32_t number) override;
 
 private:
+    static WindowInfo entry(const SimulatedWindow& window);
+
     SimulatedDesktop& desktop_;
 };
 
