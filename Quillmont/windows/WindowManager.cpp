@@ -4,6 +4,7 @@
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/SnapGeometry.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Accessibility.h"
@@ -34,7 +35,11 @@ constexpr double minimumTileHeight = 60;
 }  // namespace
 
 WindowManager& WindowManager::shared() {
-    static WindowManager manager(platform::Services::installed());
+    static WindowManager& manager = []() -> WindowManager& {
+        static WindowManager shared(platform::Services::installed());
+        shared.setQuitAllWindow(QuitAllWindow::shared());
+        return shared;
+    }();
     return manager;
 }
 
@@ -46,7 +51,8 @@ WindowManager::WindowManager(const platform::Services& services)
       windowServer_(services.requireWindowServer()),
       clock_(services.requireScheduler()),
       sound_(services.requireSound()),
-      log_(services.requireFiles(), services.requireScheduler()) {}
+      log_(services.requireFiles(), services.requireScheduler()),
+      services_(services) {}
 
 WindowManager::~WindowManager() = default;
 
@@ -354,7 +360,27 @@ std::int64_t WindowManager::restore(const SavedWindowLayout&) {
 }
 
 void WindowManager::quitAllApps() {
-    // The checklist and the quitting arrive with the quit-all window.
+    auto apps = QuitAllWindow::candidates(workspace_);
+    if (apps.empty()) {
+        beep();
+        return;
+    }
+    if (confirmQuitAll(preferences_)) {
+        quitAllWindow().show(apps);
+        return;
+    }
+    auto kept = QuitAllWindow::remember(preferences_) ? QuitAllWindow::keptIDs(preferences_) : std::set<std::string>{};
+    std::vector<platform::RunningApplication> toQuit;
+    for (const auto& app : apps) {
+        if (!kept.contains(app.bundleIdentifier.value_or(""))) toQuit.push_back(app);
+    }
+    quitAllWindow().quit(toQuit);
+    log_.write("quit all (no list): quit " + std::to_string(toQuit.size()) + " apps");
+}
+
+bool WindowManager::confirmQuitAll(platform::Preferences& preferences) {
+    auto stored = LentoraIntegration::preferences(preferences).object(QuitAllWindow::showListKey);
+    return stored && stored->boolean() ? *stored->boolean() : true;
 }
 
 void WindowManager::recordAppSelection() {
@@ -377,5 +403,11 @@ void WindowManager::beep() { sound_.beep(); }
 PinOnTop& WindowManager::frozenWindows() { return pinOnTop_ ? *pinOnTop_ : PinOnTop::shared(); }
 
 Hotkeys& WindowManager::hotkeys() { return hotkeys_ ? *hotkeys_ : Hotkeys::shared(); }
+
+QuitAllWindow& WindowManager::quitAllWindow() {
+    if (quitAllWindow_) return *quitAllWindow_;
+    if (!ownQuitAllWindow_) ownQuitAllWindow_ = std::make_unique<QuitAllWindow>(services_);
+    return *ownQuitAllWindow_;
+}
 
 } // namespace corvane

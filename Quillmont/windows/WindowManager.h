@@ -8,11 +8,13 @@
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
 #include "platform/Screens.h"
+#include "platform/Services.h"
 #include "platform/Subscription.h"
 #include "platform/Workspace.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -21,6 +23,7 @@ namespace corvane {
 
 class Hotkeys;
 class PinOnTop;
+class QuitAllWindow;
 
 namespace platform {
 class Accessibility;
@@ -78,6 +81,12 @@ public:
     // whose focus-mode key leaving focus mode removes; the shared ones unless set.
     void setFrozenWindows(PinOnTop& pinOnTop) { pinOnTop_ = &pinOnTop; }
     void setHotkeys(Hotkeys& hotkeys) { hotkeys_ = &hotkeys; }
+    // The checklist window that quitting all applications opens: the one set here, else one of
+    // the manager's own on its services (the shared manager uses the shared window).
+    void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
+    QuitAllWindow& quitAllWindow();
+    // The services the manager was made with, for the window features built beside it.
+    const platform::Services& services() const { return services_; }
 
     // Once at launch: gives every Accessibility call a 1 s timeout and starts remembering the
     // application activated last other than this program (the one focusedWindow() falls back to).
@@ -139,8 +148,13 @@ public:
     // Puts the layout's windows back where they were saved; how many ended within 4 points of
     // their saved frames. 0 without Accessibility trust.
     virtual std::int64_t restore(const SavedWindowLayout& layout);
-    // Quits every regular application but the Finder and this program.
+    // Quits every regular application but the Finder and this program: through the checklist
+    // window when confirmQuitAll(), else at once, keeping the remembered ones. The beep when
+    // there is nothing to quit.
     virtual void quitAllApps();
+    // Whether quitting all applications first shows the checklist: the "quitAllShowList"
+    // setting, true unless stored false.
+    static bool confirmQuitAll(platform::Preferences& preferences);
 
     // The gap between snapped windows and the screen edges, in points: the "gap" setting of the
     // window manager's suite when it holds a number, else 8. Read afresh on every use.
@@ -184,6 +198,9 @@ private:
     Log log_;
     PinOnTop* pinOnTop_ = nullptr;
     Hotkeys* hotkeys_ = nullptr;
+    QuitAllWindow* quitAllWindow_ = nullptr;
+    std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
+    platform::Services services_;
     std::map<std::uint32_t, Rect> restoreFrames_;
     std::map<std::uint32_t, Rect> snappedFrames_;
     std::optional<platform::RunningApplication> lastApp_;
