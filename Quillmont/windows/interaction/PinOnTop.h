@@ -1,35 +1,87 @@
 #pragma once
 
+#include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/windows/Log.h"
+#include "Quillmont/windows/interaction/PinPanels.h"
+#include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace corvane {
 
+class PinButton;
+class PinMirror;
 class WindowManager;
 
 namespace platform {
 class Accessibility;
+class Screens;
+class WindowServer;
 }
 
-// Frozen windows: windows of other applications whose live copy floats above all others while
-// the window itself is out of sight. Main thread only.
+// Frozen windows: windows of other applications whose live copy (a mirror panel) floats above
+// all others while the window itself is out of sight, covered by another application's window or
+// on another desktop. Main thread only.
 //
-// This holds which windows are frozen. The mirror panels, their 1/60 s tick, the screen-capture
-// permission request and the pin button arrive with the mirrors; the entry points are virtual so
-// that the callers' tests can put a recording double in their place.
+// Sixty times a second, and only while something is frozen, the controller decides for each
+// frozen window whether its mirror must show, hands the mirror that decision with the window's
+// frame, and unfreezes windows that have gone away. It also starts the pin button. The entry
+// points the menu and the action runner use are virtual so that their tests can put a recording
+// double in their place.
 class PinOnTop {
 public:
+    struct Pinned {
+        platform::AXElement el;
+        std::int32_t pid = 0;
+    };
+    // A frozen window for display: "Application — Title".
+    struct FrozenWindow {
+        std::uint32_t id = 0;
+        std::string title;
+
+        friend bool operator==(const FrozenWindow&, const FrozenWindow&) = default;
+    };
+    // Where the window server has a window (screen coordinates) and whether it is on screen.
+    struct ServerFrame {
+        Rect frame;
+        bool onScreen = false;
+    };
+    using MirrorPanels = std::function<std::unique_ptr<MirrorPanelView>()>;
+
+    static constexpr double tickInterval = 1.0 / 60;
+    // Another application's window covers a frozen one when they overlap by more than this
+    // (square points).
+    static constexpr double coveringArea = 400;
+    // How often (in ticks) "AXMinimized" is read again, and the state is logged.
+    static constexpr std::int64_t minimizedInterval = 20;
+    static constexpr std::int64_t logInterval = 30;
+
     static PinOnTop& shared();
+    // On the ports of the window manager's services.
     PinOnTop(platform::Accessibility& accessibility, WindowManager& windowManager);
+    PinOnTop(const platform::Services& services, WindowManager& windowManager);
     virtual ~PinOnTop();
     PinOnTop(const PinOnTop&) = delete;
     PinOnTop& operator=(const PinOnTop&) = delete;
 
+    // Where new mirrors are shown: panels from this factory (headless ones by default).
+    void setMirrorPanels(MirrorPanels panels) { mirrorPanels_ = std::move(panels); }
+    // The pin button startButton() starts: one of the controller's own unless set (the shared
+    // controller's own is the shared button).
+    void setPinButton(PinButton& button) { button_ = &button; }
+    PinButton& pinButton();
+
     // Freezes the focused window, or unfreezes it when frozen. Whether it is frozen afterwards;
-    // none without a focused window or when its number cannot be read.
+    // none (after the beep) without a focused window, or when its number cannot be read.
     virtual std::optional<bool> toggleFocused();
     // Whether the focused window has a readable, non-zero number that is frozen.
     virtual bool isFocusedPinned();
@@ -37,20 +89,53 @@ public:
     virtual void startButton();
 
     // Freezes or unfreezes the window of this element (nothing without its number or process).
+    // Freezing asks for the Screen Recording permission when it is missing.
     void toggle(platform::AXElement element);
+    // Unfreezes one window, closing its mirror.
+    void unpin(std::uint32_t number);
+    void unpinAll();
+    // The frozen windows by ascending number, titled "Application — Title" (the application's
+    // name alone for an untitled window, "App" when the application is gone).
+    std::vector<FrozenWindow> windows();
+
+    bool isPinned(std::uint32_t number) const { return pinned_.contains(number); }
+    const std::map<std::uint32_t, Pinned>& pinned() const { return pinned_; }
+    // Whether the 1/60 s tick runs: exactly while something is frozen.
+    bool isTicking() const { return static_cast<bool>(timer_); }
+    std::int64_t tickCount() const { return tick_; }
+    // The mirror of a frozen window, once the first tick after freezing made it.
+    PinMirror* mirror(std::uint32_t number) const;
+
+    static std::optional<ServerFrame> serverFrame(platform::WindowServer& windowServer, platform::Screens& screens,
+                                                  std::uint32_t number);
 
 private:
-    struct Pinned {
-        platform::AXElement el;
-        std::int32_t pid;
+    struct ListEntry {
+        std::uint32_t id = 0;
+        std::int32_t pid = 0;
+        Rect rect;
     };
 
     std::optional<std::uint32_t> windowNumber(platform::AXElement element) const;
     std::optional<std::uint32_t> focusedWindowNumber();
+    void updateTimer();
+    void refresh();
+    std::vector<ListEntry> windowList();
+    static bool covered(const std::vector<ListEntry>& list, std::uint32_t number, std::int32_t pid);
 
+    platform::Services services_;
     platform::Accessibility& accessibility_;
     WindowManager& windowManager_;
+    Log log_;
+    MirrorPanels mirrorPanels_;
+    PinButton* button_ = nullptr;
+    std::unique_ptr<PinButton> ownButton_;
     std::map<std::uint32_t, Pinned> pinned_;
+    std::map<std::uint32_t, std::unique_ptr<PinMirror>> mirrors_;
+    platform::Timer timer_;
+    std::int64_t tick_ = 0;
+    std::map<std::uint32_t, bool> minimized_;
+    Lifetime<PinOnTop> lifetime_{*this};
 };
 
 } // namespace corvane

@@ -1,0 +1,83 @@
+#include "Quillmont/windows/interaction/PinButton.h"
+
+#include "Quillmont/windows/AXReader.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/Accessibility.h"
+#include "platform/Defaults.h"
+#include "platform/Preferences.h"
+#include "platform/Workspace.h"
+
+namespace corvane {
+
+namespace {
+
+// The focused window is looked up quickly or not at all: the dot can wait for the next look.
+constexpr double lookupTimeout = 0.15;
+
+}  // namespace
+
+PinButton& PinButton::shared() { return PinOnTop::shared().pinButton(); }
+
+PinButton::PinButton(const platform::Services& services, PinOnTop& pinOnTop)
+    : services_(services), pinOnTop_(pinOnTop) {
+    setView(std::make_unique<HeadlessPinButtonPanel>());
+}
+
+PinButton::~PinButton() { timer_.invalidate(); }
+
+void PinButton::setView(std::unique_ptr<PinButtonView> view) {
+    if (view_) view_->orderOut();
+    view_ = std::move(view);
+    view_->connect(lifetime_.guard([](PinButton& button) { button.clicked(); }));
+}
+
+void PinButton::start() {
+    if (timer_) return;
+    timer_ = services_.requireScheduler().every(updateInterval, lifetime_.guard([](PinButton& button) { button.update(); }));
+}
+
+void PinButton::update() {
+    auto shown = platform::Defaults(services_.requirePreferences(), std::string(platform::Preferences::standardDomain))
+                     .object(showKey);
+    if (shown && shown->boolean() && !*shown->boolean()) return hide();
+    auto& accessibility = services_.requireAccessibility();
+    if (!accessibility.isTrusted()) return hide();
+    auto& workspace = services_.requireWorkspace();
+    auto frontmost = workspace.frontmostApplication();
+    if (!frontmost || frontmost->processIdentifier == workspace.currentProcessIdentifier()) return hide();
+
+    ++ticks_;
+    if (!target_ || ticks_ % targetInterval == 0) {
+        auto app = accessibility.applicationElement(frontmost->processIdentifier);
+        (void)accessibility.setMessagingTimeout(app, lookupTimeout);
+        AXReader reader(accessibility);
+        auto window = reader.element(app, "AXFocusedWindow");
+        if (!window) window = reader.element(app, "AXMainWindow");
+        if (!window) return hide();
+        auto number = reader.windowNumber(*window);
+        if (!number) return hide();
+        target_ = *window;
+        if (*number != targetID_ || ticks_ % spotInterval == 0) spot_ = DotPlacement::spot(accessibility, *window);
+        targetID_ = *number;
+    }
+
+    auto frame = PinOnTop::serverFrame(services_.requireWindowServer(), services_.requireScreens(), targetID_);
+    if (!frame || !frame->onScreen) return hide();
+    Rect dot(frame->frame.maxX() - spot_.fromRight - spot_.side, frame->frame.maxY() - spot_.fromTop - spot_.height,
+             spot_.side, spot_.height);
+    view_->setPinned(pinOnTop_.isPinned(targetID_));
+    if (view_->frame() != dot) view_->setFrame(dot);
+    if (!view_->isVisible()) view_->orderFrontRegardless();
+}
+
+void PinButton::hide() {
+    view_->orderOut();
+    target_.reset();
+    targetID_ = 0;
+}
+
+void PinButton::clicked() {
+    if (target_) pinOnTop_.toggle(*target_);
+}
+
+} // namespace corvane

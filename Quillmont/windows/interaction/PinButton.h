@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/windows/interaction/DotPlacement.h"
+#include "Quillmont/windows/interaction/PinPanels.h"
+#include "platform/AXElement.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+class PinOnTop;
+
+// The pin button: the round dot over the title bar of the focused window of the frontmost
+// application, which freezes that window with one click, or unfreezes it. Sixty times a second
+// it follows the window (its frame from the window server); the Accessibility look for the
+// focused window and the dot's spot happen only every 10th update or on a change. Hidden while
+// "showPinButton" is off, without Accessibility trust, and while this program is in front.
+// Main thread.
+class PinButton {
+public:
+    // The switch in the standard user defaults; on unless stored as false.
+    static constexpr const char* showKey = "showPinButton";
+    static constexpr double updateInterval = 1.0 / 60;
+    // Every how many shown updates the focused window, and the dot's spot, are looked up again.
+    static constexpr std::int64_t targetInterval = 10;
+    static constexpr std::int64_t spotInterval = 40;
+
+    static PinButton& shared();
+    PinButton(const platform::Services& services, PinOnTop& pinOnTop);
+    ~PinButton();
+    PinButton(const PinButton&) = delete;
+    PinButton& operator=(const PinButton&) = delete;
+
+    // Where the dot is shown (a headless panel by default).
+    void setView(std::unique_ptr<PinButtonView> view);
+    PinButtonView& view() { return *view_; }
+
+    // Starts the repeating update; once.
+    void start();
+    bool isStarted() const { return static_cast<bool>(timer_); }
+    // One update.
+    void update();
+
+    const std::optional<platform::AXElement>& target() const { return target_; }
+    std::uint32_t targetID() const { return targetID_; }
+    const DotSpot& spot() const { return spot_; }
+    std::int64_t ticks() const { return ticks_; }
+
+private:
+    void hide();
+    void clicked();
+
+    platform::Services services_;
+    PinOnTop& pinOnTop_;
+    std::unique_ptr<PinButtonView> view_;
+    platform::Timer timer_;
+    std::optional<platform::AXElement> target_;
+    std::uint32_t targetID_ = 0;
+    DotSpot spot_;
+    std::int64_t ticks_ = 0;
+    Lifetime<PinButton> lifetime_{*this};
+};
+
+} // namespace corvane
