@@ -74,6 +74,8 @@ public:
 
     // The window's state, for its view.
     bool isOpen() const { return open_; }
+    // "Remember my choices" as stored now.
+    bool rememberChoices() const { return remember(preferences_); }
     const std::vector<Row>& rows() const { return rows_; }
     std::string quitButtonTitle() const;
     bool quitButtonEnabled() const;

@@ -2,6 +2,13 @@
 
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/qt/QtAppView.h"
+#include "Quillmont/windows/QuitAllWindow.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinButton.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "Quillmont/windows/qt/QtMirrorPanel.h"
+#include "Quillmont/windows/qt/QtPinButtonPanel.h"
+#include "Quillmont/windows/qt/QtQuitAllView.h"
 #include "platform/Diagnostics.h"
 #include "platform/Services.h"
 
@@ -9,7 +16,7 @@
 
 namespace corvane {
 
-App::App(const Context& context) {
+App::App(const Context& context) : windowManager_(context.windowManager), pinOnTop_(context.pinOnTop) {
     // The view calls back only once the event loop runs, when the delegate exists.
     QtAppView::Callbacks callbacks;
     callbacks.chosen = [this](const MenuItem& item) {
@@ -22,6 +29,7 @@ App::App(const Context& context) {
     };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
     delegate_ = std::make_unique<AppDelegate>(context, *view_);
+    showWindowFeatures();
 
     // A menu-bar application: closing the settings window leaves it running.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -31,6 +39,23 @@ App::App(const Context& context) {
 // The delegate goes before the view it shows on.
 App::~App() {
     delegate_.reset();
+    hideWindowFeatures();
+}
+
+void App::showWindowFeatures() {
+    quitAllView_ = std::make_unique<QtQuitAllView>();
+    windowManager_.quitAllWindow().setView(quitAllView_.get());
+    pinOnTop_.setMirrorPanels([] { return std::make_unique<QtMirrorPanel>(); });
+    pinOnTop_.pinButton().setView(std::make_unique<QtPinButtonPanel>());
+}
+
+// The controllers outlive the application object; their widgets must not.
+void App::hideWindowFeatures() {
+    windowManager_.quitAllWindow().setView(nullptr);
+    quitAllView_.reset();
+    pinOnTop_.unpinAll();
+    pinOnTop_.setMirrorPanels([] { return std::make_unique<HeadlessMirrorPanel>(); });
+    pinOnTop_.pinButton().setView(std::make_unique<HeadlessPinButtonPanel>());
 }
 
 void App::launch() {

@@ -10,10 +10,14 @@ namespace corvane {
 
 class AppCore;
 class LiveAppParts;
+class PinOnTop;
 class QtAppView;
+class QtQuitAllView;
+class WindowManager;
 
 // The application delegate on Qt: the program's delegate (AppDelegate) on the tray, menus and
-// settings window (QtAppView). It runs the shutdown when the application is about to quit, and
+// settings window (QtAppView), and the window manager's windows and panels on their Qt widgets.
+// It runs the shutdown when the application is about to quit, and
 // the application keeps running when its last window closes. Needs a QApplication; main thread.
 class App final : public QObject {
 public:
@@ -30,6 +34,14 @@ public:
     LiveAppParts& parts() { return delegate_->parts(); }
 
 private:
+    // The window manager's windows and panels on Qt: the quit-all checklist, the frozen
+    // windows' mirrors and the pin button.
+    void showWindowFeatures();
+    void hideWindowFeatures();
+
+    WindowManager& windowManager_;
+    PinOnTop& pinOnTop_;
+    std::unique_ptr<QtQuitAllView> quitAllView_;
     std::unique_ptr<QtAppView> view_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -12,8 +12,9 @@ namespace corvane {
 namespace {
 
 // Symbol name → image, from Lucide (ISC licence, resources/icons/lucide/LICENSE).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 1> table = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> table = {{
     {"hand.raised", ":/resources/icons/lucide/hand.svg"},
+    {"pin.fill", ":/resources/icons/lucide/pin-fill.svg"},
 }};
 
 }  // namespace

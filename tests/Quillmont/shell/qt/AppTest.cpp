@@ -9,13 +9,18 @@
 #include "Quillmont/shell/qt/SymbolIcons.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinButton.h"
+#include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "support/QtApplication.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -146,6 +151,27 @@ TEST(SymbolIconsTest, EverySymbolInUseHasAnImage) {
         EXPECT_TRUE(drawn) << name;
     }
     EXPECT_TRUE(SymbolIcons::icon("no.such.symbol").isNull());
+}
+
+TEST_F(AppTest, TheWindowManagersWindowsShowOnQtWhileTheAppLives) {
+    auto quitAllWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle() == QStringLiteral("Quit All") && widget->isVisible()) ++count;
+        }
+        return count;
+    };
+    auto app = makeApp({"corvane"});
+    platform::RunningApplication notes;
+    notes.processIdentifier = 4242;
+    notes.name = "Notes";
+    windowManager.quitAllWindow().show({notes});
+    EXPECT_EQ(quitAllWindows(), 1);
+    EXPECT_NE(dynamic_cast<QtPinButtonPanel*>(&pinOnTop.pinButton().view()), nullptr);
+
+    app.reset();
+    EXPECT_EQ(quitAllWindows(), 0);
+    EXPECT_EQ(dynamic_cast<QtPinButtonPanel*>(&pinOnTop.pinButton().view()), nullptr);
 }
 
 } // namespace corvane
