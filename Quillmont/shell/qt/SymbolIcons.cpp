@@ -1,10 +1,18 @@
 #include "Quillmont/shell/qt/SymbolIcons.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 #include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace corvane {
@@ -12,10 +20,48 @@ namespace corvane {
 namespace {
 
 // Symbol name → image, from Lucide (ISC licence, resources/icons/lucide/LICENSE).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> table = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> table = {{
+    {"arrow.clockwise", ":/resources/icons/lucide/rotate-cw.svg"},
+    {"arrow.counterclockwise", ":/resources/icons/lucide/rotate-ccw.svg"},
+    {"arrow.down", ":/resources/icons/lucide/arrow-down.svg"},
+    {"arrow.down.right.and.arrow.up.left", ":/resources/icons/lucide/minimize-2.svg"},
+    {"arrow.left", ":/resources/icons/lucide/arrow-left.svg"},
+    {"arrow.right", ":/resources/icons/lucide/arrow-right.svg"},
+    {"arrow.up", ":/resources/icons/lucide/arrow-up.svg"},
+    {"arrow.up.and.down.and.arrow.left.and.right", ":/resources/icons/lucide/move.svg"},
+    {"arrow.up.left.and.arrow.down.right", ":/resources/icons/lucide/maximize-2.svg"},
+    {"bolt.fill", ":/resources/icons/lucide/zap.svg"},
+    {"circle.dashed", ":/resources/icons/lucide/circle-dashed.svg"},
+    {"hand.point.up.left", ":/resources/icons/lucide/hand-grab.svg"},
     {"hand.raised", ":/resources/icons/lucide/hand.svg"},
+    {"hand.tap", ":/resources/icons/lucide/pointer.svg"},
+    {"hand.tap.fill", ":/resources/icons/lucide/fingerprint.svg"},
+    {"macwindow", ":/resources/icons/lucide/app-window-mac.svg"},
     {"pin.fill", ":/resources/icons/lucide/pin-fill.svg"},
+    {"square.grid.2x2", ":/resources/icons/lucide/grid-2x2.svg"},
+    {"trackpad", ":/resources/icons/lucide/touchpad.svg"},
 }};
+
+// Symbols whose name asks for a filled shape drawn from an outline whose path is closed.
+bool filled(std::string_view symbol) { return symbol == "bolt.fill"; }
+
+// Parsed images, kept for the life of the program: overlays repaint their symbols many times a
+// second.
+QSvgRenderer* renderer(std::string_view symbol, const QString& path) {
+    static std::map<std::string, std::unique_ptr<QSvgRenderer>, std::less<>> cache;
+    auto found = cache.find(symbol);
+    if (found == cache.end()) {
+        auto svg = std::make_unique<QSvgRenderer>();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray data = file.readAll();
+            if (filled(symbol)) data.replace("fill=\"none\"", "fill=\"black\"");
+            svg->load(data);
+        }
+        found = cache.emplace(std::string(symbol), std::move(svg)).first;
+    }
+    return found->second->isValid() ? found->second.get() : nullptr;
+}
 
 }  // namespace
 
@@ -35,19 +81,46 @@ std::optional<QString> SymbolIcons::resource(std::string_view symbol) {
 QIcon SymbolIcons::icon(std::string_view symbol) {
     auto path = resource(symbol);
     if (!path) return {};
-    QSvgRenderer renderer(*path);
-    if (!renderer.isValid()) return {};
+    QSvgRenderer* svg = renderer(symbol, *path);
+    if (!svg) return {};
     QIcon icon;
     for (int size : {16, 22, 32, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        renderer.render(&painter);
+        svg->render(&painter);
         painter.end();
         icon.addPixmap(pixmap);
     }
     icon.setIsMask(true);
     return icon;
+}
+
+bool SymbolIcons::paint(QPainter& painter, std::string_view symbol, const QRectF& target, const QColor& colour) {
+    auto path = resource(symbol);
+    if (!path || target.isEmpty()) return false;
+    QSvgRenderer* svg = renderer(symbol, *path);
+    if (!svg) return false;
+    // Rendered at the pixel size it will cover, then coloured through its own alpha.
+    qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform& transform = painter.worldTransform();
+    qreal scale = ratio * std::max<qreal>(1.0, std::sqrt(std::abs(transform.determinant())));
+    QSize pixels(std::max(1, static_cast<int>(std::ceil(target.width() * scale))),
+                 std::max(1, static_cast<int>(std::ceil(target.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing);
+        svg->render(&imagePainter);
+        imagePainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        imagePainter.fillRect(image.rect(), colour);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+    return true;
 }
 
 } // namespace corvane

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
 #include <string_view>
 #include <vector>
+
+class QPainter;
 
 namespace corvane {
 
@@ -20,6 +24,9 @@ public:
     // The symbol drawn in black on transparent at the usual icon sizes, as a mask the platform
     // may tint; a null icon for a name without an image.
     static QIcon icon(std::string_view symbol);
+    // Draws the symbol filling `target` in one colour, sharp at the painter's scale. False (and
+    // nothing drawn) for a name without an image.
+    static bool paint(QPainter& painter, std::string_view symbol, const QRectF& target, const QColor& colour);
 };
 
 } // namespace corvane
