@@ -1,5 +1,7 @@
 #include "Quillmont/shell/qt/App.h"
 
+#include "Quillmont/settings/qt/SettingsRootWidget.h"
+#include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/qt/QtAppView.h"
 #include "Quillmont/windows/QuitAllWindow.h"
@@ -16,7 +18,10 @@
 
 namespace corvane {
 
-App::App(const Context& context) : windowManager_(context.windowManager), pinOnTop_(context.pinOnTop) {
+App::App(const Context& context)
+    : settingsHost_(std::make_unique<SettingsWindowHost>(context.services, context.store, nullptr)),
+      windowManager_(context.windowManager),
+      pinOnTop_(context.pinOnTop) {
     // The view calls back only once the event loop runs, when the delegate exists.
     QtAppView::Callbacks callbacks;
     callbacks.chosen = [this](const MenuItem& item) {
@@ -27,6 +32,7 @@ App::App(const Context& context) : windowManager_(context.windowManager), pinOnT
     callbacks.diagnostic = [diagnostics = context.services.diagnostics](std::string_view line) {
         if (diagnostics) diagnostics->line(line);
     };
+    callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
     delegate_ = std::make_unique<AppDelegate>(context, *view_);
     showWindowFeatures();

@@ -12,6 +12,7 @@ class AppCore;
 class LiveAppParts;
 class PinOnTop;
 class QtAppView;
+class SettingsWindowHost;
 class QtQuitAllView;
 class WindowManager;
 
@@ -33,7 +34,11 @@ public:
     QtAppView& view() { return *view_; }
     LiveAppParts& parts() { return delegate_->parts(); }
 
+    SettingsWindowHost& settingsHost() { return *settingsHost_; }
+
 private:
+    // Declared first, so the settings window (in the view) goes before what it uses.
+    std::unique_ptr<SettingsWindowHost> settingsHost_;
     // The window manager's windows and panels on Qt: the quit-all checklist, the frozen
     // windows' mirrors and the pin button.
     void showWindowFeatures();

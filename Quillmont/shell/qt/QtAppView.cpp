@@ -65,10 +65,8 @@ void QtAppView::showSettingsWindow() {
         settingsWindow_ = std::make_unique<QMainWindow>();
         settingsWindow_->setWindowTitle(QStringLiteral("Corvane"));
         settingsWindow_->setUnifiedTitleAndToolBarOnMac(true);
-        // The settings pages arrive with the settings window's own work; until then the window
-        // shows an empty root.
-        auto* root = new QWidget;
-        root->setObjectName(QStringLiteral("CorvaneSettingsRoot"));
+        QWidget* root = callbacks_.makeSettingsRoot ? callbacks_.makeSettingsRoot() : new QWidget;
+        if (root->objectName().isEmpty()) root->setObjectName(QStringLiteral("CorvaneSettingsRoot"));
         root->setMinimumSize(settingsMinimumWidth, settingsMinimumHeight);
         settingsWindow_->setCentralWidget(root);
         if (ownedMainMenu_) settingsWindow_->setMenuBar(ownedMainMenu_.release());

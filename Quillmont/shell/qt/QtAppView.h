@@ -11,6 +11,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QSystemTrayIcon;
+class QWidget;
 
 namespace corvane {
 
@@ -32,6 +33,9 @@ public:
         std::function<void()> reopen;
         // Writes one diagnostic line.
         std::function<void(std::string_view)> diagnostic;
+        // Makes the settings window's content when the window is first shown; an empty root
+        // without it.
+        std::function<QWidget*()> makeSettingsRoot;
     };
 
     static constexpr int settingsWidth = 860;

@@ -27,6 +27,9 @@ public:
     // Draws the symbol filling `target` in one colour, sharp at the painter's scale. False (and
     // nothing drawn) for a name without an image.
     static bool paint(QPainter& painter, std::string_view symbol, const QRectF& target, const QColor& colour);
+    // The symbol in a colour, for controls that show it as it is (made once per symbol and
+    // colour).
+    static QIcon tinted(std::string_view symbol, const QColor& colour);
 };
 
 } // namespace corvane

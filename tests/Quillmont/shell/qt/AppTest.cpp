@@ -1,6 +1,11 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/SnapListener.h"
+#include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/ActionRowWidget.h"
+#include "Quillmont/settings/qt/GesturesPageWidget.h"
+#include "Quillmont/settings/qt/SettingsRootWidget.h"
+#include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
 #include "Quillmont/shell/StatusMenu.h"
@@ -25,6 +30,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -57,6 +65,17 @@ protected:
     Store store{services, *pipeline, windowManager, pinOnTop};
     Hotkeys hotkeys{services, windowManager};
 };
+
+// The menu command with this shortcut.
+QAction* menuCommand(QMenuBar* bar, const QKeySequence& shortcut) {
+    for (QAction* top : bar->actions()) {
+        if (!top->menu()) continue;
+        for (QAction* action : top->menu()->actions()) {
+            if (action->shortcut() == shortcut) return action;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -172,6 +191,45 @@ TEST_F(AppTest, TheWindowManagersWindowsShowOnQtWhileTheAppLives) {
     app.reset();
     EXPECT_EQ(quitAllWindows(), 0);
     EXPECT_EQ(dynamic_cast<QtPinButtonPanel*>(&pinOnTop.pinButton().view()), nullptr);
+}
+
+TEST_F(AppTest, ARecordedCommandWOrQInTheSettingsWindowNeitherClosesItNorQuits) {
+    auto app = makeApp({"corvane", "--settings"});
+    app->launch();
+    QMainWindow* window = app->view().settingsWindow();
+    ASSERT_NE(window, nullptr);
+    auto* root = dynamic_cast<corvane::SettingsRootWidget*>(window->centralWidget());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QAction* quit = menuCommand(window->menuBar(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* close = menuCommand(window->menuBar(), QKeySequence(QStringLiteral("Ctrl+W")));
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(close, nullptr);
+    QSignalSpy quitSpy(quit, &QAction::triggered);
+    QSignalSpy closeSpy(close, &QAction::triggered);
+
+    auto* page = dynamic_cast<corvane::GesturesPageWidget*>(root->detailPage());
+    ASSERT_NE(page, nullptr);
+    for (auto [gesture, key, text] :
+         {std::tuple{"3-swipe-left", Qt::Key_Q, "cmd+q"}, std::tuple{"3-swipe-right", Qt::Key_W, "cmd+w"}}) {
+        corvane::ActionRowWidget* row = page->row(gesture);
+        ASSERT_NE(row, nullptr);
+        // The first launch's file gives both swipes a shortcut: their recorders show it.
+        ASSERT_TRUE(row->recorder()->isVisible());
+        QTest::mouseClick(row->recorder()->mainButton(), Qt::LeftButton);
+        ASSERT_TRUE(row->row().recorder().recording());
+        QTest::keyClick(window, key, Qt::ControlModifier);
+        auto stored = store.actions().find(gesture);
+        ASSERT_NE(stored, store.actions().end());
+        EXPECT_EQ(stored->second.keys, text);
+    }
+    EXPECT_EQ(quitSpy.count(), 0);
+    EXPECT_EQ(closeSpy.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+
+    // Not recording, the same key closes the window: the shortcut really is there.
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(closeSpy.count(), 1);
 }
 
 } // namespace corvane

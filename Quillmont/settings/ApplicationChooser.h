@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Asks the user for an application, without blocking: the answer comes later through the
+// completion, none when the user cancels. The Qt side shows a chooser panel; tests answer
+// themselves. Main thread.
+class ApplicationChooser {
+public:
+    struct Request {
+        std::string prompt;  // the confirming button, "Choose"
+        std::string message; // "Choose the app to open"
+    };
+    // The chosen application: where it is, and its identifier when the chooser knows it.
+    struct Choice {
+        std::filesystem::path path;
+        std::optional<std::string> bundleIdentifier;
+    };
+    using Completion = std::function<void(std::optional<Choice> application)>;
+
+    virtual ~ApplicationChooser() = default;
+    virtual void chooseApplication(const Request& request, Completion completion) = 0;
+};
+
+// An application a chooser offers.
+struct ApplicationEntry {
+    std::string name;
+    std::filesystem::path path;
+    std::optional<std::string> bundleIdentifier;
+
+    friend bool operator==(const ApplicationEntry&, const ApplicationEntry&) = default;
+};
+
+// How the file manager names an application: its file name without the bundle extension
+// ("/Applications/Safari.app" is "Safari").
+std::string applicationDisplayName(const std::filesystem::path& path);
+
+} // namespace corvane

@@ -1,0 +1,67 @@
+#include "Quillmont/settings/PermissionBanners.h"
+
+#include "Quillmont/settings/MacGestureSettings.h"
+#include "platform/Accessibility.h"
+#include "platform/Workspace.h"
+
+namespace corvane {
+
+void requestAccessibility(platform::Accessibility& accessibility, platform::Workspace& workspace) {
+    (void)accessibility.requestTrust(true);
+    (void)workspace.openURL(accessibilitySettingsURL);
+}
+
+WatchingBanner::~WatchingBanner() { timer_.invalidate(); }
+
+void WatchingBanner::shown() {
+    if (timer_) return;
+    timer_ = scheduler_.every(pollInterval, lifetime_.guard([](WatchingBanner& self) { self.check(); }));
+    check();
+}
+
+void WatchingBanner::hidden() {
+    timer_.invalidate();
+    timer_ = {};
+}
+
+AccessibilityBanner::AccessibilityBanner(platform::Scheduler& scheduler, platform::Accessibility& accessibility,
+                                         platform::Workspace& workspace, bool trusted)
+    : WatchingBanner(scheduler), accessibility_(accessibility), workspace_(workspace), trusted_(trusted) {}
+
+void AccessibilityBanner::grantAccess() { requestAccessibility(accessibility_, workspace_); }
+
+void AccessibilityBanner::check() {
+    bool trusted = accessibility_.isTrusted();
+    if (trusted == trusted_) return;
+    trusted_ = trusted;
+    changed();
+}
+
+MacGestureBanner::MacGestureBanner(platform::Scheduler& scheduler, MacGestureSettings& gestures,
+                                   platform::Workspace& workspace, std::vector<std::string> active)
+    : WatchingBanner(scheduler), gestures_(gestures), workspace_(workspace), active_(std::move(active)) {}
+
+std::string MacGestureBanner::message() const {
+    std::string names;
+    for (const auto& name : active_) {
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+    return "Still on in Trackpad \u2192 More Gestures: " + names + ".";
+}
+
+void MacGestureBanner::openTrackpadSettings() { (void)workspace_.openURL(trackpadSettingsURL); }
+
+void MacGestureBanner::turnOff() {
+    gestures_.turnOff();
+    check();
+}
+
+void MacGestureBanner::check() {
+    auto active = gestures_.activeNames();
+    if (active == active_) return;
+    active_ = std::move(active);
+    changed();
+}
+
+} // namespace corvane

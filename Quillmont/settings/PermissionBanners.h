@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Signal.h"
+#include "platform/Scheduler.h"
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace platform {
+class Accessibility;
+class Workspace;
+}
+
+class MacGestureSettings;
+
+// Asks for Accessibility access: the system's prompt when it is missing, and the Accessibility
+// list of Privacy & Security.
+void requestAccessibility(platform::Accessibility& accessibility, platform::Workspace& workspace);
+
+// The URL of the Trackpad pane of the system settings.
+inline constexpr const char* trackpadSettingsURL = "x-apple.systempreferences:com.apple.Trackpad-Settings.extension";
+inline constexpr const char* accessibilitySettingsURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+// A banner that watches a condition while it is on screen: the view calls shown() and hidden()
+// as it comes and goes; while shown, the condition is read at once and then every 1.5 s, and
+// the view hears of each change. Main thread.
+class WatchingBanner {
+public:
+    static constexpr double pollInterval = 1.5;
+
+    explicit WatchingBanner(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+    virtual ~WatchingBanner();
+    WatchingBanner(const WatchingBanner&) = delete;
+    WatchingBanner& operator=(const WatchingBanner&) = delete;
+
+    // Whether the banner has anything to show (an empty banner takes no space).
+    virtual bool visible() const = 0;
+
+    void shown();
+    void hidden();
+    bool watching() const { return static_cast<bool>(timer_); }
+
+    Connection observe(std::function<void()> observer) { return changed_.connect(std::move(observer)); }
+
+protected:
+    // Reads the condition again; calls changed() when what shows differs.
+    virtual void check() = 0;
+    void changed() { changed_.emit(); }
+
+private:
+    platform::Scheduler& scheduler_;
+    platform::Timer timer_;
+    Signal<> changed_;
+    Lifetime<WatchingBanner> lifetime_{*this};
+};
+
+// "Allow Corvane to send shortcuts": shown while the program lacks Accessibility access.
+class AccessibilityBanner final : public WatchingBanner {
+public:
+    static constexpr const char* title = "Allow Corvane to send shortcuts";
+    static constexpr const char* message =
+        "Turn on Corvane under Privacy & Security \u2192 Accessibility. Gestures are detected either way.";
+    static constexpr const char* buttonTitle = "Grant Access\u2026";
+
+    // `trusted` is the answer of the moment, given by the creator.
+    AccessibilityBanner(platform::Scheduler& scheduler, platform::Accessibility& accessibility,
+                        platform::Workspace& workspace, bool trusted);
+
+    bool trusted() const { return trusted_; }
+    bool visible() const override { return !trusted_; }
+    // "Grant Access…".
+    void grantAccess();
+
+private:
+    void check() override;
+
+    platform::Accessibility& accessibility_;
+    platform::Workspace& workspace_;
+    bool trusted_;
+};
+
+// "macOS gestures can conflict with Corvane": shown while some of macOS's own trackpad gestures
+// are on.
+class MacGestureBanner final : public WatchingBanner {
+public:
+    static constexpr const char* title = "macOS gestures can conflict with Corvane";
+    static constexpr const char* openButtonTitle = "Open Trackpad Settings";
+    static constexpr const char* turnOffButtonTitle = "Turn Off";
+
+    // `active` is the list of the moment, given by the creator.
+    MacGestureBanner(platform::Scheduler& scheduler, MacGestureSettings& gestures, platform::Workspace& workspace,
+                     std::vector<std::string> active);
+
+    const std::vector<std::string>& active() const { return active_; }
+    bool visible() const override { return !active_.empty(); }
+    // "Still on in Trackpad → More Gestures: A, B."
+    std::string message() const;
+    // "Open Trackpad Settings".
+    void openTrackpadSettings();
+    // "Turn Off": switches them off and reads the list again at once.
+    void turnOff();
+
+private:
+    void check() override;
+
+    MacGestureSettings& gestures_;
+    platform::Workspace& workspace_;
+    std::vector<std::string> active_;
+};
+
+} // namespace corvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ZadizezIved/Signal.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace corvane {
+
+class AccessibilityBanner;
+class MacGestureBanner;
+class WatchingBanner;
+
+// The banners' widgets: each shows its banner's state, takes no space while the banner has
+// nothing to show, and lets the banner watch its condition only while the widget is on screen.
+class BannerWidget : public QWidget {
+public:
+    BannerWidget(WatchingBanner& banner, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // Shows the banner's state.
+    virtual void refresh() = 0;
+    // The content, shown only while the banner has something to say.
+    QWidget* content() const { return content_; }
+
+private:
+    WatchingBanner& banner_;
+    QWidget* content_;
+    Connection connection_;
+};
+
+class AccessibilityBannerWidget final : public BannerWidget {
+public:
+    AccessibilityBannerWidget(AccessibilityBanner& banner, QWidget* parent = nullptr);
+
+protected:
+    void refresh() override;
+
+private:
+    AccessibilityBanner& banner_;
+};
+
+class MacGestureBannerWidget final : public BannerWidget {
+public:
+    MacGestureBannerWidget(MacGestureBanner& banner, QWidget* parent = nullptr);
+
+protected:
+    void refresh() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MacGestureBanner& banner_;
+    QLabel* message_;
+};
+
+} // namespace corvane

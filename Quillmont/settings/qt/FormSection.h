@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFrame>
+
+#include <string_view>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvane {
+
+// The rounded card of a form section.
+class FormCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One section of a grouped form: an optional header above a rounded card whose rows are
+// divided by thin lines, and an optional footer below it.
+class FormSection final : public QWidget {
+public:
+    explicit FormSection(std::string_view header = {}, QWidget* parent = nullptr);
+
+    // Adds a row at the end of the card (or before `before`, a row already in it).
+    void addRow(QWidget* row, QWidget* before = nullptr);
+    void removeRow(QWidget* row);
+    void setFooter(std::string_view footer);
+    QWidget* card() const { return card_; }
+
+private:
+    FormCard* card_;
+    QVBoxLayout* rows_;
+    QLabel* footer_ = nullptr;
+};
+
+} // namespace corvane

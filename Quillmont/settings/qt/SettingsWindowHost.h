@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Quillmont/settings/ApplicationChooser.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+class Store;
+
+namespace platform {
+struct Services;
+}
+
+class MacGestureSettings;
+class QtApplicationChooser;
+class SettingsRootWidget;
+class StoreWatch;
+
+// What the settings window needs for the life of the application: the store watch, the
+// application chooser and the services; it makes the window's root when the window is first
+// shown. Main thread.
+class SettingsWindowHost {
+public:
+    // `macGestures` may be none (see SettingsServices).
+    SettingsWindowHost(const platform::Services& services, Store& store, MacGestureSettings* macGestures);
+    ~SettingsWindowHost();
+    SettingsWindowHost(const SettingsWindowHost&) = delete;
+    SettingsWindowHost& operator=(const SettingsWindowHost&) = delete;
+
+    // The root of a new settings window, "CorvaneSettingsRoot".
+    SettingsRootWidget* makeRoot();
+
+    StoreWatch& storeWatch() { return *storeWatch_; }
+
+private:
+    const platform::Services& services_;
+    Store& store_;
+    MacGestureSettings* macGestures_;
+    std::unique_ptr<StoreWatch> storeWatch_;
+    std::unique_ptr<QtApplicationChooser> chooser_;
+    QPointer<QWidget> root_;
+};
+
+// The applications this machine's desktop lists: the desktop entries (".desktop" files) of the
+// XDG data folders, shown ones of type Application, by name; identified by their file name
+// without ".desktop". A folder that does not exist is skipped.
+std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::path>& applicationFolders);
+// The XDG data folders' "applications" folders, from XDG_DATA_HOME and XDG_DATA_DIRS.
+std::vector<std::filesystem::path> xdgApplicationFolders();
+
+} // namespace corvane

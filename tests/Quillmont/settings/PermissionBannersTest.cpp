@@ -1,0 +1,101 @@
+#include "Quillmont/settings/PermissionBanners.h"
+
+#include "support/SettingsFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+class PermissionBannersTest : public SettingsFixture {
+protected:
+    int changes = 0;
+    std::vector<std::string> openedURLs() {
+        std::vector<std::string> urls;
+        for (const auto& opened : desktop.effects().of<platform::sim::OpenedURLEffect>()) urls.push_back(opened.url);
+        return urls;
+    }
+};
+
+} // namespace
+
+TEST_F(PermissionBannersTest, AnAccessibilityBannerWithAccessTakesNoSpaceAndWatchesOnlyWhileShown) {
+    AccessibilityBanner banner(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), true);
+    EXPECT_FALSE(banner.visible());
+    EXPECT_FALSE(banner.watching());
+    // Without watching, a change of access goes unnoticed.
+    desktop.setTrusted(false);
+    desktop.scheduler().advance(5);
+    EXPECT_FALSE(banner.visible());
+    // Coming on screen reads the state at once.
+    banner.shown();
+    EXPECT_TRUE(banner.visible());
+    EXPECT_TRUE(banner.watching());
+    // Granting access hides it within 1.5 s.
+    auto connection = banner.observe([this] { ++changes; });
+    desktop.setTrusted(true);
+    desktop.scheduler().advance(1.4);
+    EXPECT_TRUE(banner.visible());
+    desktop.scheduler().advance(0.1);
+    EXPECT_FALSE(banner.visible());
+    EXPECT_EQ(changes, 1);
+    // Off screen the watching stops.
+    banner.hidden();
+    EXPECT_FALSE(banner.watching());
+    desktop.setTrusted(false);
+    desktop.scheduler().advance(3);
+    EXPECT_FALSE(banner.visible());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(PermissionBannersTest, GrantAccessAsksTheSystemAndOpensThePrivacyList) {
+    desktop.setTrusted(false);
+    AccessibilityBanner banner(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    banner.grantAccess();
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+    EXPECT_EQ(openedURLs(), std::vector<std::string>{
+                                "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
+}
+
+TEST_F(PermissionBannersTest, TheMacGestureBannerListsTheGesturesStillOn) {
+    macGestures.active = {"Swipe between pages (two fingers)", "Apps", "Show Desktop"};
+    MacGestureBanner banner(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
+    EXPECT_TRUE(banner.visible());
+    EXPECT_EQ(banner.message(),
+              "Still on in Trackpad \u2192 More Gestures: Swipe between pages (two fingers), Apps, Show Desktop.");
+    banner.shown();
+    // Switching some off in the system's settings shortens the list within 1.5 s.
+    macGestures.active = {"Apps"};
+    desktop.scheduler().advance(1.5);
+    EXPECT_EQ(banner.message(), "Still on in Trackpad \u2192 More Gestures: Apps.");
+    macGestures.active.clear();
+    desktop.scheduler().advance(1.5);
+    EXPECT_FALSE(banner.visible());
+}
+
+TEST_F(PermissionBannersTest, TurnOffHidesTheBannerAtOnceUnlessAGestureStaysOn) {
+    macGestures.active = {"Apps", "Show Desktop"};
+    MacGestureBanner banner(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
+    auto connection = banner.observe([this] { ++changes; });
+    banner.turnOff();
+    EXPECT_EQ(macGestures.turnOffCount, 1);
+    EXPECT_FALSE(banner.visible());
+    EXPECT_EQ(changes, 1);
+
+    macGestures.active = {"Apps", "Show Desktop"};
+    macGestures.stuck = {"Show Desktop"};
+    MacGestureBanner second(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
+    second.turnOff();
+    EXPECT_EQ(second.active(), std::vector<std::string>{"Show Desktop"});
+    // An empty banner takes no space.
+    MacGestureBanner none(desktop.scheduler(), macGestures, desktop.workspace(), {});
+    EXPECT_FALSE(none.visible());
+}
+
+TEST_F(PermissionBannersTest, OpenTrackpadSettingsOpensTheTrackpadPane) {
+    MacGestureBanner banner(desktop.scheduler(), macGestures, desktop.workspace(), {"Apps"});
+    banner.openTrackpadSettings();
+    EXPECT_EQ(openedURLs(),
+              std::vector<std::string>{"x-apple.systempreferences:com.apple.Trackpad-Settings.extension"});
+}

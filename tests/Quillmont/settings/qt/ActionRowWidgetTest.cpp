@@ -1,0 +1,124 @@
+#include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
+#include "SettingsWidgetFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+
+namespace {
+
+class ActionRowWidgetTest : public SettingsWidgetFixture {
+protected:
+    ActionRowWidget& row(const std::string& gesture) {
+        if (!root) showRoot();
+        ActionRowWidget* widget = page()->row(gesture);
+        EXPECT_NE(widget, nullptr);
+        return *widget;
+    }
+};
+
+} // namespace
+
+TEST_F(ActionRowWidgetTest, RecordingControlOptionLeftIntoARowStoresIt) {
+    ActionRowWidget& swipe = row("3-swipe-left");
+    root->activateWindow();
+    pick(swipe, ActionKind::keys);
+    ASSERT_NE(swipe.recorder(), nullptr);
+    EXPECT_TRUE(swipe.recorder()->isVisible());
+    EXPECT_EQ(swipe.recorder()->mainButton()->text(), QStringLiteral("Press a shortcut\u2026"));
+    // Modifiers alone are no shortcut yet.
+    QTest::keyClick(root.get(), Qt::Key_Control);
+    EXPECT_EQ(stored("3-swipe-left"), std::nullopt);
+    QTest::keyClick(root.get(), Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
+    EXPECT_EQ(stored("3-swipe-left"), (Action{.keys = "ctrl+opt+left"}));
+    EXPECT_EQ(swipe.recorder()->mainButton()->text(), QString::fromStdString(*displayKeyCombo("ctrl+opt+left")));
+    EXPECT_EQ(swipe.picker()->currentText(), QStringLiteral("Keyboard Shortcut"));
+}
+
+TEST_F(ActionRowWidgetTest, WhileRecordingTypedLettersReachNoTextField) {
+    showRoot();
+    store->set(Action{.shell = "ls"}, "3-tap");
+    settle();
+    ActionRowWidget& tap = row("3-tap");
+    QLineEdit* field = tap.commandField();
+    field->setFocus();
+    ActionRowWidget& swipe = row("3-swipe-right");
+    pick(swipe, ActionKind::keys);
+    QTest::keyClick(field, Qt::Key_X, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("ls"));
+    EXPECT_EQ(stored("3-swipe-right"), (Action{.keys = "shift+x"}));
+    // Recording is over: the field takes letters again.
+    QTest::keyClicks(field, QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QStringLiteral("lsa"));
+}
+
+TEST_F(ActionRowWidgetTest, EscapeCancelsAndThePickerReturnsToTheStoredKind) {
+    store->set(Action{.app = "/Applications/Safari.app"}, "3-tap");
+    settle();
+    ActionRowWidget& tap = row("3-tap");
+    EXPECT_EQ(tap.picker()->currentText(), QStringLiteral("Open App"));
+    pick(tap, ActionKind::keys);
+    EXPECT_TRUE(tap.row().recorder().recording());
+    QTest::keyClick(root.get(), Qt::Key_Escape);
+    EXPECT_FALSE(tap.row().recorder().recording());
+    EXPECT_EQ(tap.picker()->currentText(), QStringLiteral("Open App"));
+    EXPECT_EQ(stored("3-tap"), (Action{.app = "/Applications/Safari.app"}));
+}
+
+TEST_F(ActionRowWidgetTest, AShortcutTypedByHandIsStoredNormalised) {
+    ActionRowWidget& tap = row("3-tap");
+    pick(tap, ActionKind::keys);
+    QTest::mouseClick(tap.recorder()->manualButton(), Qt::LeftButton);
+    EXPECT_FALSE(tap.row().recorder().recording());
+    ASSERT_NE(tap.recorder()->manualEntry(), nullptr);
+    QLineEdit* field = tap.recorder()->manualField();
+    QTest::keyClicks(field, QStringLiteral("cmd+shift"));
+    EXPECT_FALSE(tap.recorder()->saveButton()->isEnabled());
+    QTest::keyClicks(field, QStringLiteral(" + K"));
+    EXPECT_TRUE(tap.recorder()->saveButton()->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(stored("3-tap"), (Action{.keys = "shift+cmd+k"}));
+}
+
+TEST_F(ActionRowWidgetTest, TheShellEditorShowsItsButtonsAsTheDraftChanges) {
+    store->set(Action{.preset = ActionKind::missionControl}, "3-tap");
+    settle();
+    ActionRowWidget& tap = row("3-tap");
+    pick(tap, ActionKind::shell);
+    EXPECT_TRUE(tap.commandField()->isVisible());
+    EXPECT_TRUE(tap.cancelCommandButton()->isVisible());
+    EXPECT_FALSE(tap.saveCommandButton()->isEnabled());
+    QTest::keyClicks(tap.commandField(), QStringLiteral(" say hi "));
+    EXPECT_TRUE(tap.saveCommandButton()->isEnabled());
+    QTest::mouseClick(tap.saveCommandButton(), Qt::LeftButton);
+    EXPECT_EQ(stored("3-tap"), (Action{.shell = "say hi"}));
+    EXPECT_FALSE(tap.cancelCommandButton()->isVisible());
+    EXPECT_EQ(tap.summaryLabel()->text(), QStringLiteral("Runs say hi"));
+}
+
+TEST_F(ActionRowWidgetTest, TheRowShowsDetectedHintsAndLoopControlsInPlace) {
+    ActionRowWidget& swipe = row("3-swipe-left");
+    store->setFlashing("3-swipe-left");
+    settle();
+    EXPECT_TRUE(swipe.detectedLabel()->isVisible());
+    store->setFlashing(std::nullopt);
+    settle();
+    EXPECT_FALSE(swipe.detectedLabel()->isVisible());
+
+    macGestures.conflicts["3-swipe-left"] =
+        "Also assigned to Swipe between pages or spaces in macOS Trackpad settings.";
+    pick(swipe, ActionKind::missionControl);
+    EXPECT_TRUE(swipe.hintLabel()->isVisible());
+    EXPECT_EQ(swipe.hintLabel()->text().toStdString(), macGestures.conflicts["3-swipe-left"]);
+
+    pick(swipe, ActionKind::shortcutLoop);
+    EXPECT_FALSE(swipe.loopControls()->isVisible());
+    swipe.row().record("cmd+z");
+    EXPECT_TRUE(swipe.loopControls()->isVisible());
+    // The same widget is updated in place.
+    EXPECT_EQ(page()->row("3-swipe-left"), &swipe);
+}

@@ -1,0 +1,73 @@
+#include "Quillmont/windows/SavedWindowLayout.h"
+#include "SettingsWidgetFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+
+using namespace corvane;
+
+namespace {
+
+// Renders the settings window offscreen at its opening size. With CORVANE_PICTURES set to a
+// folder, the pictures are written there; docs/ holds the ones the README shows:
+//   CORVANE_PICTURES=docs build/asan/tests/tests_Quillmont_settings_qt --gtest_filter='SettingsPictures*'
+class SettingsPicturesTest : public SettingsWidgetFixture {
+protected:
+    void SetUp() override {
+        store->set(Action{.keys = "cmd+["}, "3-swipe-left");
+        store->set(Action{.keys = "cmd+]"}, "3-swipe-right");
+        store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+        store->set(Action{.keys = "cmd+z", .preset = ActionKind::shortcutLoop, .repeatMilliseconds = 150},
+                   "3-flick-left");
+        store->set(Action{.shell = "open -a Terminal"}, "3-tap");
+        store->set(Action{.keys = "cmd+w"}, "app-gesture:com.apple.Safari:3-swipe-down");
+        store->set(Action{.inheritDefault = true}, "app-gesture:com.apple.Safari:3-swipe-left");
+        macGestures.active = {"Swipe between pages or spaces", "Mission Control or App Expos\u00E9"};
+        macGestures.conflicts["3-swipe-up"] =
+            "Also assigned to Mission Control or App Expos\u00E9 in macOS Trackpad settings.";
+        desktop.setTrusted(false);
+    }
+
+    QImage picture(const char* name) {
+        root->resize(860, 600);
+        settle();
+        QApplication::processEvents();
+        QImage image = root->grab().toImage();
+        if (const char* folder = std::getenv("CORVANE_PICTURES")) {
+            QDir().mkpath(QString::fromUtf8(folder));
+            image.save(QString::fromUtf8(folder) + QStringLiteral("/") + QString::fromUtf8(name));
+        }
+        return image;
+    }
+
+    // How many distinct colours a region holds: an empty area has one.
+    static int colours(const QImage& image, QRect area) {
+        QSet<QRgb> seen;
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+            for (int x = area.left(); x <= area.right(); x += 2) seen.insert(image.pixel(x, y));
+        }
+        return static_cast<int>(seen.size());
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsPicturesTest, TheThreeFingerPage) {
+    showRoot();
+    QImage image = picture("settings-3-fingers.png");
+    ASSERT_EQ(image.size(), QSize(860, 600));
+    // The sidebar, the banner and the page all drew something.
+    EXPECT_GT(colours(image, QRect(0, 0, 200, 600)), 10);
+    EXPECT_GT(colours(image, QRect(220, 0, 620, 80)), 10);
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, AnApplicationProfile) {
+    showRoot();
+    root->model().setProfile("com.apple.Safari");
+    QImage image = picture("settings-3-fingers-profile.png");
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}

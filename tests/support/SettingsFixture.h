@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Quillmont/settings/ApplicationChooser.h"
+#include "Quillmont/settings/MacGestureSettings.h"
+#include "Quillmont/settings/SettingsServices.h"
+#include "Quillmont/settings/StoreWatch.h"
+#include "support/StoreFixture.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// macOS's own gestures as the settings window sees them, set by the test.
+class FakeMacGestures final : public MacGestureSettings {
+public:
+    std::vector<std::string> active;
+    // Gesture name → conflict text.
+    std::map<std::string, std::string> conflicts;
+    int turnOffCount = 0;
+    // What stays on after "Turn Off" (gestures that could not be switched off).
+    std::vector<std::string> stuck;
+
+    std::vector<std::string> activeNames() override { return active; }
+    void turnOff() override {
+        ++turnOffCount;
+        active = stuck;
+        conflicts.clear();
+    }
+    std::optional<std::string> conflict(const Gesture& gesture) override {
+        auto found = conflicts.find(gesture.name());
+        if (found == conflicts.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+// An application chooser the test answers.
+class FakeApplicationChooser final : public ApplicationChooser {
+public:
+    std::vector<Request> requests;
+    Completion pending;
+
+    void chooseApplication(const Request& request, Completion completion) override {
+        requests.push_back(request);
+        pending = std::move(completion);
+    }
+    void answer(std::optional<Choice> choice) {
+        auto done = std::exchange(pending, nullptr);
+        ASSERT_TRUE(done) << "no chooser is open";
+        done(std::move(choice));
+    }
+};
+
+// A store that has loaded its configuration file, on a simulated desktop that has the system's
+// app launcher, with the settings window's services around it.
+class SettingsFixture : public StoreFixture {
+protected:
+    SettingsFixture() {
+        desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
+        store = launchWith("{}");
+    }
+
+    // A fresh store that loaded the configuration text.
+    std::unique_ptr<Store> launchWith(std::string_view configuration) {
+        auto s = launch();
+        write(s->configURL(), configuration);
+        s->reload();
+        return s;
+    }
+
+    SettingsServices services() {
+        if (!watch) watch = std::make_unique<StoreWatch>(*store, desktop.scheduler());
+        return {*store,  *watch,      desktop.scheduler(), desktop.workspace(), desktop.accessibility(),
+                chooser, &macGestures};
+    }
+
+    // The stored entry under the key, none when there is none.
+    std::optional<Action> stored(const std::string& key) {
+        auto found = store->actions().find(key);
+        if (found == store->actions().end()) return std::nullopt;
+        return found->second;
+    }
+
+    // Runs the main queue's due work (the store watch's refresh among it).
+    void settle() { desktop.scheduler().advance(0); }
+
+    FakeMacGestures macGestures;
+    FakeApplicationChooser chooser;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<StoreWatch> watch;
+};
+
+} // namespace corvane
