@@ -98,7 +98,8 @@ void reportToPostedKey(benchmark::State& state) {
     }
     std::optional<CountingEvents> counting;
     if (xtest) counting.emplace(display);
-    auto session = ReplaySession::create(*Recording::parse(""),
+    Recording::TextSource noRecording("");
+    auto session = ReplaySession::create(noRecording,
                                          {.configuration = R"({"3-swipe-left": {"keys": "ctrl+shift+t"}})",
                                           .events = counting ? &*counting : nullptr},
                                          [](std::string_view) {});

@@ -1,4 +1,4 @@
-// Saved window layouts: a stored list that decodes encodes to one that decodes the same.
+// Saved window layouts: the layouts that decode encode to a list that decodes the same, whole.
 #include "FuzzCheck.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 
@@ -10,12 +10,12 @@ namespace corvane {
 namespace {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-    auto layouts = SavedWindowLayout::decode(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!layouts) return 0;
-    auto encoded = SavedWindowLayout::encode(*layouts);
+    auto decoded = SavedWindowLayout::decode(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!decoded) return 0;
+    auto encoded = SavedWindowLayout::encode(decoded->layouts);
     FUZZ_CHECK(encoded.has_value());
     auto again = SavedWindowLayout::decode(*encoded);
-    FUZZ_CHECK(again && *again == *layouts);
+    FUZZ_CHECK(again && again->layouts == decoded->layouts && again->skipped.empty());
     return 0;
 }
 

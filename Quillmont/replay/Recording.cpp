@@ -1,37 +1,104 @@
 #include "Quillmont/replay/Recording.h"
 
+#include "Quillmont/replay/JsonLine.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
-#include <set>
 
 namespace corvane {
 
 namespace {
 
-using nlohmann::json;
+using Token = JsonLine::Token;
 
-constexpr std::array<std::string_view, 8> inputMembers{"touches", "frontmost", "pressure", "snap",
-                                                       "window",  "key",       "screens",  "defaults"};
-constexpr std::string_view oneOfText =
-    R"(needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")";
+// Every member a line may have. To add one: a case here, a row in `members` and its check in
+// LineParser::entry().
+enum class Member : std::uint8_t { t, device, suite, touches, frontmost, pressure, snap, window, key, screens, defaults };
+
+// How a member's value is read.
+enum class ValueKind : std::uint8_t {
+    number,   // a number (anything else is kept as "not a number" for the member's own check)
+    text,     // a string
+    contacts, // a list of [x, y, size]
+    json,     // any JSON, read as a document (lines that are rare: windows and set-up)
+};
+
+struct MemberSpec {
+    std::string_view name;
+    Member member;
+    ValueKind kind;
+    // An input: a line has exactly one.
+    bool input;
+};
+
+constexpr std::array members{
+    MemberSpec{"t", Member::t, ValueKind::number, false},
+    MemberSpec{"device", Member::device, ValueKind::number, false},
+    MemberSpec{"suite", Member::suite, ValueKind::json, false},
+    MemberSpec{"touches", Member::touches, ValueKind::contacts, true},
+    MemberSpec{"frontmost", Member::frontmost, ValueKind::text, true},
+    MemberSpec{"pressure", Member::pressure, ValueKind::number, true},
+    MemberSpec{"snap", Member::snap, ValueKind::number, true},
+    MemberSpec{"window", Member::window, ValueKind::json, true},
+    MemberSpec{"key", Member::key, ValueKind::text, true},
+    MemberSpec{"screens", Member::screens, ValueKind::json, true},
+    MemberSpec{"defaults", Member::defaults, ValueKind::json, true},
+};
 // Each screen's visible frame leaves out a menu bar of this height at its top.
 constexpr double menuBarHeight = 25;
+static_assert(members.size() <= 32, "members are kept in a 32-bit mask");
+
+constexpr std::size_t indexOf(Member member) { return static_cast<std::size_t>(member); }
+constexpr std::uint32_t bit(Member member) { return std::uint32_t{1} << indexOf(member); }
+
+constexpr bool tableInOrder() {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (indexOf(members[i].member) != i) return false;
+    }
+    return true;
+}
+static_assert(tableInOrder(), "each member's row stands at its enumerator's place");
+
+const MemberSpec* findMember(std::string_view name) {
+    for (const auto& spec : members) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+std::string jsonQuoted(std::string_view text) {
+    // Member names come from the file; dump() escapes whatever they hold.
+    return nlohmann::json(std::string(text)).dump();
+}
+
+// 'needs exactly one of "touches", "frontmost", … and "defaults"'
+const std::string& oneOfText() {
+    static const std::string text = [] {
+        std::vector<std::string_view> inputs;
+        for (const auto& spec : members) {
+            if (spec.input) inputs.push_back(spec.name);
+        }
+        std::string out = "needs exactly one of ";
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            if (i > 0) out += i + 1 == inputs.size() ? " and " : ", ";
+            out += jsonQuoted(inputs[i]);
+        }
+        return out;
+    }();
+    return text;
+}
 
 std::string number(double value) {
     std::array<char, 32> buffer{};
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return error == std::errc() ? std::string(buffer.data(), end) : std::string("?");
-}
-
-std::string jsonQuoted(std::string_view text) {
-    // Member names come from the file; dump() escapes whatever they hold.
-    return json(std::string(text)).dump();
 }
 
 bool isBlank(std::string_view line) {
@@ -43,145 +110,281 @@ bool isComment(std::string_view line) {
     return start != std::string_view::npos && line[start] == '#';
 }
 
-// A JSON number that is finite also as a 32-bit float.
-std::optional<float> floatValue(const json& value) {
-    if (!value.is_number()) return std::nullopt;
-    double number = value.get<double>();
-    if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(number);
+// A number that is finite also as a 32-bit float.
+std::optional<float> floatValue(const JsonLine::Number& number) {
+    double value = number.value;
+    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(value);
 }
 
-// A JSON number without a fraction, in range.
-std::optional<std::int64_t> wholeNumber(const json& value, std::int64_t low, std::int64_t high) {
-    std::int64_t number;
-    if (value.is_number_unsigned()) {
-        auto unsignedNumber = value.get<std::uint64_t>();
-        if (unsignedNumber > static_cast<std::uint64_t>(high)) return std::nullopt;
-        number = static_cast<std::int64_t>(unsignedNumber);
-    } else if (value.is_number_integer()) {
-        number = value.get<std::int64_t>();
-    } else {
-        return std::nullopt;
-    }
-    if (number < low || number > high) return std::nullopt;
-    return number;
+// A number written without fraction or exponent, in range.
+std::optional<std::int64_t> wholeNumber(const JsonLine::Number& number, std::int64_t low, std::int64_t high) {
+    if (!number.whole || *number.whole < low || *number.whole > high) return std::nullopt;
+    return number.whole;
 }
 
-class LineReader {
+// Reads one line into an entry. One parser reads every line of a recording; its buffers are
+// kept from line to line, so that a line costs no allocation once they have grown.
+class LineParser {
 public:
-    LineReader(int line, double previousTime) : line_(line), previousTime_(previousTime) {}
-
-    Result<Recording::Entry> read(std::string_view text) {
-        std::set<std::string> members;
-        std::optional<std::string> repeated;
-        // Counts members of the line's own object only; the parser keeps the last of two equal
-        // names, which would hide a fault.
-        json::parser_callback_t callback = [&](int depth, json::parse_event_t event, json& parsed) {
-            if (event == json::parse_event_t::key && depth == 1 && !repeated) {
-                auto name = parsed.get<std::string>();
-                if (!members.insert(name).second) repeated = name;
-            }
-            return true;
-        };
-        json object;
-        try {
-            object = json::parse(text, callback);
-        } catch (const json::parse_error& error) {
-            return fail("not valid JSON (at byte " + std::to_string(error.byte) + ")");
-        }
-        if (!object.is_object()) return fail("not a JSON object");
-        if (repeated) return fail("member " + jsonQuoted(*repeated) + " appears twice");
-
-        for (const auto& [name, value] : object.items()) {
-            bool known = name == "t" || name == "device" || name == "suite" ||
-                         std::find(inputMembers.begin(), inputMembers.end(), name) != inputMembers.end();
-            if (!known) return fail("unknown member " + jsonQuoted(name));
-        }
-
-        auto t = object.find("t");
-        if (t == object.end()) return fail(R"(missing "t")");
-        if (!t->is_number() || !std::isfinite(t->get<double>())) return fail(R"("t" is not a number)");
-        double time = t->get<double>();
-        if (time < previousTime_) {
-            return fail(R"("t" goes back in time (from )" + number(previousTime_) + " to " + number(time) + ")");
-        }
-        if (time > Recording::maximumTime) {
-            return fail(R"("t" lies beyond )" + number(Recording::maximumTime) + " s");
-        }
-
-        std::vector<std::string_view> present;
-        for (auto member : inputMembers) {
-            if (object.contains(member)) present.push_back(member);
-        }
-        if (present.empty()) return fail(std::string(oneOfText));
-        if (present.size() > 1) {
-            return fail("has both " + jsonQuoted(present[0]) + " and " + jsonQuoted(present[1]) + "; " + std::string(oneOfText));
-        }
-        if (object.contains("device") && present[0] != "touches") return fail(R"("device" goes only with "touches")");
-        if (object.contains("suite") && present[0] != "defaults") return fail(R"("suite" goes only with "defaults")");
-
-        const json& value = object.at(std::string(present[0]));
-        auto input = present[0] == "touches"     ? touches(value, object)
-                     : present[0] == "frontmost" ? frontmost(value)
-                     : present[0] == "pressure"  ? pressure(value)
-                     : present[0] == "snap"      ? snap(value)
-                     : present[0] == "window"    ? window(value)
-                     : present[0] == "key"       ? key(value)
-                     : present[0] == "screens"   ? screens(value)
-                                                 : defaults(value, object);
-        if (!input) return input.error();
-        return Recording::Entry{line_, time, std::move(*input)};
+    // Reads the line; the entry is valid until the next call.
+    Result<const Recording::Entry*> read(std::string_view text, int line, double previousTime) {
+        line_ = line;
+        previousTime_ = previousTime;
+        if (auto fault = scan(text)) return fail(*fault);
+        if (auto fault = entry()) return fail(*fault);
+        return &entry_;
     }
 
 private:
-    Error fail(std::string message) const { return Error{"line " + std::to_string(line_) + ": " + message}; }
+    struct Value {
+        Token token = Token::end;
+        JsonLine::Number number;
+    };
 
-    Result<Recording::Input> touches(const json& value, const json& object) const {
-        Recording::Touches frame;
-        if (auto device = object.find("device"); device != object.end()) {
-            auto number = wholeNumber(*device, 1, std::numeric_limits<std::int32_t>::max());
-            if (!number) return fail(R"("device" must be a whole number of 1 or more)");
-            frame.device = static_cast<std::int32_t>(*number);
+    Error fail(const std::string& message) const { return Error{"line " + std::to_string(line_) + ": " + message}; }
+
+    static std::optional<std::string> notJson(std::size_t position) {
+        return "not valid JSON (at byte " + std::to_string(position) + ")";
+    }
+
+    // Reads the line's JSON, keeping each member's value; the first fault of the JSON itself, or
+    // of the line's shape (not an object, a member twice, an unknown member).
+    std::optional<std::string> scan(std::string_view text) {
+        seen_ = 0;
+        // A window's or a set-up line's document is not kept past its line.
+        for (auto& document : documents_) {
+            if (!document.is_null()) document = nullptr;
         }
-        if (!value.is_array()) return fail(R"("touches" must be a list of [x, y, size])");
-        for (std::size_t index = 0; index < value.size(); ++index) {
-            const json& contact = value[index];
-            std::optional<float> x, y, size;
-            if (contact.is_array() && contact.size() == 3) {
-                x = floatValue(contact[0]);
-                y = floatValue(contact[1]);
-                size = floatValue(contact[2]);
+        repeated_.reset();
+        unknown_.reset();
+        unknownNames_.clear();
+        contacts_.clear();
+        contactCount_ = 0;
+        badContact_.reset();
+        json_.start(text);
+
+        Token token = json_.next();
+        if (token != Token::beginObject) {
+            if (!json_.skipValue(token)) return notJson(json_.errorPosition());
+            if (json_.next() != Token::end) return notJson(json_.errorPosition());
+            return "not a JSON object";
+        }
+        token = json_.next();
+        if (token != Token::endObject) {
+            for (;;) {
+                if (token != Token::string) return notJson(json_.errorPosition());
+                const MemberSpec* spec = findMember(json_.text());
+                noteName(spec);
+                if (json_.next() != Token::nameSeparator) return notJson(json_.errorPosition());
+                if (!readValue(spec, json_.next())) return notJson(json_.errorPosition());
+                token = json_.next();
+                if (token == Token::endObject) break;
+                if (token != Token::valueSeparator) return notJson(json_.errorPosition());
+                token = json_.next();
             }
-            if (!x || !y || !size) {
-                return fail("contact " + std::to_string(index + 1) + R"( of "touches" is not [x, y, size] with three numbers)");
+        }
+        if (json_.next() != Token::end) return notJson(json_.errorPosition());
+        // The JSON parser keeps the last of two equal names, which would hide a fault.
+        if (repeated_) return "member " + jsonQuoted(*repeated_) + " appears twice";
+        if (unknown_) return "unknown member " + jsonQuoted(*unknown_);
+        return std::nullopt;
+    }
+
+    void noteName(const MemberSpec* spec) {
+        if (spec) {
+            if ((seen_ & bit(spec->member)) && !repeated_) repeated_ = std::string(spec->name);
+            seen_ |= bit(spec->member);
+            return;
+        }
+        // Only a line in error has unknown members: what they cost does not matter.
+        std::string name(json_.text());
+        if (std::find(unknownNames_.begin(), unknownNames_.end(), name) != unknownNames_.end()) {
+            if (!repeated_) repeated_ = name;
+        } else {
+            unknownNames_.push_back(name);
+        }
+        // Reported in the order of names, as a parsed object lists them.
+        if (!unknown_ || name < *unknown_) unknown_ = name;
+    }
+
+    // Reads a member's value that begins with `first`; false when it is not valid JSON.
+    bool readValue(const MemberSpec* spec, Token first) {
+        if (!spec) return json_.skipValue(first);
+        Value& value = values_[indexOf(spec->member)];
+        value.token = first;
+        switch (spec->kind) {
+        case ValueKind::number:
+            if (first == Token::number) {
+                value.number = json_.number();
+                return true;
             }
-            frame.touches.push_back(Touch{*x, *y, *size});
+            return json_.skipValue(first);
+        case ValueKind::text:
+            if (first == Token::string) {
+                text_.assign(json_.text());
+                return true;
+            }
+            return json_.skipValue(first);
+        case ValueKind::contacts: return readContacts(first);
+        case ValueKind::json:
+            if (!json_.skipValue(first)) return false;
+            // Checked as JSON already: this parse cannot fail.
+            documents_[indexOf(spec->member)] = nlohmann::json::parse(json_.skipped(), nullptr, false);
+            return true;
         }
-        return Recording::Input(std::move(frame));
+        return false;
     }
 
-    Result<Recording::Input> frontmost(const json& value) const {
-        if (!value.is_string() || value.get<std::string>().empty()) {
-            return fail(R"("frontmost" must be a bundle identifier)");
+    bool readContacts(Token first) {
+        if (first != Token::beginArray) return json_.skipValue(first);
+        Token token = json_.next();
+        if (token == Token::endArray) return true;
+        for (;;) {
+            if (!readContact(token)) return false;
+            ++contactCount_;
+            token = json_.next();
+            if (token == Token::endArray) return true;
+            if (token != Token::valueSeparator) return false;
+            token = json_.next();
         }
-        return Recording::Input(Recording::Frontmost{value.get<std::string>()});
     }
 
-    Result<Recording::Input> pressure(const json& value) const {
-        auto stage = wholeNumber(value, 0, 2);
-        if (!stage) return fail(R"("pressure" must be a stage of 0, 1 or 2)");
-        return Recording::Input(Recording::Pressure{*stage});
+    // One [x, y, size]; a contact of another shape is noted, not stored.
+    bool readContact(Token first) {
+        if (first != Token::beginArray) {
+            noteBadContact();
+            return json_.skipValue(first);
+        }
+        std::array<std::optional<float>, 3> numbers;
+        std::size_t count = 0;
+        Token token = json_.next();
+        if (token != Token::endArray) {
+            for (;;) {
+                if (token == Token::number) {
+                    if (count < numbers.size()) numbers[count] = floatValue(json_.number());
+                } else if (!json_.skipValue(token)) {
+                    return false;
+                } else if (count < numbers.size()) {
+                    numbers[count].reset();
+                }
+                ++count;
+                token = json_.next();
+                if (token == Token::endArray) break;
+                if (token != Token::valueSeparator) return false;
+                token = json_.next();
+            }
+        }
+        if (count != 3 || !numbers[0] || !numbers[1] || !numbers[2]) {
+            noteBadContact();
+        } else if (contactCount_ < Recording::maximumContacts) {
+            contacts_.push_back(Touch{*numbers[0], *numbers[1], *numbers[2]});
+        }
+        return true;
     }
 
-    Result<Recording::Input> snap(const json& value) const {
-        if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= 1)) {
-            return fail(R"("snap" must be a confidence from 0 to 1)");
-        }
-        return Recording::Input(Recording::Snap{value.get<double>()});
+    void noteBadContact() {
+        if (!badContact_) badContact_ = contactCount_;
     }
+
+    bool has(Member member) const { return seen_ & bit(member); }
+    const Value& value(Member member) const { return values_[indexOf(member)]; }
+
+    // Builds the entry from the members; the first fault of their meaning.
+    std::optional<std::string> entry() {
+        if (!has(Member::t)) return R"(missing "t")";
+        const Value& t = value(Member::t);
+        if (t.token != Token::number || !std::isfinite(t.number.value)) return R"("t" is not a number)";
+        double time = t.number.value;
+        if (time < previousTime_) {
+            return R"("t" goes back in time (from )" + number(previousTime_) + " to " + number(time) + ")";
+        }
+        if (time > Recording::maximumTime) return R"("t" lies beyond )" + number(Recording::maximumTime) + " s";
+
+        const MemberSpec* input = nullptr;
+        for (const auto& spec : members) {
+            if (!spec.input || !has(spec.member)) continue;
+            if (input) {
+                return "has both " + jsonQuoted(input->name) + " and " + jsonQuoted(spec.name) + "; " + oneOfText();
+            }
+            input = &spec;
+        }
+        if (!input) return oneOfText();
+        if (has(Member::device) && input->member != Member::touches) return R"("device" goes only with "touches")";
+        if (has(Member::suite) && input->member != Member::defaults) return R"("suite" goes only with "defaults")";
+
+        entry_.line = line_;
+        entry_.t = time;
+        switch (input->member) {
+        case Member::touches: return touches();
+        case Member::frontmost: return frontmost();
+        case Member::pressure: return pressure();
+        case Member::snap: return snap();
+        case Member::window: return window(document(Member::window));
+        case Member::key: return key();
+        case Member::screens: return screens(document(Member::screens));
+        case Member::defaults: return defaults(document(Member::defaults));
+        case Member::t:
+        case Member::device:
+        case Member::suite: break;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> touches() {
+        std::int32_t device = 1;
+        if (has(Member::device)) {
+            const Value& given = value(Member::device);
+            auto whole = given.token == Token::number
+                             ? wholeNumber(given.number, 1, std::numeric_limits<std::int32_t>::max())
+                             : std::nullopt;
+            if (!whole) return R"("device" must be a whole number of 1 or more)";
+            device = static_cast<std::int32_t>(*whole);
+        }
+        if (value(Member::touches).token != Token::beginArray) return R"("touches" must be a list of [x, y, size])";
+        if (badContact_) {
+            return "contact " + std::to_string(*badContact_ + 1) + R"( of "touches" is not [x, y, size] with three numbers)";
+        }
+        if (contactCount_ > Recording::maximumContacts) {
+            return R"("touches" has more than )" + std::to_string(Recording::maximumContacts) + " contacts";
+        }
+        // The vectors trade places, so that both keep their room for the next frames.
+        auto* frame = std::get_if<Recording::Touches>(&entry_.input);
+        if (!frame) frame = &entry_.input.emplace<Recording::Touches>(Recording::Touches{device, {}});
+        frame->device = device;
+        frame->touches.swap(contacts_);
+        return std::nullopt;
+    }
+
+    std::optional<std::string> frontmost() {
+        if (value(Member::frontmost).token != Token::string || text_.empty()) {
+            return R"("frontmost" must be a bundle identifier)";
+        }
+        entry_.input = Recording::Frontmost{text_};
+        return std::nullopt;
+    }
+
+    std::optional<std::string> pressure() {
+        const Value& given = value(Member::pressure);
+        auto stage = given.token == Token::number ? wholeNumber(given.number, 0, 2) : std::nullopt;
+        if (!stage) return R"("pressure" must be a stage of 0, 1 or 2)";
+        entry_.input = Recording::Pressure{*stage};
+        return std::nullopt;
+    }
+
+    std::optional<std::string> snap() {
+        const Value& given = value(Member::snap);
+        if (given.token != Token::number || !(given.number.value >= 0 && given.number.value <= 1)) {
+            return R"("snap" must be a confidence from 0 to 1)";
+        }
+        entry_.input = Recording::Snap{given.number.value};
+        return std::nullopt;
+    }
+
+    const nlohmann::json& document(Member member) const { return documents_[indexOf(member)]; }
 
     // Numbers of a list of `count` finite numbers; none when it is not one.
-    static std::optional<std::vector<double>> numbers(const json& value, std::size_t count) {
+    static std::optional<std::vector<double>> numbers(const nlohmann::json& value, std::size_t count) {
         if (!value.is_array() || value.size() != count) return std::nullopt;
         std::vector<double> result;
         for (const auto& each : value) {
@@ -191,90 +394,265 @@ private:
         return result;
     }
 
-    Result<Recording::Input> window(const json& value) const {
-        if (!value.is_object()) return fail(R"("window" must be an object with "app", "title" and "frame")");
+    std::optional<std::string> window(const nlohmann::json& value) {
+        if (!value.is_object()) return R"("window" must be an object with "app", "title" and "frame")";
         for (const auto& [name, member] : value.items()) {
             if (name != "app" && name != "title" && name != "frame" && name != "minSize" && name != "resizable") {
-                return fail(R"(unknown member )" + jsonQuoted(name) + R"( of "window")");
+                return R"(unknown member )" + jsonQuoted(name) + R"( of "window")";
             }
         }
         Recording::Window opened;
         auto app = value.find("app");
         if (app == value.end() || !app->is_string() || app->get<std::string>().empty()) {
-            return fail(R"("window" needs "app", a bundle identifier)");
+            return R"("window" needs "app", a bundle identifier)";
         }
         opened.app = app->get<std::string>();
         auto title = value.find("title");
-        if (title == value.end() || !title->is_string()) return fail(R"("window" needs "title", a text)");
+        if (title == value.end() || !title->is_string()) return R"("window" needs "title", a text)";
         opened.title = title->get<std::string>();
         auto frame = value.find("frame");
         auto frameNumbers = frame == value.end() ? std::nullopt : numbers(*frame, 4);
         if (!frameNumbers || !((*frameNumbers)[2] > 0) || !((*frameNumbers)[3] > 0)) {
-            return fail(R"("frame" of "window" must be [x, y, w, h] with a width and height above 0)");
+            return R"("frame" of "window" must be [x, y, w, h] with a width and height above 0)";
         }
         opened.frame = Rect((*frameNumbers)[0], (*frameNumbers)[1], (*frameNumbers)[2], (*frameNumbers)[3]);
         if (auto minSize = value.find("minSize"); minSize != value.end()) {
             auto size = numbers(*minSize, 2);
             if (!size || (*size)[0] < 0 || (*size)[1] < 0) {
-                return fail(R"("minSize" of "window" must be [w, h] with two numbers of 0 or more)");
+                return R"("minSize" of "window" must be [w, h] with two numbers of 0 or more)";
             }
             opened.minSize = Size{(*size)[0], (*size)[1]};
         }
         if (auto resizable = value.find("resizable"); resizable != value.end()) {
-            if (!resizable->is_boolean()) return fail(R"("resizable" of "window" must be true or false)");
+            if (!resizable->is_boolean()) return R"("resizable" of "window" must be true or false)";
             opened.resizable = resizable->get<bool>();
         }
-        return Recording::Input(std::move(opened));
+        entry_.input = std::move(opened);
+        return std::nullopt;
     }
 
-    Result<Recording::Input> key(const json& value) const {
-        if (!value.is_string()) return fail(R"("key" must be a key combination such as "ctrl+opt+left")");
-        auto text = value.get<std::string>();
-        auto combo = parseKeyCombo(text);
-        if (!combo) return fail(R"("key" is not a key combination: )" + jsonQuoted(text));
-        return Recording::Input(Recording::Key{text, *combo});
+    std::optional<std::string> key() {
+        if (value(Member::key).token != Token::string) return R"("key" must be a key combination such as "ctrl+opt+left")";
+        auto combo = parseKeyCombo(text_);
+        if (!combo) return R"("key" is not a key combination: )" + jsonQuoted(text_);
+        entry_.input = Recording::Key{text_, *combo};
+        return std::nullopt;
     }
 
-    Result<Recording::Input> screens(const json& value) const {
+    std::optional<std::string> screens(const nlohmann::json& value) {
         constexpr std::string_view shape = R"("screens" must be a list of [x, y, w, h])";
-        if (!value.is_array() || value.empty()) return fail(std::string(shape) + ", at least one");
+        if (!value.is_array() || value.empty()) return std::string(shape) + ", at least one";
         Recording::Screens result;
         for (std::size_t index = 0; index < value.size(); ++index) {
             auto frame = numbers(value[index], 4);
-            if (!frame) return fail("screen " + std::to_string(index + 1) + R"( of "screens" is not [x, y, w, h])");
+            if (!frame) return "screen " + std::to_string(index + 1) + R"( of "screens" is not [x, y, w, h])";
             if (!((*frame)[2] > 0) || !((*frame)[3] > menuBarHeight)) {
-                return fail("screen " + std::to_string(index + 1) + R"( of "screens" must be wider than 0 and taller than )" +
-                            number(menuBarHeight) + " points");
+                return "screen " + std::to_string(index + 1) +
+                       R"( of "screens" must be wider than 0 and taller than )" + number(menuBarHeight) + " points";
             }
             result.frames.push_back(Rect((*frame)[0], (*frame)[1], (*frame)[2], (*frame)[3]));
         }
         // Coordinates start at the main screen's top-left corner.
         if (result.frames[0].origin != Point{0, 0}) {
-            return fail(R"(the first screen of "screens" is the main screen and must start at [0, 0])");
+            return R"(the first screen of "screens" is the main screen and must start at [0, 0])";
         }
-        return Recording::Input(std::move(result));
+        entry_.input = std::move(result);
+        return std::nullopt;
     }
 
-    Result<Recording::Input> defaults(const json& value, const json& object) const {
+    std::optional<std::string> defaults(const nlohmann::json& value) {
         Recording::Defaults result;
-        if (auto suite = object.find("suite"); suite != object.end()) {
-            if (!suite->is_string() || suite->get<std::string>().empty()) {
-                return fail(R"("suite" must be the name of a user-defaults suite)");
+        if (has(Member::suite)) {
+            const nlohmann::json& suite = document(Member::suite);
+            if (!suite.is_string() || suite.get<std::string>().empty()) {
+                return R"("suite" must be the name of a user-defaults suite)";
             }
-            result.suite = suite->get<std::string>();
+            result.suite = suite.get<std::string>();
         }
-        if (!value.is_object()) return fail(R"("defaults" must be an object of keys and values)");
+        if (!value.is_object()) return R"("defaults" must be an object of keys and values)";
         for (const auto& [name, member] : value.items()) {
             auto stored = platform::PreferenceValue::fromJson(member);
-            if (!stored) return fail("the value of " + jsonQuoted(name) + R"( in "defaults" cannot be stored)");
+            if (!stored) return "the value of " + jsonQuoted(name) + R"( in "defaults" cannot be stored)";
             result.values.emplace(name, std::move(*stored));
         }
-        return Recording::Input(std::move(result));
+        entry_.input = std::move(result);
+        return std::nullopt;
     }
 
-    int line_;
-    double previousTime_;
+    JsonLine json_;
+    int line_ = 0;
+    double previousTime_ = 0;
+    std::uint32_t seen_ = 0;
+    std::array<Value, members.size()> values_{};
+    std::array<nlohmann::json, members.size()> documents_{};
+    std::string text_;
+    std::vector<Touch> contacts_;
+    std::size_t contactCount_ = 0;
+    std::optional<std::size_t> badContact_;
+    std::optional<std::string> repeated_;
+    std::optional<std::string> unknown_;
+    std::vector<std::string> unknownNames_;
+    Recording::Entry entry_{0, 0, Recording::Input(Recording::Snap{0})};
 };
+
+// Splits a source into lines, holding one block of it and at most one line.
+class LineSplitter {
+public:
+    explicit LineSplitter(Recording::Source& source) : source_(source), block_(blockSize) {}
+
+    enum class Outcome { line, end, tooLong, failed };
+
+    // The next line, without its line break (and a carriage return before it). A text whose
+    // last line has no line break still has that line.
+    Outcome next(std::string_view& line, Error& error) {
+        long_.clear();
+        for (;;) {
+            if (begin_ == end_) {
+                if (!finished_) {
+                    auto got = source_.read(block_.data(), block_.size());
+                    if (!got) {
+                        error = got.error();
+                        return Outcome::failed;
+                    }
+                    begin_ = 0;
+                    end_ = *got;
+                    finished_ = end_ == 0;
+                    continue;
+                }
+                if (long_.empty()) return Outcome::end;
+                line = trimmed(long_);
+                return Outcome::line;
+            }
+            const char* start = block_.data() + begin_;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+            std::size_t length = newline ? static_cast<std::size_t>(newline - start) : end_ - begin_;
+            if (long_.size() + length > Recording::maximumLineLength) return Outcome::tooLong;
+            if (!newline) {
+                long_.append(start, length);
+                begin_ = end_;
+                continue;
+            }
+            begin_ += length + 1;
+            if (long_.empty()) {
+                line = trimmed(std::string_view(start, length));
+            } else {
+                long_.append(start, length);
+                line = trimmed(long_);
+            }
+            return Outcome::line;
+        }
+    }
+
+private:
+    static constexpr std::size_t blockSize = 64 * 1024;
+
+    static std::string_view trimmed(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+    Recording::Source& source_;
+    std::vector<char> block_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool finished_ = false;
+    // A line that runs over the end of a block.
+    std::string long_;
+};
+
+} // namespace
+
+Result<std::size_t> Recording::TextSource::read(char* buffer, std::size_t size) {
+    std::size_t count = std::min(size, text_.size() - at_);
+    std::memcpy(buffer, text_.data() + at_, count);
+    at_ += count;
+    return count;
+}
+
+Status Recording::TextSource::rewind() {
+    at_ = 0;
+    return Ok{};
+}
+
+struct Recording::Reader::State {
+    explicit State(Source& source) : lines(source) {}
+
+    LineSplitter lines;
+    LineParser parser;
+    int lineNumber = 0;
+    // The clock starts at 0 when the program launches.
+    double previousTime = 0;
+    // Whether a line other than a set-up line has come, and whether a "screens" line has.
+    bool inputSeen = false;
+    bool screensSeen = false;
+
+    // Set-up lines lead the recording, with one "screens" line at the most.
+    std::optional<std::string> order(const Entry& entry) {
+        if (!isSetUp(entry.input)) {
+            inputSeen = true;
+            return std::nullopt;
+        }
+        const bool screens = std::holds_alternative<Screens>(entry.input);
+        if (inputSeen) {
+            return std::string(screens ? R"("screens")" : R"("defaults")") +
+                   " is a set-up line and must stand before every line of another kind";
+        }
+        if (screens) {
+            if (screensSeen) return R"(only one "screens" line may stand in a recording)";
+            screensSeen = true;
+        }
+        return std::nullopt;
+    }
+};
+
+Recording::Reader::Reader(Source& source) : state_(std::make_unique<State>(source)) {}
+
+Recording::Reader::~Reader() = default;
+
+Result<const Recording::Entry*> Recording::Reader::next() {
+    for (;;) {
+        std::string_view line;
+        Error error;
+        switch (state_->lines.next(line, error)) {
+        case LineSplitter::Outcome::end: return static_cast<const Entry*>(nullptr);
+        case LineSplitter::Outcome::failed: return error;
+        case LineSplitter::Outcome::tooLong:
+            return Error{"line " + std::to_string(state_->lineNumber + 1) + ": longer than " +
+                         std::to_string(maximumLineLength) + " bytes"};
+        case LineSplitter::Outcome::line: break;
+        }
+        ++state_->lineNumber;
+        if (isBlank(line) || isComment(line)) continue;
+        auto entry = state_->parser.read(line, state_->lineNumber, state_->previousTime);
+        if (!entry) return entry;
+        if (auto fault = state_->order(**entry)) {
+            return Error{"line " + std::to_string(state_->lineNumber) + ": " + *fault};
+        }
+        state_->previousTime = (*entry)->t;
+        return entry;
+    }
+}
+
+namespace {
+
+// Notes a frame's device in the list of devices in the order they are first named.
+void noteDevice(const Recording::Entry& entry, std::vector<std::int32_t>& devices) {
+    if (const auto* frame = std::get_if<Recording::Touches>(&entry.input)) {
+        if (std::find(devices.begin(), devices.end(), frame->device) == devices.end()) devices.push_back(frame->device);
+    }
+}
+
+// Reads every entry of the source in turn; the first fault.
+template <typename Visit>
+Status readEach(Recording::Source& source, Visit visit) {
+    Recording::Reader reader(source);
+    for (;;) {
+        auto entry = reader.next();
+        if (!entry) return entry.error();
+        if (!*entry) return Ok{};
+        visit(**entry);
+    }
+}
 
 } // namespace
 
@@ -282,45 +660,25 @@ bool Recording::isSetUp(const Input& input) {
     return std::holds_alternative<Screens>(input) || std::holds_alternative<Defaults>(input);
 }
 
+Result<Recording::Summary> Recording::check(Source& source) {
+    Summary summary;
+    auto read = readEach(source, [&](const Entry& entry) {
+        noteDevice(entry, summary.devices);
+        if (const auto* screens = std::get_if<Screens>(&entry.input)) summary.screens = screens->frames;
+        if (const auto* defaults = std::get_if<Defaults>(&entry.input)) summary.defaults.push_back(*defaults);
+    });
+    if (!read) return read.error();
+    return summary;
+}
+
 Result<Recording> Recording::parse(std::string_view text) {
     Recording recording;
-    // The clock starts at 0 when the program launches.
-    double previousTime = 0;
-    int lineNumber = 0;
-    bool inputSeen = false;
-    bool screensSeen = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (isBlank(line) || isComment(line)) continue;
-
-        auto entry = LineReader(lineNumber, previousTime).read(line);
-        if (!entry) return entry.error();
-        auto lineError = [&](std::string message) { return Error{"line " + std::to_string(lineNumber) + ": " + message}; };
-        if (isSetUp(entry->input)) {
-            std::string name = std::holds_alternative<Screens>(entry->input) ? "\"screens\"" : "\"defaults\"";
-            if (inputSeen) return lineError(name + " is a set-up line and must stand before every line of another kind");
-            if (std::holds_alternative<Screens>(entry->input)) {
-                if (screensSeen) return lineError(R"(only one "screens" line may stand in a recording)");
-                screensSeen = true;
-            }
-        } else {
-            inputSeen = true;
-        }
-        previousTime = entry->t;
-        if (auto* frame = std::get_if<Touches>(&entry->input)) {
-            auto& devices = recording.devices_;
-            if (std::find(devices.begin(), devices.end(), frame->device) == devices.end()) {
-                devices.push_back(frame->device);
-            }
-        }
-        recording.entries_.push_back(std::move(*entry));
-    }
+    TextSource source{std::string(text)};
+    auto read = readEach(source, [&](const Entry& entry) {
+        noteDevice(entry, recording.devices_);
+        recording.entries_.push_back(entry);
+    });
+    if (!read) return read.error();
     return recording;
 }
 

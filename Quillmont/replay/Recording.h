@@ -6,7 +6,9 @@
 #include "ZadizezIved/Touch.h"
 #include "platform/PreferenceValue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +38,21 @@ namespace corvane {
 //                                      optional "suite": "name" (else the program's own domain)
 //
 // Frames and points are in global coordinates: origin at the top left of the main screen, y down.
-// The whole text is checked before anything runs; the first fault is reported with its line.
+//
+// A recording is read as a stream: check() reads it all once and keeps nothing but what a run
+// must know before it starts, then a Reader reads it again entry by entry for the run, keeping
+// only the current one. So memory does not grow with the recording's length, and nothing runs
+// before the whole file is known to be good. The first fault is reported with its line.
 class Recording {
 public:
     // Times beyond this are refused: the clock runs every 0.5 s tick on its way there, so a
     // stray exponent would keep the tool busy for hours.
     static constexpr double maximumTime = 24 * 60 * 60;
+    // Longer lines are refused: no input needs more, and a file without line breaks must not be
+    // read whole into memory.
+    static constexpr std::size_t maximumLineLength = 1024 * 1024;
+    // More contacts than any trackpad reports.
+    static constexpr std::size_t maximumContacts = 32;
 
     struct Touches {
         std::int32_t device = 1;
@@ -108,7 +119,56 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    // Reads the text; an error names the line ("line 3: unknown member \"x\"").
+    // Where a recording's bytes come from. A run reads them twice: once to check, once to run.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // Up to `size` bytes into the buffer: how many, 0 at the end.
+        virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
+        // Back to the first byte.
+        virtual Status rewind() = 0;
+    };
+    // A recording held in memory as text.
+    class TextSource final : public Source {
+    public:
+        explicit TextSource(std::string text) : text_(std::move(text)) {}
+        Result<std::size_t> read(char* buffer, std::size_t size) override;
+        Status rewind() override;
+
+    private:
+        std::string text_;
+        std::size_t at_ = 0;
+    };
+
+    // Reads a source entry by entry, checking each line as it comes.
+    class Reader {
+    public:
+        explicit Reader(Source& source);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        // The next entry, valid until the next call; null at the end. An error names the line
+        // ("line 3: unknown member \"x\"").
+        Result<const Entry*> next();
+
+    private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
+
+    // What a run must know before it starts.
+    struct Summary {
+        // The device numbers the touch frames name, in the order each is first named.
+        std::vector<std::int32_t> devices;
+        // The set-up lines: the screens, when a line gives them, and the user defaults in order.
+        std::optional<std::vector<Rect>> screens;
+        std::vector<Defaults> defaults;
+    };
+    // Reads the whole source, checking every line; keeps only the summary.
+    static Result<Summary> check(Source& source);
+
+    // Reads a whole text at once, keeping every entry (tests and small recordings).
     static Result<Recording> parse(std::string_view text);
 
     const std::vector<Entry>& entries() const { return entries_; }

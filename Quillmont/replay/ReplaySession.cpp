@@ -20,20 +20,16 @@ ReplaySession* current = nullptr;
 
 } // namespace
 
-Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording recording, const Options& options,
+Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording::Source& source, const Options& options,
                                                              Output output) {
     if (current) return Error{"another replay session is running"};
-    ReplayDesktop::Options setUp{options.configuration, recording.devices(), std::nullopt, {}};
+    auto summary = Recording::check(source);
+    if (!summary) return summary.error();
     // Set-up lines lead the recording and are in place before the program starts.
-    for (const auto& entry : recording.entries()) {
-        if (!Recording::isSetUp(entry.input)) break;
-        if (const auto* screens = std::get_if<Recording::Screens>(&entry.input)) setUp.screens = screens->frames;
-        if (const auto* defaults = std::get_if<Recording::Defaults>(&entry.input)) setUp.defaults.push_back(*defaults);
-    }
-    auto replay = ReplayDesktop::create(setUp);
+    auto replay = ReplayDesktop::create({options.configuration, summary->devices, summary->screens, summary->defaults});
     if (!replay) return Error{"cannot set up the desktop: " + replay.error().description};
     return std::unique_ptr<ReplaySession>(
-        new ReplaySession(std::move(recording), std::move(replay).value(), options, std::move(output)));
+        new ReplaySession(source, options, std::move(replay).value(), std::move(output)));
 }
 
 namespace {
@@ -46,9 +42,11 @@ platform::Services withHostServices(platform::Services services, const ReplaySes
 
 } // namespace
 
-ReplaySession::ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, const Options& options,
+ReplaySession::ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,
                              Output output)
-    : recording_(std::move(recording)),
+    : source_(source),
+      keepLog_(options.keepLog),
+      interrupted_(options.interrupted),
       replay_(std::move(replay)),
       output_(std::move(output)),
       services_(withHostServices(replay_->desktop().services(), options)) {
@@ -92,18 +90,38 @@ void ReplaySession::launch() {
     delegate_->launch();
 }
 
-void ReplaySession::run() {
-    if (ran_) return;
+Status ReplaySession::run() {
+    if (ran_) return Ok{};
     ran_ = true;
+    if (auto rewound = source_.rewind(); !rewound) return rewound;
     launch();
-    for (const auto& entry : recording_.entries()) {
-        if (Recording::isSetUp(entry.input)) continue;
-        replay_->advanceTo(entry.t);
-        replay_->apply(entry.input, entry.t);
+    Recording::Reader reader(source_);
+    for (;;) {
+        if (interrupted_ && interrupted_()) {
+            stopOutput();
+            return Ok{};
+        }
+        auto entry = reader.next();
+        if (!entry) {
+            stopOutput();
+            return entry.error();
+        }
+        if (!*entry) break;
+        if (Recording::isSetUp((*entry)->input)) continue;
+        replay_->advanceTo((*entry)->t);
+        replay_->apply((*entry)->input, (*entry)->t);
+        forgetPrinted();
     }
     replay_->desktop().scheduler().advance(runOn);
     for (const auto& line : replay_->windowLines()) emit(line);
     stopOutput();
+    return Ok{};
+}
+
+void ReplaySession::forgetPrinted() {
+    if (keepLog_) return;
+    replay_->desktop().diagnostics().clear();
+    replay_->desktop().effects().clear();
 }
 
 void ReplaySession::emit(std::string_view line) {
@@ -112,6 +130,7 @@ void ReplaySession::emit(std::string_view line) {
 }
 
 void ReplaySession::stopOutput() {
+    forgetPrinted();
     replay_->desktop().diagnostics().setListener(nullptr);
     replay_->desktop().effects().setListener(nullptr);
     std::lock_guard guard(outputMutex_);

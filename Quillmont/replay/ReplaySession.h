@@ -50,34 +50,49 @@ public:
         // that reaches a real display.
         platform::MultitouchFramework* multitouch = nullptr;
         platform::EventServices* events = nullptr;
+        // Whether the desktop keeps its diagnostic lines and effects once they are out, for
+        // tests to read. The tool does not, so that memory stays flat however long the
+        // recording.
+        bool keepLog = true;
+        // Asked before each line: true ends the run there (the tool's SIGINT and SIGTERM).
+        std::function<bool()> interrupted = nullptr;
     };
     using Output = std::function<void(std::string_view line)>;
 
     static constexpr double runOn = 3;
 
-    // Sets up the desktop and the program (not launched yet); fails when the configuration
-    // cannot be put in place.
-    static Result<std::unique_ptr<ReplaySession>> create(Recording recording, const Options& options, Output output);
+    // Checks the whole recording and sets up the desktop and the program (not launched yet);
+    // fails at the recording's first fault or when the configuration cannot be put in place.
+    // The source is read again by run() and must outlive the session.
+    static Result<std::unique_ptr<ReplaySession>> create(Recording::Source& source, const Options& options,
+                                                         Output output);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
     // Launches the program (once); run() does it when it has not happened yet.
     void launch();
-    // Launches the program and plays the recording to its end. Output ends with it.
-    void run();
+    // Launches the program and plays the recording to its end, entry by entry. Output ends
+    // with it. An error when the recording cannot be read again as it was checked (it changed
+    // in between).
+    Status run();
 
     // For tests: the desktop and the program's store, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store() { return *store_; }
 
 private:
-    ReplaySession(Recording recording, std::unique_ptr<ReplayDesktop> replay, const Options& options, Output output);
+    ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,
+                  Output output);
 
     void emit(std::string_view line);
+    // Drops what the desktop logged and the output has printed, unless the log is kept.
+    void forgetPrinted();
     void stopOutput();
 
-    Recording recording_;
+    Recording::Source& source_;
+    bool keepLog_;
+    std::function<bool()> interrupted_;
     std::unique_ptr<ReplayDesktop> replay_;
     Output output_;
     std::mutex outputMutex_;

@@ -45,15 +45,16 @@ Lines linesOf(std::string_view text) {
 
 // What the replay prints for the recording, with the home folder as "~".
 Lines replay(const std::string& name) {
-    auto recording = Recording::parse(readFile(corpus / (name + ".jsonl")));
-    EXPECT_TRUE(recording.ok()) << (recording.ok() ? "" : recording.error().description);
-    if (!recording) return {};
+    Recording::TextSource recording(readFile(corpus / (name + ".jsonl")));
+    ReplaySession::Options options;
+    options.configuration = readFile(corpus / "corpus.config.json");
     Lines printed;
-    auto session = ReplaySession::create(*recording, {readFile(corpus / "corpus.config.json")},
+    auto session = ReplaySession::create(recording, options,
                                          [&printed](std::string_view line) { printed.emplace_back(line); });
-    EXPECT_TRUE(session.ok());
+    EXPECT_TRUE(session.ok()) << (session.ok() ? "" : session.error().description);
     if (!session) return {};
-    (*session)->run();
+    auto ran = (*session)->run();
+    EXPECT_TRUE(ran.ok()) << (ran.ok() ? "" : ran.error().description);
     const std::string home = (*session)->desktop().home().string() + "/";
     for (auto& line : printed) {
         for (auto at = line.find(home); at != std::string::npos; at = line.find(home, at + 2)) {

@@ -68,7 +68,10 @@ protected:
         auto recording = Recording::parse(text);
         EXPECT_TRUE(recording.ok()) << (recording.ok() ? "" : recording.error().description);
         trackpads = recording->devices().size();
-        auto made = ReplaySession::create(*recording, {std::move(configuration)},
+        source = std::make_unique<Recording::TextSource>(text);
+        ReplaySession::Options options;
+        options.configuration = std::move(configuration);
+        auto made = ReplaySession::create(*source, options,
                                           [this](std::string_view line) { printed.emplace_back(line); });
         EXPECT_TRUE(made.ok());
         session = std::move(made).value();
@@ -76,7 +79,8 @@ protected:
     }
     // Runs it; the printed lines after the launch line.
     Lines run() {
-        session->run();
+        auto ran = session->run();
+        EXPECT_TRUE(ran.ok()) << (ran.ok() ? "" : ran.error().description);
         EXPECT_FALSE(printed.empty());
         if (printed.empty()) return {};
         // The launch line counts the recording's trackpads.
@@ -108,6 +112,7 @@ protected:
 
     Lines printed;
     std::size_t trackpads = 0;
+    std::unique_ptr<Recording::TextSource> source;
     std::unique_ptr<ReplaySession> session;
 };
 
@@ -303,11 +308,81 @@ TEST_F(ReplaySessionTest, ExternalTrackpadsForceClicksAndSnapsReachTheProgram) {
 
 TEST_F(ReplaySessionTest, OnlyOneSessionHoldsTheProgramAtATime) {
     prepare("");
-    auto second = ReplaySession::create(Recording(), {}, nullptr);
+    Recording::TextSource empty("");
+    auto second = ReplaySession::create(empty, {}, nullptr);
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error().description, "another replay session is running");
     session.reset();
-    EXPECT_TRUE(ReplaySession::create(Recording(), {}, nullptr).ok());
+    EXPECT_TRUE(ReplaySession::create(empty, {}, nullptr).ok());
+}
+
+TEST_F(ReplaySessionTest, ChecksTheWholeRecordingBeforeAnythingRuns) {
+    Recording::TextSource recording(R"({"t": 0.5, "touches": [[0.5, 0.5, 1]]})"
+                                    "\n"
+                                    R"({"t": 0.6, "touches": []})"
+                                    "\n"
+                                    R"({"t":1e400})");
+    auto made = ReplaySession::create(recording, {}, [this](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().description, R"(line 3: "t" is not a number)");
+    EXPECT_TRUE(printed.empty());
+}
+
+// A recording that reads differently the second time (changed while it was checked).
+class ChangingSource final : public Recording::Source {
+public:
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        const std::string& text = pass_ == 1 ? first_ : second_;
+        std::size_t count = std::min(size, text.size() - at_);
+        text.copy(buffer, count, at_);
+        at_ += count;
+        return count;
+    }
+    Status rewind() override {
+        ++pass_;
+        at_ = 0;
+        return Ok{};
+    }
+
+private:
+    std::string first_ = "{\"t\": 1, \"touches\": []}\n";
+    std::string second_ = "{\"t\": 1, \"touches\": []}\n{\"t\": 2, \"finger\": 1}\n";
+    int pass_ = 1;
+    std::size_t at_ = 0;
+};
+
+TEST_F(ReplaySessionTest, ARecordingThatChangesBetweenCheckAndRunStopsTheRunAtItsFault) {
+    ChangingSource recording;
+    auto made = ReplaySession::create(recording, {}, [this](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_TRUE(made.ok());
+    auto ran = (*made)->run();
+    ASSERT_FALSE(ran.ok());
+    EXPECT_EQ(ran.error().description, R"(line 2: unknown member "finger")");
+}
+
+TEST_F(ReplaySessionTest, LongRunsNeedNotKeepWhatTheyPrintAndStopWhenInterrupted) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += "{\"t\": " + std::to_string(1 + i) + ", \"frontmost\": \"com.example.App" + std::to_string(i) + "\"}\n";
+    }
+    Recording::TextSource recording(text);
+    ReplaySession::Options options;
+    options.keepLog = false;
+    int asked = 0;
+    // Stops before the eleventh line.
+    options.interrupted = [&asked] { return ++asked > 10; };
+    auto made = ReplaySession::create(recording, options, [this](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE((*made)->run().ok());
+    EXPECT_EQ(asked, 11);
+    EXPECT_FALSE(printed.empty());
+    EXPECT_EQ((*made)->desktop().effects().size(), 0u);
+    EXPECT_TRUE((*made)->desktop().diagnostics().lines().empty());
+    std::size_t applications = 0;
+    for (auto* app : (*made)->desktop().applications()) {
+        if (app->bundleIdentifier().value_or("").starts_with("com.example.App")) ++applications;
+    }
+    EXPECT_EQ(applications, 10u);
 }
 
 TEST_F(ReplaySessionTest, WindowsKeysScreensAndTheWindowManagersSettingsComeFromTheRecording) {

@@ -24,7 +24,8 @@ std::vector<std::string> performed(const std::string& recordingName) {
     pipes.attach(recording.device);
     platform::host::EvdevMultitouch framework(pipes);
     std::vector<std::string> printed;
-    auto session = ReplaySession::create(*Recording::parse(""), {.multitouch = &framework},
+    Recording::TextSource noRecording("");
+    auto session = ReplaySession::create(noRecording, {.multitouch = &framework},
                                          [&printed](std::string_view line) { printed.emplace_back(line); });
     EXPECT_TRUE(session.ok());
     if (!session.ok()) return printed;
@@ -32,7 +33,7 @@ std::vector<std::string> performed(const std::string& recordingName) {
     pipes.write("touchpad", recording.events);
     pipes.close("touchpad");
     framework.waitUntilIdle();
-    (*session)->run();
+    EXPECT_TRUE((*session)->run().ok());
     return printed;
 }
 

@@ -30,7 +30,8 @@ TEST(HostKeys, AThreeFingerSwipeAssignedAShortcutTypesItOnTheDisplay) {
     platform::host::EvdevMultitouch framework(pipes);
     std::vector<std::string> printed;
     platform::host::XTestEvents events([&printed](std::string_view line) { printed.emplace_back(line); });
-    auto session = ReplaySession::create(*Recording::parse(""),
+    Recording::TextSource noRecording("");
+    auto session = ReplaySession::create(noRecording,
                                          {.configuration = R"({"3-swipe-left": {"keys": "ctrl+shift+t"}})",
                                           .multitouch = &framework,
                                           .events = &events},
@@ -40,7 +41,7 @@ TEST(HostKeys, AThreeFingerSwipeAssignedAShortcutTypesItOnTheDisplay) {
     pipes.write("touchpad", recording.events);
     pipes.close("touchpad");
     framework.waitUntilIdle();
-    (*session)->run();
+    EXPECT_TRUE((*session)->run().ok());
 
     EXPECT_NE(std::find(printed.begin(), printed.end(), "gesture: 3-swipe-left"), printed.end());
     EXPECT_EQ(client->take(6), (std::vector<std::string>{"press Control_L", "press Shift_L Control",
