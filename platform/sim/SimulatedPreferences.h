@@ -24,6 +24,7 @@ public:
 
     void refuseSuite(std::string name) { refusedSuites_.insert(std::move(name)); }
     void failSynchronize(std::string domain) { failingSynchronize_.insert(std::move(domain)); }
+    void clearSynchronizeFailures() { failingSynchronize_.clear(); }
     int synchronizeCount(std::string_view domain) const;
 
 protected:
