@@ -20,6 +20,10 @@ struct ProcessLaunch {
     std::vector<std::string> arguments;
     // Standard error goes to a new pipe, read to its end and handed to the termination handler.
     bool captureStandardError = false;
+    // The same for standard output.
+    bool captureStandardOutput = false;
+    // Standard error goes to the null device (unless it is captured).
+    bool discardStandardError = false;
 
     friend bool operator==(const ProcessLaunch&, const ProcessLaunch&) = default;
 };
@@ -34,6 +38,8 @@ struct ProcessTermination {
     int status = 0;
     // Everything it wrote to standard error, when captured; raw bytes.
     std::string standardError;
+    // Everything it wrote to standard output, when captured; raw bytes.
+    std::string standardOutput;
 
     friend bool operator==(const ProcessTermination&, const ProcessTermination&) = default;
 };

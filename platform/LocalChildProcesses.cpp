@@ -1,13 +1,14 @@
 #include "platform/LocalChildProcesses.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -56,15 +57,32 @@ void closeDescriptor(int& descriptor) {
     }
 }
 
-std::string readToEnd(int descriptor) {
-    std::string text;
+// Reads both pipes (either may be -1) to their ends at the same time, so that a child that fills
+// one while nobody reads it cannot stall.
+void readBoth(int& output, std::string& outputText, int& error, std::string& errorText) {
     char buffer[4096];
     for (;;) {
-        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count > 0) {
-            text.append(buffer, static_cast<std::size_t>(count));
-        } else if (count == 0 || errno != EINTR) {
-            return text;
+        pollfd descriptors[2];
+        int count = 0;
+        if (output >= 0) descriptors[count++] = {output, POLLIN, 0};
+        if (error >= 0) descriptors[count++] = {error, POLLIN, 0};
+        if (count == 0) return;
+        if (::poll(descriptors, static_cast<nfds_t>(count), -1) < 0) {
+            if (errno == EINTR) continue;
+            closeDescriptor(output);
+            closeDescriptor(error);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (descriptors[i].revents == 0) continue;
+            bool isOutput = descriptors[i].fd == output;
+            int& descriptor = isOutput ? output : error;
+            ssize_t read = ::read(descriptor, buffer, sizeof buffer);
+            if (read > 0) {
+                (isOutput ? outputText : errorText).append(buffer, static_cast<std::size_t>(read));
+            } else if (read == 0 || errno != EINTR) {
+                closeDescriptor(descriptor);
+            }
         }
     }
 }
@@ -104,35 +122,52 @@ Result<std::int32_t> LocalChildProcesses::launch(const ProcessLaunch& launch, Te
 
     SpawnSetup setup;
     int errorPipe[2] = {-1, -1};
+    int outputPipe[2] = {-1, -1};
+    auto closeAll = [&] {
+        for (int* descriptor : {&errorPipe[0], &errorPipe[1], &outputPipe[0], &outputPipe[1]}) {
+            closeDescriptor(*descriptor);
+        }
+    };
+    // Close-on-exec keeps the pipes' ends out of every other child; the child's own copies on
+    // descriptors 1 and 2 are made by dup2, which clears the flag.
     if (launch.captureStandardError) {
-        // Close-on-exec keeps both ends out of every other child; the child's own copy on
-        // descriptor 2 is made by dup2, which clears the flag.
         if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
             return Error{launchFailureDescription(launch.executable, std::generic_category().message(errno))};
         }
         posix_spawn_file_actions_adddup2(setup.actions(), errorPipe[1], STDERR_FILENO);
+    } else if (launch.discardStandardError) {
+        posix_spawn_file_actions_addopen(setup.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (launch.captureStandardOutput) {
+        if (::pipe2(outputPipe, O_CLOEXEC) != 0) {
+            int failure = errno;
+            closeAll();
+            return Error{launchFailureDescription(launch.executable, std::generic_category().message(failure))};
+        }
+        posix_spawn_file_actions_adddup2(setup.actions(), outputPipe[1], STDOUT_FILENO);
     }
 
     pid_t pid = 0;
     int result = ::posix_spawn(&pid, launch.executable.c_str(), setup.actions(), setup.attributes(), argv.data(),
                                environ);
     closeDescriptor(errorPipe[1]);
+    closeDescriptor(outputPipe[1]);
     if (result != 0) {
-        closeDescriptor(errorPipe[0]);
+        closeAll();
         if (result == ENOENT) {
             return Error{missingProgramDescription(launch.executable)};
         }
         return Error{launchFailureDescription(launch.executable, std::generic_category().message(result))};
     }
 
-    std::thread([pid, errorOutput = errorPipe[0], handler = std::move(onTermination)]() mutable {
-        std::string standardError;
-        if (errorOutput >= 0) {
-            standardError = readToEnd(errorOutput);
-            closeDescriptor(errorOutput);
-        }
+    std::thread([pid, errorOutput = errorPipe[0], standardOutput = outputPipe[0],
+                 handler = std::move(onTermination)]() mutable {
+        std::string outputText;
+        std::string errorText;
+        readBoth(standardOutput, outputText, errorOutput, errorText);
         ProcessTermination termination = reap(pid);
-        termination.standardError = std::move(standardError);
+        termination.standardError = std::move(errorText);
+        termination.standardOutput = std::move(outputText);
         if (handler) {
             handler(termination);
         }

@@ -123,6 +123,12 @@ WindowCapture& Services::requireWindowCapture() const {
     return require(windowCapture, "window capture");
 }
 
+Pointer& Services::requirePointer() const { return require(pointer, "the mouse pointer"); }
+
+WindowScreenshots& Services::requireWindowScreenshots() const {
+    return require(windowScreenshots, "window screenshots");
+}
+
 void Services::install(const Services& services) {
     current.store(keep(services), std::memory_order_release);
 }

@@ -25,6 +25,8 @@ class Microphone;
 class Sound;
 class HotKeyService;
 class WindowCapture;
+class Pointer;
+class WindowScreenshots;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -54,6 +56,8 @@ struct Services {
     Sound* sound = nullptr;
     HotKeyService* hotKeys = nullptr;
     WindowCapture* windowCapture = nullptr;
+    Pointer* pointer = nullptr;
+    WindowScreenshots* windowScreenshots = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -77,6 +81,8 @@ struct Services {
     Sound& requireSound() const;
     HotKeyService& requireHotKeys() const;
     WindowCapture& requireWindowCapture() const;
+    Pointer& requirePointer() const;
+    WindowScreenshots& requireWindowScreenshots() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

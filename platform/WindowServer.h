@@ -40,6 +40,9 @@ public:
     // The entry of one window, on screen or not; none when the window server does not know it
     // (it closed) or cannot answer.
     virtual std::optional<WindowInfo> windowInfo(std::uint32_t number) = 0;
+    // Every window, on screen or not (minimized and hidden ones too), without desktop
+    // elements, front to back; none when the list cannot be read.
+    virtual std::optional<std::vector<WindowInfo>> allWindows() = 0;
 };
 
 } // namespace platform

@@ -44,6 +44,8 @@ Services HostServices::services() {
     services.files = &files_;
     services.diagnostics = &diagnostics_;
     services.screens = &screens_;
+    services.pointer = &pointer_;
+    services.windowScreenshots = &windowScreenshots_;
     services.processes = &processes_;
     services.multitouch = &multitouch_;
     services.registry = &registry_;

@@ -6,10 +6,12 @@
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
+#include "platform/host/QtPointer.h"
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
 #include "platform/host/UnavailableHotKeys.h"
 #include "platform/host/UnavailableWindowCapture.h"
+#include "platform/host/UnavailableWindowScreenshots.h"
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
@@ -26,11 +28,11 @@ namespace platform::host {
 
 // The corvane application's services: what this machine really offers (the Qt event loop,
 // files with the program's folders under the XDG base directories, user defaults kept in
-// $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, child processes, the
-// kernel's touchpads through evdev with udev for hot-plug, key and mouse posting through XTest,
-// the beep) and the simulated desktop for every service only macOS has (workspace,
-// Accessibility, window server, …). It offers no system-wide hot keys and no capture of other
-// applications' windows. Needs a QApplication; main thread.
+// $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, the mouse pointer, child
+// processes, the kernel's touchpads through evdev with udev for hot-plug, key and mouse posting
+// through XTest, the beep) and the simulated desktop for every service only macOS has
+// (workspace, Accessibility, window server, …). It offers no system-wide hot keys, no capture of
+// other applications' windows and no screenshots of them. Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -51,6 +53,8 @@ private:
     StandardOutputDiagnostics diagnostics_;
     FilePreferences preferences_;
     QtScreens screens_;
+    QtPointer pointer_;
+    UnavailableWindowScreenshots windowScreenshots_;
     LocalChildProcesses processes_;
     DeviceNodeTouchpads touchpads_;
     EvdevMultitouch multitouch_;

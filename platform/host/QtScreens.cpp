@@ -18,7 +18,27 @@ Rect flipped(const QRect& rect, const QRect& primary) {
                 rect.height());
 }
 
+QRect primaryGeometry() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry() : QRect();
+}
+
 } // namespace
+
+QRectF QtScreens::toQt(const Rect& rect, const QRect& primary) {
+    double bottom = static_cast<double>(primary.y()) + primary.height();
+    Rect r = rect.standardized();
+    return QRectF(r.minX() + primary.x(), bottom - r.maxY(), r.width(), r.height());
+}
+
+Point QtScreens::fromQt(const QPointF& point, const QRect& primary) {
+    double bottom = static_cast<double>(primary.y()) + primary.height();
+    return Point{point.x() - primary.x(), bottom - point.y()};
+}
+
+QRectF QtScreens::toQt(const Rect& rect) { return toQt(rect, primaryGeometry()); }
+
+Point QtScreens::fromQt(const QPointF& point) { return fromQt(point, primaryGeometry()); }
 
 std::uint32_t QtScreens::displayNumber(const QString& name) {
     std::uint32_t hash = 2166136261u; // FNV-1a

@@ -2,7 +2,9 @@
 
 #include "platform/Screens.h"
 
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 namespace corvane {
@@ -21,6 +23,13 @@ public:
     // One Qt screen (geometry and available geometry in Qt's virtual-desktop coordinates,
     // origin top left, y down) in screen coordinates relative to the primary screen's geometry.
     static Screen convert(const QRect& geometry, const QRect& available, const QRect& primary, const QString& name);
+    // Between screen coordinates and Qt's virtual-desktop coordinates, relative to the primary
+    // screen's geometry (`primary`, in Qt's coordinates).
+    static QRectF toQt(const Rect& rect, const QRect& primary);
+    static Point fromQt(const QPointF& point, const QRect& primary);
+    // The same, relative to the primary screen Qt reports now (none: the origin).
+    static QRectF toQt(const Rect& rect);
+    static Point fromQt(const QPointF& point);
     // A stable, non-zero 32-bit number for a screen name.
     static std::uint32_t displayNumber(const QString& name);
 };

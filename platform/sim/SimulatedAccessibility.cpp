@@ -370,6 +370,54 @@ AXError SimulatedAccessibility::setAttributeValue(AXElement handle, std::string_
     return result;
 }
 
+AXResult<AXElement> SimulatedAccessibility::elementAtPosition(AXElement handle, Point point) {
+    auto target = reachable(handle);
+    if (!target.ok()) {
+        return {target.error, std::nullopt};
+    }
+    SimulatedElement& element = **target.value;
+    if (element.role() != SimulatedElement::Role::application) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    std::vector<AXElement> candidates;
+    for (SimulatedWindow* window : desktop_.windowOrder()) {
+        if (&window->application() == element.application_ && window->isOnScreen()) {
+            candidates.push_back(window->elementHandle());
+        }
+    }
+    candidates.insert(candidates.end(), element.children().begin(), element.children().end());
+    if (auto found = hit(candidates, point)) {
+        return {AXError::success, *found};
+    }
+    return {AXError::noValue, std::nullopt};
+}
+
+std::optional<AXElement> SimulatedAccessibility::hit(const std::vector<AXElement>& candidates, Point point) {
+    for (AXElement handle : candidates) {
+        SimulatedElement* element = desktop_.element(handle);
+        if (!element || !element->isValid()) {
+            continue;
+        }
+        auto read = [&](std::string_view attribute) -> std::optional<AXValue> {
+            if (auto standard = standardAttribute(*element, attribute); standard && standard->value) {
+                return standard->value;
+            }
+            return element->stored(attribute);
+        };
+        auto position = read("AXPosition");
+        auto size = read("AXSize");
+        if (!position || !size || !position->point() || !size->size()) {
+            continue;
+        }
+        if (!Rect(*position->point(), *size->size()).contains(point)) {
+            continue;
+        }
+        auto deeper = hit(element->children(), point);
+        return deeper ? deeper : handle;
+    }
+    return std::nullopt;
+}
+
 AXError SimulatedAccessibility::performAction(AXElement handle, std::string_view action) {
     AXError result = AXError::actionUnsupported;
     auto target = reachable(handle);

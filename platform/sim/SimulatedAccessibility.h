@@ -21,9 +21,12 @@ class SimulatedElement;
 //    "AXMinimized", "AXFullScreen", "AXMain", "AXFocused" (the last six but "AXFrame" settable),
 //    and the action "AXRaise"; with title-bar buttons also "AXCloseButton",
 //    "AXMinimizeButton", "AXZoomButton", "AXFullScreenButton" and the buttons in "AXChildren";
-//  - title-bar button: "AXRole", "AXSubrole", "AXPosition", "AXSize" and the action "AXPress".
+//  - title-bar button: "AXRole", "AXSubrole", "AXPosition", "AXSize" and the action "AXPress";
+//  - an element made with addChild(): "AXParent".
 // Size and position writes get what the window accepts (SimulatedWindow::acceptedSize());
-// an "AXFullScreen" write starts the window's transition.
+// an "AXFullScreen" write starts the window's transition. The element at a position is found
+// among an application's windows (front to back) and its added children, by their "AXPosition"
+// and "AXSize".
 // A standard attribute without a value answers noValue; an attribute neither standard nor
 // stored answers attributeUnsupported; an element whose window closed or whose application
 // quit answers invalidUIElement, and an application element of no running process
@@ -40,6 +43,7 @@ public:
     AXResult<bool> isAttributeSettable(AXElement element, std::string_view attribute) override;
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
     AXError performAction(AXElement element, std::string_view action) override;
+    AXResult<AXElement> elementAtPosition(AXElement application, Point point) override;
     AXError setMessagingTimeout(AXElement element, double seconds) override;
     AXResult<std::int32_t> processIdentifier(AXElement element) override;
     bool canReadWindowNumbers() override;
@@ -54,6 +58,9 @@ private:
     std::optional<AXError> setStandardAttribute(SimulatedElement& element, std::string_view attribute,
                                                 const AXValue& value);
     AXError writeAttribute(AXElement element, std::string_view attribute, const AXValue& value);
+    // The deepest element under the point among these and their children; none when none lies
+    // there.
+    std::optional<AXElement> hit(const std::vector<AXElement>& candidates, Point point);
     // How the effect log names the element.
     std::string describe(AXElement element) const;
 

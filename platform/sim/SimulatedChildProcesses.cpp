@@ -115,6 +115,9 @@ bool SimulatedChildProcesses::complete(std::int32_t processIdentifier, int statu
     termination.reason = reason;
     termination.status = status;
     termination.standardError = std::move(standardError);
+    if (Entry* found = entry(processIdentifier)) {
+        termination.standardOutput = found->script.standardOutput;
+    }
     return finish(processIdentifier, std::move(termination));
 }
 
@@ -126,6 +129,9 @@ bool SimulatedChildProcesses::finish(std::int32_t processIdentifier, ProcessTerm
     found->scheduledEnd.cancel();
     if (!found->process.launch.captureStandardError) {
         termination.standardError.clear();
+    }
+    if (!found->process.launch.captureStandardOutput) {
+        termination.standardOutput.clear();
     }
     found->process.termination = termination;
     // Taken out first so that it runs exactly once.

@@ -39,6 +39,11 @@ public:
             standardError = std::move(errorOutput);
             return *this;
         }
+        // What it writes to standard output (handed over only when captured).
+        Script& writes(std::string output) {
+            standardOutput = std::move(output);
+            return *this;
+        }
         Script& endsBySignal(int signal) {
             reason = ProcessTermination::Reason::uncaughtSignal;
             status = signal;
@@ -56,6 +61,7 @@ public:
         int status = 0;
         // What it writes to standard error (handed over only when captured).
         std::string standardError;
+        std::string standardOutput;
         // How long it runs on the manual clock; none: until the test completes it.
         std::optional<double> runsFor = 0.0;
     };

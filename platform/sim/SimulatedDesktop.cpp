@@ -83,6 +83,8 @@ Services SimulatedDesktop::services() {
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
+    services.pointer = &pointer_;
+    services.windowScreenshots = &windowScreenshots_;
     return services;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sim/SimulatedLibraries.h"
 #include "platform/sim/SimulatedMicrophone.h"
 #include "platform/sim/SimulatedMultitouch.h"
+#include "platform/sim/SimulatedPointer.h"
 #include "platform/sim/SimulatedPowerManagement.h"
 #include "platform/sim/SimulatedPreferences.h"
 #include "platform/sim/SimulatedRegistry.h"
@@ -28,6 +29,7 @@
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedWindow.h"
 #include "platform/sim/SimulatedWindowCapture.h"
+#include "platform/sim/SimulatedWindowScreenshots.h"
 #include "platform/sim/SimulatedWorkspace.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -182,6 +184,8 @@ public:
     SimulatedSound& sound() { return sound_; }
     SimulatedHotKeys& hotKeys() { return hotKeys_; }
     SimulatedWindowCapture& windowCapture() { return windowCapture_; }
+    SimulatedPointer& pointer() { return pointer_; }
+    SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -329,6 +333,8 @@ private:
     SimulatedSound sound_{*this};
     SimulatedHotKeys hotKeys_;
     SimulatedWindowCapture windowCapture_{*this};
+    SimulatedPointer pointer_;
+    SimulatedWindowScreenshots windowScreenshots_{*this};
 };
 
 } // namespace platform::sim

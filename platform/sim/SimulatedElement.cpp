@@ -59,6 +59,7 @@ SimulatedElement& SimulatedElement::onAction(std::string action, std::function<A
 
 SimulatedElement& SimulatedElement::addChild() {
     SimulatedElement& child = desktop_.createElement(processIdentifier_, Role::custom);
+    child.set("AXParent", handle_);
     children_.push_back(child.handle());
     return child;
 }

@@ -53,7 +53,7 @@ public:
     // The action's behaviour; its result is what the program's call returns.
     SimulatedElement& onAction(std::string action, std::function<AXError()> handler);
 
-    // A new element of the same process, listed under "AXChildren".
+    // A new element of the same process, listed under "AXChildren", whose "AXParent" is this one.
     SimulatedElement& addChild();
     const std::vector<AXElement>& children() const { return children_; }
 

@@ -8,13 +8,17 @@ namespace corvane {
 
 namespace platform::sim {
 
-std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() {
+std::optional<std::vector<WindowInfo>> SimulatedWindowServer::onScreenWindows() { return windows(true); }
+
+std::optional<std::vector<WindowInfo>> SimulatedWindowServer::allWindows() { return windows(false); }
+
+std::optional<std::vector<WindowInfo>> SimulatedWindowServer::windows(bool onScreenOnly) {
     if (!desktop_.windowListReadable_) {
         return std::nullopt;
     }
     std::vector<SimulatedWindow*> listed;
     for (SimulatedWindow* window : desktop_.order_) {
-        if (window->isOnScreen() && !window->isDesktopElement()) {
+        if ((!onScreenOnly || window->isOnScreen()) && !window->isDesktopElement()) {
             listed.push_back(window);
         }
     }

@@ -15,9 +15,11 @@ public:
 
     std::optional<std::vector<WindowInfo>> onScreenWindows() override;
     std::optional<WindowInfo> windowInfo(std::uint32_t number) override;
+    std::optional<std::vector<WindowInfo>> allWindows() override;
 
 private:
     static WindowInfo entry(const SimulatedWindow& window);
+    std::optional<std::vector<WindowInfo>> windows(bool onScreenOnly);
 
     SimulatedDesktop& desktop_;
 };

@@ -139,4 +139,31 @@ TEST(LocalChildProcessesThreaded, AMissingProgramFailsToLaunchWithAReadableDescr
         << directory.error().description;
 }
 
+TEST(LocalChildProcessesThreaded, CapturesStandardOutputAndErrorTogetherWithoutStalling) {
+    LocalChildProcesses processes;
+    TerminationWaiter waiter;
+    // More than a pipe holds on both streams, the error stream first.
+    ProcessLaunch launch = shell("head -c 200000 /dev/zero | tr '\\0' e >&2; printf 'tab one\\037tab two'");
+    launch.captureStandardOutput = true;
+    auto started = processes.launch(launch, waiter.handler());
+    ASSERT_TRUE(started.ok()) << started.error().description;
+    auto termination = waiter.wait();
+    ASSERT_TRUE(termination) << "no termination within the bound";
+    EXPECT_EQ(termination->standardOutput, "tab one\x1ftab two");
+    EXPECT_EQ(termination->standardError.size(), 200000u);
+}
+
+TEST(LocalChildProcessesThreaded, DiscardedStandardErrorIsNotHandedOver) {
+    LocalChildProcesses processes;
+    TerminationWaiter waiter;
+    ProcessLaunch launch = shell("echo lost >&2; echo kept", {}, false);
+    launch.captureStandardOutput = true;
+    launch.discardStandardError = true;
+    auto started = processes.launch(launch, waiter.handler());
+    ASSERT_TRUE(started.ok()) << started.error().description;
+    auto termination = waiter.wait();
+    ASSERT_TRUE(termination) << "no termination within the bound";
+    EXPECT_EQ(termination->standardOutput, "kept\n");
+    EXPECT_EQ(termination->standardError, "");
+}
 } // namespace corvane

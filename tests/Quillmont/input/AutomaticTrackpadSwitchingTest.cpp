@@ -48,6 +48,9 @@ public:
     AXError performAction(AXElement element, std::string_view action) override {
         return inner_.performAction(element, action);
     }
+    platform::AXResult<AXElement> elementAtPosition(AXElement application, Point point) override {
+        return inner_.elementAtPosition(application, point);
+    }
     AXError setMessagingTimeout(AXElement element, double seconds) override {
         return inner_.setMessagingTimeout(element, seconds);
     }
