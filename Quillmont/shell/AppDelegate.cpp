@@ -6,8 +6,8 @@
 
 namespace corvane {
 
-AppDelegate::AppDelegate(const Context& context, AppView& view)
-    : parts_(std::make_unique<LiveAppParts>(context.services, context.store, context.input)),
+AppDelegate::AppDelegate(const Context& context, AppView& view, const OverlayViews& overlays)
+    : parts_(std::make_unique<LiveAppParts>(context.services, context.store, context.input, overlays)),
       core_(std::make_unique<AppCore>(AppCore::Context{context.services, context.store, context.input.pipeline(),
                                                        context.windowManager, context.pinOnTop, context.hotkeys,
                                                        *parts_, view, context.arguments})) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quillmont/shell/OverlayViews.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +38,9 @@ public:
         std::vector<std::string> arguments;
     };
 
-    // The view must outlive the delegate.
-    AppDelegate(const Context& context, AppView& view);
+    // The view and the overlay views must outlive the delegate; overlay views left out show
+    // nothing.
+    AppDelegate(const Context& context, AppView& view, const OverlayViews& overlays = {});
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;

@@ -11,7 +11,17 @@
 
 namespace corvane {
 
-LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, GestureInput& input)
+namespace {
+
+template <typename View>
+View& viewOr(View* view, View& silent) {
+    return view ? *view : silent;
+}
+
+} // namespace
+
+LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, GestureInput& input,
+                           const OverlayViews& views)
     : store_(store),
       pipeline_(input.pipeline()),
       hostHandle_(std::make_shared<char>(), this),
@@ -25,7 +35,17 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
                                        services.requireInputMonitoring(), *this)),
       trackpads_(store, input, *switching_, *this),
       forceClick_(ForceClick::create(store, input.pipeline(), input.multitouch(), services.requireInputMonitoring(),
-                                     services.requireWorkspace(), services.requireScheduler(), preview_)) {
+                                     services.requireWorkspace(), services.requireScheduler(), preview_)),
+      actionFeedback_({services.requireScheduler(), services.requireScreens(), services.requirePointer(),
+                       input.pipeline(), viewOr<DemoOverlayView>(views.actionFeedback, silentDemoView_)}),
+      demoOverlay_({services.requireScheduler(), services.requireScreens(), services.requirePointer(), input.pipeline(),
+                    viewOr<DemoOverlayView>(views.demo, silentDemoView_)}),
+      trackpadOverlay_({services.requireScheduler(), services.requireScreens(), services.requirePreferences(),
+                        input.pipeline(), viewOr<TrackpadOverlayView>(views.trackpad, silentTrackpadView_)}),
+      dockHoverPreview_({services.requireScheduler(), services.requireAccessibility(), services.requireWorkspace(),
+                         services.requireWindowServer(), services.requireWindowScreenshots(),
+                         services.requireProcesses(), services.requireScreens(), services.requirePointer(),
+                         services.requireSystemInfo(), viewOr<DockPreviewView>(views.dock, silentDockView_)}) {
     pipeline_.setFrameRoute(std::make_shared<FrameRoute>(FrameRoute{
         services.requireScheduler(), services.requireWorkspace(), &input.multitouch(), hostHandle_}));
 }
@@ -63,13 +83,31 @@ void LiveAppParts::cancelDockPinch() { dockPinch_.cancel(); }
 
 void LiveAppParts::hideQuadrantWindowPreview() { preview_.hide(); }
 
-// The action badge, the demo badge with its touch tracker, the trackpad overlay and the Dock
-// hover previews are drawn by controllers that arrive with the overlay work; until then these
-// show nothing.
-void LiveAppParts::showActionFeedback(const std::string&) {}
-void LiveAppParts::showDemoGesture(const Gesture&) {}
-void LiveAppParts::hideBadges() {}
-void LiveAppParts::refreshTrackpadOverlay() {}
+void LiveAppParts::showActionFeedback(const std::string& actionTitle) { actionFeedback_.show(actionTitle); }
+
+void LiveAppParts::showDemoGesture(const Gesture& gesture) {
+    if (!store_.showDemoOverlay()) return;
+    using Overlay = DemoGestureOverlay;
+    // With feedback on, the demo badge stands above the action badge.
+    double bottom = store_.showGestureFeedback() ? Overlay::demoBadgeBottomAboveFeedback : Overlay::demoBadgeBottom;
+    demoOverlay_.showBadge(DemoBadge{gesture}, Overlay::demoBadgeHeight, bottom);
+}
+
+void LiveAppParts::hideBadges() {
+    actionFeedback_.hideBadge();
+    demoOverlay_.hideBadge();
+}
+
+// The menu's check marks follow from the store when the menu is derived.
+void LiveAppParts::refreshTrackpadOverlay() {
+    dockHoverPreview_.configure(store_.showDockHoverPreviews(), store_.showDockBrowserTabs());
+    // The pipeline fills the overlay sample only while an overlay needs it.
+    pipeline_.setOverlayContactCapture(store_.showTrackpadOverlay() || store_.showDemoOverlay());
+    demoOverlay_.setTrackingEnabled(store_.showDemoOverlay());
+    if (!store_.showDemoOverlay()) demoOverlay_.hideBadge();
+    trackpadOverlay_.setVisible(store_.showTrackpadOverlay(), store_);
+    trackpadOverlay_.setIgnoresMouseEvents(!store_.moveTrackpadOverlay());
+}
 
 void LiveAppParts::stopShortcutLoop() { store_.stopShortcutLoop(); }
 

@@ -6,7 +6,11 @@
 #include "Quillmont/input/PipelineResetSteps.h"
 #include "Quillmont/input/TrackpadDevices.h"
 #include "Quillmont/shell/AppParts.h"
+#include "Quillmont/shell/DemoGestureOverlay.h"
+#include "Quillmont/shell/DockHoverPreview.h"
+#include "Quillmont/shell/OverlayViews.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
+#include "Quillmont/shell/TrackpadOverlay.h"
 
 #include <memory>
 
@@ -26,11 +30,11 @@ struct Services;
 
 // The program's own controllers behind the application delegate: the finger-snap listener, the
 // typing pause, force click, the trackpad devices, the option sets, the synthetic Dock pinch and the
-// window-placement preview. It also carries out the steps that follow every pipeline reset, and
-// is where the gesture pipeline delivers its frames' results while it lives. Main thread.
+// window-placement preview, and the overlays on the given views. It also carries out the steps that follow every
+// pipeline reset, and is where the gesture pipeline delivers its frames' results while it lives. Main thread.
 class LiveAppParts final : public AppParts, public PipelineResetSteps, public PipelineHost {
 public:
-    LiveAppParts(const platform::Services& services, Store& store, GestureInput& input);
+    LiveAppParts(const platform::Services& services, Store& store, GestureInput& input, const OverlayViews& views = {});
     ~LiveAppParts() override;
     LiveAppParts(const LiveAppParts&) = delete;
     LiveAppParts& operator=(const LiveAppParts&) = delete;
@@ -61,6 +65,10 @@ public:
     TypingPause& typingPause() { return *typingPause_; }
     AutomaticTrackpadSwitching& trackpadSwitching() { return *switching_; }
     ForceClick& forceClick() { return *forceClick_; }
+    DemoGestureOverlay& actionFeedback() { return actionFeedback_; }
+    DemoGestureOverlay& demoOverlay() { return demoOverlay_; }
+    TrackpadOverlay& trackpadOverlay() { return trackpadOverlay_; }
+    DockHoverPreview& dockHoverPreview() { return dockHoverPreview_; }
 
 private:
     Store& store_;
@@ -76,6 +84,14 @@ private:
     std::shared_ptr<TypingPause> typingPause_;
     TrackpadDevices trackpads_;
     std::shared_ptr<ForceClick> forceClick_;
+    // Stand-ins for the views the windowing side does not provide.
+    SilentDemoOverlayView silentDemoView_;
+    SilentTrackpadOverlayView silentTrackpadView_;
+    SilentDockPreviewView silentDockView_;
+    DemoGestureOverlay actionFeedback_;
+    DemoGestureOverlay demoOverlay_;
+    TrackpadOverlay trackpadOverlay_;
+    DockHoverPreview dockHoverPreview_;
 };
 
 } // namespace corvane

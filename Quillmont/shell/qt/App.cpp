@@ -4,6 +4,9 @@
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/qt/QtAppView.h"
+#include "Quillmont/shell/qt/QtDemoOverlayView.h"
+#include "Quillmont/shell/qt/QtDockPreviewView.h"
+#include "Quillmont/shell/qt/QtTrackpadOverlayView.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
@@ -34,7 +37,13 @@ App::App(const Context& context)
     };
     callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
-    delegate_ = std::make_unique<AppDelegate>(context, *view_);
+    actionBadgeView_ = std::make_unique<QtDemoOverlayView>();
+    demoView_ = std::make_unique<QtDemoOverlayView>();
+    trackpadView_ = std::make_unique<QtTrackpadOverlayView>();
+    dockView_ = std::make_unique<QtDockPreviewView>();
+    delegate_ = std::make_unique<AppDelegate>(context, *view_,
+                                              OverlayViews{actionBadgeView_.get(), demoView_.get(), trackpadView_.get(),
+                                                           dockView_.get()});
     showWindowFeatures();
 
     // A menu-bar application: closing the settings window leaves it running.
@@ -42,7 +51,7 @@ App::App(const Context& context)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->terminate(); });
 }
 
-// The delegate goes before the view it shows on.
+// The delegate goes before the views it shows on.
 App::~App() {
     delegate_.reset();
     hideWindowFeatures();

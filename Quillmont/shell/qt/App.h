@@ -12,13 +12,16 @@ class AppCore;
 class LiveAppParts;
 class PinOnTop;
 class QtAppView;
-class SettingsWindowHost;
+class QtDemoOverlayView;
+class QtDockPreviewView;
 class QtQuitAllView;
+class QtTrackpadOverlayView;
+class SettingsWindowHost;
 class WindowManager;
 
 // The application delegate on Qt: the program's delegate (AppDelegate) on the tray, menus and
-// settings window (QtAppView), and the window manager's windows and panels on their Qt widgets.
-// It runs the shutdown when the application is about to quit, and
+// settings window (QtAppView), the overlays on Qt panels, and the window manager's windows and
+// panels on their Qt widgets. It runs the shutdown when the application is about to quit, and
 // the application keeps running when its last window closes. Needs a QApplication; main thread.
 class App final : public QObject {
 public:
@@ -48,6 +51,10 @@ private:
     PinOnTop& pinOnTop_;
     std::unique_ptr<QtQuitAllView> quitAllView_;
     std::unique_ptr<QtAppView> view_;
+    std::unique_ptr<QtDemoOverlayView> actionBadgeView_;
+    std::unique_ptr<QtDemoOverlayView> demoView_;
+    std::unique_ptr<QtTrackpadOverlayView> trackpadView_;
+    std::unique_ptr<QtDockPreviewView> dockView_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

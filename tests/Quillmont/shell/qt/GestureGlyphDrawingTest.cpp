@@ -1,5 +1,6 @@
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
+#include "support/PixelChecks.h"
 #include "support/QtApplication.h"
 
 #include <QImage>
@@ -11,13 +12,6 @@ namespace corvane {
 
 namespace {
 
-// The pixel shows the colour at (nearly) full strength.
-bool near(QColor a, QColor b, int tolerance = 3) {
-    return a.alpha() >= 240 && std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QImage rendered(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 // Every glyph of every kind of gesture: one of each case and payload the symbol depends on.
 std::vector<Gesture> everyKind() {
@@ -52,16 +46,16 @@ TEST(GestureGlyphDrawingTest, DrawsOneDotPerFingerInTheGlyphColourUnderTheSymbol
     ensureQtApplication();
     GestureGlyphWidget widget(GestureGlyph{Gesture::swipe(3, Gesture::Direction::left), false});
     widget.resize(44, 44);
-    QImage image = rendered(widget);
+    QImage image = grabbedImage(widget);
     QColor accent = GestureGlyphDrawing::accentColour(widget.palette());
 
     // The stack (15-point symbol, 4 points, 5-point dots) is centred: the dots' centres lie on
     // y = 22 + 12 - 2.5 = 31.5, the middle dot at x = 22, its neighbours 8 points away.
-    for (int x : {14, 22, 30}) EXPECT_TRUE(near(image.pixelColor(x, 31), accent)) << x;
+    for (int x : {14, 22, 30}) EXPECT_TRUE(showsColour(image.pixelColor(x, 31), accent, 3)) << x;
     // Between two dots only the tile's faint fill shows.
-    EXPECT_FALSE(near(image.pixelColor(18, 31), accent));
+    EXPECT_FALSE(showsColour(image.pixelColor(18, 31), accent, 3));
     // No fourth dot.
-    EXPECT_FALSE(near(image.pixelColor(38, 31), accent));
+    EXPECT_FALSE(showsColour(image.pixelColor(38, 31), accent, 3));
     // The tile is tinted, its rounded corner is not.
     EXPECT_GT(image.pixelColor(22, 4).alpha(), 0);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
@@ -78,7 +72,7 @@ TEST(GestureGlyphDrawingTest, AHighlightedGlyphIsGreenAndLarger) {
     }
     // The single dot sits at 9.5 × 1.12 below the centre.
     QColor dot = image.pixelColor(30, 30 + static_cast<int>(9.5 * 1.12));
-    EXPECT_TRUE(near(dot, GestureGlyphDrawing::highlightColour())) << dot.name().toStdString();
+    EXPECT_TRUE(showsColour(dot, GestureGlyphDrawing::highlightColour(), 3)) << dot.name().toStdString();
     // The grown tile reaches past 22 points from the centre (24.6 at 1.12) but not past 25.
     EXPECT_GT(image.pixelColor(30, 30 - 24).alpha(), 0);
     EXPECT_EQ(image.pixelColor(30, 30 - 26).alpha(), 0);

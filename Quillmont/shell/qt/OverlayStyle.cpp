@@ -1,0 +1,35 @@
+#include "Quillmont/shell/qt/OverlayStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+QFont OverlayStyle::font(double pixelSize, QFont::Weight weight) {
+    QFont result;
+    result.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    result.setWeight(weight);
+    return result;
+}
+
+QFont OverlayStyle::callout() { return font(13, QFont::DemiBold); }
+
+QFont OverlayStyle::headline() { return font(13, QFont::Bold); }
+
+QFont OverlayStyle::caption(QFont::Weight weight) { return font(11, weight); }
+
+QColor OverlayStyle::white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+
+void OverlayStyle::strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour,
+                                double width) {
+    double half = width / 2;
+    QPainterPath border;
+    border.addRoundedRect(rect.adjusted(half, half, -half, -half), radius - half, radius - half);
+    painter.strokePath(border, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+}
+
+} // namespace corvane
