@@ -93,7 +93,7 @@ bool followsThreeSides(std::span<const TracePoint> points, TracePoint origin, Tr
 
     // Three runs that together go round the whole outline and span a triangle turning the same
     // way as the outline.
-    constexpr double cornerLimit = 0.35279999999999995;  // one step below 0.3528
+    constexpr double cornerLimit = 0.35279999999999995; // one step below 0.3528
     for (int i = 0; i <= 23; ++i) {
         for (int j = i + 4; j <= 27; ++j) {
             const double first = straightness[i][j - i];
@@ -109,7 +109,7 @@ bool followsThreeSides(std::span<const TracePoint> points, TracePoint origin, Tr
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Gesture::Rotation> classifyCircle(std::span<const TracePoint> points) {
     if (points.size() < 6) return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<Gesture::Rotation> classifyCircle(std::span<const TracePoint> poin
     for (std::size_t i = 1; i < points.size(); ++i) {
         const TracePoint a = normalised(points[i - 1]);
         const TracePoint b = normalised(points[i]);
-        if (length(a) < 0.12 || length(b) < 0.12) return std::nullopt;  // passes through its middle
+        if (length(a) < 0.12 || length(b) < 0.12) return std::nullopt; // passes through its middle
         const double angle = std::atan2(crossOf(a, b), dotOf(a, b));
         // Written so that a step with a non-number in it is refused as well.
         if (!(std::fabs(angle) < std::numbers::pi / 2)) return std::nullopt;

@@ -22,49 +22,27 @@ double upper(double a, double b) {
 
 } // namespace
 
-Rect Rect::null() {
-    return Rect(infinity, infinity, 0, 0);
-}
+Rect Rect::null() { return Rect(infinity, infinity, 0, 0); }
 
-bool Rect::isNull() const {
-    return std::isinf(origin.x) || std::isinf(origin.y);
-}
+bool Rect::isNull() const { return std::isinf(origin.x) || std::isinf(origin.y); }
 
-bool Rect::isEmpty() const {
-    return isNull() || size.width == 0 || size.height == 0;
-}
+bool Rect::isEmpty() const { return isNull() || size.width == 0 || size.height == 0; }
 
-double Rect::minX() const {
-    return isNull() ? infinity : lower(origin.x, origin.x + size.width);
-}
+double Rect::minX() const { return isNull() ? infinity : lower(origin.x, origin.x + size.width); }
 
-double Rect::maxX() const {
-    return isNull() ? infinity : upper(origin.x, origin.x + size.width);
-}
+double Rect::maxX() const { return isNull() ? infinity : upper(origin.x, origin.x + size.width); }
 
-double Rect::midX() const {
-    return isNull() ? infinity : origin.x + size.width / 2;
-}
+double Rect::midX() const { return isNull() ? infinity : origin.x + size.width / 2; }
 
-double Rect::minY() const {
-    return isNull() ? infinity : lower(origin.y, origin.y + size.height);
-}
+double Rect::minY() const { return isNull() ? infinity : lower(origin.y, origin.y + size.height); }
 
-double Rect::maxY() const {
-    return isNull() ? infinity : upper(origin.y, origin.y + size.height);
-}
+double Rect::maxY() const { return isNull() ? infinity : upper(origin.y, origin.y + size.height); }
 
-double Rect::midY() const {
-    return isNull() ? infinity : origin.y + size.height / 2;
-}
+double Rect::midY() const { return isNull() ? infinity : origin.y + size.height / 2; }
 
-double Rect::width() const {
-    return isNull() ? 0 : std::abs(size.width);
-}
+double Rect::width() const { return isNull() ? 0 : std::abs(size.width); }
 
-double Rect::height() const {
-    return isNull() ? 0 : std::abs(size.height);
-}
+double Rect::height() const { return isNull() ? 0 : std::abs(size.height); }
 
 Rect Rect::standardized() const {
     if (isNull()) {
@@ -96,9 +74,7 @@ Rect Rect::intersection(const Rect& other) const {
     return Rect(x1, y1, x2 - x1, y2 - y1);
 }
 
-bool Rect::intersects(const Rect& other) const {
-    return !intersection(other).isNull();
-}
+bool Rect::intersects(const Rect& other) const { return !intersection(other).isNull(); }
 
 Rect Rect::unionWith(const Rect& other) const {
     if (isNull()) {
@@ -117,8 +93,8 @@ bool Rect::contains(Point point) const {
 }
 
 bool Rect::contains(const Rect& other) const {
-    return !isNull() && !other.isNull() && other.minX() >= minX() && other.maxX() <= maxX() &&
-           other.minY() >= minY() && other.maxY() <= maxY();
+    return !isNull() && !other.isNull() && other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
+           other.maxY() <= maxY();
 }
 
 Rect Rect::offsetBy(double dx, double dy) const {
@@ -142,9 +118,7 @@ Rect Rect::insetBy(double dx, double dy) const {
     return Rect(r.origin.x + dx, r.origin.y + dy, w, h);
 }
 
-double Rect::area() const {
-    return width() * height();
-}
+double Rect::area() const { return width() * height(); }
 
 std::ostream& operator<<(std::ostream& out, const Point& point) {
     return out << "(" << point.x << ", " << point.y << ")";
@@ -158,8 +132,8 @@ std::ostream& operator<<(std::ostream& out, const Rect& rect) {
     if (rect.isNull()) {
         return out << "(null)";
     }
-    return out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << ", "
-               << rect.size.height << ")";
+    return out << "(" << rect.origin.x << ", " << rect.origin.y << ", " << rect.size.width << ", " << rect.size.height
+               << ")";
 }
 
 } // namespace corvane

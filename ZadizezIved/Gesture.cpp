@@ -51,16 +51,16 @@ std::string joined(const std::vector<std::string_view>& pieces, std::size_t from
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::array<Gesture::Direction, 2> Gesture::Edge::directions() const {
     switch (static_cast<Value>(*this)) {
-        case left:
-        case right:
-            return {Direction::up, Direction::down};
-        case top:
-        case bottom:
-            break;
+    case left:
+    case right:
+        return {Direction::up, Direction::down};
+    case top:
+    case bottom:
+        break;
     }
     return {Direction::left, Direction::right};
 }
@@ -126,24 +126,24 @@ Gesture Gesture::rotate(Rotation rotation) {
 
 std::int64_t Gesture::fingers() const {
     switch (kind_) {
-        case Kind::flick:
-        case Kind::swipe:
-        case Kind::edgeSwipe:
-        case Kind::tap:
-        case Kind::pinch:
-            return fingers_;
-        case Kind::regionTap:
-        case Kind::doubleTap:
-        case Kind::hold:
-        case Kind::circle:
-        case Kind::forceTouch:
-        case Kind::edgeSlide:
-            return 1;
-        case Kind::twoFingerRegionTap:
-        case Kind::rotate:
-            return 2;
-        case Kind::quadrantDrag:
-            return 3;
+    case Kind::flick:
+    case Kind::swipe:
+    case Kind::edgeSwipe:
+    case Kind::tap:
+    case Kind::pinch:
+        return fingers_;
+    case Kind::regionTap:
+    case Kind::doubleTap:
+    case Kind::hold:
+    case Kind::circle:
+    case Kind::forceTouch:
+    case Kind::edgeSlide:
+        return 1;
+    case Kind::twoFingerRegionTap:
+    case Kind::rotate:
+        return 2;
+    case Kind::quadrantDrag:
+        return 3;
     }
     return 0;
 }
@@ -160,35 +160,35 @@ std::optional<std::size_t> Gesture::denseNumber() const {
     constexpr std::size_t travelCount = 4 * counts;
     constexpr std::size_t regionsStart = 15 * counts;
     switch (kind_) {
-        case Kind::flick:
-            return finger * 4 + direction;
-        case Kind::swipe:
-            return travelCount + finger * 4 + direction;
-        case Kind::edgeSwipe:
-            return 2 * travelCount + finger * 4 + direction;
-        case Kind::tap:
-            return 3 * travelCount + finger;
-        case Kind::pinch:
-            return 13 * counts + finger * 2 + (pinchDirection_ == PinchDirection::inward ? 0 : 1);
-        case Kind::regionTap:
-            if (!region_) return std::nullopt;
-            return regionsStart + region;
-        case Kind::twoFingerRegionTap:
-            return regionsStart + 8 + region;
-        case Kind::doubleTap:
-            return regionsStart + 17 + region;
-        case Kind::hold:
-            return regionsStart + 26 + region;
-        case Kind::forceTouch:
-            return regionsStart + 35 + region;
-        case Kind::circle:
-            return regionsStart + 44 + rotation * 9 + region;
-        case Kind::quadrantDrag:
-            return regionsStart + 62 + static_cast<Quadrant::Value>(quadrant_);
-        case Kind::edgeSlide:
-            return regionsStart + 66 + static_cast<Edge::Value>(edge_) * 4 + direction;
-        case Kind::rotate:
-            return regionsStart + 82 + rotation;
+    case Kind::flick:
+        return finger * 4 + direction;
+    case Kind::swipe:
+        return travelCount + finger * 4 + direction;
+    case Kind::edgeSwipe:
+        return 2 * travelCount + finger * 4 + direction;
+    case Kind::tap:
+        return 3 * travelCount + finger;
+    case Kind::pinch:
+        return 13 * counts + finger * 2 + (pinchDirection_ == PinchDirection::inward ? 0 : 1);
+    case Kind::regionTap:
+        if (!region_) return std::nullopt;
+        return regionsStart + region;
+    case Kind::twoFingerRegionTap:
+        return regionsStart + 8 + region;
+    case Kind::doubleTap:
+        return regionsStart + 17 + region;
+    case Kind::hold:
+        return regionsStart + 26 + region;
+    case Kind::forceTouch:
+        return regionsStart + 35 + region;
+    case Kind::circle:
+        return regionsStart + 44 + rotation * 9 + region;
+    case Kind::quadrantDrag:
+        return regionsStart + 62 + static_cast<Quadrant::Value>(quadrant_);
+    case Kind::edgeSlide:
+        return regionsStart + 66 + static_cast<Edge::Value>(edge_) * 4 + direction;
+    case Kind::rotate:
+        return regionsStart + 82 + rotation;
     }
     return std::nullopt;
 }
@@ -201,65 +201,65 @@ GestureName Gesture::fixedName() const {
         name.append(region_ ? region_->rawValue() : absent);
     };
     switch (kind_) {
-        case Kind::flick:
-            appendCount(name, fingers_);
-            name.append("-flick-");
-            name.append(direction_.rawValue());
-            break;
-        case Kind::swipe:
-            appendCount(name, fingers_);
-            name.append("-swipe-");
-            name.append(direction_.rawValue());
-            break;
-        case Kind::edgeSwipe:
-            appendCount(name, fingers_);
-            name.append("-edge-swipe-");
-            name.append(direction_.rawValue());
-            break;
-        case Kind::tap:
-            appendCount(name, fingers_);
-            name.append("-tap");
-            break;
-        case Kind::regionTap:
-            appendRegion("1-region-tap-", "center");
-            break;
-        case Kind::twoFingerRegionTap:
-            appendRegion("2-region-tap-", "center");
-            break;
-        case Kind::doubleTap:
-            name.append("1-double-tap");
-            if (region_) appendRegion("-", "");
-            break;
-        case Kind::hold:
-            name.append("1-hold");
-            if (region_) appendRegion("-", "");
-            break;
-        case Kind::circle:
-            name.append("1-circle-");
-            name.append(rotation_.rawValue());
-            if (region_) appendRegion("-", "");
-            break;
-        case Kind::quadrantDrag:
-            name.append("3-quadrant-drag-");
-            name.append(quadrant_.rawValue());
-            break;
-        case Kind::forceTouch:
-            appendRegion("1-force-touch-", "center");
-            break;
-        case Kind::edgeSlide:
-            name.append("1-edge-slide-");
-            name.append(edge_.rawValue());
-            name.append("-");
-            name.append(direction_.rawValue());
-            break;
-        case Kind::pinch:
-            appendCount(name, fingers_);
-            name.append(pinchDirection_ == PinchDirection::inward ? "-pinch-in" : "-spread");
-            break;
-        case Kind::rotate:
-            name.append("2-rotate-");
-            name.append(rotation_.rawValue());
-            break;
+    case Kind::flick:
+        appendCount(name, fingers_);
+        name.append("-flick-");
+        name.append(direction_.rawValue());
+        break;
+    case Kind::swipe:
+        appendCount(name, fingers_);
+        name.append("-swipe-");
+        name.append(direction_.rawValue());
+        break;
+    case Kind::edgeSwipe:
+        appendCount(name, fingers_);
+        name.append("-edge-swipe-");
+        name.append(direction_.rawValue());
+        break;
+    case Kind::tap:
+        appendCount(name, fingers_);
+        name.append("-tap");
+        break;
+    case Kind::regionTap:
+        appendRegion("1-region-tap-", "center");
+        break;
+    case Kind::twoFingerRegionTap:
+        appendRegion("2-region-tap-", "center");
+        break;
+    case Kind::doubleTap:
+        name.append("1-double-tap");
+        if (region_) appendRegion("-", "");
+        break;
+    case Kind::hold:
+        name.append("1-hold");
+        if (region_) appendRegion("-", "");
+        break;
+    case Kind::circle:
+        name.append("1-circle-");
+        name.append(rotation_.rawValue());
+        if (region_) appendRegion("-", "");
+        break;
+    case Kind::quadrantDrag:
+        name.append("3-quadrant-drag-");
+        name.append(quadrant_.rawValue());
+        break;
+    case Kind::forceTouch:
+        appendRegion("1-force-touch-", "center");
+        break;
+    case Kind::edgeSlide:
+        name.append("1-edge-slide-");
+        name.append(edge_.rawValue());
+        name.append("-");
+        name.append(direction_.rawValue());
+        break;
+    case Kind::pinch:
+        appendCount(name, fingers_);
+        name.append(pinchDirection_ == PinchDirection::inward ? "-pinch-in" : "-spread");
+        break;
+    case Kind::rotate:
+        name.append("2-rotate-");
+        name.append(rotation_.rawValue());
+        break;
     }
     return name;
 }
@@ -370,46 +370,46 @@ std::string Gesture::shortTitle() const {
         return region_ ? titleWords(region_->rawValue()) : std::string(absent);
     };
     switch (kind_) {
-        case Kind::flick:
-            return "Flick " + titleWords(direction_.rawValue());
-        case Kind::swipe:
-            return "Swipe " + titleWords(direction_.rawValue());
-        case Kind::edgeSwipe:
-            switch (static_cast<Direction::Value>(direction_)) {
-                case Direction::right:
-                    return "Swipe from Left Edge";
-                case Direction::left:
-                    return "Swipe from Right Edge";
-                case Direction::up:
-                    return "Swipe from Bottom Edge";
-                case Direction::down:
-                    return "Swipe from Top Edge";
-            }
-            break;
-        case Kind::tap:
-            return "Tap";
-        case Kind::regionTap:
-        case Kind::twoFingerRegionTap:
-            return "Tap " + regionOr("Center");
-        case Kind::doubleTap:
-            return region_ ? "Double Tap " + regionOr("") : "Double Tap";
-        case Kind::hold:
-            return region_ ? "Hold " + regionOr("") : "Hold";
-        case Kind::circle: {
-            std::string title = "Circle " + titleWords(rotation_.rawValue());
-            if (region_) title += " from " + regionOr("");
-            return title;
+    case Kind::flick:
+        return "Flick " + titleWords(direction_.rawValue());
+    case Kind::swipe:
+        return "Swipe " + titleWords(direction_.rawValue());
+    case Kind::edgeSwipe:
+        switch (static_cast<Direction::Value>(direction_)) {
+        case Direction::right:
+            return "Swipe from Left Edge";
+        case Direction::left:
+            return "Swipe from Right Edge";
+        case Direction::up:
+            return "Swipe from Bottom Edge";
+        case Direction::down:
+            return "Swipe from Top Edge";
         }
-        case Kind::quadrantDrag:
-            return "Drag to " + titleWords(quadrant_.rawValue());
-        case Kind::forceTouch:
-            return "Force Touch " + regionOr("Center");
-        case Kind::edgeSlide:
-            return "Swipe " + titleWords(direction_.rawValue()) + " on " + titleWords(edge_.rawValue()) + " Edge";
-        case Kind::pinch:
-            return pinchDirection_ == PinchDirection::inward ? "Pinch In" : "Spread";
-        case Kind::rotate:
-            return "Rotate " + titleWords(rotation_.rawValue());
+        break;
+    case Kind::tap:
+        return "Tap";
+    case Kind::regionTap:
+    case Kind::twoFingerRegionTap:
+        return "Tap " + regionOr("Center");
+    case Kind::doubleTap:
+        return region_ ? "Double Tap " + regionOr("") : "Double Tap";
+    case Kind::hold:
+        return region_ ? "Hold " + regionOr("") : "Hold";
+    case Kind::circle: {
+        std::string title = "Circle " + titleWords(rotation_.rawValue());
+        if (region_) title += " from " + regionOr("");
+        return title;
+    }
+    case Kind::quadrantDrag:
+        return "Drag to " + titleWords(quadrant_.rawValue());
+    case Kind::forceTouch:
+        return "Force Touch " + regionOr("Center");
+    case Kind::edgeSlide:
+        return "Swipe " + titleWords(direction_.rawValue()) + " on " + titleWords(edge_.rawValue()) + " Edge";
+    case Kind::pinch:
+        return pinchDirection_ == PinchDirection::inward ? "Pinch In" : "Spread";
+    case Kind::rotate:
+        return "Rotate " + titleWords(rotation_.rawValue());
     }
     return {};
 }
@@ -432,7 +432,7 @@ std::vector<Gesture> regionsThen(std::optional<Gesture> first, Gesture (*make)(s
     return list;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<Gesture>& Gesture::singleFingerTaps() {
     static const std::vector<Gesture> list = [] {
@@ -444,8 +444,8 @@ const std::vector<Gesture>& Gesture::singleFingerTaps() {
 }
 
 const std::vector<Gesture>& Gesture::twoFingerRegionalTaps() {
-    static const std::vector<Gesture> list =
-        regionsThen(std::nullopt, &twoFingerRegionTap, twoFingerRegionTap(std::nullopt));
+    static const std::vector<Gesture> list = regionsThen(std::nullopt, &twoFingerRegionTap,
+                                                         twoFingerRegionTap(std::nullopt));
     return list;
 }
 

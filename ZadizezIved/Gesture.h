@@ -33,9 +33,9 @@ struct TapRegion {
         bottomMiddle,
         bottomRight
     };
-    static constexpr std::array<std::string_view, 8> rawValues{
-        "top-left",    "top-middle",  "top-right",     "middle-left",
-        "middle-right", "bottom-left", "bottom-middle", "bottom-right"};
+    static constexpr std::array<std::string_view, 8> rawValues{"top-left",      "top-middle",   "top-right",
+                                                               "middle-left",   "middle-right", "bottom-left",
+                                                               "bottom-middle", "bottom-right"};
 };
 struct Quadrant {
     enum Value : std::uint8_t { upperLeft, upperRight, lowerLeft, lowerRight };
@@ -46,7 +46,7 @@ struct Edge {
     enum Value : std::uint8_t { left, right, top, bottom };
     static constexpr std::array<std::string_view, 4> rawValues{"left", "right", "top", "bottom"};
 };
-}  // namespace gesture_cases
+} // namespace gesture_cases
 
 // One recognizable trackpad gesture. A plain value: build it with the static factories
 // (`Gesture::swipe(3, Gesture::Direction::left)`), compare it with ==, and key assignments by its
@@ -79,20 +79,20 @@ public:
 
     // The kinds, in declaration order, with the payload each carries.
     enum class Kind : std::uint8_t {
-        flick,               // fingers, direction
-        swipe,               // fingers, direction
-        edgeSwipe,           // fingers, direction (of travel, inward from an edge)
-        tap,                 // fingers
-        regionTap,           // region (always present), 1 finger
-        twoFingerRegionTap,  // optional region (absent = centre), 2 fingers
-        doubleTap,           // optional region (absent = plain), 1 finger
-        hold,                // optional region (absent = plain), 1 finger
-        circle,              // rotation, optional region, 1 finger
-        quadrantDrag,        // quadrant, 3 fingers
-        forceTouch,          // optional region (absent = centre), 1 finger
-        edgeSlide,           // edge, direction (of travel along the edge), 1 finger
-        pinch,               // fingers, pinch direction
-        rotate,              // rotation, 2 fingers
+        flick,              // fingers, direction
+        swipe,              // fingers, direction
+        edgeSwipe,          // fingers, direction (of travel, inward from an edge)
+        tap,                // fingers
+        regionTap,          // region (always present), 1 finger
+        twoFingerRegionTap, // optional region (absent = centre), 2 fingers
+        doubleTap,          // optional region (absent = plain), 1 finger
+        hold,               // optional region (absent = plain), 1 finger
+        circle,             // rotation, optional region, 1 finger
+        quadrantDrag,       // quadrant, 3 fingers
+        forceTouch,         // optional region (absent = centre), 1 finger
+        edgeSlide,          // edge, direction (of travel along the edge), 1 finger
+        pinch,              // fingers, pinch direction
+        rotate,             // rotation, 2 fingers
     };
 
     static Gesture flick(std::int64_t fingers, Direction direction);
@@ -162,9 +162,9 @@ public:
     // Gestures with a meaning beyond their assignment: the pinches that show the apps when
     // nothing else is assigned, and the five-finger pinch and spread that the desktop and the
     // search panel answer to.
-    static const Gesture fourFingerPinchIn;  // "4-pinch-in"
-    static const Gesture fiveFingerPinchIn;  // "5-pinch-in"
-    static const Gesture fiveFingerSpread;   // "5-spread"
+    static const Gesture fourFingerPinchIn; // "4-pinch-in"
+    static const Gesture fiveFingerPinchIn; // "5-pinch-in"
+    static const Gesture fiveFingerSpread;  // "5-spread"
 
     friend bool operator==(const Gesture&, const Gesture&) = default;
 

@@ -28,7 +28,7 @@ public:
     GestureNameSet(std::initializer_list<std::string_view> names);
     // From any range of texts or string views.
     template <std::ranges::input_range Range>
-        requires std::convertible_to<std::ranges::range_reference_t<const Range>, std::string_view>
+    requires std::convertible_to<std::ranges::range_reference_t<const Range>, std::string_view>
     explicit GestureNameSet(const Range& names) {
         for (const auto& name : names) insert(std::string_view(name));
     }

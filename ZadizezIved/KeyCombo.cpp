@@ -98,7 +98,7 @@ const std::unordered_map<std::string_view, std::string_view>& keySymbols() {
     return table;
 }
 
-}  // namespace keycombo
+} // namespace keycombo
 
 namespace {
 
@@ -106,8 +106,7 @@ constexpr std::string_view keypadPrefix = "keypad-";
 
 // Full Unicode lower-casing (so e.g. the Kelvin sign reads as "k"); plain ASCII skips ICU.
 std::string lowercased(std::string_view text) {
-    bool ascii = std::all_of(text.begin(), text.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         std::string result(text);
         for (char& c : result) {
@@ -161,7 +160,7 @@ std::string upperASCII(std::string_view text) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<KeyCombo> parseKeyCombo(std::string_view text) {
     const std::string lower = lowercased(text);

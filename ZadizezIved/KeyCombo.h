@@ -54,9 +54,9 @@ struct ModifierWord {
 };
 
 struct OrderedModifier {
-    std::string_view word;    // canonical word written in texts
+    std::string_view word; // canonical word written in texts
     std::uint64_t flag;
-    std::string_view symbol;  // shown by displayKeyCombo
+    std::string_view symbol; // shown by displayKeyCombo
 };
 
 // Every word accepted as a modifier ("cmd", "command", "alt", ...).
@@ -70,6 +70,6 @@ const std::unordered_map<std::uint16_t, std::string_view>& keyNames();
 // Key name to the text shown for it, for keys not shown as their upper-case name.
 const std::unordered_map<std::string_view, std::string_view>& keySymbols();
 
-}  // namespace keycombo
+} // namespace keycombo
 
 } // namespace corvane

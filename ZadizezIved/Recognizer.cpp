@@ -77,14 +77,14 @@ Gesture::Quadrant quadrantOf(float x, float y) {
 
 bool inEdgeBand(Edge edge, float x, float y) {
     switch (static_cast<Edge::Value>(edge)) {
-        case Edge::left:
-            return x <= edgeBand;
-        case Edge::right:
-            return x >= 1 - edgeBand;
-        case Edge::top:
-            return y >= 1 - edgeBand;
-        case Edge::bottom:
-            return y <= edgeBand;
+    case Edge::left:
+        return x <= edgeBand;
+    case Edge::right:
+        return x >= 1 - edgeBand;
+    case Edge::top:
+        return y >= 1 - edgeBand;
+    case Edge::bottom:
+        return y <= edgeBand;
     }
     return false;
 }
@@ -92,14 +92,14 @@ bool inEdgeBand(Edge edge, float x, float y) {
 // Whether a swipe in `direction` starts in the band of the edge it moves away from.
 bool startsAtEdge(Direction direction, float x, float y) {
     switch (static_cast<Direction::Value>(direction)) {
-        case Direction::left:
-            return x >= 1 - edgeBand;
-        case Direction::right:
-            return x <= edgeBand;
-        case Direction::up:
-            return y <= edgeBand;
-        case Direction::down:
-            return y >= 1 - edgeBand;
+    case Direction::left:
+        return x >= 1 - edgeBand;
+    case Direction::right:
+        return x <= edgeBand;
+    case Direction::up:
+        return y <= edgeBand;
+    case Direction::down:
+        return y >= 1 - edgeBand;
     }
     return false;
 }
@@ -107,7 +107,7 @@ bool startsAtEdge(Direction direction, float x, float y) {
 // A position that is not a number would make the centroid one and fire spurious gestures.
 bool finitePosition(const Touch& touch) { return std::isfinite(touch.x) && std::isfinite(touch.y); }
 
-}  // namespace
+} // namespace
 
 // The quantities of one frame with accepted contacts, measured against the anchor.
 struct Recognizer::FrameMeasures {
@@ -145,29 +145,29 @@ bool Recognizer::acceptsContact(const Touch& touch) const {
 bool Recognizer::accepts(const Gesture& gesture) const {
     using Kind = Gesture::Kind;
     switch (gesture.kind()) {
-        case Kind::regionTap:
-        case Kind::doubleTap:
-        case Kind::hold:
-        case Kind::circle:
-        case Kind::forceTouch:
-        case Kind::edgeSlide:
-            return options.oneFingerActions.contains(gesture);
-        case Kind::flick:
-        case Kind::swipe:
-        case Kind::edgeSwipe:
-        case Kind::tap:
-        case Kind::pinch: {
-            const std::int64_t n = gesture.fingers();
-            if (n == 1) return options.oneFingerActions.contains(gesture);
-            if (n >= options.minFingers) return true;
-            if (n == 2) return options.twoFingerActions.contains(gesture);
-            return false;
-        }
-        case Kind::twoFingerRegionTap:
-        case Kind::rotate:
-            return 2 >= options.minFingers || options.twoFingerActions.contains(gesture);
-        case Kind::quadrantDrag:
-            return 3 >= options.minFingers;
+    case Kind::regionTap:
+    case Kind::doubleTap:
+    case Kind::hold:
+    case Kind::circle:
+    case Kind::forceTouch:
+    case Kind::edgeSlide:
+        return options.oneFingerActions.contains(gesture);
+    case Kind::flick:
+    case Kind::swipe:
+    case Kind::edgeSwipe:
+    case Kind::tap:
+    case Kind::pinch: {
+        const std::int64_t n = gesture.fingers();
+        if (n == 1) return options.oneFingerActions.contains(gesture);
+        if (n >= options.minFingers) return true;
+        if (n == 2) return options.twoFingerActions.contains(gesture);
+        return false;
+    }
+    case Kind::twoFingerRegionTap:
+    case Kind::rotate:
+        return 2 >= options.minFingers || options.twoFingerActions.contains(gesture);
+    case Kind::quadrantDrag:
+        return 3 >= options.minFingers;
     }
     return false;
 }
@@ -212,9 +212,8 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
 
 // A palm blocks every frame until one without contacts; true while blocked.
 bool Recognizer::palmGate(std::span<const Touch> touches, double now) {
-    if (options.palmDetection && std::any_of(touches.begin(), touches.end(), [&](const Touch& touch) {
-            return touch.size > options.palmSize;
-        })) {
+    if (options.palmDetection && std::any_of(touches.begin(), touches.end(),
+                                             [&](const Touch& touch) { return touch.size > options.palmSize; })) {
         palmBlocked_ = true;
         releasedPinch_.reset();
         endDockPinch(true, now);
@@ -420,8 +419,8 @@ std::optional<Gesture> Recognizer::rotationTest(const FrameMeasures& frame) {
           arc >= std::max(rotationTravelShare * frame.primaryTravel, std::fabs(frame.spreadChange)))) {
         return std::nullopt;
     }
-    const Gesture rotation =
-        Gesture::rotate(angle >= 0 ? Gesture::Rotation::counterclockwise : Gesture::Rotation::clockwise);
+    const Gesture rotation = Gesture::rotate(angle >= 0 ? Gesture::Rotation::counterclockwise
+                                                        : Gesture::Rotation::clockwise);
     if (!accepts(rotation)) return std::nullopt;
     touch_.fired = true;
     return rotation;
@@ -433,7 +432,8 @@ Recognizer::Outcome Recognizer::pinchStage(const FrameMeasures& frame, double no
     const float threshold = frame.pinchThreshold;
     const Gesture pinch = Gesture::pinch(n, spreadChange >= 0 ? PinchDirection::outward : PinchDirection::inward);
     const float change = std::fabs(spreadChange);
-    if (n == 5 && spreadChange >= 0 && !pinchEngaged() && change < fiveFingerSpreadShareOfTravel * frame.primaryTravel) {
+    if (n == 5 && spreadChange >= 0 && !pinchEngaged() &&
+        change < fiveFingerSpreadShareOfTravel * frame.primaryTravel) {
         return {};
     }
 
@@ -577,7 +577,7 @@ std::optional<Gesture> Recognizer::flickAndSwipeStage(const FrameMeasures& frame
         // One finger never swipes; it may slide along an edge.
         if (!edgeSlide || !accepts(*edgeSlide)) return std::nullopt;
         if (!touch_.trace.actions.empty()) {
-            touch_.pendingEdgeSlide = edgeSlide;  // a circle may still win at lift
+            touch_.pendingEdgeSlide = edgeSlide; // a circle may still win at lift
             return std::nullopt;
         }
         touch_.fired = true;
@@ -738,8 +738,8 @@ std::optional<Gesture> Recognizer::forceTouchTarget() const {
 void Recognizer::updatePressureStage(int stage) {
     if (stage == 1) {
         if (!touch_.pressedTarget) {
-            touch_.pressedTarget =
-                palmBlocked_ || acceptedContactCount_ <= 0 ? std::nullopt : touch_.currentForceTarget;
+            touch_.pressedTarget = palmBlocked_ || acceptedContactCount_ <= 0 ? std::nullopt
+                                                                              : touch_.currentForceTarget;
         }
     } else if (stage == 0) {
         touch_.pressedTarget.reset();
@@ -751,7 +751,7 @@ std::optional<Gesture> Recognizer::forceClick(const GestureNameSet& assignedActi
     const Gesture target = touch_.pressedTarget ? *touch_.pressedTarget : *touch_.currentForceTarget;
     if (!assignedActions.contains(target)) return std::nullopt;
     touch_.fired = true;
-    pendingSingleTap_.reset();  // a force click is no tap
+    pendingSingleTap_.reset(); // a force click is no tap
     return target;
 }
 

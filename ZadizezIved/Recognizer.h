@@ -30,13 +30,13 @@ public:
         constexpr std::uint32_t rawValue() const { return value_; }
         static constexpr std::optional<DockPinchPhase> fromRawValue(std::uint32_t raw) {
             switch (raw) {
-                case began:
-                case changed:
-                case ended:
-                case cancelled:
-                    return DockPinchPhase(static_cast<Value>(raw));
-                default:
-                    return std::nullopt;
+            case began:
+            case changed:
+            case ended:
+            case cancelled:
+                return DockPinchPhase(static_cast<Value>(raw));
+            default:
+                return std::nullopt;
             }
         }
 
@@ -237,7 +237,7 @@ private:
 
     // What a stage of the frame algorithm decided.
     struct Outcome {
-        bool decided = false;  // false: the frame goes on to the next stage
+        bool decided = false; // false: the frame goes on to the next stage
         std::optional<Gesture> gesture;
     };
     struct FrameMeasures;

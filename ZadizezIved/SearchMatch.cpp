@@ -11,8 +11,7 @@ namespace corvane {
 namespace {
 
 icu::UnicodeString fromUTF8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 // The form both sides are compared in: canonically decomposed, case-folded, without combining
@@ -52,7 +51,7 @@ std::vector<icu::UnicodeString> words(const icu::UnicodeString& query) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 bool searchMatches(std::string_view text, std::string_view query) {
     std::vector<icu::UnicodeString> queryWords = words(fromUTF8(query));

@@ -20,7 +20,7 @@ protected:
     ~SlotOwner() = default;
 };
 
-}  // namespace signal_detail
+} // namespace signal_detail
 
 // Keeps one observer connected to a Signal. Destroying the connection, or calling disconnect(),
 // removes the observer; doing so after the signal is gone is harmless. Movable, not copyable.
@@ -28,8 +28,7 @@ protected:
 class [[nodiscard]] Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<signal_detail::SlotOwner> owner, std::uint64_t id)
-        : owner_(std::move(owner)), id_(id) {}
+    Connection(std::weak_ptr<signal_detail::SlotOwner> owner, std::uint64_t id) : owner_(std::move(owner)), id_(id) {}
     ~Connection() { disconnect(); }
 
     Connection(Connection&& other) noexcept : owner_(std::move(other.owner_)), id_(std::exchange(other.id_, 0)) {}

@@ -18,7 +18,7 @@ icu::UnicodeString orderKey(std::string_view text) {
     return key;
 }
 
-}  // namespace
+} // namespace
 
 int caseInsensitiveCompare(std::string_view a, std::string_view b) {
     return orderKey(a).compareCodePointOrder(orderKey(b));

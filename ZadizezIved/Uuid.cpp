@@ -15,7 +15,7 @@ int hexValue(char c) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Uuid> Uuid::fromString(std::string_view text) {
     if (text.size() != textLength) return std::nullopt;

@@ -18,7 +18,7 @@ class Uuid {
 public:
     using Bytes = std::array<std::uint8_t, 16>;
 
-    Uuid() = default;  // the nil UUID, all zero
+    Uuid() = default; // the nil UUID, all zero
     explicit Uuid(const Bytes& bytes) : bytes_(bytes) {}
 
     // None unless the text is exactly the standard 36-character form.
@@ -45,7 +45,7 @@ private:
 template <>
 struct std::hash<corvane::Uuid> {
     std::size_t operator()(const corvane::Uuid& uuid) const noexcept {
-        std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        std::uint64_t h = 1469598103934665603ULL; // FNV-1a
         for (std::uint8_t b : uuid.bytes()) h = (h ^ b) * 1099511628211ULL;
         return static_cast<std::size_t>(h);
     }

@@ -29,15 +29,15 @@ ConfigurationFile::ActionMap configuration(std::size_t size) {
     for (std::size_t k = 0; actions.size() < size; ++k) {
         const std::string key = "app-gesture:com.example.app" + std::to_string(k / 20) + ":" + names[k % names.size()];
         switch (k % 3) {
-            case 0:
-                actions[key] = Action{.keys = "cmd+shift+" + std::to_string(k % 10)};
-                break;
-            case 1:
-                actions[key] = Action{.shell = "open -a 'Mission Control'"};
-                break;
-            default:
-                actions[key] = Action{.keys = "cmd+]", .repeatMilliseconds = 250, .repeatWhileTouching = true};
-                break;
+        case 0:
+            actions[key] = Action{.keys = "cmd+shift+" + std::to_string(k % 10)};
+            break;
+        case 1:
+            actions[key] = Action{.shell = "open -a 'Mission Control'"};
+            break;
+        default:
+            actions[key] = Action{.keys = "cmd+]", .repeatMilliseconds = 250, .repeatWhileTouching = true};
+            break;
         }
     }
     return actions;
@@ -50,7 +50,12 @@ void load(benchmark::State& state) {
     state.counters["assignments"] = static_cast<double>(size);
     state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(load)->Name("Configuration/load")->Arg(1000)->Arg(10000)->ArgName("assignments")->Unit(benchmark::kMillisecond);
+BENCHMARK(load)
+    ->Name("Configuration/load")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("assignments")
+    ->Unit(benchmark::kMillisecond);
 
 void save(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
@@ -58,7 +63,12 @@ void save(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ConfigurationFile::encode(actions));
     state.counters["assignments"] = static_cast<double>(size);
 }
-BENCHMARK(save)->Name("Configuration/save")->Arg(1000)->Arg(10000)->ArgName("assignments")->Unit(benchmark::kMillisecond);
+BENCHMARK(save)
+    ->Name("Configuration/save")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("assignments")
+    ->Unit(benchmark::kMillisecond);
 
 // One assignment changed through the store: the file written whole, the entry changed in place.
 void set(benchmark::State& state) {
@@ -66,7 +76,7 @@ void set(benchmark::State& state) {
     platform::sim::SimulatedDesktop desktop;
     GesturePipeline pipeline;
     Store store(desktop.services(), pipeline);
-    store.reload();  // writes the default file, and with it the folder, as at a first launch
+    store.reload(); // writes the default file, and with it the folder, as at a first launch
     if (!store.save(configuration(size))) {
         state.SkipWithError("the configuration could not be saved");
         return;
@@ -77,7 +87,7 @@ void set(benchmark::State& state) {
 }
 BENCHMARK(set)->Name("Configuration/set")->Arg(1000)->Arg(10000)->ArgName("assignments")->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 } // namespace corvane
 

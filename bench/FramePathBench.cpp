@@ -37,8 +37,9 @@ namespace {
 class Program final : public PipelineHost {
 public:
     Program() {
-        pipeline->setFrameRoute(std::make_shared<FrameRoute>(
-            FrameRoute{desktop.scheduler(), desktop.workspace(), &multitouch, std::shared_ptr<PipelineHost>(this, [](PipelineHost*) {})}));
+        pipeline->setFrameRoute(
+            std::make_shared<FrameRoute>(FrameRoute{desktop.scheduler(), desktop.workspace(), &multitouch,
+                                                    std::shared_ptr<PipelineHost>(this, [](PipelineHost*) {})}));
         input.startDevices();
         pipeline->setOverlayContactCapture(true);
         options.refresh(std::nullopt, false);
@@ -68,7 +69,8 @@ public:
 
 // Three fingers resting, as the framework's records.
 std::vector<std::uint8_t> restingFingers(float x) {
-    return platform::sim::SimulatedTrackpad::encode({{x, 0.50f, 1.0f}, {x + 0.05f, 0.52f, 1.0f}, {x + 0.02f, 0.46f, 1.0f}});
+    return platform::sim::SimulatedTrackpad::encode(
+        {{x, 0.50f, 1.0f}, {x + 0.05f, 0.52f, 1.0f}, {x + 0.02f, 0.46f, 1.0f}});
 }
 
 constexpr double framePeriod = 0.008;
@@ -88,8 +90,8 @@ void lockHold(benchmark::State& state) {
         benchmark::DoNotOptimize(FrameDispatch::process(*locked, device, touches, 3, time += framePeriod, 0, false));
     }
     const auto allocations = counting_allocations::count.load() - allocationsBefore;
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(lockHold)->Name("FramePath/lockHold");
 
@@ -149,13 +151,14 @@ void twoDevicesThreaded(benchmark::State& state) {
         state.counters["posts/1000 frames"] = benchmark::Counter(static_cast<double>(posts) * 1000 / frames);
         state.counters["publications"] = benchmark::Counter(static_cast<double>(run->publications));
         state.counters["main lock wait ns"] = benchmark::Counter(
-            run->publications ? static_cast<double>(run->lockWaitNanoseconds) / static_cast<double>(run->publications) : 0);
+            run->publications ? static_cast<double>(run->lockWaitNanoseconds) / static_cast<double>(run->publications)
+                              : 0);
         run.reset();
     }
 }
 BENCHMARK(twoDevicesThreaded)->Name("FramePath/twoDevices")->Threads(2)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 } // namespace corvane
 

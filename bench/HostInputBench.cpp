@@ -47,8 +47,8 @@ void framesFromKernelEvents(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(frames);
-    state.counters["events/frame"] =
-        static_cast<double>(recording.events.size()) / static_cast<double>(frames / state.iterations());
+    state.counters["events/frame"] = static_cast<double>(recording.events.size()) /
+                                     static_cast<double>(frames / state.iterations());
 }
 BENCHMARK(framesFromKernelEvents);
 

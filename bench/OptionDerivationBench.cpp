@@ -23,12 +23,14 @@ namespace {
 // Gestures a configuration assigns, global or per profile.
 std::vector<std::string> assignableNames() {
     std::vector<std::string> names;
-    for (const auto* list : {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(), &Gesture::singleFingerHolds(),
-                             &Gesture::twoFingerRegionalTaps(), &Gesture::threeFingerQuadrantDrags()}) {
+    for (const auto* list :
+         {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(), &Gesture::singleFingerHolds(),
+          &Gesture::twoFingerRegionalTaps(), &Gesture::threeFingerQuadrantDrags()}) {
         for (const Gesture& gesture : *list) names.push_back(gesture.name());
     }
     for (int fingers = 2; fingers <= 5; ++fingers) {
-        for (auto direction : Gesture::Direction::allCases()) names.push_back(Gesture::swipe(fingers, direction).name());
+        for (auto direction : Gesture::Direction::allCases())
+            names.push_back(Gesture::swipe(fingers, direction).name());
     }
     return names;
 }
@@ -67,7 +69,7 @@ void derive(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const bool withProfile = state.range(1) != 0;
     Program program;
-    program.store.reload();  // writes the default file, and with it the folder, as at a first launch
+    program.store.reload(); // writes the default file, and with it the folder, as at a first launch
     if (!program.store.save(configuration(size))) {
         state.SkipWithError("the configuration could not be saved");
         return;
@@ -83,7 +85,7 @@ BENCHMARK(derive)
     ->ArgNames({"assignments", "profile"})
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 } // namespace corvane
 

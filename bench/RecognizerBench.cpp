@@ -62,7 +62,7 @@ gesture_streams::Stream resting(int fingers) {
 gesture_streams::Stream twoFingersResting() { return resting(2); }
 gesture_streams::Stream fiveFingersResting() { return resting(5); }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(feedStream, taps, &gesture_streams::taps, false);
 BENCHMARK_CAPTURE(feedStream, swipes1, &oneFingerSwipes, false);

@@ -98,10 +98,15 @@ private:
                                    "\n",
                                    t, x, x + 0.1, x + 0.2);
         } else if (step == 50) {
-            length = std::snprintf(line, sizeof line, R"({"t": %.2f, "touches": []})" "\n", t);
+            length = std::snprintf(line, sizeof line,
+                                   R"({"t": %.2f, "touches": []})"
+                                   "\n",
+                                   t);
         } else {
             length = std::snprintf(line, sizeof line,
-                                   R"({"t": %.2f, "touches": [[0.4, 0.5, 0.6], [0.55, 0.5, 0.6]]})" "\n", t);
+                                   R"({"t": %.2f, "touches": [[0.4, 0.5, 0.6], [0.55, 0.5, 0.6]]})"
+                                   "\n",
+                                   t);
         }
         pending_.assign(line, static_cast<std::size_t>(length));
     }
@@ -139,8 +144,8 @@ void replayRecording(benchmark::State& state) {
         benchmark::DoNotOptimize(printed);
     }
     state.counters["frames"] = frames;
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames),
+                                                             benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_heap_MiB"] = static_cast<double>(peakAbove) / (1024.0 * 1024.0);
 }
 

@@ -13,8 +13,8 @@ namespace corvane {
 namespace platform {
 
 // What to start: an executable by its path, with its arguments passed as they are (no shell
-// of ours comes in between: a shell command is the executable shell() with "-c" and the text). The child inherits the program's environment, working directory and standard
-// streams, except standard error when it is captured.
+// of ours comes in between: a shell command is the executable shell() with "-c" and the text). The child inherits the
+// program's environment, working directory and standard streams, except standard error when it is captured.
 struct ProcessLaunch {
     std::filesystem::path executable;
     std::vector<std::string> arguments;

@@ -79,13 +79,9 @@ void Defaults::set(std::string_view key, PreferenceValue value) {
     preferences_->setValue(domain_, key, std::move(value));
 }
 
-void Defaults::remove(std::string_view key) {
-    preferences_->setValue(domain_, key, std::nullopt);
-}
+void Defaults::remove(std::string_view key) { preferences_->setValue(domain_, key, std::nullopt); }
 
-bool Defaults::synchronize() {
-    return preferences_->synchronize(domain_);
-}
+bool Defaults::synchronize() { return preferences_->synchronize(domain_); }
 
 } // namespace platform
 

@@ -174,9 +174,7 @@ bool FilePreferences::synchronize(std::string_view domain) {
     return take(name, state, readFile(name));
 }
 
-bool FilePreferences::canOpenSuite(std::string_view) {
-    return true;
-}
+bool FilePreferences::canOpenSuite(std::string_view) { return true; }
 
 } // namespace platform
 

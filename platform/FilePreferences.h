@@ -27,8 +27,7 @@ public:
     FilePreferences(Files& files, std::filesystem::path folder, Diagnostics& diagnostics);
 
     std::optional<PreferenceValue> value(std::string_view domain, std::string_view key) override;
-    void setValue(std::string_view domain, std::string_view key,
-                  std::optional<PreferenceValue> value) override;
+    void setValue(std::string_view domain, std::string_view key, std::optional<PreferenceValue> value) override;
     bool synchronize(std::string_view domain) override;
 
     // The file that holds a domain. Characters other than letters, digits, ".", "-" and "_"

@@ -22,9 +22,10 @@ public:
     static constexpr std::string_view hidLibraryPath = "/System/Library/Frameworks/IOKit.framework/IOKit";
     static constexpr std::string_view skyLightLibraryPath =
         "/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight";
-    static constexpr std::array<std::string_view, 5> hidFunctions = {
-        "IOHIDEventCreate", "IOHIDEventSetIntegerValue", "IOHIDEventSetFloatValue", "IOHIDEventGetFloatValue",
-        "IOHIDEventAppendEvent"};
+    static constexpr std::array<std::string_view, 5> hidFunctions = {"IOHIDEventCreate", "IOHIDEventSetIntegerValue",
+                                                                     "IOHIDEventSetFloatValue",
+                                                                     "IOHIDEventGetFloatValue",
+                                                                     "IOHIDEventAppendEvent"};
     static constexpr std::array<std::string_view, 2> skyLightFunctions = {"SLEventSetIOHIDEvent",
                                                                           "SLEventCopyIOHIDEvent"};
 

@@ -1,15 +1,15 @@
 #include "platform/LocalFiles.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -28,9 +28,7 @@ std::string curlyQuoted(const std::string& name) {
     return text;
 }
 
-std::string quoted(const fs::path& path) {
-    return curlyQuoted(path.filename().string());
-}
+std::string quoted(const fs::path& path) { return curlyQuoted(path.filename().string()); }
 
 std::string folderOf(const fs::path& path) {
     fs::path parent = path.parent_path();
@@ -176,9 +174,7 @@ fs::path LocalFiles::userHome() {
     return fs::current_path();
 }
 
-fs::path LocalFiles::homeDirectory() const {
-    return home_;
-}
+fs::path LocalFiles::homeDirectory() const { return home_; }
 
 fs::path LocalFiles::folder(Folder kind) const {
     const std::optional<fs::path>& given = kind == Folder::logs     ? folders_.logs
@@ -257,9 +253,10 @@ Status LocalFiles::writeAtomically(const fs::path& path, std::string_view conten
     struct stat existing {};
     bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (replacing && !S_ISREG(existing.st_mode)) {
-        return Error{"The file " + quoted(path) + " couldn\u2019t be saved because " +
-                     (S_ISDIR(existing.st_mode) ? std::string("a folder") : std::string("something other than a file")) +
-                     " has its name."};
+        return Error{
+            "The file " + quoted(path) + " couldn\u2019t be saved because " +
+            (S_ISDIR(existing.st_mode) ? std::string("a folder") : std::string("something other than a file")) +
+            " has its name."};
     }
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     // A name no one else would give a file, so that removing stale ones cannot hit a user's.

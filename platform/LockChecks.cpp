@@ -59,21 +59,15 @@ void LockChecks::assertNoLeafLockHeld(std::string_view entryPoint) {
     }
 }
 
-const CheckedMutex* LockChecks::leafLockHeldByCurrentThread() {
-    return leafHeld;
-}
+const CheckedMutex* LockChecks::leafLockHeldByCurrentThread() { return leafHeld; }
 
-void LockChecks::setLeafLockHeldByCurrentThread(const CheckedMutex* mutex) {
-    leafHeld = mutex;
-}
+void LockChecks::setLeafLockHeldByCurrentThread(const CheckedMutex* mutex) { leafHeld = mutex; }
 
 ScopedLockViolationReaction::ScopedLockViolationReaction(LockChecks::Reaction reaction) {
     LockChecks::setViolationReaction(std::move(reaction));
 }
 
-ScopedLockViolationReaction::~ScopedLockViolationReaction() {
-    LockChecks::setViolationReaction({});
-}
+ScopedLockViolationReaction::~ScopedLockViolationReaction() { LockChecks::setViolationReaction({}); }
 
 } // namespace platform
 

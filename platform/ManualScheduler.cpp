@@ -59,8 +59,7 @@ void ManualScheduler::schedulePost(std::function<void()> work) {
     enqueue(due, Entry{nullptr, std::move(work), 0});
 }
 
-void ManualScheduler::scheduleAfter(double seconds, std::shared_ptr<CancelState> state,
-                                    std::function<void()> work) {
+void ManualScheduler::scheduleAfter(double seconds, std::shared_ptr<CancelState> state, std::function<void()> work) {
     std::lock_guard guard(mutex_);
     queue_.emplace(Key{now_ + ticks(seconds), nextSequence_++}, Entry{std::move(state), std::move(work), 0});
 }

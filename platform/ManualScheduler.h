@@ -52,10 +52,8 @@ public:
 
 protected:
     void schedulePost(std::function<void()> work) override;
-    void scheduleAfter(double seconds, std::shared_ptr<CancelState> state,
-                       std::function<void()> work) override;
-    void scheduleRepeating(double interval, std::shared_ptr<CancelState> state,
-                           std::function<void()> work) override;
+    void scheduleAfter(double seconds, std::shared_ptr<CancelState> state, std::function<void()> work) override;
+    void scheduleRepeating(double interval, std::shared_ptr<CancelState> state, std::function<void()> work) override;
 
 private:
     struct Entry {
@@ -70,7 +68,7 @@ private:
 
     mutable std::mutex mutex_;
     std::int64_t now_;
-    std::int64_t timeOfDayOffset_ = 0;  // time of day minus uptime, in ticks
+    std::int64_t timeOfDayOffset_ = 0; // time of day minus uptime, in ticks
     std::uint64_t nextSequence_ = 0;
     std::map<Key, Entry> queue_;
     bool running_ = false;

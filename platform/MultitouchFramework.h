@@ -36,12 +36,12 @@ public:
     virtual bool load(std::string_view path) = 0;
 
     // The framework's functions, looked up by these names in the loaded framework.
-    virtual std::optional<CreateListFunction> deviceCreateList() = 0;                // "MTDeviceCreateList"
-    virtual std::optional<CallbackFunction> registerContactFrameCallback() = 0;      // "MTRegisterContactFrameCallback"
-    virtual std::optional<CallbackFunction> unregisterContactFrameCallback() = 0;    // "MTUnregisterContactFrameCallback"
-    virtual std::optional<StartFunction> deviceStart() = 0;                          // "MTDeviceStart"
-    virtual std::optional<StopFunction> deviceStop() = 0;                            // "MTDeviceStop"
-    virtual std::optional<IsBuiltInFunction> deviceIsBuiltIn() = 0;                  // "MTDeviceIsBuiltIn"
+    virtual std::optional<CreateListFunction> deviceCreateList() = 0;             // "MTDeviceCreateList"
+    virtual std::optional<CallbackFunction> registerContactFrameCallback() = 0;   // "MTRegisterContactFrameCallback"
+    virtual std::optional<CallbackFunction> unregisterContactFrameCallback() = 0; // "MTUnregisterContactFrameCallback"
+    virtual std::optional<StartFunction> deviceStart() = 0;                       // "MTDeviceStart"
+    virtual std::optional<StopFunction> deviceStop() = 0;                         // "MTDeviceStop"
+    virtual std::optional<IsBuiltInFunction> deviceIsBuiltIn() = 0;               // "MTDeviceIsBuiltIn"
 };
 
 } // namespace platform

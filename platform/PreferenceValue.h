@@ -27,8 +27,7 @@ public:
 
     PreferenceValue(bool value) : storage_(value) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    PreferenceValue(T value) : storage_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<T, bool>) PreferenceValue(T value) : storage_(static_cast<std::int64_t>(value)) {}
     PreferenceValue(double value) : storage_(value) {}
     PreferenceValue(float value) : storage_(static_cast<double>(value)) {}
     PreferenceValue(std::string value) : storage_(std::move(value)) {}
@@ -78,8 +77,7 @@ public:
 private:
     static std::optional<PreferenceValue> fromCheckedJson(const nlohmann::json& json);
 
-    std::variant<bool, std::int64_t, double, std::string, PreferenceData, PreferenceList,
-                 PreferenceDictionary>
+    std::variant<bool, std::int64_t, double, std::string, PreferenceData, PreferenceList, PreferenceDictionary>
         storage_;
 };
 

@@ -6,9 +6,7 @@ namespace corvane {
 
 namespace platform {
 
-Defaults Preferences::standard() {
-    return Defaults(*this, std::string(standardDomain));
-}
+Defaults Preferences::standard() { return Defaults(*this, std::string(standardDomain)); }
 
 std::optional<Defaults> Preferences::suite(std::string_view name) {
     if (name.empty() || name == standardDomain || name == anyApplication || !canOpenSuite(name)) {

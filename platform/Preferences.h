@@ -28,8 +28,7 @@ public:
     // The stored value, or none when the key has no value in the domain.
     virtual std::optional<PreferenceValue> value(std::string_view domain, std::string_view key) = 0;
     // Stores the value; none removes the key.
-    virtual void setValue(std::string_view domain, std::string_view key,
-                          std::optional<PreferenceValue> value) = 0;
+    virtual void setValue(std::string_view domain, std::string_view key, std::optional<PreferenceValue> value) = 0;
     // Makes the domain agree with its stored form: pending writes are stored and changes made
     // by others are read. False when that failed.
     virtual bool synchronize(std::string_view domain) = 0;

@@ -44,9 +44,7 @@ void WorkItem::cancel() const {
     }
 }
 
-bool WorkItem::isCancelled() const {
-    return state_ && state_->isCancelled();
-}
+bool WorkItem::isCancelled() const { return state_ && state_->isCancelled(); }
 
 void Timer::invalidate() const {
     if (state_) {
@@ -54,13 +52,9 @@ void Timer::invalidate() const {
     }
 }
 
-bool Timer::isValid() const {
-    return state_ && !state_->isCancelled();
-}
+bool Timer::isValid() const { return state_ && !state_->isCancelled(); }
 
-double Scheduler::clampedDelay(double seconds) {
-    return std::isnan(seconds) || seconds < 0 ? 0 : seconds;
-}
+double Scheduler::clampedDelay(double seconds) { return std::isnan(seconds) || seconds < 0 ? 0 : seconds; }
 
 double Scheduler::clampedInterval(double seconds) {
     return std::isnan(seconds) || seconds < minimumInterval ? minimumInterval : seconds;

@@ -83,10 +83,8 @@ public:
 
 protected:
     virtual void schedulePost(std::function<void()> work) = 0;
-    virtual void scheduleAfter(double seconds, std::shared_ptr<CancelState> state,
-                               std::function<void()> work) = 0;
-    virtual void scheduleRepeating(double interval, std::shared_ptr<CancelState> state,
-                                   std::function<void()> work) = 0;
+    virtual void scheduleAfter(double seconds, std::shared_ptr<CancelState> state, std::function<void()> work) = 0;
+    virtual void scheduleRepeating(double interval, std::shared_ptr<CancelState> state, std::function<void()> work) = 0;
 };
 
 } // namespace platform

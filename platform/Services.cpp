@@ -39,89 +39,47 @@ T& require(T* service, const char* what) {
 
 } // namespace
 
-Scheduler& Services::requireScheduler() const {
-    return require(scheduler, "the scheduler");
-}
+Scheduler& Services::requireScheduler() const { return require(scheduler, "the scheduler"); }
 
-Preferences& Services::requirePreferences() const {
-    return require(preferences, "the preferences");
-}
+Preferences& Services::requirePreferences() const { return require(preferences, "the preferences"); }
 
-Files& Services::requireFiles() const {
-    return require(files, "the file system");
-}
+Files& Services::requireFiles() const { return require(files, "the file system"); }
 
-Diagnostics& Services::requireDiagnostics() const {
-    return require(diagnostics, "the diagnostics");
-}
+Diagnostics& Services::requireDiagnostics() const { return require(diagnostics, "the diagnostics"); }
 
-Workspace& Services::requireWorkspace() const {
-    return require(workspace, "the workspace");
-}
+Workspace& Services::requireWorkspace() const { return require(workspace, "the workspace"); }
 
-Accessibility& Services::requireAccessibility() const {
-    return require(accessibility, "the accessibility interface");
-}
+Accessibility& Services::requireAccessibility() const { return require(accessibility, "the accessibility interface"); }
 
-WindowServer& Services::requireWindowServer() const {
-    return require(windowServer, "the window server");
-}
+WindowServer& Services::requireWindowServer() const { return require(windowServer, "the window server"); }
 
-Screens& Services::requireScreens() const {
-    return require(screens, "the screen list");
-}
+Screens& Services::requireScreens() const { return require(screens, "the screen list"); }
 
-MultitouchFramework& Services::requireMultitouch() const {
-    return require(multitouch, "the multitouch framework");
-}
+MultitouchFramework& Services::requireMultitouch() const { return require(multitouch, "the multitouch framework"); }
 
-EventServices& Services::requireEvents() const {
-    return require(events, "event posting");
-}
+EventServices& Services::requireEvents() const { return require(events, "event posting"); }
 
-InputMonitoring& Services::requireInputMonitoring() const {
-    return require(inputMonitoring, "input monitoring");
-}
+InputMonitoring& Services::requireInputMonitoring() const { return require(inputMonitoring, "input monitoring"); }
 
-Dock& Services::requireDock() const {
-    return require(dock, "the Dock");
-}
+Dock& Services::requireDock() const { return require(dock, "the Dock"); }
 
-PowerManagement& Services::requirePower() const {
-    return require(power, "the power manager");
-}
+PowerManagement& Services::requirePower() const { return require(power, "the power manager"); }
 
-Haptics& Services::requireHaptics() const {
-    return require(haptics, "haptic feedback");
-}
+Haptics& Services::requireHaptics() const { return require(haptics, "haptic feedback"); }
 
-ChildProcesses& Services::requireProcesses() const {
-    return require(processes, "child processes");
-}
+ChildProcesses& Services::requireProcesses() const { return require(processes, "child processes"); }
 
-IORegistry& Services::requireRegistry() const {
-    return require(registry, "the I/O registry");
-}
+IORegistry& Services::requireRegistry() const { return require(registry, "the I/O registry"); }
 
-SystemInfo& Services::requireSystemInfo() const {
-    return require(systemInfo, "the system information");
-}
+SystemInfo& Services::requireSystemInfo() const { return require(systemInfo, "the system information"); }
 
-Microphone& Services::requireMicrophone() const {
-    return require(microphone, "the microphone");
-}
+Microphone& Services::requireMicrophone() const { return require(microphone, "the microphone"); }
 
-Sound& Services::requireSound() const {
-    return require(sound, "the system sound");
-}
+Sound& Services::requireSound() const { return require(sound, "the system sound"); }
 
-HotKeyService& Services::requireHotKeys() const {
-    return require(hotKeys, "the hot-key service");
-}
+HotKeyService& Services::requireHotKeys() const { return require(hotKeys, "the hot-key service"); }
 
-WindowCapture& Services::requireWindowCapture() const {
-    return require(windowCapture, "window capture");
-}
+WindowCapture& Services::requireWindowCapture() const { return require(windowCapture, "window capture"); }
 
 Pointer& Services::requirePointer() const { return require(pointer, "the mouse pointer"); }
 
@@ -129,13 +87,9 @@ WindowScreenshots& Services::requireWindowScreenshots() const {
     return require(windowScreenshots, "window screenshots");
 }
 
-void Services::install(const Services& services) {
-    current.store(keep(services), std::memory_order_release);
-}
+void Services::install(const Services& services) { current.store(keep(services), std::memory_order_release); }
 
-void Services::uninstall() {
-    current.store(nullptr, std::memory_order_release);
-}
+void Services::uninstall() { current.store(nullptr, std::memory_order_release); }
 
 const Services& Services::installed() {
     const Services* services = current.load(std::memory_order_acquire);
@@ -145,9 +99,7 @@ const Services& Services::installed() {
     return *services;
 }
 
-bool Services::isInstalled() {
-    return current.load(std::memory_order_acquire) != nullptr;
-}
+bool Services::isInstalled() { return current.load(std::memory_order_acquire) != nullptr; }
 
 ScopedServices::ScopedServices(const Services& services) : hadPrevious_(Services::isInstalled()) {
     if (hadPrevious_) {

@@ -40,7 +40,7 @@ Result<std::int64_t> readInt64(const Value& value, std::string_view key) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
     if (const auto* number = std::get_if<double>(&value)) {
         // "250.0" is still a whole number.
-        constexpr double limit = 9223372036854775808.0;  // 2^63
+        constexpr double limit = 9223372036854775808.0; // 2^63
         if (*number == std::trunc(*number) && *number >= -limit && *number < limit) {
             return static_cast<std::int64_t>(*number);
         }
@@ -72,28 +72,28 @@ Result<Uuid> readLayout(const Value& value, std::string_view key) {
 // A JSON value as a record's member meets it.
 Value memberValue(const json& value) {
     switch (value.type()) {
-        case json::value_t::boolean:
-            return value.get<bool>();
-        case json::value_t::number_integer:
-            return value.get<std::int64_t>();
-        case json::value_t::number_unsigned:
-            return value.get<std::uint64_t>();
-        case json::value_t::number_float:
-            return value.get<double>();
-        case json::value_t::string:
-            return value.get<std::string>();
-        case json::value_t::object:
-        case json::value_t::array:
-        case json::value_t::binary:
-            return Action::Composite{};
-        case json::value_t::null:
-        case json::value_t::discarded:
-            break;
+    case json::value_t::boolean:
+        return value.get<bool>();
+    case json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case json::value_t::number_float:
+        return value.get<double>();
+    case json::value_t::string:
+        return value.get<std::string>();
+    case json::value_t::object:
+    case json::value_t::array:
+    case json::value_t::binary:
+        return Action::Composite{};
+    case json::value_t::null:
+    case json::value_t::discarded:
+        break;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> Action::appURL(const BundleLookup& urlForApplication) const {
     if (appBundleID && urlForApplication) {

@@ -22,17 +22,17 @@ namespace corvane {
 // so an absent field differs from false or an empty text. Build one with designated
 // initializers: Action{.keys = "cmd+c"}.
 struct Action {
-    std::optional<std::string> keys{};            // key combo text, e.g. "cmd+space"
-    std::optional<std::string> shell{};           // shell command line
-    std::optional<std::string> app{};             // file-system path of an application to open
-    std::optional<bool> closeApps{};              // true: the closeApps kind
-    std::optional<DesktopDirection> desktop{};    // previous or next desktop
-    std::optional<ActionKind> preset{};           // the kind, when no other field tells it
-    std::optional<std::string> appBundleID{};     // application to open; preferred over `app`
-    std::optional<bool> inheritDefault{};         // profile entry deferring to the global one
-    std::optional<std::int64_t> repeatMilliseconds{};  // shortcut-loop interval
-    std::optional<bool> repeatWhileTouching{};    // shortcut loop runs only while touching
-    std::optional<Uuid> layoutID{};               // saved window layout to restore
+    std::optional<std::string> keys{};                // key combo text, e.g. "cmd+space"
+    std::optional<std::string> shell{};               // shell command line
+    std::optional<std::string> app{};                 // file-system path of an application to open
+    std::optional<bool> closeApps{};                  // true: the closeApps kind
+    std::optional<DesktopDirection> desktop{};        // previous or next desktop
+    std::optional<ActionKind> preset{};               // the kind, when no other field tells it
+    std::optional<std::string> appBundleID{};         // application to open; preferred over `app`
+    std::optional<bool> inheritDefault{};             // profile entry deferring to the global one
+    std::optional<std::int64_t> repeatMilliseconds{}; // shortcut-loop interval
+    std::optional<bool> repeatWhileTouching{};        // shortcut loop runs only while touching
+    std::optional<Uuid> layoutID{};                   // saved window layout to restore
 
     friend bool operator==(const Action&, const Action&) = default;
 
@@ -63,11 +63,17 @@ struct Action {
     // unsigned beyond the signed range), another number, a text, or an object or array.
     using MemberValue = std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Composite>;
     // The members a record reads, in the order they are read.
-    static constexpr std::array<std::string_view, 11> memberNames{
-        "keys",        "shell",          "app",
-        "closeApps",   "desktop",        "preset",
-        "appBundleID", "inheritDefault", "repeatMilliseconds",
-        "repeatWhileTouching", "layoutID"};
+    static constexpr std::array<std::string_view, 11> memberNames{"keys",
+                                                                  "shell",
+                                                                  "app",
+                                                                  "closeApps",
+                                                                  "desktop",
+                                                                  "preset",
+                                                                  "appBundleID",
+                                                                  "inheritDefault",
+                                                                  "repeatMilliseconds",
+                                                                  "repeatWhileTouching",
+                                                                  "layoutID"};
     // The value of each of memberNames, or none when the object lacks it.
     using Members = std::array<std::optional<MemberValue>, memberNames.size()>;
     // The record of an object with these members, read as fromJson reads it.

@@ -13,7 +13,7 @@ struct KindInfo {
     std::string_view rawValue;
     std::string_view label;
     std::string_view symbol;
-    std::string_view presetShortcut;  // empty: none
+    std::string_view presetShortcut; // empty: none
 };
 
 // Indexed by ActionKind::Value.
@@ -61,11 +61,10 @@ constexpr std::array<KindInfo, ActionKind::count> kindTable{{
 const KindInfo& info(ActionKind kind) { return kindTable[static_cast<ActionKind::Value>(kind)]; }
 
 bool isAppsLauncher(const std::string& path) {
-    return path == "/System/Applications/Apps.app" ||
-           path == "/System/Applications/Launchpad.app";
+    return path == "/System/Applications/Apps.app" || path == "/System/Applications/Launchpad.app";
 }
 
-}  // namespace
+} // namespace
 
 std::string_view ActionKind::rawValue() const { return info(*this).rawValue; }
 std::string_view ActionKind::label() const { return info(*this).label; }
@@ -87,14 +86,14 @@ std::optional<ActionKind> ActionKind::fromRawValue(std::string_view rawValue) {
 const std::array<ActionKind, ActionKind::count>& ActionKind::allCases() {
     static const std::array<ActionKind, count> cases = []<std::size_t... i>(std::index_sequence<i...>) {
         return std::array<ActionKind, count>{ActionKind(static_cast<Value>(i))...};
-    }(std::make_index_sequence<count>());
+    }
+    (std::make_index_sequence<count>());
     return cases;
 }
 
 ActionKind ActionKind::of(const Action& action) {
     if (action.preset) return *action.preset;
-    if (action.desktop) return *action.desktop == DesktopDirection::previous ? previousDesktop
-                                                                             : nextDesktop;
+    if (action.desktop) return *action.desktop == DesktopDirection::previous ? previousDesktop : nextDesktop;
     if (action.closeApps.value_or(false)) return closeApps;
     if (action.keys) return keys;
     if (action.app) return isAppsLauncher(*action.app) ? showApps : app;
@@ -102,9 +101,7 @@ ActionKind ActionKind::of(const Action& action) {
     return none;
 }
 
-ActionKind ActionKind::of(const std::optional<Action>& action) {
-    return action ? of(*action) : ActionKind(none);
-}
+ActionKind ActionKind::of(const std::optional<Action>& action) { return action ? of(*action) : ActionKind(none); }
 
 ActionKind ActionKind::forExecution(const Action& action) {
     ActionKind shown = of(action);

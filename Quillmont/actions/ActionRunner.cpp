@@ -50,7 +50,7 @@ std::optional<std::string> comboText(const Action& action) {
     return action.keys;
 }
 
-}  // namespace
+} // namespace
 
 ActionRunner::ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys,
                            AllApplications& allApplications)
@@ -192,7 +192,8 @@ void ActionRunner::openApplication(const Action& action, const std::string& gest
     workspace_.openApplication(*url, platform::OpenConfiguration{},
                                [&diagnostics = diagnostics_, gesture](Result<platform::RunningApplication> opened) {
                                    if (!opened) {
-                                       diagnostics.line("open app failed for " + gesture + ": " + opened.error().description);
+                                       diagnostics.line("open app failed for " + gesture + ": " +
+                                                        opened.error().description);
                                    }
                                });
 }
@@ -211,7 +212,8 @@ void ActionRunner::quit(const std::optional<platform::RunningApplication>& front
 
 void ActionRunner::autoScroll(bool up, const std::optional<platform::RunningApplication>& frontmost) {
     bool companion = defaults_.boolValue("useBrowserScrollCompanion") && frontmost && frontmost->bundleIdentifier &&
-                     std::ranges::find(browserCompanionApps, *frontmost->bundleIdentifier) != std::end(browserCompanionApps) &&
+                     std::ranges::find(browserCompanionApps, *frontmost->bundleIdentifier) !=
+                         std::end(browserCompanionApps) &&
                      isFrontmost(frontmost);
     if (companion) {
         // The browser's companion scrolls; it listens for these shortcuts.

@@ -29,13 +29,19 @@ class ActionRunner {
 public:
     // Browsers whose scroll companion takes over auto scroll by a shortcut.
     static constexpr const char* browserCompanionApps[] = {
-        "com.apple.Safari",          "com.apple.SafariTechnologyPreview",
-        "com.brave.Browser",         "com.google.Chrome",
-        "com.google.Chrome.canary",  "org.mozilla.firefox",
+        "com.apple.Safari",
+        "com.apple.SafariTechnologyPreview",
+        "com.brave.Browser",
+        "com.google.Chrome",
+        "com.google.Chrome.canary",
+        "org.mozilla.firefox",
         "org.mozilla.firefoxdeveloperedition",
-        "com.operasoftware.Opera",   "com.operasoftware.OperaGX",
-        "com.microsoft.edgemac",     "com.vivaldi.Vivaldi",
-        "company.thebrowser.Browser", "app.zen-browser.zen",
+        "com.operasoftware.Opera",
+        "com.operasoftware.OperaGX",
+        "com.microsoft.edgemac",
+        "com.vivaldi.Vivaldi",
+        "company.thebrowser.Browser",
+        "app.zen-browser.zen",
         "org.chromium.Chromium",
     };
 
@@ -56,8 +62,8 @@ public:
 private:
     // The three ways of posting a key combination.
     enum class Posting {
-        systemState,    // as if typed, for shortcuts the system answers
-        toApplication,  // to the application whose profile assigned it
+        systemState,   // as if typed, for shortcuts the system answers
+        toApplication, // to the application whose profile assigned it
         plain,
     };
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double applicationTimeout = 0.15;
 
-}  // namespace
+} // namespace
 
 AllApplications::AllApplications(Store& store, const platform::Services& services)
     : store_(store),
@@ -39,7 +39,8 @@ void AllApplications::closeAll(const std::string& gesture) {
             auto element = accessibility_.applicationElement(application.processIdentifier);
             (void)accessibility_.setMessagingTimeout(element, applicationTimeout);
             for (auto window : reader.elements(element, "AXWindows")) {
-                if (auto button = reader.element(window, "AXCloseButton")) (void)accessibility_.performAction(*button, "AXPress");
+                if (auto button = reader.element(window, "AXCloseButton"))
+                    (void)accessibility_.performAction(*button, "AXPress");
             }
             continue;
         }
@@ -81,7 +82,8 @@ void AllApplications::minimizeWindows(const std::vector<std::int32_t>& processId
 
             if (accessibility_.setAttributeValue(window, "AXMinimized", true) != platform::AXError::success) continue;
             auto& minimized = store_.windowsMinimizedByCorvane();
-            std::erase_if(minimized, [&](const WindowManager::MinimizedWindow& known) { return known.element == window; });
+            std::erase_if(minimized,
+                          [&](const WindowManager::MinimizedWindow& known) { return known.element == window; });
             minimized.push_back({window, id, display});
         }
     }

@@ -56,7 +56,8 @@ void AutoScroller::tick(Run& run) {
         run.bar = scrollBar(frontmost->processIdentifier);
         if (!run.bar) {
             stop();
-            store_.setAutoScrollStatus("This window doesn\u2019t expose a scrollbar Corvane can control in the background.");
+            store_.setAutoScrollStatus(
+                "This window doesn\u2019t expose a scrollbar Corvane can control in the background.");
             return;
         }
     }
@@ -71,7 +72,7 @@ void AutoScroller::tick(Run& run) {
     if (std::isnan(next) || next < 0) next = 0;
     if (next > 1) next = 1;
     if (next == *current) {
-        stop();  // the end of the document
+        stop(); // the end of the document
         return;
     }
     if (accessibility_.setAttributeValue(*run.bar, "AXValue", next) != platform::AXError::success) stop();

@@ -17,7 +17,8 @@ namespace {
 using json = nlohmann::json;
 
 // The system's text for data that is not what it should be.
-constexpr std::string_view notInTheCorrectFormat = "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
+constexpr std::string_view notInTheCorrectFormat =
+    "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
 
 bool dropped(const std::string& key) {
     return key.starts_with("app-launch:") || gestureOf(key).starts_with("1-triangle-");
@@ -216,7 +217,7 @@ std::string encodeMap(const ActionMap& actions, const Edit* edit) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 const std::string_view defaultText =
     "{\n"
@@ -257,6 +258,6 @@ std::string gestureOf(std::string_view key) {
     return std::string(last);
 }
 
-}  // namespace ConfigurationFile
+} // namespace ConfigurationFile
 
 } // namespace corvane

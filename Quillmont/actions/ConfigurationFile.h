@@ -45,6 +45,6 @@ std::string encodeEdited(const ActionMap& actions, std::string_view key, const A
 // ":"-separated part.
 std::string gestureOf(std::string_view key);
 
-}  // namespace ConfigurationFile
+} // namespace ConfigurationFile
 
 } // namespace corvane

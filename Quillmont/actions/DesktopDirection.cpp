@@ -2,9 +2,7 @@
 
 namespace corvane {
 
-std::string_view DesktopDirection::rawValue() const {
-    return value_ == previous ? "previous" : "next";
-}
+std::string_view DesktopDirection::rawValue() const { return value_ == previous ? "previous" : "next"; }
 
 std::optional<DesktopDirection> DesktopDirection::fromRawValue(std::string_view rawValue) {
     if (rawValue == "previous") return DesktopDirection(previous);

@@ -1,8 +1,8 @@
 #include "Quillmont/actions/GesturePerformer.h"
 
 #include "Quillmont/actions/Action.h"
-#include "Quillmont/actions/ActionRunner.h"
 #include "Quillmont/actions/ActionFeedback.h"
+#include "Quillmont/actions/ActionRunner.h"
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/Hotkeys.h"
@@ -25,7 +25,7 @@ std::string applicationName(std::string path) {
     return std::filesystem::path(path).stem().string();
 }
 
-}  // namespace
+} // namespace
 
 GesturePerformer::GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys,
                                    ActionFeedback& feedback)
@@ -47,7 +47,8 @@ void GesturePerformer::perform(const std::string& trigger, std::optional<ActionK
     auto profile = store_.probes().gestureProfileID(frontmost);
     // Over a desktop that Show Desktop has cleared, the spread would only fight the system's own
     // animation back.
-    if (trigger == Gesture::fiveFingerSpread.fixedName() && !profile && store_.probes().desktopHasDisplacedWindows()) return;
+    if (trigger == Gesture::fiveFingerSpread.fixedName() && !profile && store_.probes().desktopHasDisplacedWindows())
+        return;
 
     std::optional<Action> record;
     if (store_.restoresDesktop(trigger, profile)) {

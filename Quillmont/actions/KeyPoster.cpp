@@ -28,7 +28,7 @@ constexpr std::array<ModifierKey, 4> modifierKeys = {{
 
 bool isArrowKey(std::uint16_t keyCode) { return keyCode >= 123 && keyCode <= 126; }
 
-}  // namespace
+} // namespace
 
 KeyPoster::KeyPoster(platform::EventServices& events, platform::Scheduler& scheduler)
     : events_(events), scheduler_(scheduler) {}
@@ -81,7 +81,8 @@ void KeyPoster::postToApplication(const KeyCombo& combo, std::int32_t processIde
     const auto target = EventTarget::process(processIdentifier);
     post(source, {.keyCode = combo.keyCode, .down = true, .flags = combo.flags}, target);
     scheduler_.after(applicationKeyUpDelay, lifetime_.guard([combo, target](KeyPoster& poster) {
-        poster.post(EventSourceState::hidSystemState, {.keyCode = combo.keyCode, .down = false, .flags = combo.flags}, target);
+        poster.post(EventSourceState::hidSystemState, {.keyCode = combo.keyCode, .down = false, .flags = combo.flags},
+                    target);
     }));
 }
 

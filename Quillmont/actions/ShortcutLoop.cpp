@@ -23,8 +23,8 @@ ShortcutLoop::~ShortcutLoop() {
 }
 
 double ShortcutLoop::interval(std::optional<std::int64_t> repeatMilliseconds) {
-    std::int64_t milliseconds =
-        repeatMilliseconds ? std::clamp(*repeatMilliseconds, minimumInterval, maximumInterval) : defaultInterval;
+    std::int64_t milliseconds = repeatMilliseconds ? std::clamp(*repeatMilliseconds, minimumInterval, maximumInterval)
+                                                   : defaultInterval;
     return static_cast<double>(milliseconds) / 1000.0;
 }
 
@@ -96,7 +96,10 @@ void ShortcutLoop::stop() {
 void ShortcutLoop::postKey(const KeyCombo& combo, bool down, bool autorepeat, std::optional<std::int32_t> toProcess) {
     auto target = toProcess ? platform::EventTarget::process(*toProcess) : platform::EventTarget::hidEventTap();
     keys_.post(platform::EventSourceState::hidSystemState,
-               {.keyCode = combo.keyCode, .down = down, .flags = KeyPoster::flagsWithArrowBits(combo), .autorepeat = autorepeat},
+               {.keyCode = combo.keyCode,
+                .down = down,
+                .flags = KeyPoster::flagsWithArrowBits(combo),
+                .autorepeat = autorepeat},
                target);
 }
 

@@ -30,11 +30,11 @@ class ShortcutLoop {
 public:
     // The running loop.
     struct State {
-        std::string gesture;                          // the gesture that started it
-        std::int32_t pid = 0;                         // the target application's process
-        std::optional<platform::MultitouchDevice> device;  // whose lift ends a held loop
+        std::string gesture;                              // the gesture that started it
+        std::int32_t pid = 0;                             // the target application's process
+        std::optional<platform::MultitouchDevice> device; // whose lift ends a held loop
         platform::Timer timer;
-        std::optional<KeyCombo> heldKey;              // held down while touching
+        std::optional<KeyCombo> heldKey; // held down while touching
     };
 
     // Intervals in milliseconds: without one, and the range one is clamped to.
@@ -48,8 +48,7 @@ public:
     ShortcutLoop& operator=(const ShortcutLoop&) = delete;
 
     // Starts the record's loop for the application, or stops the loop when it is this gesture's.
-    void start(const Action& action, const std::string& gesture,
-               const std::optional<platform::RunningApplication>& app,
+    void start(const Action& action, const std::string& gesture, const std::optional<platform::RunningApplication>& app,
                std::optional<platform::MultitouchDevice> touchingDevice);
     // Ends the running loop (releasing a held key); nothing when none runs.
     void stop();

@@ -70,7 +70,7 @@ bool usableSwipeDistance(double value) {
     return std::isfinite(value) && value >= 0.06 - slack && value <= 0.24 + slack;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
 
@@ -87,7 +87,8 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       workspace_(services.requireWorkspace()),
       pipeline_(pipeline),
       probes_(services),
-      configURL_(files_.folder(platform::Files::Folder::applicationSupport) / ConfigurationFile::applicationSupportPath),
+      configURL_(files_.folder(platform::Files::Folder::applicationSupport) /
+                 ConfigurationFile::applicationSupportPath),
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
@@ -183,9 +184,13 @@ void Store::assignPersistent(Field field, T& member, T value) {
 
 // ---- Settings
 
-void Store::setShowGestureFeedback(bool value) { assignPersistent(Field::showGestureFeedback, showGestureFeedback_, value); }
+void Store::setShowGestureFeedback(bool value) {
+    assignPersistent(Field::showGestureFeedback, showGestureFeedback_, value);
+}
 void Store::setGestureHaptics(bool value) { assignPersistent(Field::gestureHaptics, gestureHaptics_, value); }
-void Store::setGestureHapticPulses(std::int64_t value) { assignPersistent(Field::gestureHapticPulses, gestureHapticPulses_, value); }
+void Store::setGestureHapticPulses(std::int64_t value) {
+    assignPersistent(Field::gestureHapticPulses, gestureHapticPulses_, value);
+}
 
 void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
     assign(Field::savedWindowLayouts, savedWindowLayouts_, std::move(value));
@@ -194,11 +199,21 @@ void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
 
 void Store::setLentoraEnabled(bool value) { assignPersistent(Field::lentoraEnabled, lentoraEnabled_, value); }
 void Store::setLentoraAutoTile(bool value) { assignPersistent(Field::lentoraAutoTile, lentoraAutoTile_, value); }
-void Store::setLentoraAutoTileSecondary(bool value) { assignPersistent(Field::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value); }
-void Store::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) { assignPersistent(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value); }
-void Store::setLentoraPrimaryLimit(std::int64_t value) { assignPersistent(Field::lentoraPrimaryLimit, lentoraPrimaryLimit_, value); }
-void Store::setLentoraSecondaryRows(std::int64_t value) { assignPersistent(Field::lentoraSecondaryRows, lentoraSecondaryRows_, value); }
-void Store::setLentoraSecondaryColumns(std::int64_t value) { assignPersistent(Field::lentoraSecondaryColumns, lentoraSecondaryColumns_, value); }
+void Store::setLentoraAutoTileSecondary(bool value) {
+    assignPersistent(Field::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value);
+}
+void Store::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) {
+    assignPersistent(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value);
+}
+void Store::setLentoraPrimaryLimit(std::int64_t value) {
+    assignPersistent(Field::lentoraPrimaryLimit, lentoraPrimaryLimit_, value);
+}
+void Store::setLentoraSecondaryRows(std::int64_t value) {
+    assignPersistent(Field::lentoraSecondaryRows, lentoraSecondaryRows_, value);
+}
+void Store::setLentoraSecondaryColumns(std::int64_t value) {
+    assignPersistent(Field::lentoraSecondaryColumns, lentoraSecondaryColumns_, value);
+}
 
 void Store::setListenForSnaps(bool value) { assignPersistent(Field::listenForSnaps, listenForSnaps_, value); }
 
@@ -208,12 +223,22 @@ void Store::setShowTrackpadOverlay(bool value) {
     defaults_.set(name(Field::showTrackpadOverlay), value);
 }
 
-void Store::setShowDockHoverPreviews(bool value) { assignPersistent(Field::showDockHoverPreviews, showDockHoverPreviews_, value); }
-void Store::setShowDockBrowserTabs(bool value) { assignPersistent(Field::showDockBrowserTabs, showDockBrowserTabs_, value); }
+void Store::setShowDockHoverPreviews(bool value) {
+    assignPersistent(Field::showDockHoverPreviews, showDockHoverPreviews_, value);
+}
+void Store::setShowDockBrowserTabs(bool value) {
+    assignPersistent(Field::showDockBrowserTabs, showDockBrowserTabs_, value);
+}
 void Store::setShowDemoOverlay(bool value) { assignPersistent(Field::showDemoOverlay, showDemoOverlay_, value); }
-void Store::setShowQuadrantWindowPreview(bool value) { assignPersistent(Field::showQuadrantWindowPreview, showQuadrantWindowPreview_, value); }
-void Store::setAnimateSystemPinches(bool value) { assignPersistent(Field::animateSystemPinches, animateSystemPinches_, value); }
-void Store::setPauseGesturesWhileTyping(bool value) { assignPersistent(Field::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value); }
+void Store::setShowQuadrantWindowPreview(bool value) {
+    assignPersistent(Field::showQuadrantWindowPreview, showQuadrantWindowPreview_, value);
+}
+void Store::setAnimateSystemPinches(bool value) {
+    assignPersistent(Field::animateSystemPinches, animateSystemPinches_, value);
+}
+void Store::setPauseGesturesWhileTyping(bool value) {
+    assignPersistent(Field::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value);
+}
 void Store::setPalmDetection(bool value) { assignPersistent(Field::palmDetection, palmDetection_, value); }
 void Store::setEdgeDetection(bool value) { assignPersistent(Field::edgeDetection, edgeDetection_, value); }
 
@@ -225,16 +250,26 @@ void Store::setSwipeDistance(double value) {
 
 // ---- Status and run-time state
 
-void Store::setConfigError(std::optional<std::string> value) { assign(Field::configError, configError_, std::move(value)); }
-void Store::setSleepStatus(std::optional<std::string> value) { assign(Field::sleepStatus, sleepStatus_, std::move(value)); }
+void Store::setConfigError(std::optional<std::string> value) {
+    assign(Field::configError, configError_, std::move(value));
+}
+void Store::setSleepStatus(std::optional<std::string> value) {
+    assign(Field::sleepStatus, sleepStatus_, std::move(value));
+}
 void Store::setDeviceCount(std::int64_t value) { assign(Field::deviceCount, deviceCount_, value); }
 void Store::setIsAutoScrolling(bool value) { assign(Field::isAutoScrolling, isAutoScrolling_, value); }
-void Store::setAutoScrollStatus(std::optional<std::string> value) { assign(Field::autoScrollStatus, autoScrollStatus_, std::move(value)); }
+void Store::setAutoScrollStatus(std::optional<std::string> value) {
+    assign(Field::autoScrollStatus, autoScrollStatus_, std::move(value));
+}
 void Store::setGesturesPaused(bool value) { assign(Field::gesturesPaused, gesturesPaused_, value); }
 void Store::setLentoraStatus(std::string value) { assign(Field::lentoraStatus, lentoraStatus_, std::move(value)); }
-void Store::setSnapStatus(std::optional<std::string> value) { assign(Field::snapStatus, snapStatus_, std::move(value)); }
+void Store::setSnapStatus(std::optional<std::string> value) {
+    assign(Field::snapStatus, snapStatus_, std::move(value));
+}
 void Store::setMoveTrackpadOverlay(bool value) { assign(Field::moveTrackpadOverlay, moveTrackpadOverlay_, value); }
-void Store::setIsShortcutLoopRunning(bool value) { assign(Field::isShortcutLoopRunning, isShortcutLoopRunning_, value); }
+void Store::setIsShortcutLoopRunning(bool value) {
+    assign(Field::isShortcutLoopRunning, isShortcutLoopRunning_, value);
+}
 
 void Store::setLastGesture(std::optional<std::string> value) {
     assign(Field::lastGesture, lastGesture_, std::move(value));
@@ -242,7 +277,9 @@ void Store::setLastGesture(std::optional<std::string> value) {
 }
 
 void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
-void Store::setTypingMonitorAvailable(bool value) { assign(Field::typingMonitorAvailable, typingMonitorAvailable_, value); }
+void Store::setTypingMonitorAvailable(bool value) {
+    assign(Field::typingMonitorAvailable, typingMonitorAvailable_, value);
+}
 
 // ---- Assignments and the configuration file
 

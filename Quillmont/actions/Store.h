@@ -49,42 +49,42 @@ struct Services;
 
 // The observable fields of the store, in declaration order: the one list from which the
 // field enumeration, its count and the field names are generated.
-#define CORVANE_STORE_FIELDS(FIELD) \
-    FIELD(actions) \
-    FIELD(configError) \
-    FIELD(sleepStatus) \
-    FIELD(deviceCount) \
-    FIELD(isAutoScrolling) \
-    FIELD(autoScrollStatus) \
-    FIELD(gesturesPaused) \
-    FIELD(showGestureFeedback) \
-    FIELD(gestureHaptics) \
-    FIELD(gestureHapticPulses) \
-    FIELD(savedWindowLayouts) \
-    FIELD(lentoraEnabled) \
-    FIELD(lentoraAutoTile) \
-    FIELD(lentoraAutoTileSecondary) \
+#define CORVANE_STORE_FIELDS(FIELD)  \
+    FIELD(actions)                   \
+    FIELD(configError)               \
+    FIELD(sleepStatus)               \
+    FIELD(deviceCount)               \
+    FIELD(isAutoScrolling)           \
+    FIELD(autoScrollStatus)          \
+    FIELD(gesturesPaused)            \
+    FIELD(showGestureFeedback)       \
+    FIELD(gestureHaptics)            \
+    FIELD(gestureHapticPulses)       \
+    FIELD(savedWindowLayouts)        \
+    FIELD(lentoraEnabled)            \
+    FIELD(lentoraAutoTile)           \
+    FIELD(lentoraAutoTileSecondary)  \
     FIELD(lentoraPrimaryTilingStyle) \
-    FIELD(lentoraPrimaryLimit) \
-    FIELD(lentoraSecondaryRows) \
-    FIELD(lentoraSecondaryColumns) \
-    FIELD(lentoraStatus) \
-    FIELD(listenForSnaps) \
-    FIELD(snapStatus) \
-    FIELD(showTrackpadOverlay) \
-    FIELD(showDockHoverPreviews) \
-    FIELD(showDockBrowserTabs) \
-    FIELD(showDemoOverlay) \
-    FIELD(moveTrackpadOverlay) \
+    FIELD(lentoraPrimaryLimit)       \
+    FIELD(lentoraSecondaryRows)      \
+    FIELD(lentoraSecondaryColumns)   \
+    FIELD(lentoraStatus)             \
+    FIELD(listenForSnaps)            \
+    FIELD(snapStatus)                \
+    FIELD(showTrackpadOverlay)       \
+    FIELD(showDockHoverPreviews)     \
+    FIELD(showDockBrowserTabs)       \
+    FIELD(showDemoOverlay)           \
+    FIELD(moveTrackpadOverlay)       \
     FIELD(showQuadrantWindowPreview) \
-    FIELD(isShortcutLoopRunning) \
-    FIELD(lastGesture) \
-    FIELD(flashing) \
-    FIELD(animateSystemPinches) \
-    FIELD(pauseGesturesWhileTyping) \
-    FIELD(typingMonitorAvailable) \
-    FIELD(palmDetection) \
-    FIELD(edgeDetection) \
+    FIELD(isShortcutLoopRunning)     \
+    FIELD(lastGesture)               \
+    FIELD(flashing)                  \
+    FIELD(animateSystemPinches)      \
+    FIELD(pauseGesturesWhileTyping)  \
+    FIELD(typingMonitorAvailable)    \
+    FIELD(palmDetection)             \
+    FIELD(edgeDetection)             \
     FIELD(swipeDistance)
 
 // The program's one observable model: every user setting, the gesture assignments, the status
@@ -284,7 +284,8 @@ public:
     // The global assignment of a gesture (or any key): its entry, else its built-in default.
     std::optional<Action> action(const std::string& key) const;
     // What a gesture runs with the profile of this application (none: the desktop) frontmost.
-    std::optional<Action> activeGestureAction(const std::string& gesture, const std::optional<std::string>& bundleID) const;
+    std::optional<Action> activeGestureAction(const std::string& gesture,
+                                              const std::optional<std::string>& bundleID) const;
     // Whether a pinch restores the desktop instead of running its action: "5-pinch-in" on the
     // desktop while it opens the launcher or search and Show Desktop has pushed the windows aside.
     bool restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile);

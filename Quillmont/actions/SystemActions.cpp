@@ -24,7 +24,10 @@ int utf8Sequence(std::string_view rest) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
     unsigned char lead = byte(0);
     if (lead < 0x80) return 1;
-    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                : 0;
     if (length == 0) return -1;
     for (int i = 1; i < length; ++i) {
         if (static_cast<std::size_t>(i) >= rest.size()) return -i;
@@ -42,7 +45,7 @@ int utf8Sequence(std::string_view rest) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-}  // namespace
+} // namespace
 
 SystemActions::SystemActions(Store& store, const platform::Services& services, KeyPoster& keys)
     : store_(store),
@@ -90,7 +93,9 @@ void SystemActions::requestSleep() {
         store_.setSleepStatus("System sleep is blocked by " + joined + ".");
     }
 
-    platform::ProcessLaunch launch{.executable = "/usr/bin/pmset", .arguments = {"sleepnow"}, .captureStandardError = true};
+    platform::ProcessLaunch launch{.executable = "/usr/bin/pmset",
+                                   .arguments = {"sleepnow"},
+                                   .captureStandardError = true};
     // The handler runs on another thread: it only decodes and hands the outcome to the main queue.
     auto ended = [weak = lifetime_.weak(), &scheduler = scheduler_](const platform::ProcessTermination& termination) {
         if (termination.status == 0) return;
@@ -100,7 +105,8 @@ void SystemActions::requestSleep() {
     };
     auto started = processes_.launch(launch, std::move(ended));
     // A named blocker says more than the launch failure.
-    if (!started && !store_.sleepStatus()) store_.setSleepStatus("Could not request sleep: " + started.error().description);
+    if (!started && !store_.sleepStatus())
+        store_.setSleepStatus("Could not request sleep: " + started.error().description);
 }
 
 void SystemActions::sleepRequestEnded(int status, std::string errorText) {
@@ -164,7 +170,8 @@ void SystemActions::startChatGPTVoice() {
                    &diagnostics = diagnostics_](Result<platform::RunningApplication> application) {
         if (!application) {
             const auto& description = application.error().description;
-            diagnostics.line("ChatGPT Voice: " + (description.empty() ? std::string("could not open ChatGPT") : description));
+            diagnostics.line("ChatGPT Voice: " +
+                             (description.empty() ? std::string("could not open ChatGPT") : description));
             return;
         }
         scheduler.post([weak, pid = application->processIdentifier] {
@@ -202,9 +209,12 @@ void SystemActions::toggleDockAction(const std::string& name, const std::string&
         return;
     }
     platform::OpenConfiguration configuration{.createsNewApplicationInstance = true, .arguments = arguments};
-    workspace_.openApplication(launcher, configuration, [&diagnostics = diagnostics_, name](Result<platform::RunningApplication> application) {
-        if (!application) diagnostics.line("Could not run Dock action " + name + ": " + application.error().description);
-    });
+    workspace_.openApplication(launcher, configuration,
+                               [&diagnostics = diagnostics_, name](Result<platform::RunningApplication> application) {
+                                   if (!application)
+                                       diagnostics.line("Could not run Dock action " + name + ": " +
+                                                        application.error().description);
+                               });
 }
 
 } // namespace corvane

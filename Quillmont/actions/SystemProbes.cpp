@@ -31,9 +31,8 @@ bool showsItself(const platform::WindowInfo& window, std::int32_t pid, const std
     double minWidth = std::min(48.0, window.bounds->width());
     double minHeight = std::min(48.0, window.bounds->height());
     auto pieces = visiblePieces(*window.bounds, screens);
-    return std::any_of(pieces.begin(), pieces.end(), [&](const Rect& piece) {
-        return piece.width() >= minWidth && piece.height() >= minHeight;
-    });
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [&](const Rect& piece) { return piece.width() >= minWidth && piece.height() >= minHeight; });
 }
 
 // A sizeable normal window of which only thin strips show.
@@ -50,7 +49,7 @@ bool isDisplaced(const platform::WindowInfo& window, const std::vector<Rect>& sc
     return std::none_of(pieces.begin(), pieces.end(), large) && std::any_of(pieces.begin(), pieces.end(), strip);
 }
 
-}  // namespace
+} // namespace
 
 SystemProbes::SystemProbes(const platform::Services& services)
     : accessibility_(services.requireAccessibility()),
@@ -69,7 +68,8 @@ std::vector<Rect> SystemProbes::screenRects() {
     return rects;
 }
 
-std::optional<std::string> SystemProbes::gestureProfileID(const std::optional<platform::RunningApplication>& application) {
+std::optional<std::string> SystemProbes::gestureProfileID(
+    const std::optional<platform::RunningApplication>& application) {
     if (!application || !application->bundleIdentifier) return std::nullopt;
     const std::string& bundleID = *application->bundleIdentifier;
 

@@ -17,7 +17,10 @@ class AutomaticTrackpadSwitching::Attempt : public std::enable_shared_from_this<
 public:
     Attempt(std::weak_ptr<AutomaticTrackpadSwitching> owner, platform::Scheduler& scheduler, bool enabled,
             Completion completion, std::shared_ptr<platform::CancelState> cancel)
-        : owner_(std::move(owner)), scheduler_(scheduler), enabled_(enabled), completion_(std::move(completion)),
+        : owner_(std::move(owner)),
+          scheduler_(scheduler),
+          enabled_(enabled),
+          completion_(std::move(completion)),
           cancel_(std::move(cancel)) {}
 
     void begin() {
@@ -169,9 +172,11 @@ private:
     int poll_ = 0;
 };
 
-std::shared_ptr<AutomaticTrackpadSwitching> AutomaticTrackpadSwitching::create(
-    platform::Preferences& preferencePort, platform::Workspace& workspace, platform::Accessibility& accessibility,
-    platform::IORegistry& registry, platform::Scheduler& scheduler) {
+std::shared_ptr<AutomaticTrackpadSwitching> AutomaticTrackpadSwitching::create(platform::Preferences& preferencePort,
+                                                                               platform::Workspace& workspace,
+                                                                               platform::Accessibility& accessibility,
+                                                                               platform::IORegistry& registry,
+                                                                               platform::Scheduler& scheduler) {
     return std::shared_ptr<AutomaticTrackpadSwitching>(
         new AutomaticTrackpadSwitching(preferencePort, workspace, accessibility, registry, scheduler));
 }
@@ -185,7 +190,10 @@ AutomaticTrackpadSwitching::AutomaticTrackpadSwitching(platform::Preferences& pr
                                                        platform::Workspace& workspace,
                                                        platform::Accessibility& accessibility,
                                                        platform::IORegistry& registry, platform::Scheduler& scheduler)
-    : preferences_(preferencePort), workspace_(workspace), accessibility_(accessibility), registry_(registry),
+    : preferences_(preferencePort),
+      workspace_(workspace),
+      accessibility_(accessibility),
+      registry_(registry),
       scheduler_(scheduler) {}
 
 bool AutomaticTrackpadSwitching::isEnabled() {

@@ -21,8 +21,13 @@ std::shared_ptr<ForceClick> ForceClick::create(Store& store, GesturePipeline& pi
 ForceClick::ForceClick(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
                        platform::InputMonitoring& inputMonitoring, platform::Workspace& workspace,
                        platform::Scheduler& scheduler, WindowPlacementPreview& preview)
-    : store_(store), pipeline_(pipeline), multitouch_(multitouch), inputMonitoring_(inputMonitoring),
-      workspace_(workspace), scheduler_(scheduler), preview_(preview) {}
+    : store_(store),
+      pipeline_(pipeline),
+      multitouch_(multitouch),
+      inputMonitoring_(inputMonitoring),
+      workspace_(workspace),
+      scheduler_(scheduler),
+      preview_(preview) {}
 
 void ForceClick::startPressureMonitors() {
     if (!pressureMonitors_.empty()) {
@@ -42,9 +47,7 @@ void ForceClick::startPressureMonitors() {
     }
 }
 
-void ForceClick::removePressureMonitors() {
-    pressureMonitors_.clear();
-}
+void ForceClick::removePressureMonitors() { pressureMonitors_.clear(); }
 
 GestureNameSet ForceClick::assignedForceTouches() {
     auto profile = store_.probes().gestureProfileID(workspace_.frontmostApplication());

@@ -7,9 +7,7 @@ GestureInput::GestureInput(std::shared_ptr<GesturePipeline> pipeline, Multitouch
     GesturePipeline::install(pipeline_);
 }
 
-GestureInput::~GestureInput() {
-    shutdown();
-}
+GestureInput::~GestureInput() { shutdown(); }
 
 int GestureInput::startDevices() {
     if (shutDown_ || !pipeline_->onFrame()) {

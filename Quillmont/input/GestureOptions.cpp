@@ -22,9 +22,9 @@ using PinchDirection = Gesture::PinchDirection;
 const std::vector<Gesture>& oneFingerCandidates() {
     static const std::vector<Gesture> candidates = [] {
         std::vector<Gesture> all;
-        for (const auto* list : {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(),
-                                 &Gesture::singleFingerHolds(), &Gesture::singleFingerEdgeSlides(),
-                                 &Gesture::singleFingerCircles()}) {
+        for (const auto* list :
+             {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(), &Gesture::singleFingerHolds(),
+              &Gesture::singleFingerEdgeSlides(), &Gesture::singleFingerCircles()}) {
             all.insert(all.end(), list->begin(), list->end());
         }
         return all;
@@ -60,10 +60,12 @@ const std::vector<Gesture>& flickCandidates() {
 }
 
 // The pinches that may open the apps, search or show the desktop, in the order they are looked at.
-const std::array<Gesture, 6> pinchCandidates{
-    Gesture::pinch(2, PinchDirection::inward), Gesture::pinch(2, PinchDirection::outward),
-    Gesture::fourFingerPinchIn,                Gesture::pinch(4, PinchDirection::outward),
-    Gesture::fiveFingerPinchIn,                Gesture::fiveFingerSpread};
+const std::array<Gesture, 6> pinchCandidates{Gesture::pinch(2, PinchDirection::inward),
+                                             Gesture::pinch(2, PinchDirection::outward),
+                                             Gesture::fourFingerPinchIn,
+                                             Gesture::pinch(4, PinchDirection::outward),
+                                             Gesture::fiveFingerPinchIn,
+                                             Gesture::fiveFingerSpread};
 
 } // namespace
 

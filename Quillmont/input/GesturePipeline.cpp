@@ -39,9 +39,7 @@ void GesturePipeline::State::resetGesturePipeline(bool ignoringCurrentTouches) {
 
 GesturePipeline::GesturePipeline(platform::ContactFrameCallback frameCallback) : onFrame_(frameCallback) {}
 
-GesturePipeline::Locked GesturePipeline::lock() {
-    return Locked(recognizerLock_, state_);
-}
+GesturePipeline::Locked GesturePipeline::lock() { return Locked(recognizerLock_, state_); }
 
 void GesturePipeline::setOverlayContactCapture(bool on) {
     auto state = lock();
@@ -65,9 +63,7 @@ void GesturePipeline::setFrameRoute(std::shared_ptr<const FrameRoute> route) {
     route_.store(std::move(route), std::memory_order_release);
 }
 
-std::shared_ptr<const FrameRoute> GesturePipeline::frameRoute() const {
-    return route_.load(std::memory_order_acquire);
-}
+std::shared_ptr<const FrameRoute> GesturePipeline::frameRoute() const { return route_.load(std::memory_order_acquire); }
 
 TrackpadOverlaySample GesturePipeline::overlaySnapshot() {
     auto state = lock();
@@ -83,13 +79,12 @@ std::vector<ContactSample> GesturePipeline::contactSampleSnapshot() {
             samples.push_back(sample);
         }
     }
-    std::sort(samples.begin(), samples.end(), [](const ContactSample& a, const ContactSample& b) { return a.id < b.id; });
+    std::sort(samples.begin(), samples.end(),
+              [](const ContactSample& a, const ContactSample& b) { return a.id < b.id; });
     return samples;
 }
 
-std::shared_ptr<GesturePipeline> GesturePipeline::installed() {
-    return slot().load(std::memory_order_acquire);
-}
+std::shared_ptr<GesturePipeline> GesturePipeline::installed() { return slot().load(std::memory_order_acquire); }
 
 GesturePipeline& GesturePipeline::shared() {
     if (auto pipeline = installed()) {

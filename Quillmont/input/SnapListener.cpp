@@ -122,9 +122,7 @@ void SnapListener::start() {
     report(std::string(listeningStatus));
 }
 
-bool SnapListener::isCurrentRequest(std::uint64_t request) const {
-    return session_ && session_->request() == request;
-}
+bool SnapListener::isCurrentRequest(std::uint64_t request) const { return session_ && session_->request() == request; }
 
 void SnapListener::report(std::optional<std::string> status) {
     if (onStatus) {

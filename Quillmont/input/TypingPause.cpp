@@ -17,7 +17,10 @@ std::shared_ptr<TypingPause> TypingPause::create(Store& store, GesturePipeline& 
 
 TypingPause::TypingPause(Store& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
                          platform::InputMonitoring& inputMonitoring, PipelineResetSteps& resetSteps)
-    : store_(store), pipeline_(pipeline), scheduler_(scheduler), inputMonitoring_(inputMonitoring),
+    : store_(store),
+      pipeline_(pipeline),
+      scheduler_(scheduler),
+      inputMonitoring_(inputMonitoring),
       resetSteps_(resetSteps) {}
 
 void TypingPause::setTypingPause(std::optional<bool> secureInput, bool typed, bool clear) {
@@ -70,7 +73,8 @@ void TypingPause::refreshTypingMonitor() {
 }
 
 void TypingPause::observeTyping(platform::TapEventType type, const platform::KeyboardEvent& event) {
-    if (type == platform::TapEventType::tapDisabledByTimeout || type == platform::TapEventType::tapDisabledByUserInput) {
+    if (type == platform::TapEventType::tapDisabledByTimeout ||
+        type == platform::TapEventType::tapDisabledByUserInput) {
         // The system switched the tap off (a slow callback or user input); it stays off until
         // enabled again.
         if (typingTap_) {

@@ -72,16 +72,26 @@ JsonLine::Token JsonLine::next() {
         return token;
     };
     switch (input_[at_]) {
-    case '{': return single(Token::beginObject);
-    case '}': return single(Token::endObject);
-    case '[': return single(Token::beginArray);
-    case ']': return single(Token::endArray);
-    case ':': return single(Token::nameSeparator);
-    case ',': return single(Token::valueSeparator);
-    case '"': return lexString();
-    case 't': return lexLiteral("true", Token::literalTrue);
-    case 'f': return lexLiteral("false", Token::literalFalse);
-    case 'n': return lexLiteral("null", Token::literalNull);
+    case '{':
+        return single(Token::beginObject);
+    case '}':
+        return single(Token::endObject);
+    case '[':
+        return single(Token::beginArray);
+    case ']':
+        return single(Token::endArray);
+    case ':':
+        return single(Token::nameSeparator);
+    case ',':
+        return single(Token::valueSeparator);
+    case '"':
+        return lexString();
+    case 't':
+        return lexLiteral("true", Token::literalTrue);
+    case 'f':
+        return lexLiteral("false", Token::literalFalse);
+    case 'n':
+        return lexLiteral("null", Token::literalNull);
     default:
         if (input_[at_] == '-' || isDigit(input_[at_])) return lexNumber();
         return fail(at_ + 1);
@@ -170,14 +180,30 @@ bool JsonLine::appendEscape() {
     char c = input_[at_];
     char plain;
     switch (c) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
+    case '"':
+        plain = '"';
+        break;
+    case '\\':
+        plain = '\\';
+        break;
+    case '/':
+        plain = '/';
+        break;
+    case 'b':
+        plain = '\b';
+        break;
+    case 'f':
+        plain = '\f';
+        break;
+    case 'n':
+        plain = '\n';
+        break;
+    case 'r':
+        plain = '\r';
+        break;
+    case 't':
+        plain = '\t';
+        break;
     case 'u': {
         ++at_;
         std::uint32_t code;
@@ -198,7 +224,8 @@ bool JsonLine::appendEscape() {
         appendCodePoint(text_, code);
         return true;
     }
-    default: return fail(at_ + 1), false;
+    default:
+        return fail(at_ + 1), false;
     }
     text_ += plain;
     ++at_;

@@ -20,7 +20,19 @@ using Token = JsonLine::Token;
 
 // Every member a line may have. To add one: a case here, a row in `members` and its check in
 // LineParser::entry().
-enum class Member : std::uint8_t { t, device, suite, touches, frontmost, pressure, snap, window, key, screens, defaults };
+enum class Member : std::uint8_t {
+    t,
+    device,
+    suite,
+    touches,
+    frontmost,
+    pressure,
+    snap,
+    window,
+    key,
+    screens,
+    defaults
+};
 
 // How a member's value is read.
 enum class ValueKind : std::uint8_t {
@@ -226,7 +238,8 @@ private:
                 return true;
             }
             return json_.skipValue(first);
-        case ValueKind::contacts: return readContacts(first);
+        case ValueKind::contacts:
+            return readContacts(first);
         case ValueKind::json:
             if (!json_.skipValue(first)) return false;
             // Checked as JSON already: this parse cannot fail.
@@ -316,17 +329,26 @@ private:
         entry_.line = line_;
         entry_.t = time;
         switch (input->member) {
-        case Member::touches: return touches();
-        case Member::frontmost: return frontmost();
-        case Member::pressure: return pressure();
-        case Member::snap: return snap();
-        case Member::window: return window(document(Member::window));
-        case Member::key: return key();
-        case Member::screens: return screens(document(Member::screens));
-        case Member::defaults: return defaults(document(Member::defaults));
+        case Member::touches:
+            return touches();
+        case Member::frontmost:
+            return frontmost();
+        case Member::pressure:
+            return pressure();
+        case Member::snap:
+            return snap();
+        case Member::window:
+            return window(document(Member::window));
+        case Member::key:
+            return key();
+        case Member::screens:
+            return screens(document(Member::screens));
+        case Member::defaults:
+            return defaults(document(Member::defaults));
         case Member::t:
         case Member::device:
-        case Member::suite: break;
+        case Member::suite:
+            break;
         }
         return std::nullopt;
     }
@@ -343,7 +365,8 @@ private:
         }
         if (value(Member::touches).token != Token::beginArray) return R"("touches" must be a list of [x, y, size])";
         if (badContact_) {
-            return "contact " + std::to_string(*badContact_ + 1) + R"( of "touches" is not [x, y, size] with three numbers)";
+            return "contact " + std::to_string(*badContact_ + 1) +
+                   R"( of "touches" is not [x, y, size] with three numbers)";
         }
         if (contactCount_ > Recording::maximumContacts) {
             return R"("touches" has more than )" + std::to_string(Recording::maximumContacts) + " contacts";
@@ -432,7 +455,8 @@ private:
     }
 
     std::optional<std::string> key() {
-        if (value(Member::key).token != Token::string) return R"("key" must be a key combination such as "ctrl+opt+left")";
+        if (value(Member::key).token != Token::string)
+            return R"("key" must be a key combination such as "ctrl+opt+left")";
         auto combo = parseKeyCombo(text_);
         if (!combo) return R"("key" is not a key combination: )" + jsonQuoted(text_);
         entry_.input = Recording::Key{text_, *combo};
@@ -614,12 +638,15 @@ Result<const Recording::Entry*> Recording::Reader::next() {
         std::string_view line;
         Error error;
         switch (state_->lines.next(line, error)) {
-        case LineSplitter::Outcome::end: return static_cast<const Entry*>(nullptr);
-        case LineSplitter::Outcome::failed: return error;
+        case LineSplitter::Outcome::end:
+            return static_cast<const Entry*>(nullptr);
+        case LineSplitter::Outcome::failed:
+            return error;
         case LineSplitter::Outcome::tooLong:
             return Error{"line " + std::to_string(state_->lineNumber + 1) + ": longer than " +
                          std::to_string(maximumLineLength) + " bytes"};
-        case LineSplitter::Outcome::line: break;
+        case LineSplitter::Outcome::line:
+            break;
         }
         ++state_->lineNumber;
         if (isBlank(line) || isComment(line)) continue;

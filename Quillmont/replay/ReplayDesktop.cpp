@@ -72,7 +72,8 @@ Result<std::unique_ptr<ReplayDesktop>> ReplayDesktop::create(const Options& opti
 
     if (options.configuration) {
         auto& files = desktop.files();
-        auto path = files.folder(platform::Files::Folder::applicationSupport) / ConfigurationFile::applicationSupportPath;
+        auto path = files.folder(platform::Files::Folder::applicationSupport) /
+                    ConfigurationFile::applicationSupportPath;
         if (auto made = files.createDirectories(path.parent_path()); !made) return made.error();
         if (auto written = files.writeAtomically(path, *options.configuration); !written) return written.error();
     }
@@ -84,9 +85,7 @@ platform::sim::SimulatedTrackpad* ReplayDesktop::trackpad(std::int32_t device) c
     return found == trackpads_.end() ? nullptr : found->second;
 }
 
-void ReplayDesktop::advanceTo(double t) {
-    desktop_.scheduler().advanceTo(t);
-}
+void ReplayDesktop::advanceTo(double t) { desktop_.scheduler().advanceTo(t); }
 
 void ReplayDesktop::apply(const Recording::Input& input, double t) {
     std::visit(Overloaded{
@@ -112,8 +111,8 @@ platform::sim::SimulatedApplication& ReplayDesktop::application(const std::strin
         if (running->bundleIdentifier() == bundleIdentifier) return *running;
     }
     auto name = applicationName(bundleIdentifier);
-    return desktop_.addApplication(
-        platform::sim::SimulatedDesktop::ApplicationSpec(bundleIdentifier, name).bundle("/Applications/" + name + ".app"));
+    return desktop_.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec(bundleIdentifier, name)
+                                       .bundle("/Applications/" + name + ".app"));
 }
 
 void ReplayDesktop::bringToFront(const std::string& bundleIdentifier) {

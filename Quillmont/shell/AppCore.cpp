@@ -62,8 +62,8 @@ void AppCore::applicationDidFinishLaunching() {
     parts.refreshTrackpadDevices();
     parts.refreshTypingMonitor();
 
-    maintenanceTimer_ =
-        scheduler_.every(maintenanceInterval, lifetime_.guard([](AppCore& app) { app.maintenanceTick(); }));
+    maintenanceTimer_ = scheduler_.every(maintenanceInterval,
+                                         lifetime_.guard([](AppCore& app) { app.maintenanceTick(); }));
 
     diagnostics_.line("Corvane: " + std::to_string(store.deviceCount()) + " multitouch device(s), config at " +
                       store.configURL().string());
@@ -126,9 +126,10 @@ void AppCore::refreshLentora() {
     LentoraIntegration::refresh(store.lentoraEnabled(), store.autoTilingOptions(), accessibility_, workspace_,
                                 context_.windowManager, context_.hotkeys);
     // Tested afresh, whatever the integration decided.
-    auto text = lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(),
-                                  !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty(),
-                                  context_.hotkeys.unavailable());
+    auto text =
+        lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(),
+                          !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty(),
+                          context_.hotkeys.unavailable());
     // A steady status announces no store change.
     if (text != store.lentoraStatus()) store.setLentoraStatus(std::move(text));
 }

@@ -13,9 +13,7 @@ AppDelegate::AppDelegate(const Context& context, AppView& view, const OverlayVie
                                                        *parts_, view, context.arguments})) {}
 
 // The delegate goes before the parts it drives.
-AppDelegate::~AppDelegate() {
-    core_.reset();
-}
+AppDelegate::~AppDelegate() { core_.reset(); }
 
 void AppDelegate::launch() {
     if (launched_) return;

@@ -9,9 +9,8 @@ namespace CommandLine {
 Checked check(const std::vector<std::string>& arguments) {
     if (arguments.size() <= 1) return {};
     auto rest = std::vector<std::string>(arguments.begin() + 1, arguments.end());
-    if (std::any_of(rest.begin(), rest.end(), [](const std::string& argument) {
-            return argument == "--help" || argument == "-h";
-        })) {
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](const std::string& argument) { return argument == "--help" || argument == "-h"; })) {
         return {Request::help, {}};
     }
     for (const auto& argument : rest) {
@@ -20,6 +19,6 @@ Checked check(const std::vector<std::string>& arguments) {
     return {};
 }
 
-}  // namespace CommandLine
+} // namespace CommandLine
 
 } // namespace corvane

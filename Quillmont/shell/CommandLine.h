@@ -27,6 +27,6 @@ struct Checked {
 // Checks the arguments, the program's name first. "--help" (or "-h") anywhere asks for help.
 Checked check(const std::vector<std::string>& arguments);
 
-}  // namespace CommandLine
+} // namespace CommandLine
 
 } // namespace corvane

@@ -46,8 +46,8 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
                          services.requireWindowServer(), services.requireWindowScreenshots(),
                          services.requireProcesses(), services.requireScreens(), services.requirePointer(),
                          services.requireSystemInfo(), viewOr<DockPreviewView>(views.dock, silentDockView_)}) {
-    pipeline_.setFrameRoute(std::make_shared<FrameRoute>(FrameRoute{
-        services.requireScheduler(), services.requireWorkspace(), &input.multitouch(), hostHandle_}));
+    pipeline_.setFrameRoute(std::make_shared<FrameRoute>(
+        FrameRoute{services.requireScheduler(), services.requireWorkspace(), &input.multitouch(), hostHandle_}));
 }
 
 LiveAppParts::~LiveAppParts() {

@@ -20,7 +20,7 @@ MenuItem submenu(std::string title, std::vector<MenuItem> items) {
     return item;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<MenuItem> MainMenu::items() {
     return {

@@ -35,29 +35,62 @@ bool MenuController::perform(const MenuItem& item) {
 
 bool MenuController::perform(MenuAction action, const std::optional<std::string>& representedObject) {
     switch (action) {
-    case MenuAction::toggleGesturePause: toggleGesturePause(); return true;
-    case MenuAction::stopShortcutLoop: stopShortcutLoop(); return true;
-    case MenuAction::toggleAutoScrollFromMenu: toggleAutoScrollFromMenu(); return true;
-    case MenuAction::togglePinFromMenu: togglePinFromMenu(); return true;
-    case MenuAction::toggleTrackpadOverlay: toggleTrackpadOverlay(); return true;
-    case MenuAction::toggleOverlayMovement: toggleOverlayMovement(); return true;
-    case MenuAction::toggleDemoMode: toggleDemoMode(); return true;
-    case MenuAction::pickLayout: pickLayout(representedObject); return true;
-    case MenuAction::runLentoraMenuAction: runLentoraMenuAction(representedObject); return true;
-    case MenuAction::toggleAutoTileWindows: toggleAutoTileWindows(); return true;
-    case MenuAction::toggleSecondaryAutoTile: toggleSecondaryAutoTile(); return true;
-    case MenuAction::promoteTiledWindow: promoteTiledWindow(); return true;
-    case MenuAction::toggleTiledWindowFloat: toggleTiledWindowFloat(); return true;
-    case MenuAction::retileFloatingWindows: retileFloatingWindows(); return true;
-    case MenuAction::openSettings: host_.openSettings(); return true;
-    case MenuAction::terminate: host_.terminate(); return true;
+    case MenuAction::toggleGesturePause:
+        toggleGesturePause();
+        return true;
+    case MenuAction::stopShortcutLoop:
+        stopShortcutLoop();
+        return true;
+    case MenuAction::toggleAutoScrollFromMenu:
+        toggleAutoScrollFromMenu();
+        return true;
+    case MenuAction::togglePinFromMenu:
+        togglePinFromMenu();
+        return true;
+    case MenuAction::toggleTrackpadOverlay:
+        toggleTrackpadOverlay();
+        return true;
+    case MenuAction::toggleOverlayMovement:
+        toggleOverlayMovement();
+        return true;
+    case MenuAction::toggleDemoMode:
+        toggleDemoMode();
+        return true;
+    case MenuAction::pickLayout:
+        pickLayout(representedObject);
+        return true;
+    case MenuAction::runLentoraMenuAction:
+        runLentoraMenuAction(representedObject);
+        return true;
+    case MenuAction::toggleAutoTileWindows:
+        toggleAutoTileWindows();
+        return true;
+    case MenuAction::toggleSecondaryAutoTile:
+        toggleSecondaryAutoTile();
+        return true;
+    case MenuAction::promoteTiledWindow:
+        promoteTiledWindow();
+        return true;
+    case MenuAction::toggleTiledWindowFloat:
+        toggleTiledWindowFloat();
+        return true;
+    case MenuAction::retileFloatingWindows:
+        retileFloatingWindows();
+        return true;
+    case MenuAction::openSettings:
+        host_.openSettings();
+        return true;
+    case MenuAction::terminate:
+        host_.terminate();
+        return true;
     case MenuAction::undo:
     case MenuAction::redo:
     case MenuAction::cut:
     case MenuAction::copy:
     case MenuAction::paste:
     case MenuAction::selectAll:
-    case MenuAction::performClose: return false;
+    case MenuAction::performClose:
+        return false;
     }
     return false;
 }

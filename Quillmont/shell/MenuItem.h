@@ -18,7 +18,7 @@ enum class MenuAction {
     toggleTrackpadOverlay,
     toggleOverlayMovement,
     toggleDemoMode,
-    pickLayout,  // a window action of the layout panel (its represented object names it)
+    pickLayout, // a window action of the layout panel (its represented object names it)
     runLentoraMenuAction,
     toggleAutoTileWindows,
     toggleSecondaryAutoTile,
@@ -42,10 +42,10 @@ enum class MenuAction {
 // whenever the state behind them may have changed; the toolkit only renders them.
 struct MenuItem {
     enum class Kind {
-        command,    // chosen to run `action` (an item without an action shows disabled)
+        command, // chosen to run `action` (an item without an action shows disabled)
         separator,
-        submenu,    // opens `submenu`
-        heading,    // an inert title of the items that follow
+        submenu, // opens `submenu`
+        heading, // an inert title of the items that follow
     };
 
     Kind kind = Kind::command;

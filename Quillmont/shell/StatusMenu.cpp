@@ -37,7 +37,7 @@ MenuItem windowAction(LentoraAction action) {
     return item;
 }
 
-}  // namespace
+} // namespace
 
 std::string StatusMenu::infoLine(const Store& store) {
     if (store.configError()) return *store.configError();
@@ -65,7 +65,8 @@ std::vector<MenuItem> StatusMenu::layoutItems(const Store& store, const Context&
     items.push_back(std::move(quitAll));
     items.push_back(MenuItem::separatorItem());
 
-    MenuItem primary = checkable("Auto-Tile Primary Display", MenuAction::toggleAutoTileWindows, store.lentoraAutoTile());
+    MenuItem primary = checkable("Auto-Tile Primary Display", MenuAction::toggleAutoTileWindows,
+                                 store.lentoraAutoTile());
     primary.enabled = context.lentoraActive;
     items.push_back(std::move(primary));
     MenuItem secondary = checkable("Auto-Tile Secondary Displays", MenuAction::toggleSecondaryAutoTile,
@@ -93,13 +94,15 @@ std::vector<MenuItem> StatusMenu::items(const Store& store, const Context& conte
     infoItem.enabled = false;
     items.push_back(std::move(infoItem));
 
-    items.push_back(command(store.gesturesPaused() ? "Resume Gestures" : "Pause Gestures", MenuAction::toggleGesturePause));
+    items.push_back(
+        command(store.gesturesPaused() ? "Resume Gestures" : "Pause Gestures", MenuAction::toggleGesturePause));
     MenuItem stopLoop = command("Stop Shortcut Loop", MenuAction::stopShortcutLoop);
     stopLoop.visible = store.isShortcutLoopRunning();
     items.push_back(std::move(stopLoop));
     items.push_back(command(store.isAutoScrolling() ? "Stop Auto Scroll" : "Start Auto Scroll",
                             MenuAction::toggleAutoScrollFromMenu));
-    items.push_back(command(context.focusedWindowPinned ? "Unfreeze Window" : "Freeze Window", MenuAction::togglePinFromMenu));
+    items.push_back(
+        command(context.focusedWindowPinned ? "Unfreeze Window" : "Freeze Window", MenuAction::togglePinFromMenu));
     items.push_back(MenuItem::separatorItem());
 
     items.push_back(checkable("Show Trackpad Overlay", MenuAction::toggleTrackpadOverlay, store.showTrackpadOverlay()));

@@ -46,8 +46,8 @@ public:
 
     // The window actions of the layout panel, in its two sections. A tray menu cannot hold the
     // panel's picture buttons, so each action is a plain item under its section's title.
-    static constexpr std::array<LentoraAction, 4> arrangeActions = {
-        LentoraAction::split, LentoraAction::stacked, LentoraAction::grid2, LentoraAction::grid2x3};
+    static constexpr std::array<LentoraAction, 4> arrangeActions = {LentoraAction::split, LentoraAction::stacked,
+                                                                    LentoraAction::grid2, LentoraAction::grid2x3};
     static constexpr std::array<LentoraAction, 6> focusedWindowActions = {
         LentoraAction::left,   LentoraAction::right,    LentoraAction::top,
         LentoraAction::bottom, LentoraAction::maximize, LentoraAction::fullscreen};

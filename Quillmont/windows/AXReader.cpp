@@ -16,7 +16,7 @@ auto read(platform::Accessibility& accessibility, platform::AXElement element, s
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> AXReader::string(platform::AXElement element, std::string_view attribute) const {
     return read(accessibility_, element, attribute, [](const platform::AXValue& v) { return v.text(); });

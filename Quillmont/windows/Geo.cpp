@@ -13,7 +13,7 @@ Rect flipped(const Rect& rect, const std::vector<platform::Screen>& screens) {
     return Rect(rect.minX(), height - rect.maxY(), rect.width(), rect.height());
 }
 
-}  // namespace
+} // namespace
 
 bool close(const Rect& a, const Rect& b, double tolerance) {
     Rect first = a.standardized();
@@ -62,14 +62,14 @@ std::vector<Rect> grid(const Rect& area, int cols, int rows, double gap) {
     cells.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
-            cells.push_back(Rect(area.minX() + gap + col * (width + gap), area.minY() + gap + row * (height + gap),
-                                 width, height)
-                                .integral());
+            cells.push_back(
+                Rect(area.minX() + gap + col * (width + gap), area.minY() + gap + row * (height + gap), width, height)
+                    .integral());
         }
     }
     return cells;
 }
 
-}  // namespace Geo
+} // namespace Geo
 
 } // namespace corvane

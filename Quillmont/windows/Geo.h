@@ -37,6 +37,6 @@ std::optional<platform::Screen> screen(Point at, const std::vector<platform::Scr
 // integral. Empty when either count is 0 or less. The gap is not clamped.
 std::vector<Rect> grid(const Rect& area, int cols, int rows, double gap);
 
-}  // namespace Geo
+} // namespace Geo
 
 } // namespace corvane

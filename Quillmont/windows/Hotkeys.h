@@ -32,14 +32,14 @@ public:
     // One control+option hot key; its hot-key id is its position in the table from 1.
     struct Binding {
         LentoraAction action;
-        std::uint16_t keyCode;  // virtual key code
+        std::uint16_t keyCode; // virtual key code
         std::string_view label;
     };
     // A hot key with modifiers of its own; registered after the table, with id 18.
     struct OtherBinding {
         LentoraAction action;
         std::uint16_t keyCode;
-        std::uint32_t modifiers;  // hot-key service modifier bits
+        std::uint32_t modifiers; // hot-key service modifier bits
         std::string_view label;
     };
 

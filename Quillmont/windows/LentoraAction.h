@@ -29,9 +29,8 @@ struct LentoraActionCases {
         quitAll,
     };
     static constexpr std::array<std::string_view, 18> rawValues = {
-        "split",      "stacked",     "grid2",    "grid2x3",    "left",   "right",
-        "top",        "bottom",      "topLeft",  "topRight",   "bottomLeft", "bottomRight",
-        "maximize",   "fullscreen",  "center",   "restore",    "pinOnTop", "quitAll",
+        "split",    "stacked",    "grid2",       "grid2x3",  "left",       "right",  "top",     "bottom",   "topLeft",
+        "topRight", "bottomLeft", "bottomRight", "maximize", "fullscreen", "center", "restore", "pinOnTop", "quitAll",
     };
 };
 

@@ -14,7 +14,7 @@ bool sameSize(const Rect& a, const Rect& b) { return a.size.width == b.size.widt
 
 bool sameOrigin(const Rect& a, const Rect& b) { return a.origin.x == b.origin.x && a.origin.y == b.origin.y; }
 
-}  // namespace
+} // namespace
 
 std::optional<Rect> LentoraWindow::frame(platform::Accessibility& accessibility) const {
     auto position = accessibility.copyAttributeValue(el, "AXPosition");

@@ -20,7 +20,7 @@ std::mutex& writeMutex() {
     return mutex;
 }
 
-}  // namespace
+} // namespace
 
 Log& Log::shared() {
     static Log log(platform::Services::installed().requireFiles(), platform::Services::installed().requireScheduler());

@@ -17,9 +17,7 @@ namespace {
 
 constexpr const char* finderBundleIdentifier = "com.apple.finder";
 
-std::string bundleOrEmpty(const platform::RunningApplication& app) {
-    return app.bundleIdentifier.value_or("");
-}
+std::string bundleOrEmpty(const platform::RunningApplication& app) { return app.bundleIdentifier.value_or(""); }
 
 // The names that exist, sorted in plain text order.
 std::vector<std::string> sortedNames(const std::vector<platform::RunningApplication>& apps) {
@@ -46,7 +44,7 @@ bool unreachable(platform::AXError error) {
            error != platform::AXError::attributeUnsupported;
 }
 
-}  // namespace
+} // namespace
 
 QuitAllWindow& QuitAllWindow::shared() {
     static QuitAllWindow window(platform::Services::installed());
@@ -211,10 +209,11 @@ void QuitAllWindow::followUp(const std::vector<platform::RunningApplication>& ap
     if (!dirty.empty()) log_.write("quit all: unsaved changes in " + names(dirty));
     if (!unchecked.empty()) log_.write("quit all: could not check " + names(unchecked));
     (void)workspace_.activate(workspace_.currentProcessIdentifier(), true);
-    if (view_) view_->showAlert(unsavedWorkAlert(dirty, unchecked), lifetime_.guard([asked](QuitAllWindow& window,
-                                                                                      std::optional<std::size_t> button) {
-        window.answered(asked, button);
-    }));
+    if (view_)
+        view_->showAlert(unsavedWorkAlert(dirty, unchecked),
+                         lifetime_.guard([asked](QuitAllWindow& window, std::optional<std::size_t> button) {
+                             window.answered(asked, button);
+                         }));
 }
 
 QuitAllView::Alert QuitAllWindow::unsavedWorkAlert(const std::vector<platform::RunningApplication>& dirty,
@@ -224,7 +223,8 @@ QuitAllView::Alert QuitAllWindow::unsavedWorkAlert(const std::vector<platform::R
     if (unchecked.empty()) {
         alert.message = n == 1 ? "1 app has unsaved changes" : std::to_string(n) + " apps have unsaved changes";
     } else {
-        alert.message = n == 1 ? "1 app may have unsaved changes" : std::to_string(n) + " apps may have unsaved changes";
+        alert.message = n == 1 ? "1 app may have unsaved changes"
+                               : std::to_string(n) + " apps may have unsaved changes";
     }
     std::vector<std::string> lines;
     for (const auto& name : sortedNames(dirty)) lines.push_back("• " + name);

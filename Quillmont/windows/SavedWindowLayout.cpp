@@ -104,7 +104,7 @@ bool finite(const Rect& r) {
            std::isfinite(r.size.height);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> SavedWindowLayout::encode(const std::vector<SavedWindowLayout>& layouts) {
     json list = json::array();

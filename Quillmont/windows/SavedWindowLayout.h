@@ -21,16 +21,16 @@ class Defaults;
 struct SavedWindowLayout {
     struct Slot {
         std::string bundleID;
-        std::string title;                       // the window's title, empty when it had none
-        std::optional<std::uint32_t> windowID;   // the window's number when captured
-        std::optional<std::uint32_t> displayID;  // the number of the screen it was on
+        std::string title;                      // the window's title, empty when it had none
+        std::optional<std::uint32_t> windowID;  // the window's number when captured
+        std::optional<std::uint32_t> displayID; // the number of the screen it was on
         // x, y, width and height relative to the screen's visible frame (top-left origin).
         Rect frame;
 
         friend bool operator==(const Slot&, const Slot&) = default;
     };
 
-    Uuid id;  // a restoreLayout action names its layout by this
+    Uuid id; // a restoreLayout action names its layout by this
     std::string name;
     std::vector<Slot> slots;
 

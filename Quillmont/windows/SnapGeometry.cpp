@@ -27,7 +27,7 @@ constexpr std::array<GridCell, 8> gridCells{{
     {LentoraAction::bottomRight, 2, 2, 3},
 }};
 
-}  // namespace
+} // namespace
 
 std::optional<Rect> snapTarget(LentoraAction action, const Rect& area, std::optional<Rect> current, double gap) {
     for (const auto& cell : gridCells) {
@@ -62,4 +62,4 @@ Point snapAlignment(LentoraAction action) {
     }
 }
 
-}  // namespace corvane
+} // namespace corvane

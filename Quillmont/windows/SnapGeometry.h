@@ -20,4 +20,4 @@ std::optional<Rect> snapTarget(LentoraAction action, const Rect& area, std::opti
 // left (top) edge, 1 the right (bottom) edge, 0.5 centred. (0, 0) for actions that place nothing.
 Point snapAlignment(LentoraAction action);
 
-}  // namespace corvane
+} // namespace corvane

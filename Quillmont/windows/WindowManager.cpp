@@ -32,7 +32,7 @@ std::string nameOrNil(const std::optional<platform::RunningApplication>& applica
 constexpr double minimumTileWidth = 80;
 constexpr double minimumTileHeight = 60;
 
-}  // namespace
+} // namespace
 
 WindowManager& WindowManager::shared() {
     static WindowManager& manager = []() -> WindowManager& {
@@ -166,7 +166,8 @@ void WindowManager::apply(const LentoraWindow& window, const Rect& target, Point
             auto snapped = snappedFrames_.find(*number);
             // Still where the last snap put it: the frame before that run of snaps stays the one
             // to restore.
-            bool stillSnapped = snapped != snappedFrames_.end() && Geo::close(snapped->second, *before, snappedTolerance);
+            bool stillSnapped = snapped != snappedFrames_.end() &&
+                                Geo::close(snapped->second, *before, snappedTolerance);
             if (!stillSnapped) restoreFrames_[*number] = *before;
         }
     }

@@ -49,8 +49,8 @@ public:
     // A window that this program minimized itself, so that a later repopulation can bring it back.
     struct MinimizedWindow {
         platform::AXElement element;
-        std::optional<std::uint32_t> id;       // its window number
-        std::optional<std::uint32_t> display;  // the display that held its frame
+        std::optional<std::uint32_t> id;      // its window number
+        std::optional<std::uint32_t> display; // the display that held its frame
 
         friend bool operator==(const MinimizedWindow&, const MinimizedWindow&) = default;
     };

@@ -36,9 +36,7 @@ double HostScheduler::systemUptime() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double HostScheduler::uptime() const {
-    return systemUptime();
-}
+double HostScheduler::uptime() const { return systemUptime(); }
 
 void HostScheduler::onMainThread(std::function<void()> work) {
     if (QThread::currentThread() == context_->thread()) {
@@ -62,8 +60,7 @@ void HostScheduler::scheduleAfter(double seconds, std::shared_ptr<CancelState> s
     });
 }
 
-void HostScheduler::scheduleRepeating(double interval, std::shared_ptr<CancelState> state,
-                                      std::function<void()> work) {
+void HostScheduler::scheduleRepeating(double interval, std::shared_ptr<CancelState> state, std::function<void()> work) {
     onMainThread([this, interval, state = std::move(state), work = std::move(work)] {
         auto* timer = new QTimer(context_.get());
         timer->setTimerType(Qt::PreciseTimer);

@@ -6,9 +6,7 @@ namespace corvane {
 
 namespace platform::host {
 
-void QtSound::beep() {
-    QApplication::beep();
-}
+void QtSound::beep() { QApplication::beep(); }
 
 } // namespace platform::host
 

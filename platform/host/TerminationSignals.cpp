@@ -2,10 +2,10 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <utility>
 
 namespace corvane {
 

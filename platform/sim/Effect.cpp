@@ -35,9 +35,7 @@ std::string hex(std::uint64_t value) {
     return buffer;
 }
 
-std::string point(Point value) {
-    return "(" + number(value.x) + ", " + number(value.y) + ")";
-}
+std::string point(Point value) { return "(" + number(value.x) + ", " + number(value.y) + ")"; }
 
 // A 32-bit tag made of four printable characters reads as those characters ("CRVN").
 std::string tagText(std::int64_t tag) {
@@ -230,8 +228,9 @@ std::string postedText(const PostedEventEffect& effect) {
 
 // An argument as a shell would need it to read it back as one word.
 std::string quoted(const std::string& argument) {
-    bool plain = !argument.empty() && argument.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                 "0123456789-_./=:,+@%") == std::string::npos;
+    bool plain = !argument.empty() && argument.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789-_./=:,+@%") == std::string::npos;
     if (plain) {
         return argument;
     }
@@ -304,9 +303,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
 
-std::string effectNumber(double value) {
-    return number(value);
-}
+std::string effectNumber(double value) { return number(value); }
 
 std::string effectLine(const Effect& effect) {
     std::string text = std::visit(

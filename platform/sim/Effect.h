@@ -88,10 +88,10 @@ struct PerformedActionEffect {
 struct BeepEffect {};
 
 struct Effect {
-    using Detail = std::variant<PostedEventEffect, OpenedApplicationEffect, OpenedFileEffect, OpenedURLEffect,
-                                TerminationRequestEffect, LaunchedProcessEffect, HapticPulseEffect,
-                                DockNotificationEffect, AttributeChangeEffect, PerformedActionEffect, BeepEffect,
-                                ApplicationRequestEffect>;
+    using Detail =
+        std::variant<PostedEventEffect, OpenedApplicationEffect, OpenedFileEffect, OpenedURLEffect,
+                     TerminationRequestEffect, LaunchedProcessEffect, HapticPulseEffect, DockNotificationEffect,
+                     AttributeChangeEffect, PerformedActionEffect, BeepEffect, ApplicationRequestEffect>;
 
     // The simulated uptime when it happened.
     double uptime = 0;

@@ -11,13 +11,9 @@ namespace platform::sim {
 
 namespace {
 
-AXResult<AXValue> answer(AXValue value) {
-    return AXResult<AXValue>{AXError::success, std::move(value)};
-}
+AXResult<AXValue> answer(AXValue value) { return AXResult<AXValue>{AXError::success, std::move(value)}; }
 
-AXResult<AXValue> noValue() {
-    return AXResult<AXValue>{AXError::noValue, std::nullopt};
-}
+AXResult<AXValue> noValue() { return AXResult<AXValue>{AXError::noValue, std::nullopt}; }
 
 AXResult<AXValue> elementOrNoValue(const SimulatedWindow* window) {
     return window ? answer(window->elementHandle()) : noValue();
@@ -51,9 +47,7 @@ std::vector<AXElement> windowElements(const SimulatedApplication& application) {
 
 } // namespace
 
-bool SimulatedAccessibility::isTrusted() {
-    return desktop_.trusted_;
-}
+bool SimulatedAccessibility::isTrusted() { return desktop_.trusted_; }
 
 bool SimulatedAccessibility::requestTrust(bool prompt) {
     if (prompt && !desktop_.trusted_) {
@@ -62,9 +56,7 @@ bool SimulatedAccessibility::requestTrust(bool prompt) {
     return desktop_.trusted_;
 }
 
-AXElement SimulatedAccessibility::systemWideElement() {
-    return desktop_.systemWide_->handle();
-}
+AXElement SimulatedAccessibility::systemWideElement() { return desktop_.systemWide_->handle(); }
 
 AXElement SimulatedAccessibility::applicationElement(std::int32_t processIdentifier) {
     if (SimulatedApplication* application = desktop_.application(processIdentifier);
@@ -248,8 +240,7 @@ std::optional<bool> SimulatedAccessibility::standardSettable(SimulatedElement& e
 }
 
 std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedElement& element,
-                                                                    std::string_view attribute,
-                                                                    const AXValue& value) {
+                                                                    std::string_view attribute, const AXValue& value) {
     auto settable = standardSettable(element, attribute);
     if (!settable) {
         return std::nullopt;
@@ -497,9 +488,7 @@ std::string SimulatedAccessibility::describe(AXElement handle) const {
     return text + " (" + process + ")";
 }
 
-bool SimulatedAccessibility::canReadWindowNumbers() {
-    return desktop_.windowNumbersAvailable_;
-}
+bool SimulatedAccessibility::canReadWindowNumbers() { return desktop_.windowNumbersAvailable_; }
 
 AXResult<std::uint32_t> SimulatedAccessibility::windowNumber(AXElement handle) {
     if (!desktop_.windowNumbersAvailable_) {

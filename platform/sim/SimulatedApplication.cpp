@@ -58,9 +58,7 @@ std::optional<bool> SimulatedApplication::enhancedUserInterface() const {
     return *stored->boolean();
 }
 
-void SimulatedApplication::setHidden(bool hidden) {
-    info_.isHidden = hidden;
-}
+void SimulatedApplication::setHidden(bool hidden) { info_.isHidden = hidden; }
 
 void SimulatedApplication::terminate() {
     if (!running_) {

@@ -38,27 +38,19 @@ SimulatedDesktop::SimulatedDesktop(Options options)
       windowServer_(std::make_unique<SimulatedWindowServer>(*this)),
       screensPort_(std::make_unique<SimulatedScreens>(*this)) {
     systemWide_ = &createElement(0, SimulatedElement::Role::systemWide);
-    thisApplication_ =
-        &addApplication(ApplicationSpec(std::string(Preferences::standardDomain), "Corvane").bundle("/Applications/Corvane.app"));
+    thisApplication_ = &addApplication(
+        ApplicationSpec(std::string(Preferences::standardDomain), "Corvane").bundle("/Applications/Corvane.app"));
 }
 
 SimulatedDesktop::~SimulatedDesktop() = default;
 
-SimulatedWorkspace& SimulatedDesktop::workspace() {
-    return *workspace_;
-}
+SimulatedWorkspace& SimulatedDesktop::workspace() { return *workspace_; }
 
-Accessibility& SimulatedDesktop::accessibility() {
-    return *accessibility_;
-}
+Accessibility& SimulatedDesktop::accessibility() { return *accessibility_; }
 
-WindowServer& SimulatedDesktop::windowServer() {
-    return *windowServer_;
-}
+WindowServer& SimulatedDesktop::windowServer() { return *windowServer_; }
 
-Screens& SimulatedDesktop::screens() {
-    return *screensPort_;
-}
+Screens& SimulatedDesktop::screens() { return *screensPort_; }
 
 Services SimulatedDesktop::services() {
     Services services;
@@ -88,9 +80,7 @@ Services SimulatedDesktop::services() {
     return services;
 }
 
-void SimulatedDesktop::recordEffect(Effect::Detail detail) {
-    effects_.record(mainQueue_->uptime(), std::move(detail));
-}
+void SimulatedDesktop::recordEffect(Effect::Detail detail) { effects_.record(mainQueue_->uptime(), std::move(detail)); }
 
 Screen SimulatedDesktop::addScreen(ScreenSpec spec) {
     Screen screen;
@@ -118,9 +108,7 @@ void SimulatedDesktop::removeScreen(std::size_t index) {
     }
 }
 
-void SimulatedDesktop::setMainScreen(std::size_t index) {
-    mainScreen_ = index;
-}
+void SimulatedDesktop::setMainScreen(std::size_t index) { mainScreen_ = index; }
 
 SimulatedElement& SimulatedDesktop::createElement(std::int32_t processIdentifier, SimulatedElement::Role role) {
     AXElement handle(nextElement_++);
@@ -236,7 +224,8 @@ bool SimulatedDesktop::pressKey(std::uint16_t keyCode, std::uint64_t flags) {
     return false;
 }
 
-void SimulatedDesktop::installApplication(std::filesystem::path bundlePath, std::optional<std::string> bundleIdentifier) {
+void SimulatedDesktop::installApplication(std::filesystem::path bundlePath,
+                                          std::optional<std::string> bundleIdentifier) {
     files_.addPresentFolder(bundlePath);
     bundles_[bundlePath.lexically_normal()] = std::move(bundleIdentifier);
 }
@@ -269,9 +258,7 @@ SimulatedWindow* SimulatedDesktop::window(std::uint32_t number) const {
     return nullptr;
 }
 
-std::vector<SimulatedWindow*> SimulatedDesktop::windowOrder() const {
-    return order_;
-}
+std::vector<SimulatedWindow*> SimulatedDesktop::windowOrder() const { return order_; }
 
 void SimulatedDesktop::refuseAttribute(std::optional<AXElement> element, std::string attribute, AXError error) {
     readRefusals_.push_back({element, std::move(attribute), error});

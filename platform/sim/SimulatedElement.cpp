@@ -42,9 +42,7 @@ std::optional<AXValue> SimulatedElement::stored(std::string_view attribute) cons
     return found->second;
 }
 
-bool SimulatedElement::isStoredSettable(std::string_view attribute) const {
-    return settable_.count(attribute) > 0;
-}
+bool SimulatedElement::isStoredSettable(std::string_view attribute) const { return settable_.count(attribute) > 0; }
 
 SimulatedElement& SimulatedElement::onSet(std::string attribute, std::function<AXError(const AXValue&)> handler) {
     settable_.insert(attribute);

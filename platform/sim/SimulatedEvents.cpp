@@ -9,9 +9,7 @@ namespace platform::sim {
 
 namespace {
 
-bool passesTaps(EventTarget target) {
-    return target.kind != EventTarget::Kind::process;
-}
+bool passesTaps(EventTarget target) { return target.kind != EventTarget::Kind::process; }
 
 } // namespace
 
@@ -63,9 +61,7 @@ void SimulatedEvents::failCreation(Creation kind, int afterSuccesses, std::optio
     failures_.push_back({kind, afterSuccesses, times});
 }
 
-void SimulatedEvents::clearCreationFailures() {
-    failures_.clear();
-}
+void SimulatedEvents::clearCreationFailures() { failures_.clear(); }
 
 std::optional<KeyboardEvent> SimulatedEvents::createKeyboardEvent(std::optional<EventSourceState> source,
                                                                   std::uint16_t keyCode, bool keyDown) {
@@ -79,8 +75,8 @@ std::optional<KeyboardEvent> SimulatedEvents::createKeyboardEvent(std::optional<
     return event;
 }
 
-std::optional<MouseEvent> SimulatedEvents::createMouseEvent(std::optional<EventSourceState> source,
-                                                            MouseEventType type, Point location, MouseButton button) {
+std::optional<MouseEvent> SimulatedEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
+                                                            Point location, MouseButton button) {
     if (!creationSucceeds(Creation::mouse)) {
         return std::nullopt;
     }
@@ -92,8 +88,8 @@ std::optional<MouseEvent> SimulatedEvents::createMouseEvent(std::optional<EventS
     return event;
 }
 
-std::optional<ScrollEvent> SimulatedEvents::createScrollEvent(std::optional<EventSourceState> source,
-                                                              ScrollUnit units, std::vector<std::int32_t> wheels) {
+std::optional<ScrollEvent> SimulatedEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
+                                                              std::vector<std::int32_t> wheels) {
     if (wheels.empty() || wheels.size() > 3 || !creationSucceeds(Creation::scroll)) {
         return std::nullopt;
     }
@@ -157,9 +153,7 @@ std::uint64_t SimulatedEvents::flagsState(EventSourceState) {
     return flags;
 }
 
-bool SimulatedEvents::preflightPostEventAccess() {
-    return desktop_.isTrusted();
-}
+bool SimulatedEvents::preflightPostEventAccess() { return desktop_.isTrusted(); }
 
 bool SimulatedEvents::requestPostEventAccess() {
     if (!desktop_.isTrusted()) {

@@ -11,9 +11,7 @@ void SimulatedFiles::injectFailure(Operation operation, std::optional<std::files
     failures_.push_back(Failure{operation, std::move(path), std::move(description)});
 }
 
-void SimulatedFiles::clearFailures() {
-    failures_.clear();
-}
+void SimulatedFiles::clearFailures() { failures_.clear(); }
 
 const SimulatedFiles::Failure* SimulatedFiles::failure(Operation operation, const std::filesystem::path& path) const {
     for (const auto& candidate : failures_) {
@@ -24,9 +22,7 @@ const SimulatedFiles::Failure* SimulatedFiles::failure(Operation operation, cons
     return nullptr;
 }
 
-std::filesystem::path SimulatedFiles::homeDirectory() const {
-    return files_.homeDirectory();
-}
+std::filesystem::path SimulatedFiles::homeDirectory() const { return files_.homeDirectory(); }
 
 namespace {
 
@@ -38,9 +34,7 @@ std::filesystem::path folderKey(const std::filesystem::path& path) {
 
 } // namespace
 
-void SimulatedFiles::addPresentFolder(const std::filesystem::path& path) {
-    presentFolders_.insert(folderKey(path));
-}
+void SimulatedFiles::addPresentFolder(const std::filesystem::path& path) { presentFolders_.insert(folderKey(path)); }
 
 bool SimulatedFiles::exists(const std::filesystem::path& path) const {
     return presentFolders_.contains(folderKey(path)) || files_.exists(path);

@@ -13,9 +13,7 @@ std::optional<HotKeyService::HandlerRef> SimulatedHotKeys::installHandler(Handle
     return ref;
 }
 
-void SimulatedHotKeys::removeHandler(HandlerRef handler) {
-    handlers_.erase(handler);
-}
+void SimulatedHotKeys::removeHandler(HandlerRef handler) { handlers_.erase(handler); }
 
 HotKeyService::Registration SimulatedHotKeys::registerHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
                                                              HotKeyID hotKey) {

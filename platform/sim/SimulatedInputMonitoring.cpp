@@ -33,9 +33,7 @@ SimulatedInputMonitoring::SimulatedInputMonitoring(SimulatedDesktop& desktop)
 
 SimulatedInputMonitoring::~SimulatedInputMonitoring() = default;
 
-bool SimulatedInputMonitoring::preflightListenEventAccess() {
-    return listenAccess_;
-}
+bool SimulatedInputMonitoring::preflightListenEventAccess() { return listenAccess_; }
 
 bool SimulatedInputMonitoring::requestListenEventAccess() {
     if (!listenAccess_) {
@@ -55,9 +53,7 @@ std::unique_ptr<EventTap> SimulatedInputMonitoring::createKeyDownListenTap(KeyDo
     return std::make_unique<Tap>(std::move(state));
 }
 
-bool SimulatedInputMonitoring::isSecureEventInputEnabled() {
-    return secureInput_;
-}
+bool SimulatedInputMonitoring::isSecureEventInputEnabled() { return secureInput_; }
 
 std::vector<std::shared_ptr<SimulatedInputMonitoring::TapState>> SimulatedInputMonitoring::liveTaps() const {
     std::vector<std::shared_ptr<TapState>> live;
@@ -111,9 +107,7 @@ void SimulatedInputMonitoring::disableTaps(TapEventType reason) {
     }
 }
 
-std::size_t SimulatedInputMonitoring::tapCount() const {
-    return liveTaps().size();
-}
+std::size_t SimulatedInputMonitoring::tapCount() const { return liveTaps().size(); }
 
 std::size_t SimulatedInputMonitoring::enabledTapCount() const {
     auto live = liveTaps();

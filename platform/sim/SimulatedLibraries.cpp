@@ -40,9 +40,7 @@ void SimulatedLibraries::removeSymbol(std::string_view path, std::string_view sy
     }
 }
 
-bool SimulatedLibraries::canOpen(std::string_view path) const {
-    return libraries_.find(path) != libraries_.end();
-}
+bool SimulatedLibraries::canOpen(std::string_view path) const { return libraries_.find(path) != libraries_.end(); }
 
 bool SimulatedLibraries::hasSymbol(std::string_view path, std::string_view symbol) const {
     auto found = libraries_.find(path);

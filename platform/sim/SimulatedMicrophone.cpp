@@ -33,9 +33,7 @@ SimulatedMicrophone::SimulatedMicrophone() = default;
 
 SimulatedMicrophone::~SimulatedMicrophone() = default;
 
-MicrophoneAuthorization SimulatedMicrophone::authorizationStatus() {
-    return authorization_;
-}
+MicrophoneAuthorization SimulatedMicrophone::authorizationStatus() { return authorization_; }
 
 void SimulatedMicrophone::requestAccess(std::function<void(bool granted)> completion) {
     if (!completion) {
@@ -58,9 +56,7 @@ void SimulatedMicrophone::answerAccessRequests(bool granted) {
     }
 }
 
-AudioFormat SimulatedMicrophone::inputFormat() {
-    return format_;
-}
+AudioFormat SimulatedMicrophone::inputFormat() { return format_; }
 
 Result<std::unique_ptr<SoundClassificationSession>> SimulatedMicrophone::startSoundClassification(
     const SoundClassificationSettings& settings, Observer observer) {
@@ -90,9 +86,7 @@ std::vector<std::shared_ptr<SimulatedMicrophone::SessionState>> SimulatedMicroph
     return found;
 }
 
-std::size_t SimulatedMicrophone::runningSessionCount() const {
-    return running().size();
-}
+std::size_t SimulatedMicrophone::runningSessionCount() const { return running().size(); }
 
 std::vector<SoundClassificationSettings> SimulatedMicrophone::runningSessionSettings() const {
     std::vector<SoundClassificationSettings> settings;

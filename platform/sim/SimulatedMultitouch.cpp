@@ -76,9 +76,7 @@ std::string SimulatedMultitouch::label(MultitouchDevice device) const {
     return known ? std::to_string(known->number()) : device ? "unknown" : "null";
 }
 
-void SimulatedMultitouch::record(std::string call) {
-    calls_.push_back(std::move(call));
-}
+void SimulatedMultitouch::record(std::string call) { calls_.push_back(std::move(call)); }
 
 bool SimulatedMultitouch::load(std::string_view path) {
     std::lock_guard guard(mutex_);

@@ -41,9 +41,7 @@ int SimulatedPreferences::synchronizeCount(std::string_view domain) const {
     return found == synchronizations_.end() ? 0 : found->second;
 }
 
-bool SimulatedPreferences::canOpenSuite(std::string_view name) {
-    return !refusedSuites_.count(name);
-}
+bool SimulatedPreferences::canOpenSuite(std::string_view name) { return !refusedSuites_.count(name); }
 
 } // namespace platform::sim
 

@@ -6,9 +6,7 @@ namespace corvane {
 
 namespace platform::sim {
 
-std::vector<Screen> SimulatedScreens::screens() {
-    return desktop_.screens_;
-}
+std::vector<Screen> SimulatedScreens::screens() { return desktop_.screens_; }
 
 std::optional<Screen> SimulatedScreens::mainScreen() {
     if (desktop_.screens_.empty()) {

@@ -45,12 +45,14 @@ double snappedDown(double value, double base, double step) {
 
 SimulatedWindow::SimulatedWindow(SimulatedDesktop& desktop, SimulatedApplication& application, std::uint32_t number,
                                  SimulatedElement& element, Rect frame, std::string title)
-    : desktop_(desktop), application_(application), number_(number), element_(element), frame_(frame),
+    : desktop_(desktop),
+      application_(application),
+      number_(number),
+      element_(element),
+      frame_(frame),
       title_(std::move(title)) {}
 
-AXElement SimulatedWindow::elementHandle() const {
-    return element_.handle();
-}
+AXElement SimulatedWindow::elementHandle() const { return element_.handle(); }
 
 SimulatedWindow& SimulatedWindow::setFrame(Rect frame) {
     frame_ = frame;
@@ -218,8 +220,8 @@ SimulatedElement* SimulatedWindow::button(Button which) {
     }
     auto index = static_cast<std::size_t>(which);
     if (!buttons_[index]) {
-        SimulatedElement& element =
-            desktop_.createElement(application_.processIdentifier(), SimulatedElement::Role::button);
+        SimulatedElement& element = desktop_.createElement(application_.processIdentifier(),
+                                                           SimulatedElement::Role::button);
         element.window_ = this;
         element.button_ = which;
         buttons_[index] = &element;

@@ -34,7 +34,7 @@ std::shared_ptr<const CapturedFrame> pictureOf(std::uint32_t windowNumber, int w
     return frame;
 }
 
-}  // namespace
+} // namespace
 
 SimulatedWindowCapture::~SimulatedWindowCapture() {
     for (auto& [id, running] : running_) running->timer.invalidate();

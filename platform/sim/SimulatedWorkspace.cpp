@@ -30,9 +30,7 @@ std::optional<RunningApplication> SimulatedWorkspace::runningApplication(std::in
     return std::nullopt;
 }
 
-std::int32_t SimulatedWorkspace::currentProcessIdentifier() {
-    return desktop_.thisApplication().processIdentifier();
-}
+std::int32_t SimulatedWorkspace::currentProcessIdentifier() { return desktop_.thisApplication().processIdentifier(); }
 
 Subscription SimulatedWorkspace::observeActivation(std::function<void(const RunningApplication&)> observer) {
     std::uint64_t token = desktop_.addObserver(std::move(observer));
@@ -64,7 +62,7 @@ std::optional<std::filesystem::path> SimulatedWorkspace::applicationPath(const s
 }
 
 Result<RunningApplication> SimulatedWorkspace::launch(const std::filesystem::path& bundlePath,
-                                                    const OpenConfiguration& configuration) {
+                                                      const OpenConfiguration& configuration) {
     std::filesystem::path bundle = bundlePath.lexically_normal();
     if (auto failure = openFailures_.find(bundle); failure != openFailures_.end()) {
         return Error{failure->second};
@@ -99,8 +97,7 @@ Result<RunningApplication> SimulatedWorkspace::launch(const std::filesystem::pat
 }
 
 void SimulatedWorkspace::openApplication(const std::filesystem::path& bundlePath,
-                                         const OpenConfiguration& configuration,
-                                         OpenApplicationCompletion completion) {
+                                         const OpenConfiguration& configuration, OpenApplicationCompletion completion) {
     desktop_.recordEffect(OpenedApplicationEffect{bundlePath, configuration});
     Result<RunningApplication> outcome = launch(bundlePath, configuration);
     if (!completion) {
@@ -141,8 +138,8 @@ bool SimulatedWorkspace::terminate(std::int32_t processIdentifier) {
     SimulatedApplication* application = desktop_.application(processIdentifier);
     bool running = application && application->isRunning();
     bool accepted = running && !refusingTermination_.contains(processIdentifier);
-    desktop_.recordEffect(TerminationRequestEffect{
-        processIdentifier, running ? application->bundleIdentifier() : std::nullopt, accepted});
+    desktop_.recordEffect(TerminationRequestEffect{processIdentifier,
+                                                   running ? application->bundleIdentifier() : std::nullopt, accepted});
     if (accepted && !keepingRunning_.contains(processIdentifier)) {
         application->terminate();
     }
@@ -152,8 +149,9 @@ bool SimulatedWorkspace::terminate(std::int32_t processIdentifier) {
 bool SimulatedWorkspace::forceTerminate(std::int32_t processIdentifier) {
     SimulatedApplication* application = desktop_.application(processIdentifier);
     bool running = application && application->isRunning();
-    desktop_.recordEffect(TerminationRequestEffect{
-        processIdentifier, running ? application->bundleIdentifier() : std::nullopt, running, /*forced*/ true});
+    desktop_.recordEffect(TerminationRequestEffect{processIdentifier,
+                                                   running ? application->bundleIdentifier() : std::nullopt, running,
+                                                   /*forced*/ true});
     if (running) {
         application->terminate();
     }
@@ -193,9 +191,7 @@ void SimulatedWorkspace::setURLHandler(std::string scheme, std::string bundleIde
     urlHandlers_.insert_or_assign(std::move(scheme), std::move(bundleIdentifier));
 }
 
-void SimulatedWorkspace::refuseURLScheme(std::string scheme) {
-    refusedSchemes_.insert(std::move(scheme));
-}
+void SimulatedWorkspace::refuseURLScheme(std::string scheme) { refusedSchemes_.insert(std::move(scheme)); }
 
 void SimulatedWorkspace::refuseTermination(std::int32_t processIdentifier) {
     refusingTermination_.insert(processIdentifier);

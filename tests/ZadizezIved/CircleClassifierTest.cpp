@@ -51,7 +51,7 @@ std::vector<TracePoint> reversed(std::vector<TracePoint> points) {
 
 TEST(CircleClassifierTest, NeedsSixPoints) {
     EXPECT_EQ(classifyCircle(arc(240 * degree, 5, 0.1)), std::nullopt);
-    EXPECT_EQ(classifyCircle(arc(300 * degree, 6, 0.1)), Rotation::counterclockwise);  // 60° steps
+    EXPECT_EQ(classifyCircle(arc(300 * degree, 6, 0.1)), Rotation::counterclockwise); // 60° steps
     EXPECT_EQ(classifyCircle({}), std::nullopt);
 }
 
@@ -68,12 +68,12 @@ TEST(CircleClassifierTest, NeedsThreeQuartersOfATurn) {
 }
 
 TEST(CircleClassifierTest, RejectsSmallAndFlatTraces) {
-    EXPECT_EQ(classifyCircle(arc(2 * pi, 40, 0.015)), std::nullopt);  // diameter 0.03
+    EXPECT_EQ(classifyCircle(arc(2 * pi, 40, 0.015)), std::nullopt); // diameter 0.03
     EXPECT_EQ(classifyCircle(arc(2 * pi, 40, 0.02)), Rotation::counterclockwise);
     std::vector<TracePoint> ellipse;
     for (int i = 0; i < 40; ++i) {
         const double a = 2 * pi * i / 39;
-        ellipse.push_back({0.5 + 0.1 * std::cos(a), 0.5 + 0.02 * std::sin(a)});  // 0.2 x 0.04
+        ellipse.push_back({0.5 + 0.1 * std::cos(a), 0.5 + 0.02 * std::sin(a)}); // 0.2 x 0.04
     }
     EXPECT_EQ(classifyCircle(ellipse), std::nullopt);
 }
@@ -129,6 +129,6 @@ TEST(CircleClassifierTest, HandlesTheFullTraceLength) {
     EXPECT_EQ(classifyCircle(arc(-4 * pi, 1024, 0.3)), Rotation::clockwise);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

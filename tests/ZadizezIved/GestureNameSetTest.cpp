@@ -63,8 +63,10 @@ TEST(GestureNameSetTest, DenseNumbersAreDistinctAndCoverTheirRange) {
 TEST(GestureNameSetTest, LookupByGestureAgreesWithLookupByName) {
     // Names written other than canonically are texts of their own: they never stand for the
     // gesture whose name reads alike.
-    GestureNameSet set{"3-swipe-left", "03-swipe-right", "+4-tap", "1-hold-top-left", "12-swipe-up", "11-tap",
-                       "2-region-tap-center", "1-edge-slide-left-up", "5-spread", "not-a-gesture"};
+    GestureNameSet set{"3-swipe-left",        "03-swipe-right",       "+4-tap",
+                       "1-hold-top-left",     "12-swipe-up",          "11-tap",
+                       "2-region-tap-center", "1-edge-slide-left-up", "5-spread",
+                       "not-a-gesture"};
     for (const Gesture& gesture : everyGesture(0, 12)) {
         EXPECT_EQ(set.contains(gesture), set.contains(std::string_view(gesture.name()))) << gesture.name();
     }
@@ -91,7 +93,7 @@ TEST(GestureNameSetTest, CopiesAreIndependentValues) {
     GestureNameSet original{"2-tap"};
     GestureNameSet copy = original;
     copy.insert("2-spread");
-    copy.insert(Gesture::tap(2));  // already there
+    copy.insert(Gesture::tap(2)); // already there
     EXPECT_EQ(original.size(), 1u);
     EXPECT_FALSE(original.contains("2-spread"));
     EXPECT_EQ(copy.size(), 2u);
@@ -103,12 +105,13 @@ TEST(GestureNameSetTest, CopiesAreIndependentValues) {
 TEST(GestureNameSetTest, BuildsFromAnyRangeOfTextsAndIteratesSorted) {
     std::vector<std::string> names{"5-spread", "2-tap", "5-spread", "1-hold"};
     GestureNameSet set(names);
-    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), (std::vector<std::string>{"1-hold", "2-tap", "5-spread"}));
+    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()),
+              (std::vector<std::string>{"1-hold", "2-tap", "5-spread"}));
     EXPECT_EQ(set, (GestureNameSet{"2-tap", "1-hold", "5-spread"}));
     EXPECT_TRUE(GestureNameSet().empty());
     EXPECT_EQ(GestureNameSet(), GestureNameSet(std::vector<std::string>{}));
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

@@ -38,7 +38,7 @@ std::vector<Gesture> everyCatalogGesture() {
         all.push_back(G::pinch(n, P::outward));
     }
     for (std::int64_t n : {0, 1, 3, 12, 9000}) {
-        if (n != 1) all.push_back(G::tap(n));  // "1-tap" is in the catalog
+        if (n != 1) all.push_back(G::tap(n)); // "1-tap" is in the catalog
         for (D d : D::allCases()) all.push_back(G::swipe(n, d));
     }
     for (R region : R::allCases()) {
@@ -217,9 +217,8 @@ TEST(GestureTest, CatalogListsInOrder) {
     EXPECT_EQ(G::singleFingerHolds().size(), 9u);
     EXPECT_EQ(names(G::singleFingerCircles()), (V{"1-circle-clockwise", "1-circle-counterclockwise"}));
     EXPECT_EQ(names(G::twoFingerRotations()), (V{"2-rotate-clockwise", "2-rotate-counterclockwise"}));
-    EXPECT_EQ(names(G::threeFingerQuadrantDrags()),
-              (V{"3-quadrant-drag-upper-left", "3-quadrant-drag-upper-right", "3-quadrant-drag-lower-left",
-                 "3-quadrant-drag-lower-right"}));
+    EXPECT_EQ(names(G::threeFingerQuadrantDrags()), (V{"3-quadrant-drag-upper-left", "3-quadrant-drag-upper-right",
+                                                       "3-quadrant-drag-lower-left", "3-quadrant-drag-lower-right"}));
     EXPECT_EQ(names(G::singleFingerEdgeSlides()),
               (V{"1-edge-slide-left-up", "1-edge-slide-left-down", "1-edge-slide-right-up", "1-edge-slide-right-down",
                  "1-edge-slide-top-left", "1-edge-slide-top-right", "1-edge-slide-bottom-left",
@@ -255,7 +254,7 @@ TEST(GestureTest, TapRegionOfAPosition) {
     EXPECT_EQ(tapRegionAt(0.221f, 0.779f), std::nullopt);
 }
 
-}  // namespace
+} // namespace
 
 TEST(GestureTest, SpecialValuesNameThePinchesTheProgramAnswersTo) {
     EXPECT_EQ(Gesture::fourFingerPinchIn, Gesture::pinch(4, Gesture::PinchDirection::inward));

@@ -35,11 +35,11 @@ TEST(KeyCombo, ParsesTexts) {
         {"cmd++a", KeyCombo{0, cmd}},
         {"a+cmd", KeyCombo{0, cmd}},
         {"\tcmd\t+ a ", KeyCombo{0, cmd}},
-        {"cmd+\u00A0a", KeyCombo{0, cmd}},  // no-break space is a blank too
+        {"cmd+\u00A0a", KeyCombo{0, cmd}}, // no-break space is a blank too
         {"cmd+\\", KeyCombo{42, cmd}},
         {"Option+Alt+Control+Shift+Command+Fn+Return", KeyCombo{36, 0x9e0000}},
         {"fn+f1", KeyCombo{122, fn}},
-        {"cmd+\u212A", KeyCombo{40, cmd}},  // the Kelvin sign lower-cases to "k"
+        {"cmd+\u212A", KeyCombo{40, cmd}}, // the Kelvin sign lower-cases to "k"
         // Rejected: no key, two keys, unknown pieces, names that are not ours.
         {"cmd", std::nullopt},
         {"", std::nullopt},
@@ -51,7 +51,7 @@ TEST(KeyCombo, ParsesTexts) {
         {"cmd+spacebar+a", std::nullopt},
         {"esc", std::nullopt},
         {"enter", std::nullopt},
-        {"cmd+a\n", std::nullopt},  // line breaks are not trimmed
+        {"cmd+a\n", std::nullopt}, // line breaks are not trimmed
         {"cmd+\xff", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -94,12 +94,11 @@ TEST(KeyCombo, ParsesWhatItWritesForEveryKeyAndModifier) {
 
 TEST(KeyCombo, NameTableCoversExactlyTheWritableCodes) {
     EXPECT_EQ(keycombo::keyCodes().size(), 106u);
-    EXPECT_EQ(keycombo::keyNames().size(), 106u);  // every code occurs once
-    const std::set<int> unnamed = {52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 66, 68, 70,
-                                   72, 73, 74, 77, 108, 110, 112, 127};
+    EXPECT_EQ(keycombo::keyNames().size(), 106u); // every code occurs once
+    const std::set<int> unnamed = {52, 54, 55, 56, 57, 58, 59, 60,  61,  62,  63,
+                                   66, 68, 70, 72, 73, 74, 77, 108, 110, 112, 127};
     for (int code = 0; code < 128; ++code) {
-        EXPECT_EQ(keycombo::keyNames().count(static_cast<std::uint16_t>(code)) == 0,
-                  unnamed.count(code) == 1)
+        EXPECT_EQ(keycombo::keyNames().count(static_cast<std::uint16_t>(code)) == 0, unnamed.count(code) == 1)
             << "code " << code;
     }
     EXPECT_EQ(keycombo::keySymbols().size(), 29u);
@@ -134,9 +133,9 @@ TEST(KeyCombo, SameComboComparesParsedValues) {
     EXPECT_TRUE(sameKeyCombo("cmd+spacebar", "cmd+space"));
     EXPECT_FALSE(sameKeyCombo("cmd+space", "ctrl+space"));
     EXPECT_FALSE(sameKeyCombo("cmd+space", "cmd+tab"));
-    EXPECT_FALSE(sameKeyCombo("esc", "esc"));  // two unparsable texts are no shortcut at all
+    EXPECT_FALSE(sameKeyCombo("esc", "esc")); // two unparsable texts are no shortcut at all
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

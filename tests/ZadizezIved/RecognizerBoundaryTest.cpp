@@ -49,7 +49,9 @@ struct Pad {
 };
 
 // n contacts on one point; for the values used here their centroid is exactly the point.
-std::vector<Touch> stacked(int n, float x, float y) { return std::vector<Touch>(static_cast<std::size_t>(n), Touch{x, y, 1}); }
+std::vector<Touch> stacked(int n, float x, float y) {
+    return std::vector<Touch>(static_cast<std::size_t>(n), Touch{x, y, 1});
+}
 
 // n contacts evenly on a circle of `radius` around (x, y); one contact sits on the point.
 std::vector<Touch> around(int n, float x, float y, float radius) {
@@ -81,7 +83,8 @@ std::string doubleTapAcross(float dx, float dy) {
 
 // Three fingers that move left by 0.13 as a pending "3-flick-left", anchored at `anchorTime`;
 // `finish` ends the touch.
-std::string pendingThreeFingerFlick(double anchorTime, const std::function<void(Pad&, const std::vector<Touch>&)>& finish) {
+std::string pendingThreeFingerFlick(double anchorTime,
+                                    const std::function<void(Pad&, const std::vector<Touch>&)>& finish) {
     Pad pad;
     pad.recognizer.options.flickActions = {"3-flick-left"};
     const auto start = around(3, 0.5f, 0.5f, 0.03f);
@@ -158,7 +161,7 @@ const std::vector<BoundaryCase>& boundaryCases() {
              Pad pad;
              pad.recognizer.options.interactivePinches = {"4-pinch-in"};
              pad.frame(10.0, around(4, 0.5f, 0.5f, 0.1f)).frame(10.01, around(4, 0.5f, 0.5f, 0.05f)).lift(11.0);
-             pad.lift(inside ? 14.0 : above(14.0));  // released at the lift, for 3 s
+             pad.lift(inside ? 14.0 : above(14.0)); // released at the lift, for 3 s
              const auto retained = pad.recognizer.retainedPinch();
              return pad.fired() + ", retained " + (retained ? retained->name() : "nothing");
          },
@@ -170,17 +173,15 @@ const std::vector<BoundaryCase>& boundaryCases() {
              return pad.accepted();
          },
          "accepted 2", "accepted 0"},
-        {"DoubleTapReachesAcross",
-         [](bool inside) { return doubleTapAcross(inside ? 0.12f : above(0.12f), 0); },
+        {"DoubleTapReachesAcross", [](bool inside) { return doubleTapAcross(inside ? 0.12f : above(0.12f), 0); },
          "1-double-tap", "1-tap"},
-        {"DoubleTapReachesAlong",
-         [](bool inside) { return doubleTapAcross(0, inside ? 0.12f : above(0.12f)); },
+        {"DoubleTapReachesAlong", [](bool inside) { return doubleTapAcross(0, inside ? 0.12f : above(0.12f)); },
          "1-double-tap", "1-tap"},
         {"FiveFingerSwipeDownConfirmsAfterItsDelay",
          [](bool inside) {
              Pad pad;
              const auto start = around(5, 0.5f, 0.6f, 0.06f);
-             pad.frame(0.025, start).frame(0.035, moved(start, 0, -0.15f));  // pending from 0.035
+             pad.frame(0.025, start).frame(0.035, moved(start, 0, -0.15f)); // pending from 0.035
              pad.frame(inside ? 2 * 0.035 : below(2 * 0.035), moved(start, 0, -0.15f));
              return pad.fired();
          },
@@ -244,8 +245,8 @@ const std::vector<BoundaryCase>& boundaryCases() {
          [](bool inside) {
              Pad pad;
              pad.recognizer.options.oneFingerActions = {"1-region-tap-bottom-left"};
-             const std::vector<Touch> first =
-                 inside ? std::vector<Touch>{{0.1f, 0.3f, 1}} : std::vector<Touch>{{0.1f, 0.3f, 1}, {0.3f, 0.3f, 1}};
+             const std::vector<Touch> first = inside ? std::vector<Touch>{{0.1f, 0.3f, 1}}
+                                                     : std::vector<Touch>{{0.1f, 0.3f, 1}, {0.3f, 0.3f, 1}};
              pad.frame(10.0, first).frame(10.01, {{0.1f, 0.02f, 1}});
              return pad.accepted();
          },
@@ -277,8 +278,10 @@ TEST_P(RecognizerBoundaryTest, JustInsideAndJustOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RecognizerBoundaryTest, ::testing::ValuesIn(boundaryCases()),
-                         [](const ::testing::TestParamInfo<BoundaryCase>& each) { return std::string(each.param.name); });
+                         [](const ::testing::TestParamInfo<BoundaryCase>& each) {
+                             return std::string(each.param.name);
+                         });
 
-}  // namespace
+} // namespace
 
-}  // namespace corvane
+} // namespace corvane

@@ -44,8 +44,8 @@ TEST_F(RecognizerPinchTest, LowerMinimumLetsTwoFingerGesturesThroughWithoutNames
 
 TEST_F(RecognizerPinchTest, TurnBelowThresholdStillCountsAgainstTheTap) {
     recognizer.options.twoFingerActions = {"2-rotate-counterclockwise", "2-tap"};
-    script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.2f, 3).lift();  // arc 0.01: still a tap
-    script.down(2, 0.5f, 0.5f, 0.1f).rotate(0.44f, 3).lift();  // arc 0.044 > 0.03: no tap
+    script.down(2, 0.5f, 0.5f, 0.05f).rotate(0.2f, 3).lift(); // arc 0.01: still a tap
+    script.down(2, 0.5f, 0.5f, 0.1f).rotate(0.44f, 3).lift(); // arc 0.044 > 0.03: no tap
     EXPECT_EQ(script.names(), (Names{"2-tap"}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(RecognizerPinchTest, TwoFingerSpreadIsNotMeasuredWithoutTwoFingerActions)
 // ---- Discrete and plain pinches ----
 
 TEST_F(RecognizerPinchTest, FourFingerPinchFiresOnceAtItsThreshold) {
-    script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.03f, 5);  // T = 0.035
+    script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.03f, 5); // T = 0.035
     EXPECT_TRUE(script.events.empty());
     script.spread(-0.006f, 1).spread(-0.04f, 5).lift();
     ASSERT_EQ(script.names(), (Names{"4-pinch-in"}));
@@ -93,10 +93,10 @@ TEST_F(RecognizerPinchTest, FiveFingersMovingAreNotSpreading) {
 }
 
 TEST_F(RecognizerPinchTest, DiscreteFiveFingerSpreadHasALowerThreshold) {
-    script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift();  // T = 0.035
+    script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift(); // T = 0.035
     EXPECT_TRUE(script.events.empty());
     recognizer.options.discretePinches = {"5-spread"};
-    script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift();  // T = max(0.024, 0.013)
+    script.down(5, 0.5f, 0.5f, 0.1f).spread(0.026f, 30).lift(); // T = max(0.024, 0.013)
     EXPECT_EQ(script.names(), (Names{"5-spread"}));
 }
 
@@ -117,14 +117,14 @@ TEST_F(RecognizerPinchTest, InteractivePinchTogglesWithinOneTouch) {
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.036f, 6);
     EXPECT_EQ(script.names(), (Names{"4-pinch-in"}));
     EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));
-    script.spread(0.0195f, 3);  // 0.0165 / 0.035 = 0.47 of the threshold left: still on
+    script.spread(0.0195f, 3); // 0.0165 / 0.035 = 0.47 of the threshold left: still on
     EXPECT_EQ(script.events.size(), 1u);
-    script.spread(0.0015f, 1);  // 0.43: back off
+    script.spread(0.0015f, 1); // 0.43: back off
     script.spread(-0.03f, 3);  // on again
     EXPECT_EQ(script.names(), (Names{"4-pinch-in", "4-pinch-in", "4-pinch-in"}));
-    script.move(0.3f, 0).lift();  // nothing else fires in a touch with a reversible pinch
+    script.move(0.3f, 0).lift(); // nothing else fires in a touch with a reversible pinch
     EXPECT_EQ(script.events.size(), 3u);
-    EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));  // released while on
+    EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward)); // released while on
 }
 
 TEST_F(RecognizerPinchTest, PinchToggledOffAtLiftIsNotRetained) {
@@ -138,9 +138,9 @@ TEST_F(RecognizerPinchTest, OppositePinchSoonAfterUndoesTheReleasedOne) {
     recognizer.options.interactivePinches = {"4-pinch-in"};
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.04f, 4).lift();
     script.wait(1).down(4, 0.5f, 0.5f, 0.06f).spread(0.04f, 4);
-    EXPECT_EQ(script.names(), (Names{"4-pinch-in", "4-pinch-in"}));  // the released pinch runs again
+    EXPECT_EQ(script.names(), (Names{"4-pinch-in", "4-pinch-in"})); // the released pinch runs again
     EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));
-    script.spread(0.04f, 4).lift();  // a reversible pinch from the new anchor, moving the wrong way
+    script.spread(0.04f, 4).lift(); // a reversible pinch from the new anchor, moving the wrong way
     EXPECT_EQ(script.events.size(), 2u);
 }
 
@@ -173,7 +173,7 @@ TEST_F(RecognizerPinchTest, AddedFingerEndsAReversiblePinchKeepingItsState) {
 TEST_F(RecognizerPinchTest, DockPinchReportsEveryStepAndEndsAtLift) {
     recognizer.options.continuousDockPinches = true;
     recognizer.options.interactivePinches = {"4-pinch-in"};
-    script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.005f, 1);  // 0.14 of T: begins below the threshold
+    script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.005f, 1); // 0.14 of T: begins below the threshold
     ASSERT_EQ(script.dockFrames.size(), 1u);
     EXPECT_EQ(script.dockFrames[0].phase, Phase::began);
     EXPECT_EQ(script.dockFrames[0].gesture, Gesture::pinch(4, PD::inward));
@@ -181,21 +181,21 @@ TEST_F(RecognizerPinchTest, DockPinchReportsEveryStepAndEndsAtLift) {
     EXPECT_FALSE(script.dockFrames[0].resuming);
     EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));
 
-    script.spread(-0.0001f, 1);  // a step below 0.005 of progress is not reported
+    script.spread(-0.0001f, 1); // a step below 0.005 of progress is not reported
     EXPECT_EQ(recognizer.dockPinchFrame(), std::nullopt);
     script.spread(-0.09f, 10);
     EXPECT_EQ(script.dockFrames.back().phase, Phase::changed);
     EXPECT_DOUBLE_EQ(script.dockFrames.back().progress, 2.5);
-    script.spread(0.02f, 2);  // opening again: progress falls with it
+    script.spread(0.02f, 2); // opening again: progress falls with it
     EXPECT_LT(script.dockFrames.back().progress, 2.5);
     script.lift();
     EXPECT_EQ(script.dockFrames.back().phase, Phase::ended);
-    EXPECT_TRUE(script.events.empty());  // a Dock pinch fires no gesture
+    EXPECT_TRUE(script.events.empty()); // a Dock pinch fires no gesture
     for (std::size_t i = 1; i + 1 < script.dockFrames.size(); ++i) {
         EXPECT_EQ(script.dockFrames[i].phase, Phase::changed);
         EXPECT_GE(std::abs(script.dockFrames[i].progress - script.dockFrames[i - 1].progress), 0.005);
     }
-    EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward));  // released for 3 s
+    EXPECT_EQ(recognizer.retainedPinch(), Gesture::pinch(4, PD::inward)); // released for 3 s
 }
 
 TEST_F(RecognizerPinchTest, DockPinchShortOfItsThresholdIsCancelledAtLift) {
@@ -248,19 +248,19 @@ TEST_F(RecognizerPinchTest, OppositePinchResumesAnEndedDockPinchWithinThreeSecon
     script.spread(0.04f, 4).lift();
     EXPECT_EQ(script.dockFrames.back().phase, Phase::ended);
     EXPECT_TRUE(script.dockFrames.back().resuming);
-    EXPECT_EQ(recognizer.retainedPinch(), std::nullopt);  // an undo is not kept for undoing
+    EXPECT_EQ(recognizer.retainedPinch(), std::nullopt); // an undo is not kept for undoing
     EXPECT_TRUE(script.events.empty());
 
     script.dockFrames.clear();
     script.down(4, 0.5f, 0.5f, 0.1f).spread(-0.05f, 4).lift();
-    script.wait(3.1).down(4, 0.5f, 0.5f, 0.06f).spread(0.05f, 4).lift();  // too late: a plain spread
+    script.wait(3.1).down(4, 0.5f, 0.5f, 0.06f).spread(0.05f, 4).lift(); // too late: a plain spread
     EXPECT_EQ(script.names(), (Names{"4-spread"}));
 }
 
 TEST_F(RecognizerPinchTest, FiveFingerDockPinchBeginsAt085OfTheThreshold) {
     recognizer.options.continuousDockPinches = true;
     recognizer.options.interactivePinches = {"5-pinch-in"};
-    script.down(5, 0.5f, 0.5f, 0.1f).spread(-0.02f, 4);  // T = 0.024, 0.85 T = 0.0204
+    script.down(5, 0.5f, 0.5f, 0.1f).spread(-0.02f, 4); // T = 0.024, 0.85 T = 0.0204
     EXPECT_TRUE(script.dockFrames.empty());
     script.spread(-0.001f, 1);
     ASSERT_EQ(script.dockFrames.size(), 1u);
@@ -283,6 +283,6 @@ TEST(DockPinchPhaseTest, RawValuesAreThePhaseBits) {
     EXPECT_EQ(Phase::fromRawValue(0), std::nullopt);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

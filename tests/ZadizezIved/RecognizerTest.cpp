@@ -82,7 +82,7 @@ TEST_F(RecognizerTest, PalmBlocksUntilEveryContactLifts) {
     script.frame({{0.4f, 0.5f, 1}, {0.5f, 0.5f, 1}});
     EXPECT_EQ(recognizer.acceptedContactCount(), 0);
     EXPECT_FALSE(recognizer.acceptsContact({0.4f, 0.5f, 1}));
-    script.down(3, 0.5f, 0.5f).move(-0.2f, 0);  // still blocked: no frame without contacts yet
+    script.down(3, 0.5f, 0.5f).move(-0.2f, 0); // still blocked: no frame without contacts yet
     script.lift();
     EXPECT_TRUE(script.events.empty());
     script.down(3, 0.5f, 0.5f).move(-0.2f, 0);
@@ -157,7 +157,7 @@ TEST_F(RecognizerTest, OneFingerTapIsJudgedByOneFingerActionsEvenWithMinimumOne)
 
 TEST_F(RecognizerTest, AddedFingerReanchorsAndNeverFiresOnItsFirstFrame) {
     script.down(3, 0.5f, 0.5f).move(-0.1f, 0, 5);
-    script.addFinger(0.3f, 0.3f);  // centroid jumps far, yet this frame only anchors
+    script.addFinger(0.3f, 0.3f); // centroid jumps far, yet this frame only anchors
     EXPECT_EQ(script.latest, std::nullopt);
     EXPECT_TRUE(script.events.empty());
     script.move(-0.2f, 0).lift();
@@ -191,7 +191,7 @@ TEST_F(RecognizerTest, DoubleTapHoldsTheFirstTapAndNeverReportsIt) {
     EXPECT_TRUE(script.events.empty());
     ASSERT_TRUE(recognizer.pendingSingleTapDeadline());
     EXPECT_DOUBLE_EQ(*recognizer.pendingSingleTapDeadline(), firstLift + 0.28);
-    EXPECT_EQ(recognizer.flushSingleTap(firstLift + 0.27), std::nullopt);  // not due yet
+    EXPECT_EQ(recognizer.flushSingleTap(firstLift + 0.27), std::nullopt); // not due yet
 
     script.until(firstLift + 0.15).tap(0.55f, 0.52f);
     EXPECT_DOUBLE_EQ(script.now, firstLift + 0.2);
@@ -214,7 +214,7 @@ TEST_F(RecognizerTest, DistantSecondTapReleasesTheFirstAndIsHeldInTurn) {
 TEST_F(RecognizerTest, TapAfterTheWindowDoesNotCompleteADoubleTap) {
     recognizer.options.oneFingerActions = {"1-tap", "1-double-tap"};
     script.tap(0.5f, 0.5f);
-    script.wait(0.3).tap(0.5f, 0.5f);  // the application would have flushed the first by now
+    script.wait(0.3).tap(0.5f, 0.5f); // the application would have flushed the first by now
     expectOne("1-tap", true);
     EXPECT_TRUE(recognizer.pendingSingleTapDeadline());
 }
@@ -233,7 +233,7 @@ TEST_F(RecognizerTest, RegionDoubleTapNeedsBothTapsInTheSameCell) {
 
 TEST_F(RecognizerTest, RegionDoubleTapInAnotherAssignedCellReleasesTheFirstTap) {
     recognizer.options.oneFingerActions = {"1-region-tap-top-left", "1-double-tap-top-left", "1-region-tap-top-middle",
-                                   "1-double-tap-top-middle"};
+                                           "1-double-tap-top-middle"};
     // Both cells could complete a double tap of their own; only a second tap in the first tap's
     // cell does.
     script.tap(0.2f, 0.9f).wait(0.1).tap(0.3f, 0.9f);
@@ -362,7 +362,7 @@ TEST_F(RecognizerTest, EdgeSlideAlongTheRightEdge) {
     expectOne("1-edge-slide-right-up", false);
 
     script.events.clear();
-    script.down(1, 0.8f, 0.3f).move(0, 0.15f).lift();  // starts outside the band
+    script.down(1, 0.8f, 0.3f).move(0, 0.15f).lift(); // starts outside the band
     EXPECT_TRUE(script.events.empty());
 }
 
@@ -382,7 +382,7 @@ TEST_F(RecognizerTest, FiveFingerSwipeDownWaitsForConfirmation) {
     expectOne("5-swipe-down", false);
 
     script.events.clear();
-    script.down(5, 0.5f, 0.6f, 0.06f).move(0, -0.15f, 10).lift();  // lifted before confirmation
+    script.down(5, 0.5f, 0.6f, 0.06f).move(0, -0.15f, 10).lift(); // lifted before confirmation
     expectOne("5-swipe-down", true);
 }
 
@@ -429,7 +429,7 @@ TEST_F(RecognizerTest, PreviewedSwipeIsHeldUntilLiftAndDroppedWhenTheFingersRetu
     script.lift();
     EXPECT_TRUE(script.events.empty());
 
-    script.down(3, 0.5f, 0.5f).move(0.2f, 0).lift();  // not previewed: fires at once
+    script.down(3, 0.5f, 0.5f).move(0.2f, 0).lift(); // not previewed: fires at once
     expectOne("3-swipe-right", false);
 }
 
@@ -472,7 +472,7 @@ TEST_F(RecognizerTest, NoForceTouchWithTwoFingersOrAfterAPalm) {
     EXPECT_EQ(recognizer.forceTouchTarget(), std::nullopt);
     recognizer.updatePressureStage(1);
     EXPECT_EQ(recognizer.forceClick(GestureNameSet{"1-force-touch-center"}), std::nullopt);
-    script.liftFinger();  // one finger left of a larger touch
+    script.liftFinger(); // one finger left of a larger touch
     EXPECT_EQ(recognizer.forceTouchTarget(), std::nullopt);
     script.lift();
 
@@ -498,7 +498,7 @@ TEST_F(RecognizerTest, CircleFiresAtLiftWhenAssigned) {
     expectOne("1-circle-clockwise", true);
 
     script.events.clear();
-    drawCircle(+1);  // counterclockwise is not assigned
+    drawCircle(+1); // counterclockwise is not assigned
     script.lift();
     EXPECT_TRUE(script.events.empty());
 }
@@ -514,6 +514,6 @@ TEST_F(RecognizerTest, SlowCircleStillFitsTheTrace) {
     expectOne("1-circle-counterclockwise", true);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

@@ -16,12 +16,9 @@ TEST(Uuid, ReadsAnyCaseAndWritesUpperCase) {
 }
 
 TEST(Uuid, RejectsTextsThatAreNotTheStandardForm) {
-    for (const char* text : {"", "E621E1F8C36C495A93FC0C247A3E6E5F",
-                             "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
-                             "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF",
-                             "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}",
-                             "E621E1F8-C36C-495A-93FC_0C247A3E6E5F",
-                             "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+    for (const char* text : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+                             "E621E1F8-C36C-495A-93FC-0C247A3E6E5FF", "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}",
+                             "E621E1F8-C36C-495A-93FC_0C247A3E6E5F", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F",
                              "E621E1F8-C36C-495A-93F-C0C247A3E6E5F"}) {
         EXPECT_FALSE(Uuid::fromString(text)) << text;
     }

@@ -91,7 +91,7 @@ TEST_F(LocalFilesTest, WritingThroughASymbolicLinkUpdatesItsTargetAndKeepsTheLin
     fs::path target = dotfiles / "config.json";
     ASSERT_TRUE(files.writeAtomically(target, "old").ok());
     fs::path link = home.path() / "config.json";
-    fs::create_symlink("dotfiles/config.json", link);    // relative, as users make them
+    fs::create_symlink("dotfiles/config.json", link);   // relative, as users make them
     fs::path second = home.path() / "second-link.json"; // a link to the link
     fs::create_symlink(link, second);
 
@@ -168,9 +168,7 @@ TEST_F(LocalFilesTest, ReadsAndWritesRefuseWhatIsNotARegularFile) {
 
 TEST_F(LocalFilesTest, ReadsRefuseFilesAbove64MiB) {
     fs::path huge = home.path() / "huge.json";
-    {
-        std::ofstream(huge).put('x');
-    }
+    { std::ofstream(huge).put('x'); }
     // Sparse: takes no room on the disk.
     fs::resize_file(huge, platform::Files::maximumReadSize + 1);
     auto read = files.read(huge);

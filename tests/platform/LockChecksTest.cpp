@@ -26,7 +26,8 @@ protected:
     }
 
     std::vector<std::string> violations;
-    platform::ScopedLockViolationReaction reaction{[this](const std::string& message) { violations.push_back(message); }};
+    platform::ScopedLockViolationReaction reaction{
+        [this](const std::string& message) { violations.push_back(message); }};
     CheckedMutex leaf{"recognizerLock", CheckedMutex::Rank::leaf};
     CheckedMutex other{"storeLock"};
 };
@@ -69,9 +70,7 @@ TEST_F(LockChecksTest, TakingAnotherLockWhileHoldingTheLeafLockIsAViolation) {
 TEST_F(LockChecksTest, TakingTheLockTwiceIsReportedInsteadOfDeadlocking) {
     {
         std::lock_guard guard(leaf);
-        {
-            std::lock_guard again(leaf);
-        }
+        { std::lock_guard again(leaf); }
         EXPECT_TRUE(leaf.isHeldByCurrentThread());
     }
     EXPECT_FALSE(leaf.isHeldByCurrentThread());
@@ -109,9 +108,7 @@ TEST_F(LockChecksTest, ThreadedLeafLockOfAnotherThreadDoesNotCountForThisOne) {
     held.wait();
     LockChecks::assertNoLeafLockHeld("Scheduler::post");
     leaf.assertNotHeld("Store::perform");
-    {
-        std::lock_guard guard(other);
-    }
+    { std::lock_guard guard(other); }
     checked.count_down();
     holder.join();
     EXPECT_TRUE(violations.empty());

@@ -19,9 +19,7 @@ struct WorkRun {
     friend bool operator==(const WorkRun&, const WorkRun&) = default;
 };
 
-void PrintTo(const WorkRun& run, std::ostream* out) {
-    *out << run.name << "@" << run.at;
-}
+void PrintTo(const WorkRun& run, std::ostream* out) { *out << run.name << "@" << run.at; }
 
 TEST(ManualScheduler, RunsDueWorkInDueOrderAndFirstInFirstOutOnTies) {
     ManualScheduler scheduler;
@@ -36,7 +34,8 @@ TEST(ManualScheduler, RunsDueWorkInDueOrderAndFirstInFirstOutOnTies) {
     scheduler.after(0.6, record("beyond"));
 
     EXPECT_EQ(scheduler.advance(0.5), 4u);
-    EXPECT_EQ(runs, (std::vector<WorkRun>{{"posted", 0}, {"first of tie", 0.1}, {"second of tie", 0.1}, {"late", 0.3}}));
+    EXPECT_EQ(runs,
+              (std::vector<WorkRun>{{"posted", 0}, {"first of tie", 0.1}, {"second of tie", 0.1}, {"late", 0.3}}));
     EXPECT_DOUBLE_EQ(scheduler.uptime(), 0.5);
     EXPECT_EQ(scheduler.pendingCount(), 1u);
     EXPECT_EQ(scheduler.nextDueTime(), 0.6);

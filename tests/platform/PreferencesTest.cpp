@@ -159,7 +159,8 @@ TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
         auto defaults = preferences.standard();
         defaults.set("showGestureFeedback", true);
         defaults.set("savedWindowLayouts", PreferenceData{'[', ']'});
-        defaults.set("macGesturesBackup", PreferenceDictionary{{"com.apple.dock|showLaunchpadGestureEnabled", "__unset__"}});
+        defaults.set("macGesturesBackup",
+                     PreferenceDictionary{{"com.apple.dock|showLaunchpadGestureEnabled", "__unset__"}});
         preferences.setValue("com.apple.dock", "showDesktopGestureEnabled", false);
     }
     platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());

@@ -43,7 +43,9 @@ protected:
     }
 
     // Writes a standard user default (StoreFixture::store, which the store member hides).
-    void setDefault(std::string_view key, platform::PreferenceValue value) { StoreFixture::store(key, std::move(value)); }
+    void setDefault(std::string_view key, platform::PreferenceValue value) {
+        StoreFixture::store(key, std::move(value));
+    }
 
     void advance(double seconds) { desktop.scheduler().advance(seconds); }
 

@@ -30,7 +30,7 @@ inline void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     throw std::bad_alloc();
 }
 
-}  // namespace counting_allocations
+} // namespace counting_allocations
 
 // Allocations counted so far in this binary.
 inline std::uint64_t allocationCount() { return counting_allocations::count.load(std::memory_order_relaxed); }

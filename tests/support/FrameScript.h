@@ -28,11 +28,10 @@ public:
     struct Event {
         Gesture gesture;
         double time = 0;
-        bool onLift = false;  // came from a frame without contacts
+        bool onLift = false; // came from a frame without contacts
     };
 
-    explicit FrameScript(Recognizer* recognizer = nullptr, double start = 10.0)
-        : now(start), recognizer_(recognizer) {}
+    explicit FrameScript(Recognizer* recognizer = nullptr, double start = 10.0) : now(start), recognizer_(recognizer) {}
 
     double now;
     double interval = 0.01;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ZadizezIved/Recognizer.h"
 #include "FrameScript.h"
+#include "ZadizezIved/Recognizer.h"
 
 namespace corvane {
 
@@ -27,9 +27,9 @@ struct Options {
         options.continuousDockPinches = true;
         options.interactivePinches = {"4-pinch-in", "5-pinch-in", "2-pinch-in"};
         options.discretePinches = {"5-spread", "2-spread"};
-        for (const auto* list : {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(),
-                                 &Gesture::singleFingerHolds(), &Gesture::singleFingerEdgeSlides(),
-                                 &Gesture::singleFingerCircles()}) {
+        for (const auto* list :
+             {&Gesture::singleFingerTaps(), &Gesture::singleFingerDoubleTaps(), &Gesture::singleFingerHolds(),
+              &Gesture::singleFingerEdgeSlides(), &Gesture::singleFingerCircles()}) {
             for (const auto& gesture : *list) options.oneFingerActions.insert(gesture);
         }
         for (const auto* list : {&Gesture::twoFingerRotations(), &Gesture::twoFingerRegionalTaps()}) {
@@ -100,6 +100,6 @@ inline std::vector<Stream> all() {
     return streams;
 }
 
-}  // namespace gesture_streams
+} // namespace gesture_streams
 
 } // namespace corvane

@@ -65,7 +65,8 @@ public:
             input_event record{};
             const double whole = std::floor(events[i].time);
             record.input_event_sec = static_cast<decltype(record.input_event_sec)>(whole);
-            record.input_event_usec = static_cast<decltype(record.input_event_usec)>(std::llround((events[i].time - whole) * 1e6));
+            record.input_event_usec = static_cast<decltype(record.input_event_usec)>(
+                std::llround((events[i].time - whole) * 1e6));
             record.type = events[i].type;
             record.code = events[i].code;
             record.value = events[i].value;

@@ -15,8 +15,6 @@ inline bool showsColour(QColor pixel, QColor colour, int tolerance) {
 }
 
 // What the widget paints, in a format whose pixels read back exactly.
-inline QImage grabbedImage(QWidget& widget) {
-    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
+inline QImage grabbedImage(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 } // namespace corvane

@@ -11,6 +11,6 @@ namespace platform {
 // Lets GoogleTest show preference values in their storage form in failure messages.
 void PrintTo(const PreferenceValue& value, std::ostream* out);
 
-}  // namespace platform
+} // namespace platform
 
 } // namespace corvane

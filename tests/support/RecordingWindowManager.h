@@ -13,7 +13,7 @@ namespace corvane {
 class RecordingWindowManager : public WindowManager {
 public:
     struct Join {
-        std::string screen;  // the screen's name
+        std::string screen; // the screen's name
         std::int64_t index;
 
         friend bool operator==(const Join&, const Join&) = default;

@@ -73,8 +73,6 @@ void App::hideWindowFeatures() {
     pinOnTop_.pinButton().setView(std::make_unique<HeadlessPinButtonPanel>());
 }
 
-void App::launch() {
-    delegate_->launch();
-}
+void App::launch() { delegate_->launch(); }
 
 } // namespace corvane

@@ -30,8 +30,8 @@ void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessi
     }
     statusItem_ = std::make_unique<QSystemTrayIcon>();
     statusItem_->setIcon(SymbolIcons::icon(symbol));
-    statusItem_->setToolTip(QString::fromUtf8(accessibilityDescription.data(),
-                                              static_cast<qsizetype>(accessibilityDescription.size())));
+    statusItem_->setToolTip(
+        QString::fromUtf8(accessibilityDescription.data(), static_cast<qsizetype>(accessibilityDescription.size())));
     connect(statusItem_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // The context menu opens by itself; a click on the item asks for the application.
         if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && callbacks_.reopen) {
@@ -93,17 +93,31 @@ void QtAppView::performEditAction(MenuAction action) {
     }
     const char* slot = nullptr;
     switch (action) {
-    case MenuAction::undo: slot = "undo"; break;
-    case MenuAction::redo: slot = "redo"; break;
-    case MenuAction::cut: slot = "cut"; break;
-    case MenuAction::copy: slot = "copy"; break;
-    case MenuAction::paste: slot = "paste"; break;
-    case MenuAction::selectAll: slot = "selectAll"; break;
-    default: return;
+    case MenuAction::undo:
+        slot = "undo";
+        break;
+    case MenuAction::redo:
+        slot = "redo";
+        break;
+    case MenuAction::cut:
+        slot = "cut";
+        break;
+    case MenuAction::copy:
+        slot = "copy";
+        break;
+    case MenuAction::paste:
+        slot = "paste";
+        break;
+    case MenuAction::selectAll:
+        slot = "selectAll";
+        break;
+    default:
+        return;
     }
     // Text fields offer these as slots; other controls simply do not answer.
     if (QWidget* focused = QApplication::focusWidget()) {
-        if (focused->metaObject()->indexOfMethod(QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) >= 0) {
+        if (focused->metaObject()->indexOfMethod(
+                QMetaObject::normalizedSignature((std::string(slot) + "()").c_str())) >= 0) {
             QMetaObject::invokeMethod(focused, slot);
         }
     }

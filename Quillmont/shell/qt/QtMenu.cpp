@@ -43,7 +43,8 @@ void QtMenu::apply(const std::vector<MenuItem>& items) {
     update(nodes_, items_);
 }
 
-std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>& items, std::vector<std::size_t> path) {
+std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>& items,
+                                        std::vector<std::size_t> path) {
     std::vector<Node> nodes;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];

@@ -108,7 +108,7 @@ QSvgRenderer* renderer(std::string_view symbol, const QString& path) {
     return found->second->isValid() ? found->second.get() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string_view> SymbolIcons::names() {
     std::vector<std::string_view> result;

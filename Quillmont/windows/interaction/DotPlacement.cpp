@@ -72,7 +72,7 @@ private:
     std::vector<Rect> hits_;
 };
 
-}  // namespace
+} // namespace
 
 DotSpot DotPlacement::spot(platform::Accessibility& accessibility, platform::AXElement window) {
     if (auto pid = accessibility.processIdentifier(window); pid.ok() && pid.value) {

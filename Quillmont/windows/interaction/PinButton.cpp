@@ -14,7 +14,7 @@ namespace {
 // The focused window is looked up quickly or not at all: the dot can wait for the next look.
 constexpr double lookupTimeout = 0.15;
 
-}  // namespace
+} // namespace
 
 PinButton& PinButton::shared() { return PinOnTop::shared().pinButton(); }
 
@@ -33,7 +33,8 @@ void PinButton::setView(std::unique_ptr<PinButtonView> view) {
 
 void PinButton::start() {
     if (timer_) return;
-    timer_ = services_.requireScheduler().every(updateInterval, lifetime_.guard([](PinButton& button) { button.update(); }));
+    timer_ = services_.requireScheduler().every(updateInterval,
+                                                lifetime_.guard([](PinButton& button) { button.update(); }));
 }
 
 void PinButton::update() {

@@ -27,7 +27,7 @@ std::int32_t wheelDelta(double delta) {
                                                 static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
-}  // namespace
+} // namespace
 
 void ClickView::mouseDown(Point point, Point pointerLocation, double boundsHeight) {
     mouseStart_ = pointerLocation;
@@ -69,10 +69,10 @@ void ClickView::scrollWheel(const ScrollInput& scroll) {
 PinMirror::PinMirror(std::uint32_t id, std::int32_t pid, platform::AXElement el, const Ports& ports,
                      std::unique_ptr<MirrorPanelView> panel, std::function<void(std::uint32_t)> unpin)
     : id_(id), pid_(pid), el_(el), ports_(ports), panel_(std::move(panel)), unpin_(std::move(unpin)) {
-    view_.onMouse = lifetime_.guard([](PinMirror& mirror, platform::MouseEventType type, Point point) {
-        mirror.forwardMouse(type, point);
-    });
-    view_.onScroll = lifetime_.guard([](PinMirror& mirror, const ScrollInput& scroll) { mirror.forwardScroll(scroll); });
+    view_.onMouse = lifetime_.guard(
+        [](PinMirror& mirror, platform::MouseEventType type, Point point) { mirror.forwardMouse(type, point); });
+    view_.onScroll = lifetime_.guard(
+        [](PinMirror& mirror, const ScrollInput& scroll) { mirror.forwardScroll(scroll); });
     view_.dragStart = [weak = lifetime_.weak()]() -> std::optional<Point> {
         auto owner = weak.lock();
         if (!owner) return std::nullopt;
@@ -204,8 +204,7 @@ void PinMirror::forwardMouse(platform::MouseEventType type, Point point) {
         if (ports_.workspace.runningApplication(pid_)) (void)ports_.workspace.activate(pid_, true);
         (void)ports_.accessibility.performAction(el_, "AXRaise");
     }
-    auto event =
-        ports_.events.createMouseEvent(std::nullopt, type, globalPoint(point), platform::MouseButton::left);
+    auto event = ports_.events.createMouseEvent(std::nullopt, type, globalPoint(point), platform::MouseButton::left);
     if (!event) return;
     event->fields.setInteger(platform::eventField::mouseEventClickState, 1);
     event->fields.setInteger(platform::eventField::mouseEventWindowUnderMousePointer, id_);
@@ -215,8 +214,9 @@ void PinMirror::forwardMouse(platform::MouseEventType type, Point point) {
 
 void PinMirror::forwardScroll(const ScrollInput& scroll) {
     auto units = scroll.hasPreciseScrollingDeltas ? platform::ScrollUnit::pixel : platform::ScrollUnit::line;
-    auto event = ports_.events.createScrollEvent(
-        std::nullopt, units, {wheelDelta(scroll.scrollingDeltaY), wheelDelta(scroll.scrollingDeltaX)});
+    auto event = ports_.events.createScrollEvent(std::nullopt, units,
+                                                 {wheelDelta(scroll.scrollingDeltaY),
+                                                  wheelDelta(scroll.scrollingDeltaX)});
     if (!event) return;
     event->location = globalPoint(scroll.location);
     event->fields.setInteger(platform::eventField::mouseEventWindowUnderMousePointer, id_);

@@ -25,7 +25,7 @@ constexpr double invisibleAlpha = 0.1;
 
 const char* text(bool value) { return value ? "true" : "false"; }
 
-}  // namespace
+} // namespace
 
 PinOnTop& PinOnTop::shared() {
     static PinOnTop controller(platform::Services::installed(), WindowManager::shared());
@@ -151,7 +151,8 @@ std::optional<std::uint32_t> PinOnTop::focusedWindowNumber() {
 
 void PinOnTop::updateTimer() {
     if (!pinned_.empty() && !timer_) {
-        timer_ = services_.requireScheduler().every(tickInterval, lifetime_.guard([](PinOnTop& pins) { pins.refresh(); }));
+        timer_ = services_.requireScheduler().every(tickInterval,
+                                                    lifetime_.guard([](PinOnTop& pins) { pins.refresh(); }));
     } else if (pinned_.empty() && timer_) {
         timer_.invalidate();
         timer_ = platform::Timer();
@@ -213,7 +214,8 @@ void PinOnTop::refresh() {
                                    services_.requireScreens(),
                                    log_};
             mirror = std::make_unique<PinMirror>(number, pinned.pid, pinned.el, ports, mirrorPanels_(),
-                                                 lifetime_.guard([](PinOnTop& pins, std::uint32_t n) { pins.unpin(n); }));
+                                                 lifetime_.guard(
+                                                     [](PinOnTop& pins, std::uint32_t n) { pins.unpin(n); }));
         }
 
         bool isCovered = covered(list, number, pinned.pid);
@@ -226,9 +228,8 @@ void PinOnTop::refresh() {
         if (tick_ % logInterval == 0) {
             log_.write("freeze id=" + std::to_string(number) + " pid=" + std::to_string(pinned.pid) +
                        " covered=" + text(isCovered) + " otherSpace=" + text(otherSpace) + " hidden=" + text(hidden) +
-                       " frontApp=" + std::to_string(frontPID.value_or(-1)) +
-                       " topOwner=" + std::to_string(list.empty() ? -1 : list.front().pid) +
-                       " onScreen=" + text(frame->onScreen) +
+                       " frontApp=" + std::to_string(frontPID.value_or(-1)) + " topOwner=" +
+                       std::to_string(list.empty() ? -1 : list.front().pid) + " onScreen=" + text(frame->onScreen) +
                        " screenRec=" + text(services_.requireWindowCapture().preflightAccess()) +
                        " -> visible=" + text(visible) + " " + mirror->debugState());
         }

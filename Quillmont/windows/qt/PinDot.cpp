@@ -47,7 +47,7 @@ void paintPin(QPainter& painter, QSizeF size) {
     painter.drawImage(target, mask);
 }
 
-}  // namespace
+} // namespace
 
 PinDot::PinDot(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -17,7 +17,7 @@ namespace {
 // A wheel's notch, in Qt's eighths of a degree.
 constexpr double notch = 120;
 
-}  // namespace
+} // namespace
 
 QtMirrorPanel::QtMirrorPanel() : dot_(new PinDot(this)) {
     makeFloatingPanel(*this);

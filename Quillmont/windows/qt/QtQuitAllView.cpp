@@ -49,7 +49,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-}  // namespace
+} // namespace
 
 QtQuitAllView::QtQuitAllView() = default;
 
@@ -124,7 +124,8 @@ void QtQuitAllView::showChecklist(QuitAllWindow& controller) {
     remember_ = new QCheckBox(QStringLiteral("Remember my choices"), window);
     remember_->setChecked(controller.rememberChoices());
     remember_->setToolTip(QStringLiteral("Apps you untick start unticked next time"));
-    QObject::connect(remember_, &QCheckBox::toggled, remember_, [&controller](bool on) { controller.rememberChanged(on); });
+    QObject::connect(remember_, &QCheckBox::toggled, remember_,
+                     [&controller](bool on) { controller.rememberChanged(on); });
     column->addWidget(remember_);
     column->addSpacing(14 - 8);
 

@@ -18,7 +18,7 @@ QRect primary() {
 
 int whole(double value) { return static_cast<int>(std::lround(value)); }
 
-}  // namespace
+} // namespace
 
 QRect toQt(const Rect& frame) {
     QRect first = primary();

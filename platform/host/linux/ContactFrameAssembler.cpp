@@ -65,7 +65,8 @@ bool ContactFrameAssembler::feed(const KernelEvent& event) {
     switch (event.type) {
     case EV_ABS:
         if (event.code == ABS_MT_SLOT) {
-            currentSlot_ = event.value >= 0 && event.value < static_cast<std::int32_t>(slots_.size()) ? event.value : -1;
+            currentSlot_ = event.value >= 0 && event.value < static_cast<std::int32_t>(slots_.size()) ? event.value
+                                                                                                      : -1;
         } else {
             setSlotValue(event.code, event.value);
         }

@@ -3,11 +3,11 @@
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace corvane {
 

@@ -1,20 +1,24 @@
 #include "platform/host/linux/DeviceReader.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 
 namespace corvane {
 
 namespace platform::host {
 
-DeviceReader::DeviceReader(std::unique_ptr<EventStream> stream, const TouchpadGeometry& geometry,
-                           FrameHandler onFrame, EndHandler onEnd)
-    : stream_(std::move(stream)), assembler_(geometry), onFrame_(std::move(onFrame)), onEnd_(std::move(onEnd)),
-      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { run(); }) {}
+DeviceReader::DeviceReader(std::unique_ptr<EventStream> stream, const TouchpadGeometry& geometry, FrameHandler onFrame,
+                           EndHandler onEnd)
+    : stream_(std::move(stream)),
+      assembler_(geometry),
+      onFrame_(std::move(onFrame)),
+      onEnd_(std::move(onEnd)),
+      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      thread_([this] { run(); }) {}
 
 DeviceReader::~DeviceReader() {
     stop();

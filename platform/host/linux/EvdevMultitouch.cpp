@@ -20,7 +20,8 @@ public:
 
     void add(ContactFrameCallback callback) {
         std::lock_guard guard(mutex_);
-        if (std::find(callbacks_.begin(), callbacks_.end(), callback) == callbacks_.end()) callbacks_.push_back(callback);
+        if (std::find(callbacks_.begin(), callbacks_.end(), callback) == callbacks_.end())
+            callbacks_.push_back(callback);
     }
     void remove(ContactFrameCallback callback) {
         std::lock_guard guard(mutex_);
@@ -166,9 +167,8 @@ std::optional<MultitouchFramework::IsBuiltInFunction> EvdevMultitouch::deviceIsB
     // Asked from the frame callback under the program's recognizer lock, which must not wait for
     // another lock: the reference is one this framework handed out (the callback passes back
     // what it received), and a device is never freed while the framework lives.
-    return IsBuiltInFunction([](MultitouchDevice device) {
-        return device != nullptr && static_cast<const Device*>(device)->builtIn();
-    });
+    return IsBuiltInFunction(
+        [](MultitouchDevice device) { return device != nullptr && static_cast<const Device*>(device)->builtIn(); });
 }
 
 } // namespace platform::host

@@ -3,12 +3,12 @@
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -17,8 +17,8 @@ namespace platform::host {
 namespace {
 
 KernelEvent kernelEvent(const input_event& event) {
-    return {static_cast<double>(event.input_event_sec) + static_cast<double>(event.input_event_usec) / 1e6,
-            event.type, event.code, event.value};
+    return {static_cast<double>(event.input_event_sec) + static_cast<double>(event.input_event_usec) / 1e6, event.type,
+            event.code, event.value};
 }
 
 } // namespace
@@ -81,16 +81,16 @@ void LibevdevStream::readPresentState(std::vector<KernelEvent>& into) {
     const int slots = libevdev_get_num_slots(device_);
     for (int slot = 0; slot < slots; ++slot) {
         into.push_back({0, EV_ABS, ABS_MT_SLOT, slot});
-        for (std::uint16_t code : {ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y, ABS_MT_TOUCH_MAJOR,
-                                   ABS_MT_TOOL_TYPE}) {
+        for (std::uint16_t code :
+             {ABS_MT_TRACKING_ID, ABS_MT_POSITION_X, ABS_MT_POSITION_Y, ABS_MT_TOUCH_MAJOR, ABS_MT_TOOL_TYPE}) {
             if (libevdev_has_event_code(device_, EV_ABS, code)) {
                 into.push_back({0, EV_ABS, code, libevdev_get_slot_value(device_, static_cast<unsigned>(slot), code)});
             }
         }
     }
     if (slots > 0) into.push_back({0, EV_ABS, ABS_MT_SLOT, libevdev_get_current_slot(device_)});
-    for (std::uint16_t code : {BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP, BTN_TOOL_QUADTAP,
-                               BTN_TOOL_QUINTTAP}) {
+    for (std::uint16_t code :
+         {BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP, BTN_TOOL_QUADTAP, BTN_TOOL_QUINTTAP}) {
         if (libevdev_get_event_value(device_, EV_KEY, code) != 0) into.push_back({0, EV_KEY, code, 1});
     }
 }

@@ -33,9 +33,11 @@ TouchpadGeometry touchpadGeometry(const DeviceDescription& device) {
     geometry.y = axis(ABS_MT_POSITION_Y).value_or(AxisRange{});
     geometry.touchMajor = axis(ABS_MT_TOUCH_MAJOR);
     if (auto slots = axis(ABS_MT_SLOT)) geometry.slotCount = std::max(1, slots->maximum + 1);
-    constexpr std::array<std::pair<std::uint16_t, int>, 5> tools{{
-        {BTN_TOOL_FINGER, 1}, {BTN_TOOL_DOUBLETAP, 2}, {BTN_TOOL_TRIPLETAP, 3}, {BTN_TOOL_QUADTAP, 4},
-        {BTN_TOOL_QUINTTAP, 5}}};
+    constexpr std::array<std::pair<std::uint16_t, int>, 5> tools{{{BTN_TOOL_FINGER, 1},
+                                                                  {BTN_TOOL_DOUBLETAP, 2},
+                                                                  {BTN_TOOL_TRIPLETAP, 3},
+                                                                  {BTN_TOOL_QUADTAP, 4},
+                                                                  {BTN_TOOL_QUINTTAP, 5}}};
     for (auto [code, fingers] : tools) {
         if (device.keys.contains(code)) geometry.toolFingerCount = std::max(geometry.toolFingerCount, fingers);
     }

@@ -27,20 +27,20 @@ struct DeviceDescription {
     std::uint16_t bus = 0; // BUS_USB, BUS_I2C, …
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
-    bool pointerProperty = false; // INPUT_PROP_POINTER: moves a pointer, not a screen touch
-    bool directProperty = false;  // INPUT_PROP_DIRECT: a touch screen or tablet
+    bool pointerProperty = false;                    // INPUT_PROP_POINTER: moves a pointer, not a screen touch
+    bool directProperty = false;                     // INPUT_PROP_DIRECT: a touch screen or tablet
     std::map<std::uint16_t, AxisRange> absoluteAxes; // by ABS_ code
-    std::set<std::uint16_t> keys;                     // KEY_ and BTN_ codes
+    std::set<std::uint16_t> keys;                    // KEY_ and BTN_ codes
 
     friend bool operator==(const DeviceDescription&, const DeviceDescription&) = default;
 };
 
 // The geometry the contact conversion needs.
 struct TouchpadGeometry {
-    AxisRange x;                          // ABS_MT_POSITION_X
-    AxisRange y;                          // ABS_MT_POSITION_Y
-    std::optional<AxisRange> touchMajor;  // ABS_MT_TOUCH_MAJOR, when reported
-    int slotCount = 1;                    // ABS_MT_SLOT's maximum + 1
+    AxisRange x;                         // ABS_MT_POSITION_X
+    AxisRange y;                         // ABS_MT_POSITION_Y
+    std::optional<AxisRange> touchMajor; // ABS_MT_TOUCH_MAJOR, when reported
+    int slotCount = 1;                   // ABS_MT_SLOT's maximum + 1
     // The most fingers the device can count (BTN_TOOL_FINGER … BTN_TOOL_QUINTTAP), which may be
     // more than it has slots for.
     int toolFingerCount = 1;

@@ -20,7 +20,7 @@ protected:
     Lines labels;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ActionFeedbackTest, OnePulsePerReportAndNoneWhenNotAskedFor) {
     store->reportGestureAction("Lock Screen", true);
@@ -73,14 +73,14 @@ TEST_F(ActionFeedbackTest, TheSecondPulseIsDroppedWhenHapticsOrGesturesStopMeanw
     advance(0.14);
     store->setGesturesPaused(false);
     store->reportGestureAction("c", true);
-    store->cancelPendingHaptic();  // the pulse count changed on the settings page
+    store->cancelPendingHaptic(); // the pulse count changed on the settings page
     advance(1);
     EXPECT_EQ(pulses(), (std::vector<double>{0, 0.14, 0.28}));
 }
 
 TEST_F(ActionFeedbackTest, PausedGesturesGetNoFeedback) {
     store->setGesturesPaused(true);
-    store->reportGestureAction("Close Apps", true);  // as from the Dock pinch
+    store->reportGestureAction("Close Apps", true); // as from the Dock pinch
     EXPECT_TRUE(labels.empty());
     EXPECT_TRUE(pulses().empty());
 }

@@ -42,11 +42,16 @@ TEST(ActionKind, CasesInPickerOrderWithRawValuesLabelsAndSymbols) {
 
 TEST(ActionKind, PresetShortcutsAreValidCombos) {
     const std::vector<std::pair<ActionKind, const char*>> presets = {
-        {ActionKind::searchOrAsk, "cmd+space"},     {ActionKind::lockScreen, "ctrl+cmd+q"},
-        {ActionKind::previousPage, "cmd+["},        {ActionKind::nextPage, "cmd+]"},
-        {ActionKind::previousFullScreen, "ctrl+left"}, {ActionKind::nextFullScreen, "ctrl+right"},
-        {ActionKind::missionControl, "ctrl+up"},    {ActionKind::appExpose, "ctrl+down"},
-        {ActionKind::minimizeWindow, "cmd+m"},      {ActionKind::closeWindow, "cmd+w"},
+        {ActionKind::searchOrAsk, "cmd+space"},
+        {ActionKind::lockScreen, "ctrl+cmd+q"},
+        {ActionKind::previousPage, "cmd+["},
+        {ActionKind::nextPage, "cmd+]"},
+        {ActionKind::previousFullScreen, "ctrl+left"},
+        {ActionKind::nextFullScreen, "ctrl+right"},
+        {ActionKind::missionControl, "ctrl+up"},
+        {ActionKind::appExpose, "ctrl+down"},
+        {ActionKind::minimizeWindow, "cmd+m"},
+        {ActionKind::closeWindow, "cmd+w"},
         {ActionKind::hideApp, "cmd+h"},
     };
     std::size_t withShortcut = 0;
@@ -71,7 +76,7 @@ struct KindCase {
 
 Uuid someLayout() { return *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"); }
 
-}  // namespace
+} // namespace
 
 TEST(ActionKind, ShownAndExecutedKindOfARecord) {
     using K = ActionKind;
@@ -79,21 +84,17 @@ TEST(ActionKind, ShownAndExecutedKindOfARecord) {
         {"no record", std::nullopt, K::none, K::none},
         {"empty record", Action{}, K::none, K::none},
         {"preset wins over keys", Action{.keys = "cmd+q", .preset = K::sleep}, K::sleep, K::sleep},
-        {"preset wins over desktop",
-         Action{.desktop = DesktopDirection::next, .preset = K::lockScreen}, K::lockScreen,
+        {"preset wins over desktop", Action{.desktop = DesktopDirection::next, .preset = K::lockScreen}, K::lockScreen,
          K::lockScreen},
         {"preset search", Action{.preset = K::searchOrAsk}, K::searchOrAsk, K::searchOrAsk},
-        {"loop with cmd+space stays a loop",
-         Action{.keys = "cmd+space", .preset = K::shortcutLoop}, K::shortcutLoop, K::shortcutLoop},
-        {"previous desktop", Action{.desktop = DesktopDirection::previous}, K::previousDesktop,
-         K::previousDesktop},
-        {"next desktop over keys", Action{.keys = "cmd+a", .desktop = DesktopDirection::next},
-         K::nextDesktop, K::nextDesktop},
+        {"loop with cmd+space stays a loop", Action{.keys = "cmd+space", .preset = K::shortcutLoop}, K::shortcutLoop,
+         K::shortcutLoop},
+        {"previous desktop", Action{.desktop = DesktopDirection::previous}, K::previousDesktop, K::previousDesktop},
+        {"next desktop over keys", Action{.keys = "cmd+a", .desktop = DesktopDirection::next}, K::nextDesktop,
+         K::nextDesktop},
         {"closeApps", Action{.closeApps = true}, K::closeApps, K::closeApps},
-        {"closeApps over keys", Action{.keys = "cmd+a", .closeApps = true}, K::closeApps,
-         K::closeApps},
-        {"closeApps false with shell", Action{.shell = "ls", .closeApps = false}, K::shell,
-         K::shell},
+        {"closeApps over keys", Action{.keys = "cmd+a", .closeApps = true}, K::closeApps, K::closeApps},
+        {"closeApps false with shell", Action{.shell = "ls", .closeApps = false}, K::shell, K::shell},
         {"closeApps false alone", Action{.closeApps = false}, K::none, K::none},
         {"keys", Action{.keys = "cmd+c"}, K::keys, K::keys},
         {"keys over shell", Action{.keys = "cmd+c", .shell = "ls"}, K::keys, K::keys},
@@ -103,16 +104,14 @@ TEST(ActionKind, ShownAndExecutedKindOfARecord) {
         {"cmd+spacebar", Action{.keys = "cmd+spacebar"}, K::keys, K::searchOrAsk},
         {"ctrl+cmd+space", Action{.keys = "ctrl+cmd+space"}, K::keys, K::keys},
         {"unparsable keys", Action{.keys = "cmd+hyper"}, K::keys, K::keys},
-        {"Launchpad", Action{.app = "/System/Applications/Launchpad.app"}, K::showApps,
-         K::showApps},
+        {"Launchpad", Action{.app = "/System/Applications/Launchpad.app"}, K::showApps, K::showApps},
         {"Apps", Action{.app = "/System/Applications/Apps.app"}, K::showApps, K::showApps},
         {"other Launchpad", Action{.app = "/Applications/Launchpad.app"}, K::app, K::app},
         {"app over shell", Action{.shell = "ls", .app = "/Applications/Mail.app"}, K::app, K::app},
         {"shell", Action{.shell = "open -a 'Mission Control'"}, K::shell, K::shell},
         {"inheritDefault only", Action{.inheritDefault = true}, K::none, K::none},
         {"bundle ID only", Action{.appBundleID = "com.apple.mail"}, K::none, K::none},
-        {"loop fields only", Action{.repeatMilliseconds = 100, .repeatWhileTouching = true},
-         K::none, K::none},
+        {"loop fields only", Action{.repeatMilliseconds = 100, .repeatWhileTouching = true}, K::none, K::none},
         {"layout only", Action{.layoutID = someLayout()}, K::none, K::none},
     };
     for (const auto& c : cases) {

@@ -29,13 +29,14 @@ protected:
         store->runAction(action, gesture, desktop.workspace().frontmostApplication(), std::nullopt);
     }
     std::string toPid(SimulatedApplication& application) {
-        return " \u2192 pid " + std::to_string(application.processIdentifier()) + " (" + *application.bundleIdentifier() + ")";
+        return " \u2192 pid " + std::to_string(application.processIdentifier()) + " (" +
+               *application.bundleIdentifier() + ")";
     }
 
     SimulatedApplication& safari = frontApp("com.apple.Safari", "Safari");
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ActionRunnerTest, EachKindPostsItsKeysTheWayItNeeds) {
     struct Case {
@@ -49,8 +50,7 @@ TEST_F(ActionRunnerTest, EachKindPostsItsKeysTheWayItNeeds) {
          concat({{"key down ctrl key (0x3b flags 0x40000)" + hidStateTagged},
                  press("ctrl+up (0x7e flags 0xa40000)", hidStateTagged),
                  {"key up ctrl key (0x3b flags 0)" + hidStateTagged}})},
-        {"a stored cmd+space runs as search",
-         Action{.keys = "Space + Cmd"},
+        {"a stored cmd+space runs as search", Action{.keys = "Space + Cmd"},
          concat({{"key down cmd key (0x37 flags 0x100000)" + hidStateTagged},
                  press("cmd+space (0x31 flags 0x100000)", hidStateTagged),
                  {"key up cmd key (0x37 flags 0)" + hidStateTagged}})},
@@ -61,14 +61,14 @@ TEST_F(ActionRunnerTest, EachKindPostsItsKeysTheWayItNeeds) {
                  press("ctrl+cmd+q (0xc flags 0x140000)", hidStateTagged),
                  {"key up cmd key (0x37 flags 0x40000)" + hidStateTagged,
                   "key up ctrl key (0x3b flags 0)" + hidStateTagged}})},
-        {"a desktop direction is posted as typed",
-         Action{.desktop = DesktopDirection::next},
+        {"a desktop direction is posted as typed", Action{.desktop = DesktopDirection::next},
          concat({{"key down ctrl key (0x3b flags 0x40000)" + hidStateTagged},
                  press("ctrl+right (0x7c flags 0xa40000)", hidStateTagged),
                  {"key up ctrl key (0x3b flags 0)" + hidStateTagged}})},
         {"a global hot key is posted as typed", Action{.keys = "f5", .preset = ActionKind::globalHotkey},
          press("f5 (0x60 flags 0)", hidStateTagged)},
-        {"browser back is plain", Action{.preset = ActionKind::previousPage}, press("cmd+[ (0x21 flags 0x100000)", hidTagged)},
+        {"browser back is plain", Action{.preset = ActionKind::previousPage},
+         press("cmd+[ (0x21 flags 0x100000)", hidTagged)},
         {"close apps posts escape plainly", Action{.closeApps = true}, press("escape (0x35 flags 0)", hidTagged)},
         {"a plain shortcut keeps its flags, without arrow bits", Action{.keys = "cmd+left"},
          press("cmd+left (0x7b flags 0x100000)", hidTagged)},
@@ -97,7 +97,8 @@ TEST_F(ActionRunnerTest, AnApplicationsOwnShortcutGoesToItsProcessWithTheKeyUp25
     store->set(own, "app-gesture:com.apple.Safari:3-swipe-left");
 
     run(own);
-    EXPECT_EQ(takeEffects(), Lines{"key down shift+cmd+t (0x11 flags 0x120000) from hid state tag CRVN" + toPid(safari)})
+    EXPECT_EQ(takeEffects(),
+              Lines{"key down shift+cmd+t (0x11 flags 0x120000) from hid state tag CRVN" + toPid(safari)})
         << "the shortcut is all: no command runs";
     advance(0.024);
     EXPECT_EQ(takeEffects(), Lines{});
@@ -115,14 +116,16 @@ TEST_F(ActionRunnerTest, AnApplicationsOwnShortcutGoesToItsProcessWithTheKeyUp25
 
     // The same shortcut from another gesture's (global) assignment is posted plainly.
     run(own, "3-swipe-right");
-    EXPECT_EQ(takeEffects(), concat({press("shift+cmd+t (0x11 flags 0x120000)", hidTagged), {"launch /bin/zsh -c 'say hi'"}}));
+    EXPECT_EQ(takeEffects(),
+              concat({press("shift+cmd+t (0x11 flags 0x120000)", hidTagged), {"launch /bin/zsh -c 'say hi'"}}));
 
     // Another application came to the front after the gesture was recognized.
     auto recognizedWith = safari.info();
     frontApp("com.apple.TextEdit");
     takeEffects();
     store->runAction(own, "3-swipe-left", recognizedWith, std::nullopt);
-    EXPECT_EQ(takeEffects(), concat({press("shift+cmd+t (0x11 flags 0x120000)", hidTagged), {"launch /bin/zsh -c 'say hi'"}}));
+    EXPECT_EQ(takeEffects(),
+              concat({press("shift+cmd+t (0x11 flags 0x120000)", hidTagged), {"launch /bin/zsh -c 'say hi'"}}));
 }
 
 TEST_F(ActionRunnerTest, AWindowManagerHotKeyRunsTheWindowActionWhileTheManagerIsActive) {
@@ -153,12 +156,14 @@ TEST_F(ActionRunnerTest, KeysThatDoNotParseAreReportedAndTheRestStillRuns) {
 TEST_F(ActionRunnerTest, ShellAndApplicationFailuresWriteALineThreaded) {
     desktop.processes().removeProgram("/bin/zsh");
     run(Action{.shell = "make"}, "3-tap");
-    EXPECT_EQ(takeLines(), Lines{"shell failed for 3-tap: " + platform::ChildProcesses::missingProgramDescription("/bin/zsh")});
+    EXPECT_EQ(takeLines(),
+              Lines{"shell failed for 3-tap: " + platform::ChildProcesses::missingProgramDescription("/bin/zsh")});
 
     run(Action{.app = "/Applications/Gone.app", .appBundleID = "com.example.gone"}, "3-tap");
     advance(0);
-    EXPECT_EQ(takeLines(), Lines{"open app failed for 3-tap: The file \u201cGone.app\u201d couldn\u2019t be opened because "
-                                 "there is no such file."});
+    EXPECT_EQ(takeLines(),
+              Lines{"open app failed for 3-tap: The file \u201cGone.app\u201d couldn\u2019t be opened because "
+                    "there is no such file."});
 }
 
 TEST_F(ActionRunnerTest, TheAppLauncherTogglesThroughTheDock) {
@@ -169,7 +174,8 @@ TEST_F(ActionRunnerTest, TheAppLauncherTogglesThroughTheDock) {
     auto launched = launch();
     launched->runAction(Action{.preset = ActionKind::showApps}, "4-pinch-in", std::nullopt, std::nullopt);
     launched->runAction(Action{.app = "/System/Applications/Launchpad.app"}, "4-pinch-in", std::nullopt, std::nullopt);
-    EXPECT_EQ(takeEffects(), (Lines{"dock notification com.apple.launchpad.toggle", "dock notification com.apple.launchpad.toggle"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"dock notification com.apple.launchpad.toggle", "dock notification com.apple.launchpad.toggle"}));
 }
 
 TEST_F(ActionRunnerTest, KindsWithBehaviourOfTheirOwn) {

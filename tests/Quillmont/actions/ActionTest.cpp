@@ -17,27 +17,36 @@ const Uuid layout = *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 // The stored form of every kind, as the settings editor writes it.
 Action storedForm(ActionKind kind) {
     switch (kind) {
-        case ActionKind::inherit: return Action{.inheritDefault = true};
-        case ActionKind::none: return Action{};
-        case ActionKind::keys: return Action{.keys = "ctrl+shift+v"};
-        case ActionKind::shortcutLoop:
-            return Action{.keys = "cmd+tab", .preset = kind, .repeatMilliseconds = 250,
-                          .repeatWhileTouching = false};
-        case ActionKind::globalHotkey:
-        case ActionKind::claudeMic:
-        case ActionKind::notificationCenter: return Action{.keys = "fn+n", .preset = kind};
-        case ActionKind::closeApps: return Action{.closeApps = true};
-        case ActionKind::previousDesktop: return Action{.desktop = DesktopDirection::previous};
-        case ActionKind::nextDesktop: return Action{.desktop = DesktopDirection::next};
-        case ActionKind::app:
-            return Action{.app = "/Applications/Mail.app", .appBundleID = "com.apple.mail"};
-        case ActionKind::shell: return Action{.shell = "say \"hi\" && echo \u00E9"};
-        case ActionKind::restoreLayout: return Action{.preset = kind, .layoutID = layout};
-        default: return Action{.preset = kind};
+    case ActionKind::inherit:
+        return Action{.inheritDefault = true};
+    case ActionKind::none:
+        return Action{};
+    case ActionKind::keys:
+        return Action{.keys = "ctrl+shift+v"};
+    case ActionKind::shortcutLoop:
+        return Action{.keys = "cmd+tab", .preset = kind, .repeatMilliseconds = 250, .repeatWhileTouching = false};
+    case ActionKind::globalHotkey:
+    case ActionKind::claudeMic:
+    case ActionKind::notificationCenter:
+        return Action{.keys = "fn+n", .preset = kind};
+    case ActionKind::closeApps:
+        return Action{.closeApps = true};
+    case ActionKind::previousDesktop:
+        return Action{.desktop = DesktopDirection::previous};
+    case ActionKind::nextDesktop:
+        return Action{.desktop = DesktopDirection::next};
+    case ActionKind::app:
+        return Action{.app = "/Applications/Mail.app", .appBundleID = "com.apple.mail"};
+    case ActionKind::shell:
+        return Action{.shell = "say \"hi\" && echo \u00E9"};
+    case ActionKind::restoreLayout:
+        return Action{.preset = kind, .layoutID = layout};
+    default:
+        return Action{.preset = kind};
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Action, EveryKindRoundTripsThroughJson) {
     for (ActionKind kind : ActionKind::allCases()) {
@@ -57,10 +66,17 @@ TEST(Action, WritesOnlyPresentFields) {
     EXPECT_EQ(Action{}.toJson(), json::object());
     EXPECT_EQ(Action{.keys = "cmd+space"}.toJson(), json({{"keys", "cmd+space"}}));
 
-    const Action full{.keys = "cmd+a", .shell = "ls", .app = "/A.app", .closeApps = false,
-                      .desktop = DesktopDirection::previous, .preset = ActionKind::shortcutLoop,
-                      .appBundleID = "a.b", .inheritDefault = false,
-                      .repeatMilliseconds = -5, .repeatWhileTouching = true, .layoutID = layout};
+    const Action full{.keys = "cmd+a",
+                      .shell = "ls",
+                      .app = "/A.app",
+                      .closeApps = false,
+                      .desktop = DesktopDirection::previous,
+                      .preset = ActionKind::shortcutLoop,
+                      .appBundleID = "a.b",
+                      .inheritDefault = false,
+                      .repeatMilliseconds = -5,
+                      .repeatWhileTouching = true,
+                      .layoutID = layout};
     const json expected = json::parse(R"({
         "keys": "cmd+a", "shell": "ls", "app": "/A.app", "closeApps": false,
         "desktop": "previous", "preset": "shortcutLoop", "appBundleID": "a.b",
@@ -77,10 +93,8 @@ TEST(Action, ReadsNullAsAbsentAndIgnoresUnknownKeys) {
         {R"({"layoutID": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "preset": "restoreLayout"})",
          Action{.preset = ActionKind::restoreLayout, .layoutID = layout}},
         {R"({"repeatMilliseconds": 250.0})", Action{.repeatMilliseconds = 250}},
-        {R"({"repeatMilliseconds": 9223372036854775807})",
-         Action{.repeatMilliseconds = INT64_MAX}},
-        {R"({"shell": "", "closeApps": null, "desktop": null, "preset": null, "layoutID": null})",
-         Action{.shell = ""}},
+        {R"({"repeatMilliseconds": 9223372036854775807})", Action{.repeatMilliseconds = INT64_MAX}},
+        {R"({"shell": "", "closeApps": null, "desktop": null, "preset": null, "layoutID": null})", Action{.shell = ""}},
     };
     for (const auto& [text, expected] : cases) {
         Result<Action> read = Action::fromJson(json::parse(text));
@@ -103,12 +117,9 @@ TEST(Action, RecordsThatFailToRead) {
         {R"({"keys": 5})", "The value of \u201Ckeys\u201D must be a string."},
         {R"({"appBundleID": ["a"]})", "The value of \u201CappBundleID\u201D must be a string."},
         {R"({"closeApps": 1})", "The value of \u201CcloseApps\u201D must be true or false."},
-        {R"({"inheritDefault": "true"})",
-         "The value of \u201CinheritDefault\u201D must be true or false."},
-        {R"({"repeatMilliseconds": "100"})",
-         "The value of \u201CrepeatMilliseconds\u201D must be a whole number."},
-        {R"({"repeatMilliseconds": 1.5})",
-         "The value of \u201CrepeatMilliseconds\u201D must be a whole number."},
+        {R"({"inheritDefault": "true"})", "The value of \u201CinheritDefault\u201D must be true or false."},
+        {R"({"repeatMilliseconds": "100"})", "The value of \u201CrepeatMilliseconds\u201D must be a whole number."},
+        {R"({"repeatMilliseconds": 1.5})", "The value of \u201CrepeatMilliseconds\u201D must be a whole number."},
         {R"({"repeatMilliseconds": 9223372036854775808})",
          "The value of \u201CrepeatMilliseconds\u201D must be a whole number in range."},
         // One bad member fails the record even when the others are fine.
@@ -140,12 +151,10 @@ TEST(Action, AppURLPrefersTheBundleFoundForItsIdentifier) {
     };
     EXPECT_EQ((Action{.app = "/Old/Mail.app", .appBundleID = "com.apple.mail"}.appURL(lookup)),
               "/System/Applications/Mail.app");
-    EXPECT_EQ((Action{.app = "/Gone/Thing.app", .appBundleID = "com.example.gone"}.appURL(lookup)),
-              "/Gone/Thing.app");
+    EXPECT_EQ((Action{.app = "/Gone/Thing.app", .appBundleID = "com.example.gone"}.appURL(lookup)), "/Gone/Thing.app");
     EXPECT_EQ((Action{.appBundleID = "com.example.gone"}.appURL(lookup)), std::nullopt);
     EXPECT_EQ((Action{.shell = "ls"}.appURL(lookup)), std::nullopt);
-    EXPECT_EQ(asked, (std::vector<std::string>{"com.apple.mail", "com.example.gone",
-                                               "com.example.gone"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"com.apple.mail", "com.example.gone", "com.example.gone"}));
     // Without a lookup only the path is left.
     EXPECT_EQ((Action{.app = "/A.app", .appBundleID = "a"}.appURL({})), "/A.app");
 }

@@ -36,13 +36,14 @@ protected:
     }
     std::vector<std::int32_t> quitRequests() {
         std::vector<std::int32_t> pids;
-        for (const auto& request : desktop.effects().of<TerminationRequestEffect>()) pids.push_back(request.processIdentifier);
+        for (const auto& request : desktop.effects().of<TerminationRequestEffect>())
+            pids.push_back(request.processIdentifier);
         return pids;
     }
     AllApplications all{*store, desktop.services()};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AllApplicationsTest, CloseAllQuitsOrdinaryApplicationsAndClosesTheFindersWindows) {
     auto& finder = app("com.apple.finder", "Finder");
@@ -99,7 +100,8 @@ TEST_F(AllApplicationsTest, MinimizeAllRecordsEachWindowItMinimizedAfterTheGestu
     EXPECT_EQ(store->windowsMinimizedByCorvane(),
               (std::vector<MinimizedWindow>{record(offScreen, std::nullopt),
                                             {noNumber.elementHandle(), std::nullopt, 1},
-                                            record(noFrame, std::nullopt), record(open)}));
+                                            record(noFrame, std::nullopt),
+                                            record(open)}));
 }
 
 TEST_F(AllApplicationsTest, AWindowMinimizedAgainIsListedOnce) {
@@ -118,14 +120,15 @@ TEST_F(AllApplicationsTest, ShowAllRepopulatesThePrimaryDisplayInQuadrantsAfterT
     all.showAll();
     EXPECT_TRUE(windowManager.repopulations.empty());
     advance(0);
-    EXPECT_EQ(windowManager.repopulations, (std::vector<RecordingWindowManager::Repopulation>{{{}, true, false, true}}));
+    EXPECT_EQ(windowManager.repopulations,
+              (std::vector<RecordingWindowManager::Repopulation>{{{}, true, false, true}}));
 }
 
 namespace {
 
 class TilingBridgeTest : public ActionFixture {};
 
-}  // namespace
+} // namespace
 
 TEST_F(TilingBridgeTest, OptionsFollowTheSettingsAtOnce) {
     store->setLentoraAutoTile(true);
@@ -151,9 +154,8 @@ TEST_F(TilingBridgeTest, RepopulationGetsOnlyWindowsStillMinimizedAndForgetsThos
     windowManager.restoredByRepopulation = {a.number(), byHand.number()};
 
     store->repopulateTiling(true, true, false);
-    EXPECT_EQ(windowManager.repopulations,
-              (std::vector<RecordingWindowManager::Repopulation>{
-                  {{record(a), withoutNumber, record(closed)}, true, true, false}}));
+    EXPECT_EQ(windowManager.repopulations, (std::vector<RecordingWindowManager::Repopulation>{
+                                               {{record(a), withoutNumber, record(closed)}, true, true, false}}));
     EXPECT_EQ(list, (std::vector<MinimizedWindow>{withoutNumber, record(closed)}))
         << "a closed window and one without a number stay for the next time";
 

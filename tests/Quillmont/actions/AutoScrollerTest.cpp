@@ -36,7 +36,7 @@ protected:
     SimulatedWindow& document = *reader.focusedWindow();
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AutoScrollerTest, ScrollsAtTheSpeedAndDirectionTheDefaultsSay) {
     struct Case {
@@ -46,11 +46,8 @@ TEST_F(AutoScrollerTest, ScrollsAtTheSpeedAndDirectionTheDefaultsSay) {
         double afterOneTick;
     };
     const std::vector<Case> cases = {
-        {false, false, std::nullopt, 0.502},
-        {true, false, std::nullopt, 0.508},
-        {false, true, std::nullopt, 0.498},
-        {false, false, true, 0.498},
-        {true, true, false, 0.508},
+        {false, false, std::nullopt, 0.502}, {true, false, std::nullopt, 0.508}, {false, true, std::nullopt, 0.498},
+        {false, false, true, 0.498},         {true, true, false, 0.508},
     };
     for (const auto& c : cases) {
         auto& bar = scrollable(*frontApp("com.example." + std::to_string(&c - cases.data())).focusedWindow(), 0.5);
@@ -135,7 +132,7 @@ TEST_F(AutoScrollerTest, UnreadableOrUnwritableValuesStopTheRunSilently) {
 
 TEST_F(AutoScrollerTest, StartingAgainReplacesTheRunAndTrustIsNeeded) {
     auto& bar = scrollable(document, 0.5);
-    advance(0);  // the activation announcements
+    advance(0); // the activation announcements
     store->startAutoScroll(0, false);
     store->startAutoScroll(0, false);
     EXPECT_EQ(desktop.scheduler().pendingCount(), 1u);

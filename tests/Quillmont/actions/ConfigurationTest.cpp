@@ -36,7 +36,7 @@ protected:
     std::filesystem::path exported() { return desktop.home() / "Desktop/Corvane Settings.json"; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ConfigurationTest, FirstLaunchWritesTheDefaultFile) {
     auto s = launch();
@@ -62,9 +62,9 @@ TEST_F(ConfigurationTest, FirstLaunchWritesTheDefaultFile) {
 TEST_F(ConfigurationTest, AFileThatDoesNotLoadKeepsThePreviousAssignmentsAndRefusesEdits) {
     auto s = launchWith(defaultFile);
     const std::vector<std::string> broken = {
-        R"({"3-swipe-left": {"keys": "cmd+["})",                                  // no closing brace
-        R"([])",                                                                  // not an object
-        R"({"3-swipe-left": {"keys": "cmd+["}, "4-tap": {"preset": "teleport"}})",  // one bad record
+        R"({"3-swipe-left": {"keys": "cmd+["})",                                   // no closing brace
+        R"([])",                                                                   // not an object
+        R"({"3-swipe-left": {"keys": "cmd+["}, "4-tap": {"preset": "teleport"}})", // one bad record
         R"({"4-tap": {"desktop": "sideways"}})",
         R"({"4-tap": "lockScreen"})",
     };

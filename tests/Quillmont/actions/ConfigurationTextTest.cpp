@@ -27,7 +27,8 @@ Result<ActionMap> decodedThroughADocument(std::string_view text) {
     ActionMap actions;
     for (const auto& [key, value] : document.items()) {
         auto action = Action::fromJson(value);
-        if (!action) return Error{"The action of \u201c" + key + "\u201d couldn\u2019t be read. " + action.error().description};
+        if (!action)
+            return Error{"The action of \u201c" + key + "\u201d couldn\u2019t be read. " + action.error().description};
         if (!key.starts_with("app-launch:") && !ConfigurationFile::gestureOf(key).starts_with("1-triangle-")) {
             actions.emplace(key, std::move(action).value());
         }
@@ -85,7 +86,8 @@ TEST(ConfigurationTextTest, ReadsAsADocumentWouldRead) {
         "{\"a\": {\"repeatMilliseconds\": 1e3}}",
         "{\"a\": {\"layoutID\": \"not a uuid\"}}",
         "{\"a\": {\"layoutID\": \"1b4e28ba-2fa1-11d2-883f-0016d3cca427\"}}",
-        "{\"a\": {\"inheritDefault\": true, \"repeatWhileTouching\": false, \"appBundleID\": \"com.x\", \"app\": \"/A.app\"}}",
+        "{\"a\": {\"inheritDefault\": true, \"repeatWhileTouching\": false, \"appBundleID\": \"com.x\", \"app\": "
+        "\"/A.app\"}}",
         "{\"app-launch:com.x\": {\"keys\": \"x\"}, \"1-triangle-up\": {}, \"app-gesture:com.x:1-triangle-up\": {}}",
         "{\"app-launch:com.x\": {\"keys\": 5}}",
         "{\"caf\xC3\xA9\": {\"shell\": \"echo \\\"\xE2\x80\x9C\\u00e9\\n\"}}",
@@ -103,17 +105,18 @@ TEST(ConfigurationTextTest, WritesAsADocumentWouldPrint) {
         {},
         {{"3-tap", Action{}}},
         {{"3-swipe-left", {.keys = "cmd+["}}, {"4-tap", {.shell = "open -a 'Mission Control'"}}},
-        {{"a", {.keys = "k",
-                .shell = "say \"hi\"\\ there\n\ttab \x01",
-                .app = "/Applications/Caf\xC3\xA9.app",
-                .closeApps = false,
-                .desktop = DesktopDirection::next,
-                .preset = ActionKind::showApps,
-                .appBundleID = "com.apple.Notes",
-                .inheritDefault = true,
-                .repeatMilliseconds = -9223372036854775807 - 1,
-                .repeatWhileTouching = true,
-                .layoutID = Uuid::fromString("1b4e28ba-2fa1-11d2-883f-0016d3cca427")}}},
+        {{"a",
+          {.keys = "k",
+           .shell = "say \"hi\"\\ there\n\ttab \x01",
+           .app = "/Applications/Caf\xC3\xA9.app",
+           .closeApps = false,
+           .desktop = DesktopDirection::next,
+           .preset = ActionKind::showApps,
+           .appBundleID = "com.apple.Notes",
+           .inheritDefault = true,
+           .repeatMilliseconds = -9223372036854775807 - 1,
+           .repeatWhileTouching = true,
+           .layoutID = Uuid::fromString("1b4e28ba-2fa1-11d2-883f-0016d3cca427")}}},
         {{"bad \xFF\xFE utf-8", {.keys = "also \xC3"}}, {"\x7F", {.shell = "\xE2\x80"}}},
         {{"app-gesture:com.apple.Safari:3-swipe-left", {.keys = "cmd+["}}, {"app-profile:com.apple.Safari", {}}},
     };
@@ -145,6 +148,6 @@ TEST(ConfigurationTextTest, AnEditIsWrittenWithoutChangingTheMap) {
     EXPECT_EQ(actions.size(), 2u);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

@@ -58,7 +58,8 @@ TEST_F(DockPinchTest, OnlyAnAppsPinchIsClaimedAndOnlyItsOwnerFollowed) {
     EXPECT_FALSE(pinch.send(frame(Phase::cancelled, 0.9), deviceB, ActionKind::showApps));
     EXPECT_TRUE(pinch.send(frame(Phase::changed, 0.4), deviceA, std::nullopt));
     EXPECT_EQ(pinch.owner(), deviceA);
-    EXPECT_EQ(takeEffects(), (Lines{"dock swipe began offset -0.1 → session", "dock swipe changed offset -0.4 → session"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"dock swipe began offset -0.1 → session", "dock swipe changed offset -0.4 → session"}));
 }
 
 TEST_F(DockPinchTest, TheEventCarriesItsHIDEventFieldByField) {
@@ -91,7 +92,8 @@ TEST_F(DockPinchTest, ResumingPinchesFollowWithTheOppositeSign) {
     EXPECT_EQ(pinch.sign(), 1.0);
     EXPECT_FALSE(pinch.shouldShowApps());
     EXPECT_TRUE(pinch.send(frame(Phase::changed, 0.5, fivePinchIn, true), deviceA, ActionKind::showApps));
-    EXPECT_EQ(takeEffects(), (Lines{"dock swipe began offset 0.4 → session", "dock swipe changed offset 0.5 → session"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"dock swipe began offset 0.4 → session", "dock swipe changed offset 0.5 → session"}));
 }
 
 TEST_F(DockPinchTest, FivePinchInOverTheSearchPanelIsLeftToThePanel) {
@@ -102,7 +104,7 @@ TEST_F(DockPinchTest, FivePinchInOverTheSearchPanelIsLeftToThePanel) {
     EXPECT_TRUE(pinch.send(frame(Phase::began, 0.1, fivePinchIn, true), deviceA, ActionKind::showApps));
     pinch.cancel();
     EXPECT_TRUE(pinch.send(frame(Phase::began, 0.1), deviceA, ActionKind::showApps));
-    EXPECT_TRUE(pinch.shouldShowApps());  // the panel does not show its apps
+    EXPECT_TRUE(pinch.shouldShowApps()); // the panel does not show its apps
 }
 
 TEST_F(DockPinchTest, AnEndedPinchRepeatsItsEventThenOpensTheLauncher) {
@@ -125,9 +127,9 @@ TEST_F(DockPinchTest, ACancelledPinchRepeatsItsEventAndOpensNothing) {
     ASSERT_TRUE(pinch.send(frame(Phase::began, 0.2), deviceA, ActionKind::showApps));
     ASSERT_TRUE(pinch.send(frame(Phase::cancelled, 0.3), deviceA, std::nullopt));
     advance(1);
-    EXPECT_EQ(takeEffects(), (Lines{"dock swipe began offset -0.2 → session",
-                                    "dock swipe cancelled offset -0.3 + hid 9 → session",
-                                    "dock swipe cancelled offset -0.3 + hid 9 → session"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"dock swipe began offset -0.2 → session", "dock swipe cancelled offset -0.3 + hid 9 → session",
+                     "dock swipe cancelled offset -0.3 + hid 9 → session"}));
 }
 
 TEST_F(DockPinchTest, ACompletedPinchOpensNothingWhileTheAppsPanelShows) {
@@ -151,7 +153,7 @@ TEST_F(DockPinchTest, AnUndonePinchSendsEscapeTwiceToTheSearchPanel) {
     takeEffects();
     advance(0.45);
     auto keys = desktop.effects().of<platform::sim::PostedEventEffect>();
-    ASSERT_EQ(keys.size(), 5u);  // the repeated ended event, then the keys
+    ASSERT_EQ(keys.size(), 5u); // the repeated ended event, then the keys
     const std::vector<bool> downs = {true, false, true, false};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& key = std::get<platform::KeyboardEvent>(keys[i + 1].event);
@@ -228,7 +230,7 @@ TEST_F(DockPinchTest, TheProbeReadsBackABuiltEventWithoutPostingIt) {
     desktop.events().failCreation(platform::sim::SimulatedEvents::Creation::hidEvent);
     EXPECT_FALSE(failing.probeSucceeded());
     desktop.events().clearCreationFailures();
-    EXPECT_FALSE(failing.probeSucceeded());  // found out once
+    EXPECT_FALSE(failing.probeSucceeded()); // found out once
 }
 
 } // namespace corvane

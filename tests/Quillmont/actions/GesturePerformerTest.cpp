@@ -38,7 +38,7 @@ protected:
     Lines labels;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(GesturePerformerTest, RunsTheProfilesAssignmentWhileItsApplicationIsInFront) {
     store->set(Action{.keys = "cmd+["}, "3-swipe-left");
@@ -79,9 +79,10 @@ TEST_F(GesturePerformerTest, TheSearchPanelTakesTheFiveFingerPinchAndSpread) {
 
     perform("5-spread");
     std::string toPanel = " tag CRVN \u2192 pid " + std::to_string(campo.processIdentifier()) + " (com.apple.campo)";
-    EXPECT_EQ(takeEffects(), (Lines{"key down escape (0x35 flags 0)" + toPanel, "key up escape (0x35 flags 0)" + toPanel,
-                                    "key down escape (0x35 flags 0)" + toPanel, "key up escape (0x35 flags 0)" + toPanel,
-                                    "haptic pulse"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"key down escape (0x35 flags 0)" + toPanel, "key up escape (0x35 flags 0)" + toPanel,
+                     "key down escape (0x35 flags 0)" + toPanel, "key up escape (0x35 flags 0)" + toPanel,
+                     "haptic pulse"}));
     EXPECT_EQ(labels, Lines{"Close Apps or Search"});
 }
 
@@ -98,7 +99,7 @@ TEST_F(GesturePerformerTest, OverAPushedAsideDesktopTheSpreadDoesNothingAndThePi
     EXPECT_EQ(takeLines(), Lines{"gesture: 5-spread"});
     EXPECT_EQ(takeEffects(), Lines{});
 
-    perform("5-pinch-in");  // its default opens the launcher
+    perform("5-pinch-in"); // its default opens the launcher
     EXPECT_EQ(labels, Lines{"Show/Hide Desktop"});
     EXPECT_EQ(takeEffects(), (Lines{"haptic pulse", "dock notification com.apple.showdesktop.awake"}));
 }
@@ -120,11 +121,14 @@ TEST_F(GesturePerformerTest, LabelsNameWhatRuns) {
     const std::vector<Case> cases = {
         {"a shortcut shows its symbols", Action{.keys = "ctrl+opt+left"}, "\u2303\u2325\u2190"},
         {"keys that do not parse", Action{.keys = "cmd+nothing"}, "Keyboard Shortcut"},
-        {"keys of another kind", Action{.keys = "cmd+shift+n", .preset = ActionKind::notificationCenter}, "\u21e7\u2318N"},
-        {"an installed application", Action{.app = "/Old/Place/Notes.app", .appBundleID = "com.apple.Notes"}, "Open Notes"},
-        {"a stored path that no longer exists", Action{.app = "/Applications/My.Tool.app", .appBundleID = "com.example.gone"},
-         "Open My.Tool"},
-        {"nothing the workspace finds", Action{.preset = ActionKind::app, .appBundleID = "com.example.gone"}, "Open App"},
+        {"keys of another kind", Action{.keys = "cmd+shift+n", .preset = ActionKind::notificationCenter},
+         "\u21e7\u2318N"},
+        {"an installed application", Action{.app = "/Old/Place/Notes.app", .appBundleID = "com.apple.Notes"},
+         "Open Notes"},
+        {"a stored path that no longer exists",
+         Action{.app = "/Applications/My.Tool.app", .appBundleID = "com.example.gone"}, "Open My.Tool"},
+        {"nothing the workspace finds", Action{.preset = ActionKind::app, .appBundleID = "com.example.gone"},
+         "Open App"},
         {"any other kind", Action{.preset = ActionKind::lockScreen}, "Lock Screen"},
         {"the launcher", Action{.app = "/System/Applications/Apps.app"}, "Show/Hide Apps"},
     };
@@ -169,7 +173,7 @@ TEST_F(GesturePerformerTest, RestoringALayoutReportsItsOutcomeWithoutAPulse) {
     perform("4-tap");
     windowManager.windowsPutBack = 0;
     perform("4-tap");
-    perform("3-tap");  // no layout chosen
+    perform("3-tap"); // no layout chosen
     desktop.setTrusted(false);
     perform("4-tap");
     EXPECT_EQ(labels, (Lines{"Restored Work", "No matching windows"}));

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<Store> s;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
     const Action back{.keys = "cmd+["};
@@ -62,7 +62,7 @@ TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
         {"4-swipe-up", "com.apple.TextEdit", Action{.keys = "ctrl+opt+left", .preset = ActionKind::globalHotkey}},
         {"3-swipe-up", "com.apple.TextEdit", notes},
         {"3-tap", "com.apple.TextEdit", Action{.app = "/System/Applications/Apps.app"}},
-        {"4-swipe-left", "com.apple.TextEdit", Action{.keys = "cmd+space"}},  // runs as search
+        {"4-swipe-left", "com.apple.TextEdit", Action{.keys = "cmd+space"}}, // runs as search
         {"4-swipe-right", "com.apple.TextEdit", std::nullopt},
         {"4-pinch-in", "com.apple.TextEdit", launcher},
         // An application with a profile (a marker only): no application opening either.
@@ -102,7 +102,7 @@ TEST_F(ResolutionTest, TheLauncherIsTheFirstThatExistsAndIsLookedUpOnce) {
     EXPECT_EQ(olderStore.appsLauncherPath(), std::nullopt);
     EXPECT_EQ(olderStore.action("5-pinch-in"), std::nullopt);
     older.installApplication("/System/Applications/Launchpad.app", "com.apple.launchpad.launcher");
-    EXPECT_EQ(olderStore.appsLauncherPath(), std::nullopt);  // not looked up again
+    EXPECT_EQ(olderStore.appsLauncherPath(), std::nullopt); // not looked up again
     EXPECT_EQ(Store(older.services(), pipeline).appsLauncherPath(), "/System/Applications/Launchpad.app");
 }
 
@@ -111,8 +111,8 @@ TEST(GlobalInAppKinds, AreTheSystemKinds) {
     for (auto kind : ActionKind::allCases()) {
         if (!Store::appliesInsideApplications(kind)) desktopOnly.emplace_back(kind.rawValue());
     }
-    EXPECT_EQ(desktopOnly, (std::vector<std::string>{"inherit", "none", "keys", "shortcutLoop", "app", "shell", "previousPage",
-                                              "nextPage"}));
+    EXPECT_EQ(desktopOnly, (std::vector<std::string>{"inherit", "none", "keys", "shortcutLoop", "app", "shell",
+                                                     "previousPage", "nextPage"}));
 }
 
 } // namespace corvane

@@ -37,7 +37,7 @@ protected:
     Connection observation;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShortcutLoopTest, PressesAtOnceAndThenEveryIntervalWhileTheTargetIsInFront) {
     start(loop);
@@ -62,8 +62,8 @@ TEST_F(ShortcutLoopTest, TheIntervalIsClampedTo50To1000ms) {
         std::optional<std::int64_t> milliseconds;
         double seconds;
     };
-    for (const auto& c : std::vector<Case>{{std::nullopt, 0.1}, {10, 0.05}, {50, 0.05}, {250, 0.25}, {1000, 1.0},
-                                           {5000, 1.0}, {-3, 0.05}}) {
+    for (const auto& c : std::vector<Case>{
+             {std::nullopt, 0.1}, {10, 0.05}, {50, 0.05}, {250, 0.25}, {1000, 1.0}, {5000, 1.0}, {-3, 0.05}}) {
         EXPECT_DOUBLE_EQ(ShortcutLoop::interval(c.milliseconds), c.seconds) << c.milliseconds.value_or(0);
     }
 
@@ -124,7 +124,7 @@ TEST_F(ShortcutLoopTest, RepeatWhileTouchingHoldsTheKeyUntilTheLoopEnds) {
     advance(0.4);
     EXPECT_EQ(takeEffects(), (Lines{"key down cmd+right (0x7c flags 0xb00000) autorepeat" + hidStateTagged,
                                     "key down cmd+right (0x7c flags 0xb00000) autorepeat" + hidStateTagged}));
-    store->stopShortcutLoop();  // the fingers lifted
+    store->stopShortcutLoop(); // the fingers lifted
     EXPECT_EQ(takeEffects(), Lines{"key up cmd+right (0x7c flags 0xb00000)" + hidStateTagged});
     advance(1);
     EXPECT_EQ(takeEffects(), Lines{});

@@ -1,6 +1,6 @@
-#include "support/StoreFixture.h"
 #include "platform/CheckedMutex.h"
 #include "platform/LockChecks.h"
+#include "support/StoreFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,19 +50,32 @@ const std::map<std::string, std::function<PreferenceValue(const Store&)>>& setti
 
 using StoreSettingsTest = StoreFixture;
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreSettingsTest, FirstLaunchDefaults) {
     auto s = launch();
     const std::map<std::string, PreferenceValue> expected = {
-        {"showGestureFeedback", false},   {"gestureHaptics", false},         {"gestureHapticPulses", 1},
-        {"lentoraEnabled", true},         {"lentoraAutoTile", false},        {"lentoraAutoTileSecondary", false},
-        {"lentoraPrimaryTilingStyle", "mainLeft"},                           {"lentoraPrimaryLimit", 4},
-        {"lentoraSecondaryRows", 2},      {"lentoraSecondaryColumns", 4},    {"listenForSnaps", false},
-        {"showTrackpadOverlay", false},   {"showDockHoverPreviews", false},  {"showDockBrowserTabs", false},
-        {"showDemoOverlay", false},       {"showQuadrantWindowPreview", true},
-        {"animateSystemPinches", true},   {"pauseGesturesWhileTyping", true}, {"palmDetection", true},
-        {"edgeDetection", false},         {"swipeDistance", 0.12},
+        {"showGestureFeedback", false},
+        {"gestureHaptics", false},
+        {"gestureHapticPulses", 1},
+        {"lentoraEnabled", true},
+        {"lentoraAutoTile", false},
+        {"lentoraAutoTileSecondary", false},
+        {"lentoraPrimaryTilingStyle", "mainLeft"},
+        {"lentoraPrimaryLimit", 4},
+        {"lentoraSecondaryRows", 2},
+        {"lentoraSecondaryColumns", 4},
+        {"listenForSnaps", false},
+        {"showTrackpadOverlay", false},
+        {"showDockHoverPreviews", false},
+        {"showDockBrowserTabs", false},
+        {"showDemoOverlay", false},
+        {"showQuadrantWindowPreview", true},
+        {"animateSystemPinches", true},
+        {"pauseGesturesWhileTyping", true},
+        {"palmDetection", true},
+        {"edgeDetection", false},
+        {"swipeDistance", 0.12},
     };
     ASSERT_EQ(expected.size(), settingReaders().size());
     for (const auto& [key, value] : expected) {
@@ -213,9 +226,9 @@ TEST_F(StoreSettingsTest, ShowingTheTrackpadOverlayMakesItMovable) {
     s->setMoveTrackpadOverlay(false);
     s->setShowTrackpadOverlay(false);
     EXPECT_FALSE(s->moveTrackpadOverlay());
-    EXPECT_EQ(announced, (std::vector<Field>{Field::showTrackpadOverlay, Field::moveTrackpadOverlay,
-                                             Field::moveTrackpadOverlay, Field::showTrackpadOverlay,
-                                             Field::moveTrackpadOverlay}));
+    EXPECT_EQ(announced,
+              (std::vector<Field>{Field::showTrackpadOverlay, Field::moveTrackpadOverlay, Field::moveTrackpadOverlay,
+                                  Field::showTrackpadOverlay, Field::moveTrackpadOverlay}));
     // Not persisted on its own: the next launch follows the overlay switch.
     EXPECT_FALSE(stored("moveTrackpadOverlay"));
 }
@@ -231,16 +244,15 @@ TEST_F(StoreSettingsTest, AnnouncesEveryAssignmentBeforeTheChange) {
     });
 
     s->setEdgeDetection(true);
-    s->setEdgeDetection(true);  // unchanged, still announced and written
+    s->setEdgeDetection(true); // unchanged, still announced and written
     store("swipeDistance", 0.1);
     s->setSwipeDistance(0.2);
     s->setConfigError("broken");
     s->setConfigError("broken");
 
     const std::vector<std::pair<Field, PreferenceValue>> expected = {
-        {Field::edgeDetection, false},        {Field::edgeDetection, true},
-        {Field::swipeDistance, 0.1},          {Field::configError, "none"},
-        {Field::configError, "broken"},
+        {Field::edgeDetection, false}, {Field::edgeDetection, true},   {Field::swipeDistance, 0.1},
+        {Field::configError, "none"},  {Field::configError, "broken"},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(stored("swipeDistance"), PreferenceValue(0.2));
@@ -292,7 +304,9 @@ TEST_F(StoreSettingsTest, SettersRefuseToRunUnderTheRecognizerLock) {
 }
 
 TEST_F(StoreSettingsTest, SavedLayoutsAreLoadedAtCreationAndStoredOnEveryAssignment) {
-    SavedWindowLayout layout{.id = *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), .name = "Work", .slots = {}};
+    SavedWindowLayout layout{.id = *Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"),
+                             .name = "Work",
+                             .slots = {}};
     auto s = launch();
     EXPECT_TRUE(s->savedWindowLayouts().empty());
     std::vector<Field> announced;
@@ -306,7 +320,7 @@ TEST_F(StoreSettingsTest, OnlyAssigningTheSwipeDistanceReachesThePipeline) {
     store("swipeDistance", 0.2);
     pipeline.lock()->changeRecognizerOptions().swipeDistance = 0.15f;
     auto s = launch();
-    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.15f);  // the delegate copies it at launch
+    EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.15f); // the delegate copies it at launch
     s->setSwipeDistance(0.07);
     EXPECT_EQ(pipeline.lock()->recognizerOptions().swipeDistance, 0.07f);
 }

@@ -25,7 +25,7 @@ PreferenceDictionary assertion(std::string type, platform::PreferenceValue level
 
 class SleepTest : public ActionFixture {};
 
-}  // namespace
+} // namespace
 
 TEST_F(SleepTest, NamesTheAssertionsThatPreventSleepOnceEachInOrderAndStillAsksPmset) {
     auto& power = desktop.power();
@@ -120,7 +120,8 @@ class NotificationsTest : public ActionFixture {
 protected:
     // An application with an extras menu bar whose items carry these identifiers; returns the
     // items.
-    std::vector<SimulatedElement*> menuBar(SimulatedApplication& application, const std::vector<std::string>& identifiers) {
+    std::vector<SimulatedElement*> menuBar(SimulatedApplication& application,
+                                           const std::vector<std::string>& identifiers) {
         auto& bar = application.element().addChild();
         application.element().set("AXExtrasMenuBar", bar.handle());
         std::vector<SimulatedElement*> items;
@@ -139,7 +140,7 @@ protected:
     std::vector<platform::AXElement> pressed;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NotificationsTest, PressesTheClockOfTheFirstProcessThatShowsIt) {
     auto& agent = app("com.apple.MenuBarAgent");
@@ -178,7 +179,8 @@ protected:
     }
     std::string voiceKeys(std::int32_t pid) {
         std::string target = " \u2192 pid " + std::to_string(pid) + " (com.openai.codex)";
-        return "key down ctrl+shift+v (0x9 flags 0x60000)" + target + "\n" + "key up ctrl+shift+v (0x9 flags 0x60000)" + target;
+        return "key down ctrl+shift+v (0x9 flags 0x60000)" + target + "\n" + "key up ctrl+shift+v (0x9 flags 0x60000)" +
+               target;
     }
     std::string joined(const Lines& lines) {
         std::string text;
@@ -187,7 +189,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ChatGPTVoiceTest, SendsTheUntaggedShortcutOnceTheApplicationIsFrontmostThreaded) {
     store->startChatGPTVoice();
@@ -200,7 +202,7 @@ TEST_F(ChatGPTVoiceTest, SendsTheUntaggedShortcutOnceTheApplicationIsFrontmostTh
 TEST_F(ChatGPTVoiceTest, WaitsForTheApplicationToComeToTheFrontThreaded) {
     auto& other = frontApp("com.apple.TextEdit");
     store->startChatGPTVoice();
-    desktop.makeFrontmost(other);  // something else takes the front before the check
+    desktop.makeFrontmost(other); // something else takes the front before the check
     takeEffects();
     advance(0.5);
     EXPECT_EQ(takeEffects(), Lines{});
@@ -245,13 +247,13 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DockTest, SendsTheNotificationThroughTheFunctionLookedUpOnce) {
     store->toggleDockAction("com.apple.launchpad.toggle", "/System/Applications/Apps.app", {});
     store->toggleDockAction("com.apple.showdesktop.awake", "/System/Applications/Mission Control.app", {"1"});
-    EXPECT_EQ(takeEffects(), (Lines{"dock notification com.apple.launchpad.toggle",
-                                    "dock notification com.apple.showdesktop.awake"}));
+    EXPECT_EQ(takeEffects(),
+              (Lines{"dock notification com.apple.launchpad.toggle", "dock notification com.apple.showdesktop.awake"}));
     EXPECT_EQ(desktop.dock().lookupCount(), 1);
 }
 
@@ -266,8 +268,9 @@ TEST_F(DockTest, WithoutTheFunctionOpensANewInstanceOfTheLauncherThreaded) {
 
     store->toggleDockAction("com.apple.launchpad.toggle", "/System/Applications/Missing.app", {});
     advance(0);
-    EXPECT_EQ(takeLines(), Lines{"Could not run Dock action com.apple.launchpad.toggle: The file \u201cMissing.app\u201d "
-                                 "couldn\u2019t be opened because there is no such file."});
+    EXPECT_EQ(takeLines(),
+              Lines{"Could not run Dock action com.apple.launchpad.toggle: The file \u201cMissing.app\u201d "
+                    "couldn\u2019t be opened because there is no such file."});
     EXPECT_EQ(desktop.dock().lookupCount(), 1) << "a missing function is not looked up again";
 }
 

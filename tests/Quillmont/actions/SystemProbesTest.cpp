@@ -23,12 +23,12 @@ protected:
     SystemProbes probes{desktop.services()};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SystemProbesTest, AnApplicationCountsWhenEnoughOfAWindowShowsOnOneScreen) {
     struct Case {
         std::string what;
-        Rect frame;  // window-list coordinates
+        Rect frame; // window-list coordinates
         std::int64_t layer;
         bool counts;
     };
@@ -51,9 +51,9 @@ TEST_F(SystemProbesTest, AnApplicationCountsWhenEnoughOfAWindowShowsOnOneScreen)
 TEST_F(SystemProbesTest, AWindowSplitAcrossTwoScreensCountsOnlyByOneOfThem) {
     desktop.addScreen(Rect(1440, 0, 1440, 900));
     auto& straddling = app("com.example.split");
-    straddling.addWindow(Rect(1400, 100, 80, 300));  // 40 points wide on each screen
+    straddling.addWindow(Rect(1400, 100, 80, 300)); // 40 points wide on each screen
     auto& wider = app("com.example.wider");
-    wider.addWindow(Rect(1400, 100, 88, 300));  // 48 points wide on the second screen
+    wider.addWindow(Rect(1400, 100, 88, 300)); // 48 points wide on the second screen
     EXPECT_EQ(profileOf(straddling), std::nullopt);
     EXPECT_EQ(profileOf(wider), "com.example.wider");
 }
@@ -97,13 +97,13 @@ TEST_F(SystemProbesTest, TheFinderWithoutAFocusedWindowIsTheDesktop) {
 }
 
 TEST_F(SystemProbesTest, TheSearchPanelIsFoundByItsControls) {
-    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt);  // not running
+    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt); // not running
 
     auto& campo = app("com.apple.campo");
     auto& panel = campo.addWindow(Rect(400, 200, 640, 60));
-    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt);  // not at the panel's layer
+    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt); // not at the panel's layer
     panel.setLayer(23);
-    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt);  // no control
+    EXPECT_EQ(probes.visibleSpotlightPanelPID(false), std::nullopt); // no control
 
     auto& field = panel.element().addChild().addChild();
     field.set("AXIdentifier", "SpotlightSearchField");
@@ -174,7 +174,7 @@ TEST_F(SystemProbesTest, APinchRestoresThePushedAsideDesktop) {
     s->set(Action{.preset = ActionKind::missionControl}, "5-pinch-in");
     EXPECT_FALSE(s->restoresDesktop("5-pinch-in", std::nullopt));
 
-    s->set(std::nullopt, "5-pinch-in");  // cleared: keeps an empty record
+    s->set(std::nullopt, "5-pinch-in"); // cleared: keeps an empty record
     EXPECT_FALSE(s->restoresDesktop("5-pinch-in", std::nullopt));
     s->set(Action{.preset = ActionKind::showApps}, "5-pinch-in");
     window.setFrame(Rect(100, 100, 1000, 700));

@@ -71,9 +71,7 @@ struct Answer {
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 
-void PrintTo(const Answer& answer, std::ostream* out) {
-    *out << std::boolalpha << answer.matches << "@" << answer.at;
-}
+void PrintTo(const Answer& answer, std::ostream* out) { *out << std::boolalpha << answer.matches << "@" << answer.at; }
 
 class AutomaticTrackpadSwitchingTest : public testing::Test {
 protected:
@@ -140,12 +138,12 @@ TEST_F(AutomaticTrackpadSwitchingTest, ReadsTheSettingAsANumbersTruth) {
         bool on;
     };
     for (const auto& [stored, on] : std::vector<Case>{{true, true},
-                                                       {false, false},
-                                                       {PreferenceValue(1), true},
-                                                       {PreferenceValue(0), false},
-                                                       {PreferenceValue(0.5), true},
-                                                       {PreferenceValue("1"), false},
-                                                       {std::nullopt, false}}) {
+                                                      {false, false},
+                                                      {PreferenceValue(1), true},
+                                                      {PreferenceValue(0), false},
+                                                      {PreferenceValue(0.5), true},
+                                                      {PreferenceValue("1"), false},
+                                                      {std::nullopt, false}}) {
         storeSetting(stored);
         EXPECT_EQ(switching->isEnabled(), on) << testing::PrintToString(stored);
     }
@@ -190,7 +188,8 @@ TEST_F(AutomaticTrackpadSwitchingTest, PressesTheSwitchAndAnswersOnceThePreferen
     };
     // Settles at the first read after the change; a preference that never follows is given up
     // after about a second.
-    for (const auto& [delay, answer] : std::vector<Case>{{0.0, {true, 0}}, {0.35, {true, 0.4}}, {std::nullopt, {false, 1.0}}}) {
+    for (const auto& [delay, answer] :
+         std::vector<Case>{{0.0, {true, 0}}, {0.35, {true, 0.4}}, {std::nullopt, {false, 1.0}}}) {
         desktop.clearRecords();
         storeSetting(false);
         auto& toggle = openSystemSettings(4, delay);

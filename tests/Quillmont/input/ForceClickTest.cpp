@@ -18,10 +18,12 @@ namespace {
 class ForceClickTest : public StoreFixture {
 protected:
     ForceClickTest()
-        : store(launch()), multitouch(desktop.multitouch()),
+        : store(launch()),
+          multitouch(desktop.multitouch()),
           forceClick(ForceClick::create(*store, pipeline, multitouch, desktop.inputMonitoring(), desktop.workspace(),
                                         desktop.scheduler(), preview)),
-          builtIn(desktop.addTrackpad(true).device()), external(desktop.addTrackpad(false).device()) {
+          builtIn(desktop.addTrackpad(true).device()),
+          external(desktop.addTrackpad(false).device()) {
         store->reload();
         desktop.addScreen({{0, 0}, {1440, 900}});
         // In front, without a window of its own: the global assignments apply.
@@ -101,7 +103,11 @@ TEST_F(ForceClickTest, PressThatCannotBePlacedOrComesDuringAPauseDoesNothing) {
         std::function<void(GesturePipeline::State&)> arrange;
     };
     std::vector<Case> cases{
-        {"a second trackpad touched", [&](auto& s) { s.touchingTrackpads.insert(builtIn); s.recognizers[builtIn] = s.recognizers[external]; }},
+        {"a second trackpad touched",
+         [&](auto& s) {
+             s.touchingTrackpads.insert(builtIn);
+             s.recognizers[builtIn] = s.recognizers[external];
+         }},
         {"no trackpad touched", [](auto& s) { s.touchingTrackpads.clear(); }},
         {"the touch is ignored", [&](auto& s) { s.touchesToIgnore.insert(external); }},
         {"no recognizer yet", [](auto& s) { s.recognizers.clear(); }},

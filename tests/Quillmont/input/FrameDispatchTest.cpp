@@ -71,8 +71,8 @@ class FrameDispatchTest : public ActionFixture {
 protected:
     FrameDispatchTest() {
         desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
-        frames->setFrameRoute(std::make_shared<FrameRoute>(
-            FrameRoute{desktop.scheduler(), desktop.workspace(), &multitouch, host}));
+        frames->setFrameRoute(
+            std::make_shared<FrameRoute>(FrameRoute{desktop.scheduler(), desktop.workspace(), &multitouch, host}));
         EXPECT_EQ(input.startDevices(), 2);
         store->setShowGestureFeedback(true);
         store->setOnGestureFeedback([this](const std::string& label) { labels.push_back(label); });
@@ -141,9 +141,8 @@ TEST_F(FrameDispatchTest, ATouchThatBeginsWhilePausedIsIgnoredUntilItsFingersLif
     const std::vector<std::pair<std::string, std::function<void(GesturePipeline::State&, bool)>>> pauses = {
         {"menu", [](GesturePipeline::State& s, bool on) { s.manualGesturePause = on; }},
         {"secure typing", [](GesturePipeline::State& s, bool on) { s.secureTyping = on; }},
-        {"typing", [this](GesturePipeline::State& s, bool on) {
-             s.typingPauseUntil = on ? desktop.scheduler().uptime() + 100 : 0;
-         }},
+        {"typing", [this](GesturePipeline::State& s,
+                          bool on) { s.typingPauseUntil = on ? desktop.scheduler().uptime() + 100 : 0; }},
     };
     for (const auto& [label, pause] : pauses) {
         SCOPED_TRACE(label);
@@ -217,13 +216,13 @@ TEST_F(FrameDispatchTest, TheOverlayFollowsTheDeviceThatTouchedLast) {
     onExternal.play();
     onBuiltIn.script.until(onExternal.script.now + 0.01).down(1, 0.2f, 0.2f);
     onBuiltIn.play();
-    EXPECT_EQ(frames->lock()->overlayDevice, external.device());  // the other still touches
+    EXPECT_EQ(frames->lock()->overlayDevice, external.device()); // the other still touches
 
     onExternal.script.lift();
     onExternal.play();
     auto sample = frames->overlaySnapshot();
     EXPECT_FALSE(sample.isTouching);
-    EXPECT_EQ(sample.contacts.size(), 2u);  // the last touching frame stays
+    EXPECT_EQ(sample.contacts.size(), 2u); // the last touching frame stays
     EXPECT_EQ(sample.updatedAt, desktop.scheduler().uptime());
 
     onBuiltIn.script.hold(0.02);
@@ -243,7 +242,7 @@ TEST_F(FrameDispatchTest, RestingFingersScheduleNothing) {
     onExternal.play();
     desktop.scheduler().runPending();
     ASSERT_EQ(pending(), 0u);
-    onExternal.script.hold(10.0);  // 1000 frames
+    onExternal.script.hold(10.0); // 1000 frames
     onExternal.send();
     EXPECT_EQ(pending(), 0u);
 }
@@ -258,7 +257,7 @@ TEST_F(FrameDispatchTest, AHeldTapIsScheduledOncePerDeadline) {
     const double firstDeadline = onExternal.script.now + 0.28;
     ASSERT_EQ(pending(), 1u);
     EXPECT_NEAR(*desktop.scheduler().nextDueTime(), firstDeadline, 1e-6);
-    onExternal.script.frame({}).frame({});  // the same deadline again
+    onExternal.script.frame({}).frame({}); // the same deadline again
     onExternal.play();
     EXPECT_EQ(pending(), 1u);
 
@@ -267,7 +266,7 @@ TEST_F(FrameDispatchTest, AHeldTapIsScheduledOncePerDeadline) {
     onExternal.play();
     // The first tap's continuation, the released first tap, the second tap's continuation.
     EXPECT_EQ(pending(), 3u);
-    desktop.scheduler().advanceTo(firstDeadline + 0.01);  // the first continuation is stale
+    desktop.scheduler().advanceTo(firstDeadline + 0.01); // the first continuation is stale
     EXPECT_EQ(takeLines(), Lines{"gesture: 1-tap"});
     desktop.scheduler().advance(0.3);
     EXPECT_EQ(takeLines(), Lines{"gesture: 1-tap"});
@@ -280,7 +279,7 @@ TEST_F(FrameDispatchTest, AHeldTapIsDroppedWhenTheProfileChangedMeanwhile) {
     frontApp("com.apple.TextEdit");
     desktop.scheduler().advance(1);
     EXPECT_TRUE(takeLines().empty());
-    EXPECT_EQ(recognizerOf(external)->pendingSingleTapDeadline(), std::nullopt);  // flushed
+    EXPECT_EQ(recognizerOf(external)->pendingSingleTapDeadline(), std::nullopt); // flushed
 }
 
 TEST_F(FrameDispatchTest, AHeldTapFiresAtOnceWhenItsDeadlineHasPassed) {
@@ -302,8 +301,8 @@ TEST_F(FrameDispatchTest, APendingThreeFingerGestureReachesThePreview) {
 
 TEST_F(FrameDispatchTest, ABeginningDockPinchShowsTheGestureTheFingersPerform) {
     const auto pinchIn = Gesture::pinch(5, Gesture::PinchDirection::inward);
-    deliver(external, {.frame = Recognizer::DockPinchFrame{pinchIn, Phase::began, 0.9, true},
-                       .frameKind = ActionKind::showApps});
+    deliver(external,
+            {.frame = Recognizer::DockPinchFrame{pinchIn, Phase::began, 0.9, true}, .frameKind = ActionKind::showApps});
     EXPECT_EQ(dockPinch.owner(), external.device());
     dockPinch.cancel();
     // Refused by the Dock pinch (no kind), still shown.
@@ -406,7 +405,7 @@ TEST_F(FrameDispatchTest, AContinuousPinchDrivesTheDockAndOpensTheApps) {
     ASSERT_FALSE(effects.empty());
     EXPECT_TRUE(effects.front().starts_with("dock swipe began offset -0.28")) << effects.front();
     EXPECT_EQ(effects.back(), "dock notification com.apple.launchpad.toggle");
-    EXPECT_TRUE(takeLines().empty());  // a Dock pinch performs no gesture
+    EXPECT_TRUE(takeLines().empty()); // a Dock pinch performs no gesture
 }
 
 TEST_F(FrameDispatchTest, AReversiblePinchIsPerformedWithTheKindItStoodFor) {

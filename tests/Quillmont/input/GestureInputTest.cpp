@@ -81,7 +81,7 @@ TEST_F(GestureInputTest, AfterShutdownNoFrameReachesThePipeline) {
     }
     EXPECT_FALSE(desktop.multitouch().isStarted(trackpad));
     EXPECT_EQ(GesturePipeline::installed(), nullptr);
-    EXPECT_TRUE(state.expired()); // the state is gone...
+    EXPECT_TRUE(state.expired());                                // the state is gone...
     EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 2.0), 0); // ...and no frame is delivered
     EXPECT_EQ(framesReceived, 1);
 }

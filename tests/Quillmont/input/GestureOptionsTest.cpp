@@ -16,9 +16,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Kinds = std::map<std::string, ActionKind, std::less<>>;
 
-Names names(const GestureNameSet& set) {
-    return Names(set.begin(), set.end());
-}
+Names names(const GestureNameSet& set) { return Names(set.begin(), set.end()); }
 
 class GestureOptionsTest : public StoreFixture {
 protected:
@@ -85,7 +83,7 @@ TEST_F(GestureOptionsTest, AssignedGesturesOfTheProfileEnterTheirSets) {
     assign({
         {"1-double-tap", Action{.keys = "cmd+c"}},
         {"1-circle-clockwise", Action{.preset = ActionKind::missionControl}},
-        {"1-hold", Action{}},  // assigned nothing: kind none
+        {"1-hold", Action{}}, // assigned nothing: kind none
         {"2-tap", Action{.preset = ActionKind::lockScreen}},
         {"2-edge-swipe-up", Action{.preset = ActionKind::missionControl}},
         {"2-rotate-clockwise", Action{.preset = ActionKind::appExpose}},
@@ -102,7 +100,8 @@ TEST_F(GestureOptionsTest, AssignedGesturesOfTheProfileEnterTheirSets) {
     {
         auto state = pipeline.lock();
         EXPECT_EQ(names(state->recognizerOptions().oneFingerActions), (Names{"1-circle-clockwise", "1-double-tap"}));
-        EXPECT_EQ(names(state->recognizerOptions().twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
+        EXPECT_EQ(names(state->recognizerOptions().twoFingerActions),
+                  (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
         EXPECT_EQ(names(state->recognizerOptions().flickActions), Names{"5-flick-down"});
         EXPECT_EQ(names(state->recognizerOptions().quadrantActions), Names{"3-quadrant-drag-upper-left"});
     }
@@ -111,7 +110,8 @@ TEST_F(GestureOptionsTest, AssignedGesturesOfTheProfileEnterTheirSets) {
     options.refresh("com.apple.Safari", false);
     auto state = pipeline.lock();
     EXPECT_EQ(names(state->recognizerOptions().oneFingerActions), (Names{"1-circle-clockwise", "1-tap"}));
-    EXPECT_EQ(names(state->recognizerOptions().twoFingerActions), (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
+    EXPECT_EQ(names(state->recognizerOptions().twoFingerActions),
+              (Names{"2-edge-swipe-up", "2-rotate-clockwise", "2-tap"}));
     EXPECT_EQ(names(state->recognizerOptions().flickActions), (Names{"2-flick-left", "5-flick-down"}));
     EXPECT_EQ(names(state->recognizerOptions().quadrantActions), Names{});
 }

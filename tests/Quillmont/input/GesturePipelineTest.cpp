@@ -177,7 +177,8 @@ protected:
     }
 
     std::vector<std::string> violations;
-    platform::ScopedLockViolationReaction reaction{[this](const std::string& message) { violations.push_back(message); }};
+    platform::ScopedLockViolationReaction reaction{
+        [this](const std::string& message) { violations.push_back(message); }};
     GesturePipeline pipeline;
     platform::ManualScheduler scheduler;
 };
@@ -203,7 +204,7 @@ TEST_F(GesturePipelineLockTest, PostingOrReenteringUnderTheLockIsCaught) {
     {
         auto state = pipeline.lock();
         state->resetGesturePipeline(false);
-        scheduler.post([] {}); // a continuation must be scheduled after releasing the lock
+        scheduler.post([] {});                   // a continuation must be scheduled after releasing the lock
         pipeline.setOverlayContactCapture(true); // takes the lock again
         platform::LockChecks::assertNoLeafLockHeld("Store::perform");
     }

@@ -13,9 +13,7 @@ using platform::sim::SimulatedTrackpad;
 
 namespace {
 
-std::int32_t otherCallback(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
-    return 0;
-}
+std::int32_t otherCallback(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) { return 0; }
 
 class MultitouchTest : public testing::Test {
 protected:
@@ -58,14 +56,15 @@ TEST_F(MultitouchTest, StartsEveryDeviceAndCountsOnlyTheOnesStarted) {
     auto& external = desktop.addTrackpad(false);
 
     EXPECT_EQ(multitouch.start(ignoreFrame), 2);
-    EXPECT_EQ(framework.calls(), (std::vector<std::string>{
-                                     "load /System/Library/PrivateFrameworks/MultitouchSupport.framework/MultitouchSupport",
-                                     "MTDeviceCreateList",
-                                     "MTRegisterContactFrameCallback 1",
-                                     "MTDeviceStart 1 0",
-                                     "MTRegisterContactFrameCallback 2",
-                                     "MTDeviceStart 2 0",
-                                 }));
+    EXPECT_EQ(framework.calls(),
+              (std::vector<std::string>{
+                  "load /System/Library/PrivateFrameworks/MultitouchSupport.framework/MultitouchSupport",
+                  "MTDeviceCreateList",
+                  "MTRegisterContactFrameCallback 1",
+                  "MTDeviceStart 1 0",
+                  "MTRegisterContactFrameCallback 2",
+                  "MTDeviceStart 2 0",
+              }));
     EXPECT_TRUE(framework.isStarted(builtIn));
     EXPECT_TRUE(framework.isStarted(external));
     EXPECT_EQ(multitouch.devices()->size(), 3u);

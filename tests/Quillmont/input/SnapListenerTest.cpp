@@ -26,9 +26,7 @@ struct ReportedSnap {
     friend bool operator==(const ReportedSnap&, const ReportedSnap&) = default;
 };
 
-void PrintTo(const ReportedSnap& snap, std::ostream* out) {
-    *out << snap.count << "@" << snap.at;
-}
+void PrintTo(const ReportedSnap& snap, std::ostream* out) { *out << snap.count << "@" << snap.at; }
 
 class SnapListenerThreaded : public testing::Test {
 protected:
@@ -220,8 +218,8 @@ TEST_F(SnapListenerThreaded, MissingPermissionReportsWhereToAllowIt) {
 }
 
 TEST_F(SnapListenerThreaded, InputWithoutChannelsOrSampleRateIsNoMicrophone) {
-    for (platform::AudioFormat format : {platform::AudioFormat{0, 48000}, platform::AudioFormat{1, 0},
-                                         platform::AudioFormat{2, std::nan("")}}) {
+    for (platform::AudioFormat format :
+         {platform::AudioFormat{0, 48000}, platform::AudioFormat{1, 0}, platform::AudioFormat{2, std::nan("")}}) {
         desktop.microphone().setInputFormat(format);
         listener->setEnabled(true);
         EXPECT_EQ(lastStatus(), "No microphone input is available.");

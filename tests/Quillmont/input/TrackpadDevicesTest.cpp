@@ -21,8 +21,11 @@ const MultitouchDevice second = fakeDevice(1);
 class TrackpadDevicesTest : public testing::Test {
 protected:
     TrackpadDevicesTest()
-        : pipeline(std::make_shared<GesturePipeline>(&ignoreFrame)), multitouch(desktop.multitouch()),
-          input(pipeline, multitouch), store(desktop.services(), *pipeline), steps(*pipeline),
+        : pipeline(std::make_shared<GesturePipeline>(&ignoreFrame)),
+          multitouch(desktop.multitouch()),
+          input(pipeline, multitouch),
+          store(desktop.services(), *pipeline),
+          steps(*pipeline),
           switching(AutomaticTrackpadSwitching::create(desktop.services())),
           devices(store, input, *switching, steps) {
         desktop.addTrackpad(true);

@@ -26,11 +26,11 @@ const MultitouchDevice trackpad = fakeDevice(0);
 class TypingPauseTest : public StoreFixture {
 protected:
     TypingPauseTest()
-        : store(launch()), steps(pipeline),
+        : store(launch()),
+          steps(pipeline),
           typing(TypingPause::create(*store, pipeline, desktop.scheduler(), desktop.inputMonitoring(), steps)) {
-        monitorChanges = store->observeWillChange([this](Store::Field field) {
-            monitorChangeCount += field == Store::Field::typingMonitorAvailable;
-        });
+        monitorChanges = store->observeWillChange(
+            [this](Store::Field field) { monitorChangeCount += field == Store::Field::typingMonitorAvailable; });
     }
 
     // A finger rests on the trackpad and its recognizer follows it.
@@ -97,11 +97,11 @@ TEST_F(TypingPauseTest, ShortcutsWithCommandOrControlAreNotTyping) {
     };
     typing->refreshTypingMonitor();
     for (const auto& [flags, pauses] : std::vector<Case>{{TypingPause::commandFlag, false},
-                                                          {TypingPause::controlFlag, false},
-                                                          {TypingPause::commandFlag | shiftFlag, false},
-                                                          {shiftFlag, true},
-                                                          {optionFlag, true},
-                                                          {0, true}}) {
+                                                         {TypingPause::controlFlag, false},
+                                                         {TypingPause::commandFlag | shiftFlag, false},
+                                                         {shiftFlag, true},
+                                                         {optionFlag, true},
+                                                         {0, true}}) {
         typing->setTypingPause(std::nullopt, false, true);
         type(flags);
         EXPECT_EQ(pauseUntil() > 0, pauses) << std::hex << flags;
@@ -116,9 +116,9 @@ TEST_F(TypingPauseTest, KeysPostedByProgramsAreNotTyping) {
     };
     typing->refreshTypingMonitor();
     for (const auto& [processID, userData, pauses] : std::vector<Case>{{0, corvaneKeyboardEventTag, false},
-                                                                        {0, corvaneKeyboardEventTag + 1, true},
-                                                                        {0, 0, true},
-                                                                        {812, 0, false}}) {
+                                                                       {0, corvaneKeyboardEventTag + 1, true},
+                                                                       {0, 0, true},
+                                                                       {812, 0, false}}) {
         typing->setTypingPause(std::nullopt, false, true);
         platform::KeyboardEvent event;
         event.keyCode = keyA;

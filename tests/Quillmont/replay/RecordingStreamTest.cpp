@@ -53,14 +53,15 @@ std::string errorOf(std::string text) {
 } // namespace
 
 TEST(RecordingStream, ReadsTheSameEntriesHoweverTheBytesArrive) {
-    const std::string text = "# a comment\n"
-                             R"({"t": 0.5, "touches": [[0.1, 0.2, 1.0], [0.3, 0.4, 1.5]]})"
-                             "\r\n\n"
-                             R"({"t": 1, "frontmost": "com.example.Editor"})"
-                             "\n"
-                             R"({"t": 1.5, "touches": [], "device": 2})"
-                             "\n"
-                             R"({"t": 2, "snap": 1})";
+    const std::string text =
+        "# a comment\n"
+        R"({"t": 0.5, "touches": [[0.1, 0.2, 1.0], [0.3, 0.4, 1.5]]})"
+        "\r\n\n"
+        R"({"t": 1, "frontmost": "com.example.Editor"})"
+        "\n"
+        R"({"t": 1.5, "touches": [], "device": 2})"
+        "\n"
+        R"({"t": 2, "snap": 1})";
     auto whole = Recording::parse(text);
     ASSERT_TRUE(whole.ok());
     ASSERT_EQ(whole->entries().size(), 4u);
@@ -78,15 +79,16 @@ TEST(RecordingStream, ReadsTheSameEntriesHoweverTheBytesArrive) {
 }
 
 TEST(RecordingStream, TheCheckKeepsTheSetUpLinesForTheRun) {
-    Recording::TextSource source(R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, 0, 1280, 800]]})"
-                                 "\n"
-                                 R"({"t": 0, "defaults": {"gap": 4}, "suite": "app.lentora.Lentora"})"
-                                 "\n"
-                                 R"({"t": 0, "defaults": {"b": true}})"
-                                 "\n"
-                                 R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [0, 30, 600, 400]}})"
-                                 "\n"
-                                 R"({"t": 1, "key": "ctrl+opt+left"})");
+    Recording::TextSource source(
+        R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, 0, 1280, 800]]})"
+        "\n"
+        R"({"t": 0, "defaults": {"gap": 4}, "suite": "app.lentora.Lentora"})"
+        "\n"
+        R"({"t": 0, "defaults": {"b": true}})"
+        "\n"
+        R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [0, 30, 600, 400]}})"
+        "\n"
+        R"({"t": 1, "key": "ctrl+opt+left"})");
     auto summary = Recording::check(source);
     ASSERT_TRUE(summary.ok()) << summary.error().description;
     EXPECT_EQ(summary->screens, (std::vector<Rect>{Rect(0, 0, 1440, 900), Rect(1440, 0, 1280, 800)}));
@@ -97,7 +99,8 @@ TEST(RecordingStream, TheCheckKeepsTheSetUpLinesForTheRun) {
 }
 
 TEST(RecordingStream, LimitsTheLineLengthAndTheContactsOfAFrame) {
-    const std::string good = R"({"t": 1, "touches": []})" "\n";
+    const std::string good = R"({"t": 1, "touches": []})"
+                             "\n";
     std::string longLine(Recording::maximumLineLength + 1, ' ');
     EXPECT_EQ(errorOf(good + longLine + "\n" + good), "line 2: longer than 1048576 bytes");
     EXPECT_EQ(errorOf(good + longLine), "line 2: longer than 1048576 bytes");
@@ -116,7 +119,8 @@ TEST(RecordingStream, LimitsTheLineLengthAndTheContactsOfAFrame) {
 }
 
 TEST(RecordingStream, NumbersBeyondADoubleAreFaultsOfTheirLine) {
-    const std::string good = R"({"t": 0.5, "touches": []})" "\n";
+    const std::string good = R"({"t": 0.5, "touches": []})"
+                             "\n";
     EXPECT_EQ(errorOf(good + R"({"t":1e400})"), R"(line 2: "t" is not a number)");
     EXPECT_EQ(errorOf(good + R"({"t": 1, "touches": [[1e400, 0.5, 1]]})"),
               R"(line 2: contact 1 of "touches" is not [x, y, size] with three numbers)");
@@ -130,13 +134,55 @@ TEST(RecordingStream, NumbersBeyondADoubleAreFaultsOfTheirLine) {
 // parser places it.
 TEST(RecordingStream, JsonFaultsAreFoundWhereAParserFindsThem) {
     const std::vector<std::string> lines{
-        R"({"t": 1)", R"({"t": 2, "touches": [})", R"([1,])", R"("abc)", "01", R"({"a":tru})", "1.", "-",
-        R"("\x")", R"("\u12G4")", "\"\x01\"", R"({"a":1}x)", R"({"a" 1})", "{1:2}", "[1 2]", "\"\xff\"",
-        R"("\ud800")", R"("\ud800\u0041")", R"("\udc00")", "[-]", R"({"a":"b",})", "nul", "truex",
-        R"({"a":01})", "\"a\tb\"", "\"\xc0\x80\"", "\"\xe0\x80\x80\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
-        "\"\xf0\x9f\x98\"", "123abc", "[1,2]]", R"({"a":{}}})", "{\"t\":1\r}", R"({"t": [[[[[]]]]], "x": {"y": [true, false, null]}})",
-        "\xEF\xBB\xBF{\"t\": 1}", R"({"t": "\ud83d\ude00 \u00e9 \/ \b\f\n\r\t"})", "{\"t\": \"\xf0\x9f\x98\x80\"}", "  ",
-        "\xEF\xBB", "\xEF\xBB ", "\xEF 7", "\xEF\xBB\xBF\xEF\xBB\xBF{}", R"({"t": -0.0e+1})", R"({"t": 1E2})", R"({"t": 1.5e})", R"({"t": 1.e5})", R"({"t": +1})", R"({"t": .5})",
+        R"({"t": 1)",
+        R"({"t": 2, "touches": [})",
+        R"([1,])",
+        R"("abc)",
+        "01",
+        R"({"a":tru})",
+        "1.",
+        "-",
+        R"("\x")",
+        R"("\u12G4")",
+        "\"\x01\"",
+        R"({"a":1}x)",
+        R"({"a" 1})",
+        "{1:2}",
+        "[1 2]",
+        "\"\xff\"",
+        R"("\ud800")",
+        R"("\ud800\u0041")",
+        R"("\udc00")",
+        "[-]",
+        R"({"a":"b",})",
+        "nul",
+        "truex",
+        R"({"a":01})",
+        "\"a\tb\"",
+        "\"\xc0\x80\"",
+        "\"\xe0\x80\x80\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xf0\x9f\x98\"",
+        "123abc",
+        "[1,2]]",
+        R"({"a":{}}})",
+        "{\"t\":1\r}",
+        R"({"t": [[[[[]]]]], "x": {"y": [true, false, null]}})",
+        "\xEF\xBB\xBF{\"t\": 1}",
+        R"({"t": "\ud83d\ude00 \u00e9 \/ \b\f\n\r\t"})",
+        "{\"t\": \"\xf0\x9f\x98\x80\"}",
+        "  ",
+        "\xEF\xBB",
+        "\xEF\xBB ",
+        "\xEF 7",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        R"({"t": -0.0e+1})",
+        R"({"t": 1E2})",
+        R"({"t": 1.5e})",
+        R"({"t": 1.e5})",
+        R"({"t": +1})",
+        R"({"t": .5})",
     };
     JsonLine json;
     for (const auto& line : lines) {

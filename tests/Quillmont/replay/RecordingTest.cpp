@@ -18,19 +18,20 @@ Recording parsed(std::string_view text) {
 } // namespace
 
 TEST(Recording, ReadsEveryKindOfLineWithItsLineNumber) {
-    auto recording = parsed("# three fingers, then the rest\n"
-                            "\n"
-                            R"({"t": 0.5, "touches": [[0.1, 0.2, 1.0], [0.3, 0.4, 1.5]]})"
-                            "\r\n"
-                            R"({"touches": [], "t": 0.51, "device": 2})"
-                            "\n"
-                            "   \t\n"
-                            R"({"t": 1, "frontmost": "com.example.Editor"})"
-                            "\n"
-                            "  # indented comment\n"
-                            R"({"t": 1, "pressure": 2})"
-                            "\n"
-                            R"({"t": 1.25, "snap": 0.9})");
+    auto recording = parsed(
+        "# three fingers, then the rest\n"
+        "\n"
+        R"({"t": 0.5, "touches": [[0.1, 0.2, 1.0], [0.3, 0.4, 1.5]]})"
+        "\r\n"
+        R"({"touches": [], "t": 0.51, "device": 2})"
+        "\n"
+        "   \t\n"
+        R"({"t": 1, "frontmost": "com.example.Editor"})"
+        "\n"
+        "  # indented comment\n"
+        R"({"t": 1, "pressure": 2})"
+        "\n"
+        R"({"t": 1.25, "snap": 0.9})");
 
     std::vector<Recording::Entry> expected{
         {3, 0.5, Recording::Touches{1, {Touch{0.1f, 0.2f, 1.0f}, Touch{0.3f, 0.4f, 1.5f}}}},
@@ -85,8 +86,7 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
         {R"({"t": 1, "touches": [], "device": 0})", R"(line 1: "device" must be a whole number of 1 or more)"},
         {R"({"t": 1, "touches": [], "device": 1.5})", R"(line 1: "device" must be a whole number of 1 or more)"},
         {R"({"t": 1, "touches": [], "device": "1"})", R"(line 1: "device" must be a whole number of 1 or more)"},
-        {R"({"t": 1, "touches": [], "device": 3000000000})",
-         R"(line 1: "device" must be a whole number of 1 or more)"},
+        {R"({"t": 1, "touches": [], "device": 3000000000})", R"(line 1: "device" must be a whole number of 1 or more)"},
         {R"({"t": 1, "touches": {}})", R"(line 1: "touches" must be a list of [x, y, size])"},
         {R"({"t": 1, "touches": [[0.5, 0.5, 1], [0.5, 0.5]]})",
          R"(line 1: contact 2 of "touches" is not [x, y, size] with three numbers)"},
@@ -109,24 +109,25 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
 }
 
 TEST(Recording, ReadsWindowAndKeyLinesAndLeadingSetUpLines) {
-    auto recording = parsed(R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, -100, 1920, 1080]]})"
-                            "\n"
-                            R"({"t": 0, "defaults": {"lentoraEnabled": true, "lentoraPrimaryLimit": 3}})"
-                            "\n"
-                            R"({"t": 0, "defaults": {"gap": 12.5, "quitAllKeep": ["a.b"]}, "suite": "app.lentora.Lentora"})"
-                            "\n"
-                            R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Notes \u2014 1", "frame": [100, 120, 800, 600]}})"
-                            "\n"
-                            R"({"t": 0.6, "window": {"app": "a.b", "title": "", "frame": [0, 25, 10.5, 20], "minSize": [5, 5], "resizable": false}})"
-                            "\n"
-                            R"({"t": 1, "key": "ctrl+opt+left"})");
+    auto recording = parsed(
+        R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, -100, 1920, 1080]]})"
+        "\n"
+        R"({"t": 0, "defaults": {"lentoraEnabled": true, "lentoraPrimaryLimit": 3}})"
+        "\n"
+        R"({"t": 0, "defaults": {"gap": 12.5, "quitAllKeep": ["a.b"]}, "suite": "app.lentora.Lentora"})"
+        "\n"
+        R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Notes \u2014 1", "frame": [100, 120, 800, 600]}})"
+        "\n"
+        R"({"t": 0.6, "window": {"app": "a.b", "title": "", "frame": [0, 25, 10.5, 20], "minSize": [5, 5], "resizable": false}})"
+        "\n"
+        R"({"t": 1, "key": "ctrl+opt+left"})");
     std::vector<Recording::Entry> expected{
         {1, 0, Recording::Screens{{Rect(0, 0, 1440, 900), Rect(1440, -100, 1920, 1080)}}},
         {2, 0, Recording::Defaults{std::nullopt, {{"lentoraEnabled", true}, {"lentoraPrimaryLimit", 3}}}},
         {3, 0,
-         Recording::Defaults{"app.lentora.Lentora",
-                             {{"gap", 12.5}, {"quitAllKeep", platform::PreferenceList{"a.b"}}}}},
-        {4, 0.5, Recording::Window{"com.example.Editor", "Notes \u2014 1", Rect(100, 120, 800, 600), std::nullopt, true}},
+         Recording::Defaults{"app.lentora.Lentora", {{"gap", 12.5}, {"quitAllKeep", platform::PreferenceList{"a.b"}}}}},
+        {4, 0.5,
+         Recording::Window{"com.example.Editor", "Notes \u2014 1", Rect(100, 120, 800, 600), std::nullopt, true}},
         {5, 0.6, Recording::Window{"a.b", "", Rect(0, 25, 10.5, 20), Size{5, 5}, false}},
         {6, 1, Recording::Key{"ctrl+opt+left", *parseKeyCombo("ctrl+opt+left")}},
     };

@@ -127,7 +127,7 @@ TEST(ReplayDesktop, BringsAnApplicationToTheFrontMakingItWithOneWindowOnce) {
     replay->apply(Recording::Frontmost{"com.example.Editor"}, 0);
     EXPECT_EQ(desktop.frontmost(), editor);
     EXPECT_EQ(editor->windows().size(), 1u);
-    EXPECT_EQ(desktop.applications().size(), 3u);  // this program, the editor and the browser
+    EXPECT_EQ(desktop.applications().size(), 3u); // this program, the editor and the browser
 
     // Observers hear of it on the main queue, when the clock next runs.
     EXPECT_TRUE(activated.empty());
@@ -143,12 +143,12 @@ TEST(ReplayDesktop, DeliversPressureAndSnapsToWhatListens) {
         [&](const platform::PressureEvent& event) { stages.push_back(event.stage); });
     std::mutex mutex;
     std::vector<platform::SoundClassificationResult> results;
-    auto session = desktop.microphone().startSoundClassification(
-        {}, {[&](const platform::SoundClassificationResult& result) {
-                 std::lock_guard guard(mutex);
-                 results.push_back(result);
-             },
-             nullptr});
+    auto session =
+        desktop.microphone().startSoundClassification({}, {[&](const platform::SoundClassificationResult& result) {
+                                                               std::lock_guard guard(mutex);
+                                                               results.push_back(result);
+                                                           },
+                                                           nullptr});
     ASSERT_TRUE(session.ok());
 
     replay->apply(Recording::Pressure{1}, 0.2);
@@ -179,11 +179,11 @@ TEST(ReplayDesktop, RunsDueWorkAtItsOwnTimeOnTheWayToTheNextLine) {
 }
 
 TEST(ReplayDesktop, SetsUpTheRecordingsScreensAndUserDefaults) {
-    auto replay = made({.configuration = {},
-                        .devices = {},
-                        .screens = std::vector<Rect>{Rect(0, 0, 1440, 900), Rect(1440, -180, 1920, 1080)},
-                        .defaults = {{std::nullopt, {{"lentoraAutoTile", true}}},
-                                     {"app.lentora.Lentora", {{"gap", 12}}}}});
+    auto replay = made(
+        {.configuration = {},
+         .devices = {},
+         .screens = std::vector<Rect>{Rect(0, 0, 1440, 900), Rect(1440, -180, 1920, 1080)},
+         .defaults = {{std::nullopt, {{"lentoraAutoTile", true}}}, {"app.lentora.Lentora", {{"gap", 12}}}}});
     auto& desktop = replay->desktop();
     auto screens = desktop.screens().screens();
     ASSERT_EQ(screens.size(), 2u);
@@ -202,9 +202,10 @@ TEST(ReplayDesktop, OpensWindowsPressesKeysAndTellsWhereEachWindowEnded) {
     auto& desktop = replay->desktop();
     replay->apply(Recording::Window{"com.example.Editor", "Draft", Rect(200, 150, 700, 500), Size{300, 200}, true}, 1);
     replay->apply(Recording::Window{"com.example.Editor", "Notes", Rect(10, 40, 300, 200), std::nullopt, false}, 1);
-    replay->apply(Recording::Window{"org.example.Viewer", "\u201cQuoted\u201d", Rect(5, 30, 100.5, 80), std::nullopt, true},
+    replay->apply(Recording::Window{"org.example.Viewer", "\u201cQuoted\u201d", Rect(5, 30, 100.5, 80), std::nullopt,
+                                    true},
                   1);
-    ASSERT_EQ(desktop.applications().size(), 3u);  // this program and the two
+    ASSERT_EQ(desktop.applications().size(), 3u); // this program and the two
     auto* viewer = desktop.frontmost();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->bundleIdentifier(), "org.example.Viewer");
@@ -213,8 +214,8 @@ TEST(ReplayDesktop, OpensWindowsPressesKeysAndTellsWhereEachWindowEnded) {
     EXPECT_EQ(editor->focusedWindow()->title(), "Notes");
     auto& notes = *editor->windows()[0];
     auto& draft = *editor->windows()[1];
-    EXPECT_EQ(draft.acceptedSize(Size{1, 1}), (Size{300, 200}));    // its minimum size
-    EXPECT_EQ(notes.acceptedSize(Size{900, 900}), (Size{300, 200}));  // not resizable
+    EXPECT_EQ(draft.acceptedSize(Size{1, 1}), (Size{300, 200}));     // its minimum size
+    EXPECT_EQ(notes.acceptedSize(Size{900, 900}), (Size{300, 200})); // not resizable
 
     int typed = 0;
     auto tap = desktop.inputMonitoring().createKeyDownListenTap(
@@ -225,11 +226,12 @@ TEST(ReplayDesktop, OpensWindowsPressesKeysAndTellsWhereEachWindowEnded) {
 
     draft.setFrame(Rect(8, 33, 708, 859));
     notes.close();
-    EXPECT_EQ(replay->windowLines(), (std::vector<std::string>{
-                                         "window: com.example.Editor \u201cDraft\u201d (8, 33, 708 \u00d7 859)",
-                                         "window: com.example.Editor \u201cNotes\u201d closed",
-                                         "window: org.example.Viewer \u201c\u201cQuoted\u201d\u201d (5, 30, 100.5 \u00d7 80)",
-                                     }));
+    EXPECT_EQ(replay->windowLines(),
+              (std::vector<std::string>{
+                  "window: com.example.Editor \u201cDraft\u201d (8, 33, 708 \u00d7 859)",
+                  "window: com.example.Editor \u201cNotes\u201d closed",
+                  "window: org.example.Viewer \u201c\u201cQuoted\u201d\u201d (5, 30, 100.5 \u00d7 80)",
+              }));
 }
 
 } // namespace corvane

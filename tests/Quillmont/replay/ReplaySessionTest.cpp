@@ -144,8 +144,7 @@ TEST_F(ReplaySessionTest, TheExamplesDoWhatTheirReadmeSays) {
         {"region-tap.jsonl", {}, {}},
         {"window-snap.jsonl",
          "window-snap.config.json",
-         {"gesture: 3-swipe-left",
-          "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (708 \u00d7 859)",
+         {"gesture: 3-swipe-left", "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (708 \u00d7 859)",
           "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (8, 33)",
           "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (1440 \u00d7 875)",
           "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (0, 25)",
@@ -177,7 +176,9 @@ TEST_F(ReplaySessionTest, AProfilesAssignmentWinsWhileItsApplicationIsFrontmost)
     const std::string editor = "pid " + std::to_string(application("com.example.Editor")) + " (com.example.Editor)";
     EXPECT_EQ(lines, (Lines{
                          // On the desktop: the global assignment.
-                         "gesture: 3-swipe-left", cmdBracketDown, cmdBracketUp,
+                         "gesture: 3-swipe-left",
+                         cmdBracketDown,
+                         cmdBracketUp,
                          // In the editor: its profile's own, sent to the editor.
                          "gesture: 3-swipe-left",
                          "effect: key down shift+cmd+z (0x6 flags 0x120000) from hid state tag CRVN \u2192 " + editor,
@@ -233,9 +234,8 @@ TEST_F(ReplaySessionTest, ARepeatWhileTouchingLoopRepeatsUntilTheFingersLift) {
     auto lines = replay(text.text(), configuration);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "gesture: 4-swipe-up");
-    auto downs = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with("effect: key down down");
-    });
+    auto downs = std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.starts_with("effect: key down down"); });
     EXPECT_GE(downs, 4);
     EXPECT_EQ(lines.back().substr(0, 21), "effect: key up down (");
     // Nothing after the lift: the loop ended with it.
@@ -293,7 +293,9 @@ TEST_F(ReplaySessionTest, ExternalTrackpadsForceClicksAndSnapsReachTheProgram) {
 
     auto lines = run();
     EXPECT_EQ(lines, (Lines{
-                         "gesture: 3-swipe-left", cmdBracketDown, cmdBracketUp,
+                         "gesture: 3-swipe-left",
+                         cmdBracketDown,
+                         cmdBracketUp,
                          "gesture: 1-force-touch-top-right",
                          "effect: key down cmd+l (0x25 flags 0x100000) tag CRVN \u2192 hid",
                          "effect: key up cmd+l (0x25 flags 0x100000) tag CRVN \u2192 hid",
@@ -371,7 +373,8 @@ TEST_F(ReplaySessionTest, LongRunsNeedNotKeepWhatTheyPrintAndStopWhenInterrupted
     int asked = 0;
     // Stops before the eleventh line.
     options.interrupted = [&asked] { return ++asked > 10; };
-    auto made = ReplaySession::create(recording, options, [this](std::string_view line) { printed.emplace_back(line); });
+    auto made = ReplaySession::create(recording, options,
+                                      [this](std::string_view line) { printed.emplace_back(line); });
     ASSERT_TRUE(made.ok());
     ASSERT_TRUE((*made)->run().ok());
     EXPECT_EQ(asked, 11);
@@ -387,19 +390,20 @@ TEST_F(ReplaySessionTest, LongRunsNeedNotKeepWhatTheyPrintAndStopWhenInterrupted
 
 TEST_F(ReplaySessionTest, WindowsKeysScreensAndTheWindowManagersSettingsComeFromTheRecording) {
     // Two screens, the second 1280 × 800 to the right with its top 100 points lower; no gap.
-    const std::string text = R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, 100, 1280, 800]]})"
-                             "\n"
-                             R"({"t": 0, "defaults": {"gap": 0}, "suite": "app.lentora.Lentora"})"
-                             "\n"
-                             R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [1500, 200, 600, 400]}})"
-                             "\n"
-                             R"({"t": 0.6, "window": {"app": "org.example.Viewer", "title": "Photo", "frame": [100, 100, 500, 400], "resizable": false}})"
-                             "\n"
-                             R"({"t": 1, "key": "ctrl+opt+k"})"
-                             "\n"
-                             R"({"t": 1.2, "frontmost": "com.example.Editor"})"
-                             "\n"
-                             R"({"t": 1.5, "key": "ctrl+opt+right"})";
+    const std::string text =
+        R"({"t": 0, "screens": [[0, 0, 1440, 900], [1440, 100, 1280, 800]]})"
+        "\n"
+        R"({"t": 0, "defaults": {"gap": 0}, "suite": "app.lentora.Lentora"})"
+        "\n"
+        R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [1500, 200, 600, 400]}})"
+        "\n"
+        R"({"t": 0.6, "window": {"app": "org.example.Viewer", "title": "Photo", "frame": [100, 100, 500, 400], "resizable": false}})"
+        "\n"
+        R"({"t": 1, "key": "ctrl+opt+k"})"
+        "\n"
+        R"({"t": 1.2, "frontmost": "com.example.Editor"})"
+        "\n"
+        R"({"t": 1.5, "key": "ctrl+opt+right"})";
     auto lines = replay(text);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()),

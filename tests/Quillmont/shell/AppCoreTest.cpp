@@ -1,7 +1,7 @@
-#include "Quillmont/shell/AppCore.h"
 #include "Quillmont/input/ForceClick.h"
 #include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
+#include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/AppParts.h"
 #include "Quillmont/shell/AppView.h"
 #include "Quillmont/shell/LiveAppParts.h"
@@ -26,7 +26,8 @@ using CallLog = std::vector<std::string>;
 // Every call the delegate makes, in one ordered log.
 class LoggingWindowManager final : public RecordingWindowManager {
 public:
-    LoggingWindowManager(const platform::Services& services, CallLog& log) : RecordingWindowManager(services), log_(log) {}
+    LoggingWindowManager(const platform::Services& services, CallLog& log)
+        : RecordingWindowManager(services), log_(log) {}
     void start() override {
         log_.push_back("windowManager.start");
         RecordingWindowManager::start();
@@ -67,7 +68,8 @@ public:
     void refreshTrackpadDevices() override { log_.push_back("parts.refreshTrackpadDevices"); }
     void refreshTypingMonitor() override { log_.push_back("parts.refreshTypingMonitor"); }
     void refreshGestureOptions(const std::optional<std::string>& profile, bool restoresDesktop) override {
-        log_.push_back("parts.refreshGestureOptions " + profile.value_or("desktop") + (restoresDesktop ? " restores" : ""));
+        log_.push_back("parts.refreshGestureOptions " + profile.value_or("desktop") +
+                       (restoresDesktop ? " restores" : ""));
         cachedProfile = profile;
         cachedRestore = restoresDesktop;
     }
@@ -158,7 +160,7 @@ protected:
     RecordingView view{log};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AppCoreTest, StartsUpInItsOrder) {
     auto changes = store.observeWillChange([this](Store::Field field) {
@@ -246,7 +248,7 @@ TEST_F(AppCoreTest, TheTickFollowsTheFrontmostProfileAndTheIntegration) {
     auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
     notes.addWindow(Rect(100, 100, 600, 400));
     desktop.makeFrontmost(notes);
-    desktop.scheduler().runPending();  // the activation re-derives the options at once
+    desktop.scheduler().runPending(); // the activation re-derives the options at once
     EXPECT_EQ(parts.cachedProfile, "com.apple.Notes");
     log.clear();
     desktop.scheduler().advance(AppCore::maintenanceInterval);
@@ -359,9 +361,9 @@ TEST_F(AppCoreTest, ShutsDownInItsOrder) {
     auto changes = logStoreChanges();
 
     app->applicationWillTerminate();
-    EXPECT_THAT(log, ElementsAre("windowManager.configureAutoTiling off", "parts.setSnapListening false",
-                                 "parts.removePressureMonitors", "parts.cancelDockPinch",
-                                 "store.isShortcutLoopRunning"));
+    EXPECT_THAT(log,
+                ElementsAre("windowManager.configureAutoTiling off", "parts.setSnapListening false",
+                            "parts.removePressureMonitors", "parts.cancelDockPinch", "store.isShortcutLoopRunning"));
     EXPECT_FALSE(LentoraIntegration::active());
     EXPECT_FALSE(store.isShortcutLoopRunning());
 }
@@ -428,7 +430,7 @@ protected:
     std::size_t played = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
     app.applicationDidFinishLaunching();

@@ -27,7 +27,7 @@ std::vector<std::string> titles(const std::vector<MenuItem>& items) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StatusMenuTest, InfoLinePrefersTheConfigurationErrorThenTheSleepReport) {
     struct Case {
@@ -72,7 +72,7 @@ TEST_F(StatusMenuTest, ItemsFollowTheStoreInOrder) {
     store.setGesturesPaused(true);
     store.setIsShortcutLoopRunning(true);
     store.setIsAutoScrolling(true);
-    store.setShowTrackpadOverlay(true);  // also makes the overlay movable
+    store.setShowTrackpadOverlay(true); // also makes the overlay movable
     store.setShowDemoOverlay(true);
     menu = items({.focusedWindowPinned = true});
     EXPECT_EQ(menu[StatusMenu::pauseGestures].title, "Resume Gestures");

@@ -37,7 +37,7 @@ protected:
     platform::sim::SimulatedWindow& window = notes.addWindow(Rect(100, 100, 600, 400));
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HotkeysTest, RegistersEveryActionWithItsIdAndRunsItOnTheMainQueue) {
     hotkeys.registerAll();
@@ -53,7 +53,7 @@ TEST_F(HotkeysTest, RegistersEveryActionWithItsIdAndRunsItOnTheMainQueue) {
     EXPECT_EQ(registered[17].keyCode, 12);
     EXPECT_EQ(registered[17].modifiers, Hotkeys::cmdKey | Hotkeys::shiftKey);
     EXPECT_EQ(registered[17].hotKey.id, 18u);
-    EXPECT_EQ(Hotkeys::signature, 0x4C4E5452u);  // "LNTR"
+    EXPECT_EQ(Hotkeys::signature, 0x4C4E5452u); // "LNTR"
 
     // Control+option+left arrow in any application: the press is queued, not run in the handler.
     EXPECT_TRUE(desktop.pressKey(123, controlOptionFlags));

@@ -25,7 +25,7 @@ protected:
     const AutoTilingOptions tiling{.primary = true, .primaryLimit = 3};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LentoraIntegrationTest, ActiveOnlyWhenEnabledTrustedAndAlone) {
     refresh(true);

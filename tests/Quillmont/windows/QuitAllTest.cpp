@@ -84,15 +84,14 @@ struct QuitAllScene {
     SimulatedApplication& gamma = desktop.addApplication({"com.example.gamma", "Gamma"});
     SimulatedApplication& finder = desktop.addApplication({"com.apple.finder", "Finder"});
     SimulatedApplication& alpha = desktop.addApplication({"com.example.alpha", "alpha"});
-    SimulatedApplication& helper =
-        desktop.addApplication(Sim::ApplicationSpec("com.example.helper", "Helper")
-                                   .policy(platform::ActivationPolicy::accessory));
+    SimulatedApplication& helper = desktop.addApplication(
+        Sim::ApplicationSpec("com.example.helper", "Helper").policy(platform::ActivationPolicy::accessory));
     SimulatedApplication& beta = desktop.addApplication({"com.example.beta", "Beta"});
 };
 
 class QuitAllTest : public testing::Test, protected QuitAllScene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(QuitAllTest, TheChecklistListsRegularAppsByNameAllTicked) {
     manager.perform(LentoraAction::quitAll);
@@ -279,8 +278,7 @@ TEST_F(QuitAllTest, QuitWithoutSavingForceQuitsTheAppsAskedAbout) {
     desktop.scheduler().advance(1.5);
     ASSERT_TRUE(view.alert);
     EXPECT_EQ(view.alert->message, "2 apps have unsaved changes");
-    EXPECT_EQ(view.alert->informative,
-              "• Beta\n• Gamma\n\nSave first, or quit them now and lose the unsaved changes.");
+    EXPECT_EQ(view.alert->informative, "• Beta\n• Gamma\n\nSave first, or quit them now and lose the unsaved changes.");
 
     view.answer(1);
     EXPECT_FALSE(running(gamma));
@@ -301,10 +299,11 @@ TEST_F(QuitAllTest, AppsThatCannotBeInspectedAreNeverForceQuitWithoutAsking) {
     EXPECT_TRUE(running(beta));
     ASSERT_TRUE(view.alert);
     EXPECT_EQ(view.alert->message, "2 apps may have unsaved changes");
-    EXPECT_EQ(view.alert->informative, "• alpha\n• Beta (could not be checked)\n\n"
-                                       "Save first, or quit them now and lose the unsaved changes.");
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"quit all: unsaved changes in alpha",
-                                                    "quit all: could not check Beta"}));
+    EXPECT_EQ(view.alert->informative,
+              "• alpha\n• Beta (could not be checked)\n\n"
+              "Save first, or quit them now and lose the unsaved changes.");
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"quit all: unsaved changes in alpha", "quit all: could not check Beta"}));
     // Dismissing the alert quits nothing; the first app asked about (in the order given) comes
     // forward.
     view.answer(std::nullopt);

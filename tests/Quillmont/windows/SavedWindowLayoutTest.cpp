@@ -19,12 +19,13 @@ SavedWindowLayout sample() {
     return SavedWindowLayout{
         .id = layoutID,
         .name = "Work",
-        .slots = {{.bundleID = "com.apple.Safari",
-                   .title = "Start",
-                   .windowID = 4021,
-                   .displayID = 1,
-                   .frame = Rect(0.5, 0.25, 0.5, 0.75)},
-                  {.bundleID = "com.apple.Notes", .title = "", .windowID = {}, .displayID = {}, .frame = Rect(0, 0, 1, 1)}},
+        .slots =
+            {{.bundleID = "com.apple.Safari",
+              .title = "Start",
+              .windowID = 4021,
+              .displayID = 1,
+              .frame = Rect(0.5, 0.25, 0.5, 0.75)},
+             {.bundleID = "com.apple.Notes", .title = "", .windowID = {}, .displayID = {}, .frame = Rect(0, 0, 1, 1)}},
     };
 }
 
@@ -60,7 +61,7 @@ protected:
     Log log{desktop.files(), desktop.scheduler()};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SavedWindowLayoutTest, StoredFormIsAJsonListWithOptionalNumbersLeftOut) {
     SavedWindowLayout::save({sample()}, defaults);

@@ -57,7 +57,7 @@ struct Scene {
 
 class WindowActionsTest : public testing::Test, protected Scene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowActionsTest, TargetsOnTheVisibleArea) {
     struct Case {
@@ -97,8 +97,8 @@ TEST_F(WindowActionsTest, TargetsOnTheVisibleArea) {
 
 TEST_F(WindowActionsTest, PlacementsMoveTheFocusedWindowAndLogWhereItEnded) {
     for (LentoraAction action : {LentoraAction::left, LentoraAction::right, LentoraAction::top, LentoraAction::bottom,
-                        LentoraAction::topLeft, LentoraAction::topRight, LentoraAction::bottomLeft,
-                        LentoraAction::bottomRight, LentoraAction::maximize, LentoraAction::center}) {
+                                 LentoraAction::topLeft, LentoraAction::topRight, LentoraAction::bottomLeft,
+                                 LentoraAction::bottomRight, LentoraAction::maximize, LentoraAction::center}) {
         window.setFrame(Rect(100, 100, 600, 400));
         manager.perform(action);
         EXPECT_EQ(window.frame(), manager.target(action, area, Rect(100, 100, 600, 400), std::nullopt))
@@ -190,8 +190,8 @@ TEST_F(WindowActionsTest, EnhancedUserInterfaceIsOffWhileAWindowMoves) {
     manager.perform(LentoraAction::left);
     std::vector<std::string> attributes;
     for (const auto& write : desktop.attributeWrites()) attributes.push_back(write.attribute);
-    EXPECT_EQ(attributes, (std::vector<std::string>{"AXEnhancedUserInterface", "AXSize", "AXPosition",
-                                                    "AXEnhancedUserInterface"}));
+    EXPECT_EQ(attributes,
+              (std::vector<std::string>{"AXEnhancedUserInterface", "AXSize", "AXPosition", "AXEnhancedUserInterface"}));
     EXPECT_EQ(writes("AXEnhancedUserInterface"), (std::vector<platform::AXValue>{false, true}));
     EXPECT_EQ(notes.enhancedUserInterface(), true);
 }
@@ -272,20 +272,13 @@ TEST_F(WindowActionsTest, NothingToActOnSoundsTheBeep) {
     };
     const std::vector<Case> cases = {
         {"no focused window for a placement", [](Scene& t) { t.window.close(); }, LentoraAction::left},
-        {"no application in front",
-         [](Scene& t) {
-             t.notes.terminate();
-         },
-         LentoraAction::maximize},
+        {"no application in front", [](Scene& t) { t.notes.terminate(); }, LentoraAction::maximize},
         {"nothing to restore", [](Scene&) {}, LentoraAction::restore},
         {"restore without a window number", [](Scene& t) { t.window.setNumberReadable(false); },
          LentoraAction::restore},
-        {"no focused window for full screen", [](Scene& t) { t.window.setMinimized(true); },
-         LentoraAction::fullscreen},
+        {"no focused window for full screen", [](Scene& t) { t.window.setMinimized(true); }, LentoraAction::fullscreen},
         {"full screen refused without a button",
-         [](Scene& t) {
-             t.desktop.refuseSetting(t.window.elementHandle(), "AXFullScreen", AXError::cannotComplete);
-         },
+         [](Scene& t) { t.desktop.refuseSetting(t.window.elementHandle(), "AXFullScreen", AXError::cannotComplete); },
          LentoraAction::fullscreen},
         {"no window to lay out", [](Scene& t) { t.window.close(); }, LentoraAction::grid2},
     };

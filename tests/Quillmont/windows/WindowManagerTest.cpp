@@ -31,7 +31,7 @@ protected:
     WindowManager manager{desktop.services()};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowManagerTest, LogLinesAreTimeStampedAndAppended) {
     EXPECT_EQ(Log::stamp(0), "00:00:00.000");
@@ -95,7 +95,7 @@ TEST_F(WindowManagerTest, StartSetsTheGlobalTimeoutAndRemembersTheLastOtherAppli
 }
 
 TEST_F(WindowManagerTest, NoFocusedWindowIsLogged) {
-    EXPECT_EQ(manager.focusedWindow(), std::nullopt);  // nothing frontmost
+    EXPECT_EQ(manager.focusedWindow(), std::nullopt); // nothing frontmost
     auto& empty = desktop.addApplication({"com.example.Empty", "Empty"});
     desktop.makeFrontmost(empty);
     EXPECT_EQ(manager.focusedWindow(), std::nullopt);
@@ -178,7 +178,7 @@ TEST_F(WindowManagerTest, AccessibilityReadersTellKindsApart) {
 
 TEST_F(WindowManagerTest, FreezingTheFocusedWindowTogglesIt) {
     PinOnTop pins(desktop.accessibility(), manager);
-    EXPECT_EQ(pins.toggleFocused(), std::nullopt);  // no focused window
+    EXPECT_EQ(pins.toggleFocused(), std::nullopt); // no focused window
     EXPECT_FALSE(pins.isFocusedPinned());
 
     auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});

@@ -94,7 +94,7 @@ platform::Screen screenAt(Rect frame, std::string name) {
     return platform::Screen{.frame = frame, .visibleFrame = frame, .displayID = {}, .name = std::move(name)};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geo, FlipsBetweenScreenAndAccessibilityCoordinates) {
     std::vector<platform::Screen> screens = {screenAt(Rect(0, 0, 1440, 900), "main")};
@@ -108,16 +108,16 @@ TEST(Geo, ScreenContainingAFrameShowsMostOfIt) {
     std::vector<platform::Screen> screens = {screenAt(Rect(0, 0, 1000, 800), "left"),
                                              screenAt(Rect(1000, 0, 1000, 900), "right")};
     struct Case {
-        Rect frame;  // Accessibility coordinates
+        Rect frame; // Accessibility coordinates
         std::optional<std::string> screen;
     };
     const std::vector<Case> cases = {
         {Rect(100, 100, 400, 300), "left"},
-        {Rect(900, 100, 400, 300), "right"},   // 100 wide on the left, 300 on the right
-        {Rect(800, 100, 400, 300), "left"},    // equal parts: the first screen wins
+        {Rect(900, 100, 400, 300), "right"}, // 100 wide on the left, 300 on the right
+        {Rect(800, 100, 400, 300), "left"},  // equal parts: the first screen wins
         {Rect(1200, -90, 100, 50), "right"},
         {Rect(3000, 100, 100, 100), std::nullopt},
-        {Rect(1000, 100, 0, 300), std::nullopt},  // no area anywhere
+        {Rect(1000, 100, 0, 300), std::nullopt}, // no area anywhere
     };
     for (const auto& c : cases) {
         auto found = Geo::screen(c.frame, screens);
@@ -154,7 +154,7 @@ TEST(Geo, GridCellsAreIntegralRowByRow) {
     EXPECT_EQ(Geo::grid(area, 1, 2, 8), (std::vector<Rect>{Rect(8, 33, 1424, 426), Rect(8, 466, 1424, 426)}));
     auto six = Geo::grid(area, 3, 2, 8);
     ASSERT_EQ(six.size(), 6u);
-    EXPECT_EQ(six[2].minX(), 962);  // the last column of the first row
+    EXPECT_EQ(six[2].minX(), 962); // the last column of the first row
     EXPECT_EQ(six[3], Rect(8, 466, 470, 426));
     EXPECT_EQ(Geo::grid(area, 2, 1, 0), (std::vector<Rect>{Rect(0, 25, 720, 875), Rect(720, 25, 720, 875)}));
     EXPECT_TRUE(Geo::grid(area, 0, 2, 8).empty());
@@ -165,17 +165,15 @@ TEST(Geo, ScreenUnderAPointCountsItsLeftAndTopEdges) {
     std::vector<platform::Screen> screens = {screenAt(Rect(0, 0, 1440, 900), "main"),
                                              screenAt(Rect(1440, 0, 1280, 800), "right")};
     struct Case {
-        Point point;  // screen coordinates
+        Point point; // screen coordinates
         std::optional<std::string> screen;
     };
     const std::vector<Case> cases = {
-        {{0, 450}, "main"},        // left edge
-        {{1440, 450}, "right"},    // the main screen's right edge is the other's left edge
-        {{100, 900}, "main"},      // top edge
-        {{100, 0}, std::nullopt},  // bottom edge
-        {{1500, 800}, "right"},
-        {{1500, 850}, std::nullopt},
-        {{-1, 10}, std::nullopt},
+        {{0, 450}, "main"},       // left edge
+        {{1440, 450}, "right"},   // the main screen's right edge is the other's left edge
+        {{100, 900}, "main"},     // top edge
+        {{100, 0}, std::nullopt}, // bottom edge
+        {{1500, 800}, "right"},   {{1500, 850}, std::nullopt}, {{-1, 10}, std::nullopt},
     };
     for (const auto& c : cases) {
         auto found = Geo::screen(c.point, screens);

@@ -37,11 +37,11 @@ TEST(RecognizerAllocationTest, SteadyStateFramesDoNotAllocate) {
                 if (recognizer.dockPinchFrame()) ++dockFrames;
                 ++frames;
             }
-            offset += 1000;  // later streams start after every held tap and released pinch expired
+            offset += 1000; // later streams start after every held tap and released pinch expired
         }
     };
 
-    playAll();  // warm-up: one-time catalog lists, the recognizer's own storage
+    playAll(); // warm-up: one-time catalog lists, the recognizer's own storage
     resultCount = 0;
     dockFrames = 0;
     frames = 0;
@@ -54,10 +54,10 @@ TEST(RecognizerAllocationTest, SteadyStateFramesDoNotAllocate) {
     // The streams really went through taps, swipes, pinches, circles and Dock pinches.
     std::set<std::string> names;
     for (std::size_t i = 0; i < resultCount; ++i) names.insert(results[i]->name());
-    for (const char* expected : {"1-double-tap-top-left", "1-tap", "1-hold-top-left", "2-region-tap-center",
-                                 "3-tap", "1-circle-counterclockwise", "2-swipe-left", "3-swipe-left",
-                                 "3-quadrant-drag-upper-right", "4-swipe-right", "5-swipe-down", "2-spread",
-                                 "2-rotate-counterclockwise", "5-spread", "1-edge-slide-left-up"}) {
+    for (const char* expected :
+         {"1-double-tap-top-left", "1-tap", "1-hold-top-left", "2-region-tap-center", "3-tap",
+          "1-circle-counterclockwise", "2-swipe-left", "3-swipe-left", "3-quadrant-drag-upper-right", "4-swipe-right",
+          "5-swipe-down", "2-spread", "2-rotate-counterclockwise", "5-spread", "1-edge-slide-left-up"}) {
         EXPECT_TRUE(names.count(expected)) << expected;
     }
     EXPECT_GT(dockFrames, 0u);
@@ -79,6 +79,6 @@ TEST(RecognizerAllocationTest, CounterSeesAllocations) {
     EXPECT_GE(allocationCount() - before, 2u);
 }
 
-}  // namespace
+} // namespace
 
 } // namespace corvane

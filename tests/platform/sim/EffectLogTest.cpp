@@ -52,9 +52,7 @@ GestureEvent dockSwipe(std::uint32_t phase, double offset, bool withChild) {
     return GestureEvent{30, hid};
 }
 
-std::string line(Effect::Detail detail) {
-    return effectLine(Effect{0, std::move(detail)});
-}
+std::string line(Effect::Detail detail) { return effectLine(Effect{0, std::move(detail)}); }
 
 } // namespace
 
@@ -134,7 +132,8 @@ TEST(EffectLog, WritesEachEffectAsOneReadableLine) {
         {platform::sim::PostedEventEffect{key(33, true, 0x100000), EventTarget::hidEventTap(), {}},
          "effect: key down cmd+[ (0x21 flags 0x100000) tag CRVN \u2192 hid"},
         {platform::sim::PostedEventEffect{key(59, true, 0x40000, EventSourceState::hidSystemState),
-                                          EventTarget::hidEventTap(), {}},
+                                          EventTarget::hidEventTap(),
+                                          {}},
          "effect: key down ctrl key (0x3b flags 0x40000) from hid state tag CRVN \u2192 hid"},
         {platform::sim::PostedEventEffect{autorepeat, EventTarget::hidEventTap(), {}},
          "effect: key down cmd+right (0x7c flags 0xb00000) autorepeat from hid state tag CRVN \u2192 hid"},
@@ -151,7 +150,8 @@ TEST(EffectLog, WritesEachEffectAsOneReadableLine) {
          "effect: mouse left down at (12.5, 80) [1=1, 91=4242] \u2192 pid 501"},
         {platform::sim::PostedEventEffect{scroll, EventTarget::process(501), {}},
          "effect: scroll -3, 1 pixels at (5, 6) \u2192 pid 501"},
-        {platform::sim::LaunchedProcessEffect{{"/usr/bin/pmset", {"sleepnow"}, true}, std::nullopt,
+        {platform::sim::LaunchedProcessEffect{{"/usr/bin/pmset", {"sleepnow"}, true},
+                                              std::nullopt,
                                               std::string("The file \u201cpmset\u201d doesn\u2019t exist.")},
          "effect: launch /usr/bin/pmset sleepnow failed: The file \u201cpmset\u201d doesn\u2019t exist."},
         {platform::sim::OpenedApplicationEffect{"/Applications/Safari.app", {false, false, {}}},

@@ -20,8 +20,8 @@ class SimulatedDesktopTest : public testing::Test {
 protected:
     SimulatedDesktop desktop;
     platform::Accessibility& ax = desktop.accessibility();
-    platform::sim::SimulatedApplication& safari =
-        desktop.addApplication(SimulatedDesktop::ApplicationSpec("com.apple.Safari", "Safari").bundle("/Applications/Safari.app"));
+    platform::sim::SimulatedApplication& safari = desktop.addApplication(
+        SimulatedDesktop::ApplicationSpec("com.apple.Safari", "Safari").bundle("/Applications/Safari.app"));
 
     std::vector<std::uint32_t> listedNumbers() {
         std::vector<std::uint32_t> numbers;
@@ -141,7 +141,8 @@ TEST_F(SimulatedDesktopTest, WorkspaceKnowsThisProgramAndBundles) {
     EXPECT_EQ(running[1].bundleIdentifier, "com.apple.Safari");
 
     EXPECT_EQ(desktop.workspace().bundleIdentifier("/Applications/Safari.app"), "com.apple.Safari");
-    EXPECT_EQ(desktop.workspace().applicationPath("com.apple.Safari"), std::filesystem::path("/Applications/Safari.app"));
+    EXPECT_EQ(desktop.workspace().applicationPath("com.apple.Safari"),
+              std::filesystem::path("/Applications/Safari.app"));
     desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
     EXPECT_EQ(desktop.workspace().bundleIdentifier("/System/Applications/Apps.app"), "com.apple.apps.launcher");
     desktop.installApplication("/Applications/Unsigned.app", std::nullopt);

@@ -25,8 +25,7 @@ protected:
     SimulatedDesktop desktop;
     SimulatedEvents& events = desktop.events();
 
-    void postKey(std::uint16_t code, bool down, EventTarget target = EventTarget::hidEventTap(),
-                 std::int64_t tag = 0) {
+    void postKey(std::uint16_t code, bool down, EventTarget target = EventTarget::hidEventTap(), std::int64_t tag = 0) {
         auto event = events.createKeyboardEvent(EventSourceState::hidSystemState, code, down);
         ASSERT_TRUE(event);
         if (tag != 0) {
@@ -93,12 +92,11 @@ TEST_F(SimulatedEventsTest, PostedModifierKeysCountAsHeldUntilPostedUp) {
 
 TEST_F(SimulatedEventsTest, PostedKeyDownsReachTheKeyDownTapsMarkedWithThisProcess) {
     std::vector<KeyboardEvent> heard;
-    auto tap = desktop.inputMonitoring().createKeyDownListenTap(
-        [&](TapEventType type, const KeyboardEvent& event) {
-            if (type == TapEventType::keyDown) {
-                heard.push_back(event);
-            }
-        });
+    auto tap = desktop.inputMonitoring().createKeyDownListenTap([&](TapEventType type, const KeyboardEvent& event) {
+        if (type == TapEventType::keyDown) {
+            heard.push_back(event);
+        }
+    });
     ASSERT_TRUE(tap);
     auto& safari = desktop.addApplication(SimulatedDesktop::ApplicationSpec("com.apple.Safari", "Safari"));
 

@@ -52,11 +52,25 @@ TEST_F(SimulatedWindowBehaviourTest, ResizesAsTheApplicationAllows) {
     };
     const std::vector<Case> cases = {
         {"any size", [](SimulatedWindow&) {}, {708, 859}, {708, 859}},
-        {"minimum", [](SimulatedWindow& w) { w.setMinimumSize(Size{800, 300}); }, {708, 200}, {800, 300}},
-        {"maximum", [](SimulatedWindow& w) { w.setMaximumSize(Size{600, 500}); }, {708, 859}, {600, 500}},
+        {"minimum",
+         [](SimulatedWindow& w) {
+             w.setMinimumSize(Size{800, 300});
+         },
+         {708, 200},
+         {800, 300}},
+        {"maximum",
+         [](SimulatedWindow& w) {
+             w.setMaximumSize(Size{600, 500});
+         },
+         {708, 859},
+         {600, 500}},
         {"fixed", [](SimulatedWindow& w) { w.setResizable(false); }, {708, 859}, {500, 400}},
         // A terminal: 7 × 14 point cells beside a 4 × 22 point border.
-        {"character cells", [](SimulatedWindow& w) { w.setSizeStep(Size{7, 14}, Size{4, 22}); }, {708, 859},
+        {"character cells",
+         [](SimulatedWindow& w) {
+             w.setSizeStep(Size{7, 14}, Size{4, 22});
+         },
+         {708, 859},
          {704, 848}},
         {"clamped to its screen", [](SimulatedWindow& w) { w.setClampedToScreen(true); }, {2000, 1200}, {1440, 875}},
     };

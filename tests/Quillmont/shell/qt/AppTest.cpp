@@ -17,8 +17,8 @@
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
-#include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "support/QtApplication.h"
@@ -77,7 +77,7 @@ QAction* menuCommand(QMenuBar* bar, const QKeySequence& shortcut) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(AppTest, StartsOpensTheSettingsHostAndQuitsCleanly) {
     auto app = makeApp({"corvane", "--settings"});

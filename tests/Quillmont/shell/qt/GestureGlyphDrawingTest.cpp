@@ -12,7 +12,6 @@ namespace corvane {
 
 namespace {
 
-
 // Every glyph of every kind of gesture: one of each case and payload the symbol depends on.
 std::vector<Gesture> everyKind() {
     std::vector<Gesture> gestures;

@@ -24,7 +24,8 @@ TEST(QtAppView, MakesTheStatusItemEvenWithoutATrayAndSaysSo) {
     ASSERT_NE(view.statusItem(), nullptr);
     EXPECT_EQ(view.statusItem()->contextMenu(), view.statusMenu());
     EXPECT_EQ(view.statusItem()->toolTip(), QStringLiteral("Corvane"));
-    EXPECT_EQ(lines, std::vector<std::string>{"Corvane: no system tray yet; the status item appears once there is one"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Corvane: no system tray yet; the status item appears once there is one"});
 }
 
 } // namespace corvane

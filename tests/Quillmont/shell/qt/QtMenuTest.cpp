@@ -21,7 +21,7 @@ protected:
     Store store{desktop.services(), pipeline};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
     QMenu menu;

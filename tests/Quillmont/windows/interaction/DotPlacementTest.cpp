@@ -40,7 +40,7 @@ struct DotPlacementScene {
 
 class DotPlacementTest : public testing::Test, protected DotPlacementScene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(DotPlacementTest, AWindowWithoutControlsGetsTheDefaultSpot) {
     EXPECT_EQ(spot(), (DotSpot{10, 6, 14, 14}));

@@ -34,7 +34,7 @@ struct PinButtonScene : FrozenWindowScene {
 
 class PinButtonTest : public testing::Test, protected PinButtonScene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(PinButtonTest, TheDotSitsOnTheFocusedWindowOfTheFrontmostApplication) {
     EXPECT_TRUE(panel().isVisible());

@@ -59,7 +59,7 @@ struct PinMirrorScene : FrozenWindowScene {
 
 class PinMirrorTest : public testing::Test, protected PinMirrorScene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(PinMirrorTest, TheMirrorSitsOverTheWindowWithTheDotInItsCorner) {
     EXPECT_TRUE(panel().isVisible());
@@ -122,7 +122,8 @@ TEST_F(PinMirrorTest, AFailedStartIsLoggedAndTriedAgain) {
     tick();
     EXPECT_FALSE(mirror().hasStream());
     EXPECT_EQ(mirror().streamSize(), (Size{}));
-    EXPECT_EQ(windowManagerLogLines(desktop), (std::vector<std::string>{"pin mirror failed: The user declined capture"}));
+    EXPECT_EQ(windowManagerLogLines(desktop),
+              (std::vector<std::string>{"pin mirror failed: The user declined capture"}));
     tick();
     EXPECT_TRUE(mirror().hasStream());
     EXPECT_EQ(windowManagerLogLines(desktop).size(), 1u);
@@ -163,8 +164,13 @@ TEST_F(PinMirrorTest, AMirrorClosedWhileItsStreamStartsLeavesNoStreamRunning) {
 
     // The same for a mirror that is closed but still there.
     Log log(desktop.files(), desktop.scheduler());
-    PinMirror::Ports ports{desktop.accessibility(), desktop.workspace(), desktop.events(), capture(),
-                           desktop.scheduler(),     desktop.screens(),   log};
+    PinMirror::Ports ports{desktop.accessibility(),
+                           desktop.workspace(),
+                           desktop.events(),
+                           capture(),
+                           desktop.scheduler(),
+                           desktop.screens(),
+                           log};
     PinMirror direct(groceries.number(), notes.processIdentifier(), groceries.elementHandle(), ports,
                      std::make_unique<HeadlessMirrorPanel>(), {});
     direct.update(Rect(100, 400, 600, 400), true);

@@ -36,7 +36,7 @@ struct PinOnTopScene : FrozenWindowScene {
 
 class PinOnTopTest : public testing::Test, protected PinOnTopScene {};
 
-}  // namespace
+} // namespace
 
 TEST_F(PinOnTopTest, FreezingWithoutAFocusedWindowBeeps) {
     auto& empty = desktop.addApplication({"com.example.Empty", "Empty"});
@@ -193,7 +193,7 @@ TEST_F(PinOnTopTest, WindowsAreListedByNumberWithTheirApplicationsName) {
     freeze(untitled);
     freeze(groceries);
     EXPECT_EQ(pins.windows(), (std::vector<PinOnTop::FrozenWindow>{{groceries.number(), "Notes — Groceries"},
-                                                                     {untitled.number(), "Safari"}}));
+                                                                   {untitled.number(), "Safari"}}));
     notes.terminate();
     EXPECT_EQ(pins.windows().front().title, "App");
     pins.unpinAll();
@@ -209,13 +209,12 @@ TEST_F(PinOnTopTest, EveryThirtiethTickLogsTheDecision) {
     tick();
     auto lines = windowManagerLogLines(desktop);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "freeze id=" + std::to_string(groceries.number()) +
-                            " pid=" + std::to_string(notes.processIdentifier()) +
-                            " covered=true otherSpace=false hidden=false frontApp=" +
-                            std::to_string(safari.processIdentifier()) +
-                            " topOwner=" + std::to_string(safari.processIdentifier()) +
-                            " onScreen=true screenRec=true -> visible=true panelVisible=true"
-                            " frame=(100.0, 400.0, 600.0, 400.0) level=8 stream=true streamSize=(600.0, 400.0)");
+    EXPECT_EQ(lines[0],
+              "freeze id=" + std::to_string(groceries.number()) + " pid=" + std::to_string(notes.processIdentifier()) +
+                  " covered=true otherSpace=false hidden=false frontApp=" + std::to_string(safari.processIdentifier()) +
+                  " topOwner=" + std::to_string(safari.processIdentifier()) +
+                  " onScreen=true screenRec=true -> visible=true panelVisible=true"
+                  " frame=(100.0, 400.0, 600.0, 400.0) level=8 stream=true streamSize=(600.0, 400.0)");
 }
 
 TEST_F(PinOnTopTest, TheButtonStartsOnce) {

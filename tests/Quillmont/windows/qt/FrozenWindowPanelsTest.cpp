@@ -33,9 +33,9 @@ std::shared_ptr<const platform::CapturedFrame> plainFrame(int width, int height,
     frame->pixelWidth = width;
     frame->pixelHeight = height;
     for (int i = 0; i < width * height; ++i) {
-        frame->bgra.insert(frame->bgra.end(), {static_cast<std::uint8_t>(colour.blue()),
-                                               static_cast<std::uint8_t>(colour.green()),
-                                               static_cast<std::uint8_t>(colour.red()), 255});
+        frame->bgra.insert(frame->bgra.end(),
+                           {static_cast<std::uint8_t>(colour.blue()), static_cast<std::uint8_t>(colour.green()),
+                            static_cast<std::uint8_t>(colour.red()), 255});
     }
     return frame;
 }
@@ -47,7 +47,7 @@ protected:
     void SetUp() override { ensureQtApplication(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FrozenWindowPanelsTest, TheDotIsTranslucentBlueUnfrozenAndSolidWithAWhitePinFrozen) {
     QImage open = dotPicture(false);

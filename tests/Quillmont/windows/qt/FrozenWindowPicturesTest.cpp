@@ -66,13 +66,15 @@ protected:
     void SetUp() override { ensureQtApplication(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FrozenWindowPicturesTest, QuitAllChecklist) {
     platform::sim::SimulatedDesktop desktop;
     desktop.addScreen(Rect(0, 0, 1440, 900));
-    for (auto [id, name] : {std::pair{"com.apple.Safari", "Safari"}, {"com.apple.Notes", "Notes"},
-                            {"com.apple.TextEdit", "TextEdit"}, {"com.apple.Music", "Music"},
+    for (auto [id, name] : {std::pair{"com.apple.Safari", "Safari"},
+                            {"com.apple.Notes", "Notes"},
+                            {"com.apple.TextEdit", "TextEdit"},
+                            {"com.apple.Music", "Music"},
                             {"com.example.gamma", "Gamma"}}) {
         desktop.addApplication({id, name});
     }
@@ -106,7 +108,8 @@ TEST_F(FrozenWindowPicturesTest, PinDotLooks) {
     const DotSpot spot;
     for (bool pinned : {false, true}) {
         double top = pinned ? bar.height() + 12 : 0;
-        titleBar(painter, QRectF(QPointF(0, top), bar), pinned ? QStringLiteral("Frozen") : QStringLiteral("Not frozen"));
+        titleBar(painter, QRectF(QPointF(0, top), bar),
+                 pinned ? QStringLiteral("Frozen") : QStringLiteral("Not frozen"));
         painter.save();
         painter.translate(bar.width() - spot.fromRight - spot.side, top + spot.fromTop);
         PinDot::paint(painter, QSizeF(spot.side, spot.height), pinned);
@@ -123,8 +126,8 @@ TEST_F(FrozenWindowPicturesTest, MirrorPanel) {
     const Rect frame(200, 200, 420, 260);
     panel.setFrame(frame);
     const DotSpot spot;
-    panel.setDotFrame(Rect(frame.size.width - spot.fromRight - spot.side, frame.size.height - spot.fromTop - spot.height,
-                           spot.side, spot.height));
+    panel.setDotFrame(Rect(frame.size.width - spot.fromRight - spot.side,
+                           frame.size.height - spot.fromTop - spot.height, spot.side, spot.height));
     panel.setDotPinned(true);
     panel.showFrame(windowFrame(420, 260));
     // At twice the size, as on a high-resolution screen.

@@ -55,7 +55,7 @@ protected:
     SimulatedApplication& beta = desktop.addApplication({"com.example.beta", "Beta"});
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(QtQuitAllViewTest, TheWindowListsTheAppsByNameWithTheQuitButtonCountingThem) {
     ASSERT_TRUE(view.checklist());

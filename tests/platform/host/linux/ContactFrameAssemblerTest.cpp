@@ -145,9 +145,8 @@ TEST(ContactFrameAssembler, EventsForSlotsTheDeviceLacksAndTimeGoingBackAreIgnor
     TouchpadGeometry geometry{{0, 100, 1}, {0, 100, 1}, std::nullopt, 2, 2};
     ContactFrameAssembler assembler(geometry);
     const std::vector<KernelEvent> events{
-        {1.0, EV_ABS, ABS_MT_TRACKING_ID, 1}, {1.0, EV_ABS, ABS_MT_POSITION_X, 25},
-        {1.0, EV_ABS, ABS_MT_SLOT, 7},        {1.0, EV_ABS, ABS_MT_TRACKING_ID, 2},
-        {1.0, EV_ABS, ABS_MT_POSITION_X, 90}, {1.0, EV_SYN, SYN_REPORT, 0},
+        {1.0, EV_ABS, ABS_MT_TRACKING_ID, 1}, {1.0, EV_ABS, ABS_MT_POSITION_X, 25}, {1.0, EV_ABS, ABS_MT_SLOT, 7},
+        {1.0, EV_ABS, ABS_MT_TRACKING_ID, 2}, {1.0, EV_ABS, ABS_MT_POSITION_X, 90}, {1.0, EV_SYN, SYN_REPORT, 0},
     };
     std::size_t frames = 0;
     for (const auto& event : events) frames += assembler.feed(event) ? 1 : 0;

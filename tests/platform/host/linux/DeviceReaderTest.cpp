@@ -7,8 +7,8 @@
 
 #include <future>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace corvane {

@@ -1,7 +1,7 @@
 #include "platform/host/linux/EvdevMultitouch.h"
 
-#include "platform/ContactRecords.h"
 #include "Quillmont/input/Multitouch.h"
+#include "platform/ContactRecords.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"
 

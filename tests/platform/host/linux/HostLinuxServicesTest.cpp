@@ -54,7 +54,8 @@ TEST(TouchpadDescription, TellsTouchpadsFromOtherPointingAndTouchDevices) {
     mouse.pointerProperty = true;
     EXPECT_FALSE(platform::host::isTouchpad(mouse));
 
-    const auto geometry = platform::host::touchpadGeometry(loadEvdevRecording("ps2-two-slot-three-finger-swipe.events").device);
+    const auto geometry = platform::host::touchpadGeometry(
+        loadEvdevRecording("ps2-two-slot-three-finger-swipe.events").device);
     EXPECT_EQ(geometry.slotCount, 2);
     EXPECT_EQ(geometry.toolFingerCount, 4);
     EXPECT_EQ(geometry.x, (platform::host::AxisRange{1472, 5472, 40}));
@@ -62,8 +63,8 @@ TEST(TouchpadDescription, TellsTouchpadsFromOtherPointingAndTouchDevices) {
 
 TEST(TouchpadDescription, TheBusTellsTheBuiltInTrackpad) {
     const std::map<std::uint16_t, std::pair<bool, std::string>> cases{
-        {BUS_I2C, {true, "I2C"}},         {BUS_I8042, {true, "PS/2"}}, {BUS_RMI, {true, "RMI"}},
-        {BUS_SPI, {true, "SPI"}},         {BUS_USB, {false, "USB"}},   {BUS_BLUETOOTH, {false, "Bluetooth"}},
+        {BUS_I2C, {true, "I2C"}},          {BUS_I8042, {true, "PS/2"}}, {BUS_RMI, {true, "RMI"}},
+        {BUS_SPI, {true, "SPI"}},          {BUS_USB, {false, "USB"}},   {BUS_BLUETOOTH, {false, "Bluetooth"}},
         {BUS_VIRTUAL, {false, "virtual"}}, {0x77, {false, "0x77"}},
     };
     for (const auto& [bus, expected] : cases) {
@@ -130,7 +131,8 @@ TEST(LocalFilesFolders, KindsOfFileGoWhereTheyAreGivenElseUnderLibrary) {
     EXPECT_EQ(macStyle.folder(platform::Files::Folder::applicationSupport), "/Users/ada/Library/Application Support");
     EXPECT_EQ(macStyle.folder(platform::Files::Folder::logs), "/Users/ada/Library/Logs");
     EXPECT_EQ(macStyle.folder(platform::Files::Folder::caches), "/Users/ada/Library/Caches");
-    platform::LocalFiles xdg("/home/ada", {.applicationSupport = "/home/ada/.config", .logs = "/home/ada/.local/state"});
+    platform::LocalFiles xdg("/home/ada",
+                             {.applicationSupport = "/home/ada/.config", .logs = "/home/ada/.local/state"});
     EXPECT_EQ(xdg.folder(platform::Files::Folder::applicationSupport), "/home/ada/.config");
     EXPECT_EQ(xdg.folder(platform::Files::Folder::logs), "/home/ada/.local/state");
     EXPECT_EQ(xdg.folder(platform::Files::Folder::caches), "/home/ada/Library/Caches");
@@ -168,8 +170,9 @@ TEST(XTestEvents, AnUnreachableDisplayMakesPostingUnavailableOnce) {
     EXPECT_FALSE(events.available());
     EXPECT_FALSE(events.preflightPostEventAccess());
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
-    EXPECT_EQ(said, std::vector<std::string>{
-                        "XTest: keys, clicks and scrolls are not posted: the X display \u201c:4711\u201d cannot be reached"});
+    EXPECT_EQ(said,
+              std::vector<std::string>{
+                  "XTest: keys, clicks and scrolls are not posted: the X display \u201c:4711\u201d cannot be reached"});
 
     std::vector<std::string> unset;
     platform::host::XTestEvents noDisplay([&unset](std::string_view line) { unset.emplace_back(line); }, "");

@@ -1,6 +1,6 @@
+#include "platform/Defaults.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
-#include "platform/Defaults.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "support/QtApplication.h"
@@ -58,9 +58,11 @@ TEST(QtScreens, ConvertsToBottomLeftOriginOfThePrimaryScreen) {
     auto main = platform::host::QtScreens::convert(primary, QRect(0, 25, 1440, 875), primary, "Built-in");
     EXPECT_EQ(main.frame, Rect(0, 0, 1440, 900));
     EXPECT_EQ(main.visibleFrame, Rect(0, 0, 1440, 875));
-    auto right = platform::host::QtScreens::convert(QRect(1440, 0, 1920, 1080), QRect(1440, 0, 1920, 1080), primary, "DELL");
+    auto right = platform::host::QtScreens::convert(QRect(1440, 0, 1920, 1080), QRect(1440, 0, 1920, 1080), primary,
+                                                    "DELL");
     EXPECT_EQ(right.frame, Rect(1440, -180, 1920, 1080));
-    auto above = platform::host::QtScreens::convert(QRect(0, -1080, 1920, 1080), QRect(0, -1080, 1920, 1080), primary, "LG");
+    auto above = platform::host::QtScreens::convert(QRect(0, -1080, 1920, 1080), QRect(0, -1080, 1920, 1080), primary,
+                                                    "LG");
     EXPECT_EQ(above.frame, Rect(0, 900, 1920, 1080));
     EXPECT_EQ(main.displayID, platform::host::QtScreens::displayNumber("Built-in"));
     EXPECT_NE(main.displayID, right.displayID);

@@ -44,9 +44,10 @@ TEST(HostKeys, AThreeFingerSwipeAssignedAShortcutTypesItOnTheDisplay) {
     EXPECT_TRUE((*session)->run().ok());
 
     EXPECT_NE(std::find(printed.begin(), printed.end(), "gesture: 3-swipe-left"), printed.end());
-    EXPECT_EQ(client->take(6), (std::vector<std::string>{"press Control_L", "press Shift_L Control",
-                                                        "press T Control+Shift", "release T Control+Shift",
-                                                        "release Shift_L Control+Shift", "release Control_L Control"}));
+    EXPECT_EQ(client->take(6),
+              (std::vector<std::string>{"press Control_L", "press Shift_L Control", "press T Control+Shift",
+                                        "release T Control+Shift", "release Shift_L Control+Shift",
+                                        "release Control_L Control"}));
 }
 
 } // namespace corvane

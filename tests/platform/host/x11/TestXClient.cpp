@@ -1,7 +1,7 @@
 #include "TestXClient.h"
 
-#include <cstdlib>
 #include <poll.h>
+#include <cstdlib>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -39,7 +39,8 @@ struct TestXClient::Connection {
     std::string line(const XEvent& event) const {
         if (event.type == KeyPress || event.type == KeyRelease) {
             const XKeyEvent& key = event.xkey;
-            KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, (key.state & ShiftMask) ? 1 : 0);
+            KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0,
+                                               (key.state & ShiftMask) ? 1 : 0);
             if (symbol == NoSymbol) symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 0);
             const char* name = XKeysymToString(symbol);
             std::string text = std::string(event.type == KeyPress ? "press " : "release ") + (name ? name : "?");

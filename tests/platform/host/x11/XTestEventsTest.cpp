@@ -44,9 +44,9 @@ protected:
 
 TEST_F(XTestEventsTest, APlainShortcutPressesItsModifiersAroundTheKey) {
     poster.postPlain(combo("ctrl+shift+t"));
-    EXPECT_EQ(client->take(6), (Lines{"press Control_L", "press Shift_L Control", "press T Control+Shift",
-                                      "release T Control+Shift", "release Shift_L Control+Shift",
-                                      "release Control_L Control"}));
+    EXPECT_EQ(client->take(6),
+              (Lines{"press Control_L", "press Shift_L Control", "press T Control+Shift", "release T Control+Shift",
+                     "release Shift_L Control+Shift", "release Control_L Control"}));
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
     EXPECT_TRUE(said.empty());
 }
@@ -60,8 +60,8 @@ TEST_F(XTestEventsTest, CommandAndOptionAreSuperAndAlt) {
 TEST_F(XTestEventsTest, ModifiersPostedAsKeysAreNotPressedAgain) {
     // As a system-state shortcut goes: the program presses the modifiers itself.
     poster.postSystemState(combo("ctrl+up"));
-    EXPECT_EQ(client->take(4), (Lines{"press Control_L", "press Up Control", "release Up Control",
-                                      "release Control_L Control"}));
+    EXPECT_EQ(client->take(4),
+              (Lines{"press Control_L", "press Up Control", "release Up Control", "release Control_L Control"}));
 }
 
 TEST_F(XTestEventsTest, HeldModifiersShowInTheFlagsState) {
@@ -70,8 +70,8 @@ TEST_F(XTestEventsTest, HeldModifiersShowInTheFlagsState) {
     // A key whose flags name a modifier that is down already goes down on its own.
     poster.postPlain(combo("shift+1"));
     poster.post(std::nullopt, {.keyCode = 56, .down = false}, platform::EventTarget::hidEventTap());
-    EXPECT_EQ(client->take(4), (Lines{"press Shift_L", "press exclam Shift", "release exclam Shift",
-                                      "release Shift_L Shift"}));
+    EXPECT_EQ(client->take(4),
+              (Lines{"press Shift_L", "press exclam Shift", "release exclam Shift", "release Shift_L Shift"}));
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
 }
 
@@ -86,8 +86,8 @@ TEST_F(XTestEventsTest, ClicksGoWhereTheyArePointedAndScrollsTurnIntoWheelClicks
                 platform::EventTarget::hidEventTap());
     events.post(*events.createMouseEvent(std::nullopt, MouseEventType::rightMouseUp, {8, 9}, MouseButton::right),
                 platform::EventTarget::hidEventTap());
-    EXPECT_EQ(client->take(4),
-              (Lines{"button 1 down at 120,45", "button 1 up at 120,45", "button 3 down at 8,9", "button 3 up at 8,9"}));
+    EXPECT_EQ(client->take(4), (Lines{"button 1 down at 120,45", "button 1 up at 120,45", "button 3 down at 8,9",
+                                      "button 3 up at 8,9"}));
 
     events.post(*events.createScrollEvent(std::nullopt, platform::ScrollUnit::line, {-2, 1}),
                 platform::EventTarget::hidEventTap());
@@ -97,9 +97,10 @@ TEST_F(XTestEventsTest, ClicksGoWhereTheyArePointedAndScrollsTurnIntoWheelClicks
     events.post(*events.createScrollEvent(std::nullopt, platform::ScrollUnit::pixel, {5}),
                 platform::EventTarget::hidEventTap());
     auto wheel = client->take(12);
-    EXPECT_EQ(wheel, (Lines{"button 5 down at 8,9", "button 5 up at 8,9", "button 5 down at 8,9", "button 5 up at 8,9",
-                            "button 6 down at 8,9", "button 6 up at 8,9", "button 4 down at 8,9", "button 4 up at 8,9",
-                            "button 4 down at 8,9", "button 4 up at 8,9", "button 4 down at 8,9", "button 4 up at 8,9"}));
+    EXPECT_EQ(wheel,
+              (Lines{"button 5 down at 8,9", "button 5 up at 8,9", "button 5 down at 8,9", "button 5 up at 8,9",
+                     "button 6 down at 8,9", "button 6 up at 8,9", "button 4 down at 8,9", "button 4 up at 8,9",
+                     "button 4 down at 8,9", "button 4 up at 8,9", "button 4 down at 8,9", "button 4 up at 8,9"}));
 }
 
 TEST_F(XTestEventsTest, AKeyTheKeyboardMapLacksIsPostedOnASpareKey) {
