@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectFiles.h"
 #include "ZadizezIved/Touch.h"
 #include "platform/host/linux/ContactFrameAssembler.h"
 #include "platform/host/linux/EventRecording.h"
@@ -16,7 +17,7 @@ namespace corvane {
 // The touchpad event recordings under tests/data/evdev, and the frames they make. Header only:
 // only the host test binaries (and the benchmark) link the evdev side.
 inline std::filesystem::path evdevRecordingPath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "../data/evdev" / name;
+    return projectFolder() / "tests/data/evdev" / name;
 }
 
 // Throws when the file does not read (a test then fails with the message).

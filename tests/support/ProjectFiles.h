@@ -8,10 +8,9 @@
 namespace corvane {
 
 // The checkout's top folder, for tests that read the project's own files (example recordings,
-// the recording corpus of tests/data).
-inline std::filesystem::path projectFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
+// the recording corpus of tests/data). Absolute, whatever folder a test runs in and however the
+// compiler was handed the source paths (a compiler cache may make them relative).
+std::filesystem::path projectFolder();
 
 // The whole file; empty when it cannot be read.
 inline std::string readFile(const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/Gesture.h"
 #include "support/FrameScript.h"
+#include "support/SimulatedApp.h"
 #include "support/StoreFixture.h"
 
 #include <gmock/gmock.h>
@@ -395,34 +396,21 @@ namespace {
 
 // The delegate with the program's own controllers, and the real frame callback, on the
 // simulated desktop.
-class AppCoreLiveTest : public testing::Test {
+class AppCoreLiveTest : public testing::Test, protected SimulatedApp {
 protected:
-    AppCoreLiveTest() { desktop.addScreen(Rect(0, 0, 1440, 900)); }
+    AppCoreLiveTest() : SimulatedApp({true, false}) {}
     void TearDown() override { LentoraIntegration::setActive(false); }
 
-    // Plays the script's frames on a trackpad, the clock following the frames.
+    // Plays the script's frames not played yet.
     void play(platform::sim::SimulatedTrackpad& pad, FrameScript& script) {
-        for (; played < script.frames.size(); ++played) {
-            desktop.scheduler().advanceTo(script.frames[played].time);
-            pad.feed(script.frames[played].touches, script.frames[played].time);
-        }
-        desktop.scheduler().runPending();
+        played = SimulatedApp::play(pad, script, played);
     }
     bool hasRecognizer(const platform::sim::SimulatedTrackpad& pad) {
         return pipeline->lock()->recognizers.contains(pad.device());
     }
 
-    platform::sim::SimulatedDesktop desktop;
-    platform::sim::SimulatedTrackpad& builtIn = desktop.addTrackpad(true);
-    platform::sim::SimulatedTrackpad& external = desktop.addTrackpad(false);
-    platform::Services services = desktop.services();
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
-    Multitouch multitouch{services.requireMultitouch()};
-    GestureInput input{pipeline, multitouch};
-    RecordingWindowManager windowManager{services};
-    RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
-    Store store{services, *pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys{services, windowManager};
+    platform::sim::SimulatedTrackpad& builtIn = trackpads[0];
+    platform::sim::SimulatedTrackpad& external = trackpads[1];
     LiveAppParts parts{services, store, input};
     CallLog log;
     RecordingView view{log};

@@ -1,15 +1,9 @@
-#include "Quillmont/input/FrameDispatch.h"
-#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/replay/HeadlessAppView.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
-#include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "support/FrameScript.h"
 #include "support/RecordingOverlayViews.h"
-#include "support/RecordingPinOnTop.h"
-#include "support/RecordingWindowManager.h"
+#include "support/SimulatedApp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,40 +12,24 @@ namespace corvane {
 namespace {
 
 // The application delegate with its own controllers, the overlays on recording panels.
-class OverlayWiringTest : public testing::Test {
+class OverlayWiringTest : public testing::Test, protected SimulatedApp {
 protected:
-    OverlayWiringTest() {
-        desktop.addScreen(Rect(0, 0, 1440, 900));
-        desktop.pointer().moveTo({300, 300});
-    }
+    OverlayWiringTest() : SimulatedApp({false}) { desktop.pointer().moveTo({300, 300}); }
     void TearDown() override { LentoraIntegration::setActive(false); }
 
     void launch() {
         app.applicationDidFinishLaunching();
         desktop.scheduler().runPending();
     }
-    // A three-finger swipe to the left on the trackpad, the clock following the frames.
+    // A three-finger swipe to the left on the trackpad.
     void swipeLeft() {
         FrameScript script(nullptr, desktop.scheduler().uptime() + 0.5);
         script.down(3, 0.6f, 0.5f).move(-0.3f, 0, 12).lift();
-        for (const auto& frame : script.frames) {
-            desktop.scheduler().advanceTo(frame.time);
-            pad.feed(frame.touches, frame.time);
-        }
-        desktop.scheduler().runPending();
+        play(pad, script);
     }
     bool capturing() { return pipeline->lock()->captureOverlayContacts; }
 
-    platform::sim::SimulatedDesktop desktop;
-    platform::sim::SimulatedTrackpad& pad = desktop.addTrackpad(false);
-    platform::Services services = desktop.services();
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
-    Multitouch multitouch{services.requireMultitouch()};
-    GestureInput input{pipeline, multitouch};
-    RecordingWindowManager windowManager{services};
-    RecordingPinOnTop pinOnTop{desktop.accessibility(), windowManager};
-    Store store{services, *pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys{services, windowManager};
+    platform::sim::SimulatedTrackpad& pad = trackpads[0];
     RecordingDemoView feedbackView;
     RecordingDemoView demoView;
     RecordingTrackpadView trackpadView;

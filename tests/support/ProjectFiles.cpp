@@ -1,0 +1,7 @@
+#include "ProjectFiles.h"
+
+namespace corvane {
+
+std::filesystem::path projectFolder() { return CORVANE_PROJECT_FOLDER; }
+
+} // namespace corvane
