@@ -87,6 +87,8 @@ WindowScreenshots& Services::requireWindowScreenshots() const {
     return require(windowScreenshots, "window screenshots");
 }
 
+LoginItem& Services::requireLoginItem() const { return require(loginItem, "the login item"); }
+
 void Services::install(const Services& services) { current.store(keep(services), std::memory_order_release); }
 
 void Services::uninstall() { current.store(nullptr, std::memory_order_release); }

@@ -27,6 +27,7 @@ class HotKeyService;
 class WindowCapture;
 class Pointer;
 class WindowScreenshots;
+class LoginItem;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -58,6 +59,7 @@ struct Services {
     WindowCapture* windowCapture = nullptr;
     Pointer* pointer = nullptr;
     WindowScreenshots* windowScreenshots = nullptr;
+    LoginItem* loginItem = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -83,6 +85,7 @@ struct Services {
     WindowCapture& requireWindowCapture() const;
     Pointer& requirePointer() const;
     WindowScreenshots& requireWindowScreenshots() const;
+    LoginItem& requireLoginItem() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

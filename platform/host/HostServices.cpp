@@ -1,5 +1,7 @@
 #include "platform/host/HostServices.h"
 
+#include <system_error>
+
 namespace corvane {
 
 namespace platform::host {
@@ -12,6 +14,13 @@ sim::SimulatedDesktop::Options desktopOptions(const std::filesystem::path& home,
     options.startUptime = HostScheduler::systemUptime();
     options.mainQueue = &mainQueue;
     return options;
+}
+
+// The running executable, for the login item to start; empty when the system does not say.
+std::filesystem::path runningProgram() {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
 }
 
 std::filesystem::path homeOr(const std::optional<std::filesystem::path>& home) {
@@ -35,6 +44,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       multitouch_(touchpads_),
       registry_(touchpads_),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
+      loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}
 
 Services HostServices::services() {
@@ -53,6 +63,7 @@ Services HostServices::services() {
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
+    services.loginItem = &loginItem_;
     return services;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
 #include "platform/host/linux/XTestEvents.h"
+#include "platform/host/linux/XdgAutostartLoginItem.h"
 #include "platform/host/linux/XdgFolders.h"
 #include "platform/sim/SimulatedDesktop.h"
 
@@ -30,9 +31,10 @@ namespace platform::host {
 // files with the program's folders under the XDG base directories, user defaults kept in
 // $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, the mouse pointer, child
 // processes, the kernel's touchpads through evdev with udev for hot-plug, key and mouse posting
-// through XTest, the beep) and the simulated desktop for every service only macOS has
-// (workspace, Accessibility, window server, …). It offers no system-wide hot keys, no capture of
-// other applications' windows and no screenshots of them. Needs a QApplication; main thread.
+// through XTest, the beep, the login item as an XDG autostart entry) and the simulated desktop
+// for every service only macOS has (workspace, Accessibility, window server, …). It offers no
+// system-wide hot keys, no capture of other applications' windows and no screenshots of them.
+// Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -63,6 +65,7 @@ private:
     QtSound sound_;
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
+    XdgAutostartLoginItem loginItem_;
     sim::SimulatedDesktop desktop_;
 };
 

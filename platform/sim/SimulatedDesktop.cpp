@@ -77,6 +77,7 @@ Services SimulatedDesktop::services() {
     services.windowCapture = &windowCapture_;
     services.pointer = &pointer_;
     services.windowScreenshots = &windowScreenshots_;
+    services.loginItem = &loginItem_;
     return services;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedInputMonitoring.h"
 #include "platform/sim/SimulatedLibraries.h"
+#include "platform/sim/SimulatedLoginItem.h"
 #include "platform/sim/SimulatedMicrophone.h"
 #include "platform/sim/SimulatedMultitouch.h"
 #include "platform/sim/SimulatedPointer.h"
@@ -186,6 +187,7 @@ public:
     SimulatedWindowCapture& windowCapture() { return windowCapture_; }
     SimulatedPointer& pointer() { return pointer_; }
     SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
+    SimulatedLoginItem& loginItem() { return loginItem_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -335,6 +337,7 @@ private:
     SimulatedWindowCapture windowCapture_{*this};
     SimulatedPointer pointer_;
     SimulatedWindowScreenshots windowScreenshots_{*this};
+    SimulatedLoginItem loginItem_;
 };
 
 } // namespace platform::sim
