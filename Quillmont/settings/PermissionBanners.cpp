@@ -53,7 +53,8 @@ std::string MacGestureBanner::message() const {
 void MacGestureBanner::openTrackpadSettings() { (void)workspace_.openURL(trackpadSettingsURL); }
 
 void MacGestureBanner::turnOff() {
-    gestures_.turnOff();
+    // What stays on shows in the banner: the list is read again either way.
+    (void)gestures_.turnOff();
     check();
 }
 

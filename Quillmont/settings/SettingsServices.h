@@ -11,6 +11,7 @@ class Workspace;
 }
 
 class ApplicationChooser;
+struct GeneralPageServices;
 class MacGestureSettings;
 class StoreWatch;
 
@@ -27,6 +28,8 @@ struct SettingsServices {
     // None until the program can read macOS's own gesture settings; the banner and the conflict
     // notes then stay away.
     MacGestureSettings* macGestures = nullptr;
+    // None leaves the General page a title only.
+    GeneralPageServices* general = nullptr;
 };
 
 } // namespace corvane

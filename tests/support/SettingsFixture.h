@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/settings/ApplicationChooser.h"
+#include "Quillmont/settings/FileChooser.h"
+#include "Quillmont/settings/GeneralPage.h"
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/TrackpadSwitchingControl.h"
 #include "support/StoreFixture.h"
 
 #include <map>
@@ -21,15 +25,29 @@ public:
     // Gesture name → conflict text.
     std::map<std::string, std::string> conflicts;
     int turnOffCount = 0;
+    int restoreCount = 0;
     // What stays on after "Turn Off" (gestures that could not be switched off).
     std::vector<std::string> stuck;
+    // Whether switching off or restoring fails to store some setting.
+    bool failing = false;
+    bool backup = false;
 
     std::vector<std::string> activeNames() override { return active; }
-    void turnOff() override {
+    bool turnOff() override {
         ++turnOffCount;
+        backup = true;
+        if (failing) return false;
         active = stuck;
         conflicts.clear();
+        return true;
     }
+    bool restore() override {
+        ++restoreCount;
+        if (failing) return false;
+        backup = false;
+        return true;
+    }
+    bool backupExists() override { return backup; }
     std::optional<std::string> conflict(const Gesture& gesture) override {
         auto found = conflicts.find(gesture.name());
         if (found == conflicts.end()) return std::nullopt;
@@ -54,6 +72,23 @@ public:
     }
 };
 
+// File dialogs the test answers: each call takes the next answer (none: the user cancels).
+class FakeFileChooser final : public FileChooser {
+public:
+    std::vector<Request> saves;
+    std::vector<Request> opens;
+    std::optional<std::filesystem::path> answer;
+
+    std::optional<std::filesystem::path> chooseFileToSave(const Request& request) override {
+        saves.push_back(request);
+        return std::exchange(answer, std::nullopt);
+    }
+    std::optional<std::filesystem::path> chooseFileToOpen(const Request& request) override {
+        opens.push_back(request);
+        return std::exchange(answer, std::nullopt);
+    }
+};
+
 // A store that has loaded its configuration file, on a simulated desktop that has the system's
 // app launcher, with the settings window's services around it.
 class SettingsFixture : public StoreFixture {
@@ -73,8 +108,8 @@ protected:
 
     SettingsServices services() {
         if (!watch) watch = std::make_unique<StoreWatch>(*store, desktop.scheduler());
-        return {*store,  *watch,      desktop.scheduler(), desktop.workspace(), desktop.accessibility(),
-                chooser, &macGestures};
+        return {*store,       *watch,  desktop.scheduler(), desktop.workspace(), desktop.accessibility(), chooser,
+                &macGestures, &general};
     }
 
     // The stored entry under the key, none when there is none.
@@ -89,6 +124,16 @@ protected:
 
     FakeMacGestures macGestures;
     FakeApplicationChooser chooser;
+    FakeFileChooser fileChooser;
+    TrackpadSwitchingControl trackpadSwitching{AutomaticTrackpadSwitching::create(desktop.services())};
+    GeneralPageServices general{pipeline,
+                                desktop.files(),
+                                desktop.inputMonitoring(),
+                                desktop.systemInfo(),
+                                desktop.windowScreenshots(),
+                                desktop.loginItem(),
+                                trackpadSwitching,
+                                fileChooser};
     std::unique_ptr<Store> store;
     std::unique_ptr<StoreWatch> watch;
 };

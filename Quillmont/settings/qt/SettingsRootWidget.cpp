@@ -5,6 +5,7 @@
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
+#include "Quillmont/settings/qt/GeneralPageWidget.h"
 #include "Quillmont/settings/qt/GesturesPageWidget.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
@@ -301,6 +302,7 @@ QWidget* SettingsRootWidget::makeDetail() {
     if (detail.page.kind == Page::Kind::fingers) {
         return new GesturesPageWidget(services_, detail.page.fingers, model_.profile());
     }
+    if (detail.page.kind == Page::Kind::general && services_.general) return new GeneralPageWidget(services_);
     return titledPage(pageTitle(detail.page));
 }
 

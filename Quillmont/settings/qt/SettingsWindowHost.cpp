@@ -1,9 +1,13 @@
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/input/AutomaticTrackpadSwitching.h"
+#include "Quillmont/settings/GeneralPage.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/TrackpadSwitchingControl.h"
 #include "Quillmont/settings/qt/QtApplicationChooser.h"
+#include "Quillmont/settings/qt/QtFileChooser.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -95,7 +99,7 @@ std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::
     return entries;
 }
 
-SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store& store,
+SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store& store, GesturePipeline& pipeline,
                                        MacGestureSettings* macGestures)
     : services_(services), store_(store), macGestures_(macGestures) {
     storeWatch_ = std::make_unique<StoreWatch>(store_, services_.requireScheduler());
@@ -108,6 +112,12 @@ SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store
             return entries;
         },
         [this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
+    fileChooser_ = std::make_unique<QtFileChooser>([this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
+    trackpadSwitching_ = std::make_unique<TrackpadSwitchingControl>(AutomaticTrackpadSwitching::create(services_));
+    general_ = std::make_unique<GeneralPageServices>(
+        GeneralPageServices{pipeline, services_.requireFiles(), services_.requireInputMonitoring(),
+                            services_.requireSystemInfo(), services_.requireWindowScreenshots(),
+                            services_.requireLoginItem(), *trackpadSwitching_, *fileChooser_});
 }
 
 SettingsWindowHost::~SettingsWindowHost() = default;
@@ -119,7 +129,8 @@ SettingsRootWidget* SettingsWindowHost::makeRoot() {
                               services_.requireWorkspace(),
                               services_.requireAccessibility(),
                               *chooser_,
-                              macGestures_};
+                              macGestures_,
+                              general_.get()};
     auto* root = new SettingsRootWidget(services);
     root_ = root;
     return root;

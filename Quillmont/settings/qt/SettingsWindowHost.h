@@ -17,8 +17,12 @@ namespace platform {
 struct Services;
 }
 
+class FileChooser;
+class GesturePipeline;
 class MacGestureSettings;
 class QtApplicationChooser;
+class TrackpadSwitchingControl;
+struct GeneralPageServices;
 class SettingsRootWidget;
 class StoreWatch;
 
@@ -28,7 +32,8 @@ class StoreWatch;
 class SettingsWindowHost {
 public:
     // `macGestures` may be none (see SettingsServices).
-    SettingsWindowHost(const platform::Services& services, Store& store, MacGestureSettings* macGestures);
+    SettingsWindowHost(const platform::Services& services, Store& store, GesturePipeline& pipeline,
+                       MacGestureSettings* macGestures);
     ~SettingsWindowHost();
     SettingsWindowHost(const SettingsWindowHost&) = delete;
     SettingsWindowHost& operator=(const SettingsWindowHost&) = delete;
@@ -44,6 +49,11 @@ private:
     MacGestureSettings* macGestures_;
     std::unique_ptr<StoreWatch> storeWatch_;
     std::unique_ptr<QtApplicationChooser> chooser_;
+    std::unique_ptr<FileChooser> fileChooser_;
+    // Outlives every page, so a change of the setting that runs when a page goes is still known
+    // to the next one.
+    std::unique_ptr<TrackpadSwitchingControl> trackpadSwitching_;
+    std::unique_ptr<GeneralPageServices> general_;
     QPointer<QWidget> root_;
 };
 

@@ -1,5 +1,6 @@
 #include "Quillmont/shell/qt/App.h"
 
+#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
@@ -22,7 +23,8 @@
 namespace corvane {
 
 App::App(const Context& context)
-    : settingsHost_(std::make_unique<SettingsWindowHost>(context.services, context.store, nullptr)),
+    : settingsHost_(
+          std::make_unique<SettingsWindowHost>(context.services, context.store, context.input.pipeline(), nullptr)),
       windowManager_(context.windowManager),
       pinOnTop_(context.pinOnTop) {
     // The view calls back only once the event loop runs, when the delegate exists.

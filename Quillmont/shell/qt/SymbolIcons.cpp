@@ -21,7 +21,7 @@ namespace corvane {
 namespace {
 
 // Symbol name → image, from Lucide (ISC licence, resources/icons/lucide/LICENSE).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 63> table = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 64> table = {{
     {"app.badge", ":/resources/icons/lucide/app-window.svg"},
     {"arrow.clockwise", ":/resources/icons/lucide/rotate-cw.svg"},
     {"arrow.counterclockwise", ":/resources/icons/lucide/rotate-ccw.svg"},
@@ -39,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 63> table = 
     {"bell", ":/resources/icons/lucide/bell.svg"},
     {"bell.badge", ":/resources/icons/lucide/bell-dot.svg"},
     {"bolt.fill", ":/resources/icons/lucide/zap.svg"},
+    {"checkmark.circle.fill", ":/resources/icons/lucide/circle-check.svg"},
     {"chevron.backward", ":/resources/icons/lucide/chevron-left.svg"},
     {"chevron.forward", ":/resources/icons/lucide/chevron-right.svg"},
     {"chevron.right", ":/resources/icons/lucide/chevron-right.svg"},

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
 
 #include <cstdlib>
 
@@ -70,4 +71,34 @@ TEST_F(SettingsPicturesTest, AnApplicationProfile) {
     root->model().setProfile("com.apple.Safari");
     QImage image = picture("settings-3-fingers-profile.png");
     EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheGeneralPage) {
+    store->setDeviceCount(2);
+    store->setLastGesture("3-swipe-left");
+    store->setShowTrackpadOverlay(true);
+    store->setShowDockHoverPreviews(true);
+    {
+        auto state = pipeline.lock();
+        static const int builtIn = 0, external = 0;
+        state->contactSamples[&builtIn] = ContactSample{1, 5, 4};
+        state->contactSamples[&external] = ContactSample{2, 3, 3};
+    }
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::general));
+    QApplication::processEvents();
+    QImage image = picture("settings-general.png");
+    EXPECT_GT(colours(image, QRect(220, 80, 620, 500)), 10);
+
+    // The whole page, every section, as one tall picture.
+    auto* page = dynamic_cast<QScrollArea*>(root->detailPage());
+    ASSERT_NE(page, nullptr);
+    QWidget* content = page->widget();
+    content->resize(640, content->sizeHint().height());
+    QImage whole = content->grab().toImage();
+    if (const char* folder = std::getenv("CORVANE_PICTURES")) {
+        whole.save(QString::fromUtf8(folder) + QStringLiteral("/settings-general-page.png"));
+    }
+    EXPECT_GT(whole.height(), 1200);
+    EXPECT_GT(colours(whole, QRect(0, whole.height() - 300, 640, 300)), 10);
 }

@@ -1,0 +1,156 @@
+#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/settings/qt/GeneralPageWidget.h"
+#include "SettingsWidgetFixture.h"
+
+#include <QSlider>
+
+using namespace corvane;
+
+namespace {
+
+class GeneralPageWidgetTest : public SettingsWidgetFixture {
+protected:
+    GeneralPageWidget* openGeneral() {
+        if (!root) showRoot();
+        root->model().setPage(Page::of(Page::Kind::general));
+        // A page added to the shown window is shown by Qt's event loop.
+        QApplication::processEvents();
+        return dynamic_cast<GeneralPageWidget*>(root->detailPage());
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        auto* widget = root->detailPage()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString labelText(const char* name) {
+        auto* box = child<QWidget>(name);
+        auto* label = box ? box->findChild<QLabel*>(QStringLiteral("Text")) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    std::filesystem::path transferFile() { return desktop.home() / "Corvane Settings.json"; }
+};
+
+} // namespace
+
+TEST_F(GeneralPageWidgetTest, AFailedLoadShowsInTheHeaderAndReloadKeepsTheAssignments) {
+    store = launchWith(R"({"3-tap": {"keys": "cmd+t"}})");
+    auto* page = openGeneral();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(child<QWidget>("ConfigError")->isVisible());
+    EXPECT_TRUE(page->page().refreshing());
+
+    write(store->configURL(), "{ not json");
+    child<QPushButton>("Reload")->click();
+    settle();
+    EXPECT_TRUE(child<QWidget>("ConfigError")->isVisible());
+    EXPECT_TRUE(
+        labelText("ConfigError").startsWith(QStringLiteral("Config file has an error, keeping previous settings: ")));
+    const Store::ActionMap kept = {{"3-tap", {.keys = "cmd+t"}}};
+    EXPECT_EQ(store->actions(), kept);
+
+    write(store->configURL(), R"({"3-tap": {"keys": "cmd+y"}})");
+    child<QPushButton>("Reload")->click();
+    settle();
+    EXPECT_FALSE(child<QWidget>("ConfigError")->isVisible());
+    EXPECT_EQ(store->actions().at("3-tap").keys, "cmd+y");
+    EXPECT_EQ(child<QLabel>("ConfigPath")->text(),
+              QStringLiteral("~/Library/Application Support/Quillmont/config.json"));
+}
+
+TEST_F(GeneralPageWidgetTest, ExportChangeAndImportBackThroughTheButtons) {
+    store->set(Action{.keys = "cmd+["}, "3-swipe-left");
+    store->set(Action{}, "app-profile:com.apple.Safari");
+    const auto original = store->actions();
+    openGeneral();
+    auto* message = child<QLabel>("TransferMessage");
+    EXPECT_FALSE(message->isVisible());
+
+    fileChooser.answer = transferFile();
+    child<QPushButton>("Export")->click();
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Assignments exported."));
+
+    store->set(Action{.keys = "cmd+z"}, "3-swipe-left");
+    store->set(std::nullopt, "app-profile:com.apple.Safari");
+    settle();
+    ASSERT_NE(store->actions(), original);
+
+    fileChooser.answer = transferFile();
+    child<QPushButton>("Import")->click();
+    EXPECT_EQ(message->text(), QStringLiteral("Assignments imported."));
+    EXPECT_EQ(store->actions(), original);
+    EXPECT_EQ(*ConfigurationFile::decode(contents(store->configURL())), original);
+}
+
+TEST_F(GeneralPageWidgetTest, TheControlsEditTheStoreAndFollowIt) {
+    openGeneral();
+    auto* show = child<QCheckBox>("ShowTrackpadOverlay");
+    auto* move = child<QCheckBox>("MoveTrackpadOverlay");
+    EXPECT_FALSE(move->isVisible());
+    show->click();
+    settle();
+    EXPECT_TRUE(store->showTrackpadOverlay());
+    EXPECT_TRUE(move->isVisible());
+    EXPECT_TRUE(move->isChecked());
+    show->click();
+    settle();
+    EXPECT_FALSE(move->isVisible());
+    EXPECT_FALSE(store->moveTrackpadOverlay());
+
+    auto* slider = child<QSlider>("SwipeSensitivity");
+    EXPECT_EQ(slider->value(), 180);
+    slider->setValue(slider->maximum());
+    EXPECT_NEAR(store->swipeDistance(), 0.06, 1e-9);
+
+    auto* haptics = child<QComboBox>("HapticFeedback");
+    EXPECT_EQ(haptics->currentText(), QStringLiteral("No Pulse"));
+    haptics->setCurrentIndex(2);
+    Q_EMIT haptics->activated(2);
+    EXPECT_TRUE(store->gestureHaptics());
+    EXPECT_EQ(store->gestureHapticPulses(), 2);
+
+    // The Dock section shows its extra rows only while previews are on.
+    desktop.windowScreenshots().setAccess(false);
+    auto* tabs = child<QCheckBox>("BrowserTabs");
+    auto* thumbnails = child<QPushButton>("AllowThumbnails");
+    EXPECT_FALSE(tabs->isVisible());
+    EXPECT_FALSE(thumbnails->isVisible());
+    child<QCheckBox>("DockPreviews")->click();
+    settle();
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_TRUE(thumbnails->isVisible());
+}
+
+TEST_F(GeneralPageWidgetTest, TogglesOfSystemStateShowWhatWasReadBack) {
+    desktop.setTrusted(false);
+    openGeneral();
+    auto* switching = child<QCheckBox>("TrackpadSwitching");
+    switching->click();
+    EXPECT_FALSE(switching->isChecked());
+    EXPECT_FALSE(switching->isEnabled());
+
+    // Leaving the page and coming back while the change runs keeps the toggle disabled.
+    root->model().setPage(Page::fingerCount(3));
+    openGeneral();
+    switching = child<QCheckBox>("TrackpadSwitching");
+    EXPECT_FALSE(switching->isEnabled());
+    settle();
+    EXPECT_TRUE(switching->isEnabled());
+    EXPECT_FALSE(switching->isChecked());
+    EXPECT_TRUE(child<QLabel>("TrackpadSwitchingMessage")->isVisible());
+
+    desktop.loginItem().setRequiresApproval(true);
+    auto* login = child<QCheckBox>("OpenAtLogin");
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+    EXPECT_FALSE(child<QLabel>("LoginError")->isVisible());
+    desktop.loginItem().setRequiresApproval(false);
+    desktop.loginItem().failNext("No permission.");
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+    EXPECT_EQ(child<QLabel>("LoginError")->text(), QStringLiteral("Couldn't change login item: No permission."));
+}
