@@ -7,6 +7,7 @@
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/SnapGeometry.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Uuid.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -15,8 +16,10 @@
 #include "platform/WindowServer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -31,6 +34,23 @@ std::string nameOrNil(const std::optional<platform::RunningApplication>& applica
 // The smallest window the grid actions and auto-tiling place.
 constexpr double minimumTileWidth = 80;
 constexpr double minimumTileHeight = 60;
+
+Uuid randomUuid() {
+    std::random_device source;
+    Uuid::Bytes bytes;
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(source() & 0xFF);
+    return Uuid::version4(bytes);
+}
+
+// Where a saved slot's fractions put a window on `area`: at least 1 point wide and high, never
+// larger than the area and always inside it, made integral.
+Rect layoutTarget(const Rect& fractions, const Rect& area) {
+    double width = std::min(std::max(area.width() * fractions.size.width, 1.0), area.width());
+    double height = std::min(std::max(area.height() * fractions.size.height, 1.0), area.height());
+    double x = std::min(std::max(area.minX(), area.minX() + area.width() * fractions.origin.x), area.maxX() - width);
+    double y = std::min(std::max(area.minY(), area.minY() + area.height() * fractions.origin.y), area.maxY() - height);
+    return Rect(x, y, width, height).integral();
+}
 
 } // namespace
 
@@ -355,9 +375,108 @@ std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWin
     return {};
 }
 
-std::int64_t WindowManager::restore(const SavedWindowLayout&) {
-    // Finding and placing the layout's windows arrives with saved layouts; nothing ends in place.
-    return 0;
+std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name) {
+    auto list = screens_.screens();
+    std::vector<SavedWindowLayout::Slot> slots;
+    for (const auto& screen : list) {
+        Rect area = Geo::toAX(screen.visibleFrame, list);
+        if (!(area.width() > 0) || !(area.height() > 0)) continue;
+        for (const auto& window : orderedWindows(screen)) {
+            auto pid = accessibility_.processIdentifier(window.el);
+            if (!pid.ok() || !pid.value) continue;
+            auto application = workspace_.runningApplication(*pid.value);
+            if (!application || !application->bundleIdentifier) continue;
+            auto frame = window.frame(accessibility_);
+            auto number = windowNumber(window);
+            if (!frame || !number) continue;
+            slots.push_back({
+                .bundleID = *application->bundleIdentifier,
+                .title = AXReader(accessibility_).string(window.el, "AXTitle").value_or(""),
+                .windowID = number,
+                .displayID = screen.displayID,
+                .frame = Rect((frame->minX() - area.minX()) / area.width(),
+                              (frame->minY() - area.minY()) / area.height(), frame->width() / area.width(),
+                              frame->height() / area.height()),
+            });
+        }
+    }
+    if (slots.empty()) return std::nullopt;
+    return SavedWindowLayout{.id = randomUuid(), .name = name, .slots = std::move(slots)};
+}
+
+std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
+    auto list = screens_.screens();
+    auto fallback = screens_.mainScreen();
+    if (!fallback && !list.empty()) fallback = list.front();
+    if (!fallback) return 0;
+    if (!accessibility_.isTrusted()) return 0;
+
+    AXReader reader(accessibility_);
+    // Each application's standard windows (not in full screen), in its own order; a window
+    // serves one slot at most.
+    struct Candidate {
+        LentoraWindow window;
+        std::optional<std::uint32_t> number;
+    };
+    std::map<std::string, std::vector<Candidate>> candidates;
+    // The window numbers the layout names per application: a slot matched by title must not take
+    // a window that another slot will find by its number.
+    std::map<std::string, std::set<std::uint32_t>> reserved;
+    std::map<std::string, std::size_t> slotCount;
+    for (const auto& slot : layout.slots) {
+        ++slotCount[slot.bundleID];
+        if (slot.windowID) reserved[slot.bundleID].insert(*slot.windowID);
+        if (candidates.contains(slot.bundleID)) continue;
+        auto& windows = candidates[slot.bundleID];
+        for (const auto& application : workspace_.applicationsWithBundleIdentifier(slot.bundleID)) {
+            auto element = accessibility_.applicationElement(application.processIdentifier);
+            for (auto window : reader.elements(element, "AXWindows")) {
+                if (reader.string(window, "AXSubrole") != "AXStandardWindow") continue;
+                if (reader.boolean(window, "AXFullScreen") == true) continue;
+                windows.push_back({LentoraWindow{window}, reader.windowNumber(window)});
+            }
+        }
+    }
+
+    std::int64_t placed = 0;
+    for (const auto& slot : layout.slots) {
+        auto& windows = candidates[slot.bundleID];
+        auto pick = std::find_if(windows.begin(), windows.end(), [&](const Candidate& candidate) {
+            return slot.windowID && candidate.number == slot.windowID;
+        });
+        if (pick == windows.end() && !slot.title.empty()) {
+            const auto& taken = reserved[slot.bundleID];
+            pick = std::find_if(windows.begin(), windows.end(), [&](const Candidate& candidate) {
+                if (candidate.number && taken.contains(*candidate.number)) return false;
+                return reader.string(candidate.window.el, "AXTitle") == slot.title;
+            });
+        }
+        if (pick == windows.end() && windows.size() == 1 && slotCount[slot.bundleID] == 1) pick = windows.begin();
+        if (pick == windows.end()) continue;
+        LentoraWindow window = pick->window;
+        windows.erase(pick);
+
+        auto screen = std::find_if(list.begin(), list.end(), [&](const platform::Screen& candidate) {
+            return slot.displayID && candidate.displayID == slot.displayID;
+        });
+        Rect area = Geo::toAX(screen != list.end() ? screen->visibleFrame : fallback->visibleFrame, list);
+        Rect target = layoutTarget(slot.frame, area);
+
+        if (reader.boolean(window.el, "AXMinimized") == true) {
+            (void)accessibility_.setAttributeValue(window.el, "AXMinimized", false);
+        }
+        if (auto pid = accessibility_.processIdentifier(window.el); pid.ok() && pid.value) {
+            auto application = workspace_.runningApplication(*pid.value);
+            if (application && application->isHidden && !workspace_.unhide(*pid.value)) {
+                (void)accessibility_.setAttributeValue(accessibility_.applicationElement(*pid.value), "AXHidden",
+                                                       false);
+            }
+        }
+        floatWindow(window);
+        apply(window, target, Point{0, 0}, true);
+        if (auto frame = window.frame(accessibility_); frame && Geo::close(*frame, target, layoutTolerance)) ++placed;
+    }
+    return placed;
 }
 
 void WindowManager::quitAllApps() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -41,9 +42,8 @@ struct Services;
 // Main thread only.
 //
 // The operations that place windows are virtual so that the callers' tests can put a recording
-// double in their place. Auto-tiling, repopulation and restoring saved layouts arrive with the
-// tiling model; until then their bodies keep only the bookkeeping described with each of them
-// and move no window.
+// double in their place. Auto-tiling and repopulation arrive with the tiling model; until then
+// their bodies keep only the bookkeeping described with each of them and move no window.
 class WindowManager {
 public:
     // A window that this program minimized itself, so that a later repopulation can bring it back.
@@ -145,9 +145,17 @@ public:
     // of the listed windows it restored.
     virtual std::set<std::uint32_t> repopulate(const std::vector<MinimizedWindow>& windows, bool primary,
                                                bool secondary, bool useQuadrants);
-    // Puts the layout's windows back where they were saved; how many ended within 4 points of
-    // their saved frames. 0 without Accessibility trust.
+    // A layout named `name` of the windows on every screen (screen by screen, each front to
+    // back), with a fresh id; none when no window could be captured. Stores nothing.
+    virtual std::optional<SavedWindowLayout> capture(const std::string& name);
+    // Puts the layout's windows back where they were saved: each slot takes its window by
+    // number, else by title, else as its application's only window, which comes back from the
+    // Dock or a hidden application and leaves auto-tiling. How many ended within 4 points of
+    // their saved frames; 0 without Accessibility trust or without screens. Applications that
+    // do not run are not launched.
     virtual std::int64_t restore(const SavedWindowLayout& layout);
+    // How close a restored window must end to its saved frame to count.
+    static constexpr double layoutTolerance = 4.0;
     // Quits every regular application but the Finder and this program: through the checklist
     // window when confirmQuitAll(), else at once, keeping the remembered ones. The beep when
     // there is nothing to quit.
