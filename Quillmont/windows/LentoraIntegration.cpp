@@ -21,7 +21,11 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     } else if (!nowActive && wasActive) {
         windowManager.exitFocusMode();
         hotkeys.unregisterAll();
+        // Drag snapping's mouse monitor is removed here once drag snapping exists.
     }
+    // While active (switched on now or staying on), drag snapping's mouse monitor is started here
+    // on every refresh once it exists: it installs itself once and retries when the system gave
+    // none.
     // Called on every tick, so the auto-tiler gets its options (and its pass) each time.
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
 }

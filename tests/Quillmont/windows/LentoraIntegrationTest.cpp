@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace corvane {
 
 using Sim = platform::sim::SimulatedDesktop;
@@ -49,6 +51,101 @@ TEST_F(LentoraIntegrationTest, ActiveOnlyWhenEnabledTrustedAndAlone) {
     EXPECT_FALSE(LentoraIntegration::active());
     EXPECT_EQ(manager.autoTiling(), LentoraIntegration::offOptions());
     // Nothing of this asks the user for trust.
+    EXPECT_EQ(desktop.trustPromptCount(), 0);
+}
+
+namespace {
+
+// Counts the options every refresh hands over, and can be put in focus mode.
+class IntegrationWindowManager : public WindowManager {
+public:
+    using WindowManager::WindowManager;
+
+    void configureAutoTiling(const AutoTilingOptions& options) override {
+        handedOver.push_back(options);
+        WindowManager::configureAutoTiling(options);
+    }
+    void enterFocusMode(const platform::RunningApplication& hidden, const LentoraWindow& window) {
+        focusMode_ = FocusMode{.hiddenApps = {hidden}, .minimized = {}, .window = window};
+    }
+
+    std::vector<AutoTilingOptions> handedOver;
+};
+
+// The whole switch on the simulated desktop: the hot keys and the auto-tiler follow the switch,
+// the trust and the stand-alone application, refresh after refresh as the maintenance tick makes
+// them.
+class IntegrationSwitchScenario : public testing::Test {
+protected:
+    IntegrationSwitchScenario() {
+        desktop.addScreen(Rect(0, 0, 1440, 900));
+        manager.setHotkeys(hotkeys);
+        manager.start();
+    }
+    ~IntegrationSwitchScenario() override { LentoraIntegration::setActive(false); }
+
+    void refresh(bool enabled) {
+        LentoraIntegration::refresh(enabled, tiling, desktop.accessibility(), desktop.workspace(), manager, hotkeys);
+    }
+    bool hotKeysOn() { return hotkeys.isRegistered() && desktop.hotKeys().registered().size() == 18u; }
+
+    Sim desktop;
+    IntegrationWindowManager manager{desktop.services()};
+    Hotkeys hotkeys{desktop.services(), manager};
+    const AutoTilingOptions tiling{.primary = true, .secondary = true};
+};
+
+} // namespace
+
+TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) {
+    const auto off = LentoraIntegration::offOptions();
+    refresh(true);
+    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(hotKeysOn());
+    // Staying on: no second registration, and the options go over on every refresh.
+    refresh(true);
+    EXPECT_EQ(desktop.hotKeys().handlerCount(), 1u);
+    EXPECT_EQ(manager.handedOver, (std::vector<AutoTilingOptions>{tiling, tiling}));
+
+    // Trust withdrawn: off at the next refresh, with the off values; granted again: on.
+    desktop.setTrusted(false);
+    refresh(true);
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(hotKeysOn());
+    EXPECT_TRUE(desktop.hotKeys().registered().empty());
+    EXPECT_EQ(manager.handedOver.back(), off);
+    desktop.setTrusted(true);
+    refresh(true);
+    EXPECT_TRUE(hotKeysOn());
+
+    // The stand-alone application starts while focus mode hides an application: the switch
+    // leaves focus mode as it goes off.
+    auto& notes = desktop.addApplication(Sim::ApplicationSpec("com.apple.Notes", "Notes").isHidden(true));
+    auto& window = desktop.addApplication({"com.apple.Mail", "Mail"}).addWindow(Rect(10, 40, 500, 400));
+    manager.enterFocusMode(notes.info(), LentoraWindow{window.elementHandle()});
+    auto& standalone = desktop.addApplication({LentoraIntegration::bundleIdentifier, "Lentora"});
+    refresh(true);
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(hotKeysOn());
+    EXPECT_FALSE(notes.isHidden());
+    EXPECT_EQ(manager.handedOver.back(), off);
+    // Staying off only hands the off values over again.
+    auto registrations = desktop.hotKeys().registered();
+    refresh(true);
+    EXPECT_EQ(desktop.hotKeys().registered(), registrations);
+    EXPECT_EQ(manager.handedOver.size(), 6u);
+    EXPECT_EQ(manager.handedOver.back(), off);
+
+    standalone.terminate();
+    refresh(true);
+    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(hotKeysOn());
+    EXPECT_EQ(manager.handedOver.back(), tiling);
+    // At termination the shell switches it off.
+    refresh(false);
+    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(hotKeysOn());
+    EXPECT_EQ(manager.handedOver.back(), off);
     EXPECT_EQ(desktop.trustPromptCount(), 0);
 }
 

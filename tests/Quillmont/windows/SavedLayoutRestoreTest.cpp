@@ -65,9 +65,8 @@ TEST_F(SavedLayoutRestoreTest, CaptureWalksTheScreensInOrderEachFrontToBack) {
     EXPECT_NE(manager.capture("Desk")->id, layout->id);
     ASSERT_EQ(layout->slots.size(), 3u);
     // The left half of the built-in screen's area, as fractions of it.
-    EXPECT_EQ(layout->slots[0],
-              layoutSlot("com.apple.Notes", "Groceries", left.number(), 1, Rect(8.0 / 1440, 8.0 / 875, 708.0 / 1440,
-                                                                              859.0 / 875)));
+    EXPECT_EQ(layout->slots[0], layoutSlot("com.apple.Notes", "Groceries", left.number(), 1,
+                                           Rect(8.0 / 1440, 8.0 / 875, 708.0 / 1440, 859.0 / 875)));
     EXPECT_EQ(layout->slots[1].windowID, back.number());
     EXPECT_EQ(layout->slots[1].displayID, 1u);
     // The external screen has no menu bar: its area is its whole frame, (1440, -180, 1920, 1080)
@@ -215,8 +214,8 @@ TEST_F(SavedLayoutRestoreTest, WithoutTrustOrScreensNothingMoves) {
     auto& window = app.addWindow(Rect(100, 100, 400, 300), "Groceries");
     SavedWindowLayout layout{.id = Uuid(),
                              .name = "One",
-                             .slots = {layoutSlot("com.apple.Notes", "Groceries", window.number(), 1,
-                                                  Rect(0, 0, 1, 1))}};
+                             .slots = {
+                                 layoutSlot("com.apple.Notes", "Groceries", window.number(), 1, Rect(0, 0, 1, 1))}};
     desktop.setTrusted(false);
     EXPECT_EQ(manager.restore(layout), 0);
     EXPECT_EQ(desktop.trustPromptCount(), 0);
