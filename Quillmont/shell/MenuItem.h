@@ -60,6 +60,10 @@ struct MenuItem {
     // Whether the item can carry a check mark, and whether it does.
     bool checkable = false;
     bool checked = false;
+    // One of the items the layout panel's picture buttons stand for. A menu that can hold the
+    // panel shows it in place of the first such item of a menu and leaves the others out; one
+    // that cannot (a tray menu handed to the desktop over D-Bus) lists them as they are.
+    bool layoutPanel = false;
     std::vector<MenuItem> submenu;
 
     static MenuItem separatorItem() {

@@ -3,6 +3,8 @@
 #include "Quillmont/actions/Store.h"
 #include "ZadizezIved/Gesture.h"
 
+#include <string_view>
+
 namespace corvane {
 
 namespace {
@@ -34,6 +36,13 @@ MenuItem windowAction(LentoraAction action) {
     // is inactive.
     MenuItem item = command(std::string(action.title()), MenuAction::pickLayout);
     item.representedObject = std::string(action.rawValue());
+    item.layoutPanel = true;
+    return item;
+}
+
+MenuItem panelHeading(std::string_view title) {
+    MenuItem item = heading(std::string(title));
+    item.layoutPanel = true;
     return item;
 }
 
@@ -53,10 +62,10 @@ std::string StatusMenu::infoLine(const Store& store) {
 
 std::vector<MenuItem> StatusMenu::layoutItems(const Store& store, const Context& context) {
     std::vector<MenuItem> items;
-    items.push_back(heading("Arrange windows"));
-    for (auto action : arrangeActions) items.push_back(windowAction(action));
-    items.push_back(heading("Focused window"));
-    for (auto action : focusedWindowActions) items.push_back(windowAction(action));
+    for (const auto& section : LayoutPanelContent::sections()) {
+        items.push_back(panelHeading(section.title));
+        for (auto action : section.actions) items.push_back(windowAction(action));
+    }
 
     MenuItem quitAll = command(std::string(LentoraAction(LentoraAction::quitAll).title()),
                                MenuAction::runLentoraMenuAction);

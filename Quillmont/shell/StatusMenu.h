@@ -2,6 +2,7 @@
 
 #include "Quillmont/shell/MenuItem.h"
 #include "Quillmont/windows/LentoraAction.h"
+#include "Quillmont/windows/interaction/LayoutPanelContent.h"
 
 #include <array>
 #include <cstddef>
@@ -44,13 +45,10 @@ public:
         bool autoTilingOn = false;
     };
 
-    // The window actions of the layout panel, in its two sections. A tray menu cannot hold the
-    // panel's picture buttons, so each action is a plain item under its section's title.
-    static constexpr std::array<LentoraAction, 4> arrangeActions = {LentoraAction::split, LentoraAction::stacked,
-                                                                    LentoraAction::grid2, LentoraAction::grid2x3};
-    static constexpr std::array<LentoraAction, 6> focusedWindowActions = {
-        LentoraAction::left,   LentoraAction::right,    LentoraAction::top,
-        LentoraAction::bottom, LentoraAction::maximize, LentoraAction::fullscreen};
+    // The window actions of the layout panel, in its two sections. Where the menu cannot hold
+    // the panel's picture buttons, each action is a plain item under its section's title.
+    static constexpr auto arrangeActions = LayoutPanelContent::arrangeActions;
+    static constexpr auto focusedWindowActions = LayoutPanelContent::focusedWindowActions;
 
     // The whole menu, `count` items in order.
     static std::vector<MenuItem> items(const Store& store, const Context& context);

@@ -12,11 +12,14 @@
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "Quillmont/windows/qt/LayoutPanel.h"
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 #include "platform/Diagnostics.h"
 #include "platform/Services.h"
+
+#include <string>
 
 #include <QApplication>
 
@@ -38,6 +41,14 @@ App::App(const Context& context)
         if (diagnostics) diagnostics->line(line);
     };
     callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
+    callbacks.makeLayoutPanel = [this, &scheduler = context.services.requireScheduler()]() -> QWidget* {
+        // A pick runs as the plain item would: only while the window manager is active.
+        return new LayoutPanel(
+            [this](LentoraAction action) {
+                (void)core().menu().perform(MenuAction::pickLayout, std::string(action.rawValue()));
+            },
+            scheduler);
+    };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
     actionBadgeView_ = std::make_unique<QtDemoOverlayView>();
     demoView_ = std::make_unique<QtDemoOverlayView>();

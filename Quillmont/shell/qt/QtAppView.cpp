@@ -39,6 +39,7 @@ void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessi
         }
     });
     if (statusMenu_) statusItem_->setContextMenu(statusMenu_.get());
+    refreshLayoutPanel();
     statusItem_->show();
 }
 
@@ -50,9 +51,20 @@ void QtAppView::showStatusMenu(const std::vector<MenuItem>& items) {
             if (callbacks_.statusMenuWillOpen) callbacks_.statusMenuWillOpen();
         });
         if (statusItem_) statusItem_->setContextMenu(statusMenu_.get());
+        refreshLayoutPanel();
     }
     statusMenuRenderer_->apply(items);
 }
+
+void QtAppView::refreshLayoutPanel() {
+    // Known only once the tray has taken the menu.
+    if (!statusItem_ || !statusMenu_ || !statusMenuRenderer_) return;
+    bool holds = callbacks_.makeLayoutPanel && statusMenu_->platformMenu() == nullptr;
+    if (holds == statusMenuRenderer_->showsLayoutPanel()) return;
+    statusMenuRenderer_->setLayoutPanel(holds ? callbacks_.makeLayoutPanel : QtMenu::MakePanel());
+}
+
+bool QtAppView::showsLayoutPanel() const { return statusMenuRenderer_ && statusMenuRenderer_->showsLayoutPanel(); }
 
 void QtAppView::installMainMenu(const std::vector<MenuItem>& items) {
     ownedMainMenu_ = std::make_unique<QMenuBar>();

@@ -36,6 +36,9 @@ public:
         // Makes the settings window's content when the window is first shown; an empty root
         // without it.
         std::function<QWidget*()> makeSettingsRoot;
+        // Makes the layout panel, shown in the status menu where the tray can hold it; without
+        // it the menu lists the panel's window actions as plain items.
+        std::function<QWidget*()> makeLayoutPanel;
     };
 
     static constexpr int settingsWidth = 860;
@@ -60,8 +63,14 @@ public:
     QMenu* statusMenu() const { return statusMenu_.get(); }
     QMenuBar* mainMenu() const { return mainMenu_; }
     QMainWindow* settingsWindow() const { return settingsWindow_.get(); }
+    // Whether the status menu shows the layout panel.
+    bool showsLayoutPanel() const;
 
 private:
+    // A tray menu that the desktop draws itself (handed over D-Bus, or the platform's native
+    // menu) drops widgets: only a menu Qt draws can hold the panel.
+    void refreshLayoutPanel();
+
     Callbacks callbacks_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidgetAction>
+
+#include <utility>
 
 namespace corvane {
 
@@ -24,7 +27,8 @@ QKeySequence QtMenu::shortcut(const std::string& keyEquivalent) {
 bool QtMenu::sameStructure(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].checkable != b[i].checkable || !sameStructure(a[i].submenu, b[i].submenu)) {
+        if (a[i].kind != b[i].kind || a[i].checkable != b[i].checkable || a[i].layoutPanel != b[i].layoutPanel ||
+            !sameStructure(a[i].submenu, b[i].submenu)) {
             return false;
         }
     }
@@ -43,14 +47,34 @@ void QtMenu::apply(const std::vector<MenuItem>& items) {
     update(nodes_, items_);
 }
 
+void QtMenu::setLayoutPanel(MakePanel makePanel) {
+    makeLayoutPanel_ = std::move(makePanel);
+    if (nodes_.empty()) return;
+    menu_->clear();
+    nodes_ = build(menu_, items_, {});
+    update(nodes_, items_);
+}
+
 std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>& items,
                                         std::vector<std::size_t> path) {
     std::vector<Node> nodes;
+    bool panelShown = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         Node node;
         auto here = path;
         here.push_back(i);
+        if (item.layoutPanel && makeLayoutPanel_) {
+            // The panel stands for all of them; the others get no action of their own.
+            if (!panelShown) {
+                auto* panel = new QWidgetAction(menu);
+                panel->setDefaultWidget(makeLayoutPanel_());
+                menu->addAction(panel);
+                panelShown = true;
+            }
+            nodes.push_back(std::move(node));
+            continue;
+        }
         switch (item.kind) {
         case MenuItem::Kind::separator:
             node.action = menu->addSeparator();
@@ -81,6 +105,7 @@ std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>
 
 void QtMenu::update(const std::vector<Node>& nodes, const std::vector<MenuItem>& items) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].action) continue;
         updateAction(nodes[i].action, items[i]);
         if (nodes[i].submenu) update(nodes[i].children, items[i].submenu);
     }

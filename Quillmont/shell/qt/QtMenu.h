@@ -11,6 +11,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace corvane {
 
@@ -18,7 +19,8 @@ namespace corvane {
 // later ones with the same structure only update titles, visibility, enabling and check marks
 // (so an open menu keeps its actions), and a changed structure is built anew. Choosing an
 // action hands its item, as last applied, to `onChosen`. Titles are shown as plain text: an
-// "&" stays an ampersand. Main thread.
+// "&" stays an ampersand. Given a layout panel, it shows the panel in place of the items marked
+// `layoutPanel`. Main thread.
 class QtMenu : public QObject {
 public:
     using Chosen = std::function<void(const MenuItem&)>;
@@ -26,6 +28,12 @@ public:
     QtMenu(QMenu* menu, Chosen onChosen, QObject* parent = nullptr);
 
     void apply(const std::vector<MenuItem>& items);
+
+    // Makes the layout panel for a menu that shows it; empty lists the panel's items instead.
+    // The menu is built anew.
+    using MakePanel = std::function<QWidget*()>;
+    void setLayoutPanel(MakePanel makePanel);
+    bool showsLayoutPanel() const { return static_cast<bool>(makeLayoutPanel_); }
 
     QMenu* menu() const { return menu_; }
 
@@ -53,6 +61,7 @@ private:
     Chosen onChosen_;
     std::vector<MenuItem> items_;
     std::vector<Node> nodes_;
+    MakePanel makeLayoutPanel_;
 };
 
 } // namespace corvane

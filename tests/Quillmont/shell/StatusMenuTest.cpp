@@ -111,6 +111,9 @@ TEST_F(StatusMenuTest, LayoutItemsNeedTheIntegrationAndAutoTiling) {
               (std::vector<std::string>{"Arrange windows", "Split", "Stacked", "2 \u00d7 2", "2 \u00d7 3",
                                         "Focused window", "Left", "Right", "Top", "Bottom", "Maximize", "Full Screen",
                                         "Quit All Apps"}));
+    // The layout panel stands for those twelve, where the menu can hold it.
+    const auto& submenu = inactive[StatusMenu::layouts].submenu;
+    for (std::size_t i = 0; i < submenu.size(); ++i) EXPECT_EQ(submenu[i].layoutPanel, i < 12) << submenu[i].title;
     EXPECT_EQ(layoutItem(inactive, "2 \u00d7 3").representedObject, "grid2x3");
     EXPECT_EQ(layoutItem(inactive, "2 \u00d7 3").action, MenuAction::pickLayout);
 }

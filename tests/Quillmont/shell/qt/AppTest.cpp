@@ -18,6 +18,7 @@
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "Quillmont/windows/qt/LayoutPanel.h"
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -34,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,26 @@ TEST_F(AppTest, TheWindowManagersWindowsShowOnQtWhileTheAppLives) {
     app.reset();
     EXPECT_EQ(quitAllWindows(), 0);
     EXPECT_EQ(dynamic_cast<QtPinButtonPanel*>(&pinOnTop.pinButton().view()), nullptr);
+}
+
+TEST_F(AppTest, TheStatusMenuHoldsTheLayoutPanelWhereTheTrayDrawsAQtMenu) {
+    auto app = makeApp({"corvane"});
+    app->launch();
+    QMenu* status = app->view().statusMenu();
+    ASSERT_NE(status, nullptr);
+    // A tray that hands its menu to the desktop over D-Bus gets the plain items instead.
+    const bool holds = status->platformMenu() == nullptr;
+    EXPECT_EQ(app->view().showsLayoutPanel(), holds);
+    QMenu* layouts = status->actions()[StatusMenu::layouts]->menu();
+    ASSERT_NE(layouts, nullptr);
+    auto* first = qobject_cast<QWidgetAction*>(layouts->actions()[0]);
+    if (holds) {
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(dynamic_cast<LayoutPanel*>(first->defaultWidget()), nullptr);
+    } else {
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(layouts->actions()[0]->text(), QStringLiteral("Arrange windows"));
+    }
 }
 
 TEST_F(AppTest, ARecordedCommandWOrQInTheSettingsWindowNeitherClosesItNorQuits) {

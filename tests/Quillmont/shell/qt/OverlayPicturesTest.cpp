@@ -6,16 +6,14 @@
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/TouchTrackerPanel.h"
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
+#include "support/PictureFiles.h"
 #include "support/QtApplication.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace corvane {
 
@@ -29,15 +27,6 @@ QImage backdrop(QSize size) {
     gradient.setColorAt(1, QColor(120, 78, 140));
     painter.fillRect(image.rect(), gradient);
     return image;
-}
-
-// Keeps the picture when pictures are asked for; checks that something was drawn either way.
-void keep(const QImage& picture, const char* name) {
-    ASSERT_FALSE(picture.isNull());
-    if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
-        QDir().mkpath(QString::fromUtf8(folder));
-        ASSERT_TRUE(picture.save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name) + ".png")));
-    }
 }
 
 // A window's picture: a light body under a coloured title bar with a few lines of "text".
@@ -66,7 +55,7 @@ TEST_F(OverlayPicturesTest, Badges) {
     painter.translate(40, 260 - 54 - 44);
     BadgePanel::paint(painter, QSizeF(380, 44), ActionBadge{"Mission Control"}, QPalette());
     painter.end();
-    keep(picture, "badges");
+    keepPicture(picture, "badges");
 }
 
 TEST_F(OverlayPicturesTest, TouchTracker) {
@@ -77,7 +66,7 @@ TEST_F(OverlayPicturesTest, TouchTracker) {
                               {Touch{0.5f, 0.62f, 1}, true},
                               {Touch{0.65f, 0.52f, 1}, true}});
     painter.end();
-    keep(picture, "touch-tracker");
+    keepPicture(picture, "touch-tracker");
 }
 
 TEST_F(OverlayPicturesTest, TrackpadOverlay) {
@@ -94,7 +83,7 @@ TEST_F(OverlayPicturesTest, TrackpadOverlay) {
     painter.translate(20, 20);
     TrackpadOverlayPanel::paint(painter, QSizeF(270, 214), card);
     painter.end();
-    keep(picture, "trackpad-overlay");
+    keepPicture(picture, "trackpad-overlay");
 }
 
 TEST_F(OverlayPicturesTest, DockPreview) {
@@ -128,7 +117,7 @@ TEST_F(OverlayPicturesTest, DockPreview) {
     painter.drawImage(QPointF(30, picture.height() - 62 - 12 - height), panel);
     painter.end();
     view.hide();
-    keep(picture, "dock-preview");
+    keepPicture(picture, "dock-preview");
 }
 
 } // namespace corvane

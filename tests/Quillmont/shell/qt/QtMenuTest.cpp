@@ -5,8 +5,10 @@
 #include "support/StoreFixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,49 @@ TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
     EXPECT_EQ(chosen[0].title, "Resume Gestures");
     EXPECT_EQ(chosen[1].action, MenuAction::pickLayout);
     EXPECT_EQ(chosen[1].representedObject, "split");
+}
+
+TEST_F(QtMenuTest, ALayoutPanelStandsInPlaceOfItsItems) {
+    QMenu menu;
+    std::vector<MenuItem> chosen;
+    QtMenu renderer(&menu, [&](const MenuItem& item) { chosen.push_back(item); });
+    renderer.apply(StatusMenu::items(store, {}));
+    QMenu* layouts = menu.actions()[StatusMenu::layouts]->menu();
+    ASSERT_NE(layouts, nullptr);
+    const qsizetype plainCount = layouts->actions().size();
+
+    int panelsMade = 0;
+    renderer.setLayoutPanel([&]() -> QWidget* {
+        ++panelsMade;
+        return new QLabel(QStringLiteral("panel"));
+    });
+    EXPECT_TRUE(renderer.showsLayoutPanel());
+    layouts = menu.actions()[StatusMenu::layouts]->menu();
+    ASSERT_NE(layouts, nullptr);
+    auto actions = layouts->actions();
+    // Twelve items (two titles, ten window actions) become one panel.
+    ASSERT_EQ(actions.size(), plainCount - 11);
+    auto* panel = qobject_cast<QWidgetAction*>(actions[0]);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panelsMade, 1);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Quit All Apps"));
+
+    // Updates keep the panel and still reach the items after it.
+    store.setLentoraAutoTile(true);
+    renderer.apply(StatusMenu::items(store, {.lentoraActive = true}));
+    EXPECT_EQ(layouts->actions()[0], panel);
+    EXPECT_EQ(panelsMade, 1);
+    EXPECT_TRUE(layouts->actions()[1]->isEnabled());
+    layouts->actions()[1]->trigger();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].representedObject, "quitAll");
+
+    // Without it the plain items come back.
+    renderer.setLayoutPanel({});
+    layouts = menu.actions()[StatusMenu::layouts]->menu();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->actions().size(), plainCount);
+    EXPECT_EQ(layouts->actions()[1]->text(), QStringLiteral("Split"));
 }
 
 TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {

@@ -7,30 +7,19 @@
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/PictureFiles.h"
 #include "support/QtApplication.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace corvane {
 
 namespace {
-
-// Keeps the picture when pictures are asked for; checks that something was drawn either way.
-void keep(const QImage& picture, const char* name) {
-    ASSERT_FALSE(picture.isNull());
-    if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
-        QDir().mkpath(QString::fromUtf8(folder));
-        ASSERT_TRUE(picture.save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name) + ".png")));
-    }
-}
 
 // A window's title bar, pale grey, with its title centred.
 void titleBar(QPainter& painter, const QRectF& bar, const QString& title) {
@@ -88,7 +77,7 @@ TEST_F(FrozenWindowPicturesTest, QuitAllChecklist) {
     QCoreApplication::processEvents();
     QImage picture = view.checklist()->grab().toImage();
     EXPECT_GE(picture.width(), QtQuitAllView::windowWidth);
-    keep(picture, "quit-all");
+    keepPicture(picture, "quit-all");
 }
 
 TEST_F(FrozenWindowPicturesTest, PinDotLooks) {
@@ -116,7 +105,7 @@ TEST_F(FrozenWindowPicturesTest, PinDotLooks) {
         painter.restore();
     }
     painter.end();
-    keep(picture, "pin-dot");
+    keepPicture(picture, "pin-dot");
 }
 
 TEST_F(FrozenWindowPicturesTest, MirrorPanel) {
@@ -137,7 +126,7 @@ TEST_F(FrozenWindowPicturesTest, MirrorPanel) {
     panel.render(&picture);
     // The copy fills the panel: its title bar at the top.
     EXPECT_EQ(picture.pixelColor(80, 20), QColor(236, 236, 238));
-    keep(picture, "mirror-panel");
+    keepPicture(picture, "mirror-panel");
 }
 
 } // namespace corvane

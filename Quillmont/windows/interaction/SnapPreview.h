@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/windows/interaction/PanelAnimation.h"
+#include "Quillmont/windows/interaction/SnapPanels.h"
+#include "ZadizezIved/Geometry.h"
+#include "platform/Scheduler.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace corvane {
+
+// Where a dragged window will land: a translucent rounded rectangle that slides and fades to a
+// snap cell, a tile to swap with or an insert cell. A fresh preview grows from slightly inside
+// its target while fading in; a shown one glides from its cell to the next; hiding fades it out
+// and orders it out at the end, unless a later call came in the meantime (its generation
+// counter). Until given a view of its own it shows on a headless one. Main thread.
+class SnapPreview {
+public:
+    static constexpr double showDuration = 0.16;
+    static constexpr double hideDuration = 0.12;
+    // A fresh preview starts this far inside its target on every side.
+    static constexpr double growInset = 12;
+    // Below this alpha a preview counts as hidden and starts afresh.
+    static constexpr double visibleAlpha = 0.05;
+
+    explicit SnapPreview(platform::Scheduler& scheduler,
+                         std::unique_ptr<SnapPreviewView> view = std::make_unique<HeadlessSnapPreview>());
+    SnapPreview(const SnapPreview&) = delete;
+    SnapPreview& operator=(const SnapPreview&) = delete;
+
+    // Moves the preview to a frame (screen coordinates), fading in when hidden.
+    void show(const Rect& frame);
+    // Fades the preview out; nothing while it is not on the screen.
+    void hide();
+
+    // Raised by every show and by every hide that starts a fade.
+    std::uint64_t generation() const { return generation_; }
+    // The frame and alpha last given to the view.
+    const Rect& frame() const { return frame_; }
+    double alpha() const { return alpha_; }
+    bool isVisible() const { return view_->isVisible(); }
+    SnapPreviewView& view() { return *view_; }
+    // Shows the preview on another view from now on; the old one is ordered out.
+    void setView(std::unique_ptr<SnapPreviewView> view);
+
+    // The frame a fresh preview starts at: the target inset by `growInset`, or by less for a
+    // target too small for that, so it never turns inside out.
+    static Rect startFrame(const Rect& target);
+
+private:
+    void apply(const Rect& frame, double alpha);
+
+    platform::Scheduler& scheduler_;
+    std::unique_ptr<SnapPreviewView> view_;
+    std::uint64_t generation_ = 0;
+    Rect frame_;
+    double alpha_ = 0;
+    PanelAnimation animation_;
+    Lifetime<SnapPreview> lifetime_{*this};
+};
+
+} // namespace corvane
