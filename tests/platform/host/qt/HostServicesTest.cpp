@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 #include "platform/Files.h"
+#include "platform/LoginItem.h"
 #include "platform/Preferences.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -115,6 +116,14 @@ TEST_F(HostServicesTest, TheProgramsFilesFollowTheXdgBaseDirectories) {
     EXPECT_NE(&services.requireMultitouch(), &host.desktop().multitouch());
     EXPECT_NE(&services.requireRegistry(), &host.desktop().registry());
     EXPECT_NE(&services.requireEvents(), &host.desktop().events());
+    // The login item is an autostart entry that starts the running program.
+    auto& loginItem = services.requireLoginItem();
+    EXPECT_NE(&loginItem, &host.desktop().loginItem());
+    ASSERT_TRUE(loginItem.registerItem());
+    EXPECT_EQ(loginItem.status(), platform::LoginItemStatus::enabled);
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "settings" / "autostart" / "corvane.desktop"));
+    ASSERT_TRUE(loginItem.unregisterItem());
+    EXPECT_EQ(loginItem.status(), platform::LoginItemStatus::notRegistered);
 }
 
 } // namespace corvane
