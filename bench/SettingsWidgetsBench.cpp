@@ -1,14 +1,17 @@
 // The settings window with a large configuration: 10,000 assignments over 200 application
 // profiles. Reported: the time to open the window on the 3 Fingers page (making its root, the
 // sidebar with its badges, the banner and the page with its rows, laid out and painted once),
-// and the time to bring the open page up to date after one store change. Neither may be felt:
-// aim under 100 ms and under 16 ms. Runs offscreen.
+// the time to bring the open page up to date after one store change, and the time from a
+// keystroke in the search field to the updated result list over the whole catalog, laid out and
+// painted (and, apart, the matching alone). None may be felt: aim under 100 ms, under 16 ms and
+// under 16 ms. Runs offscreen.
 #include <benchmark/benchmark.h>
 
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/settings/ApplicationChooser.h"
 #include "Quillmont/settings/GestureCatalog.h"
+#include "Quillmont/settings/SearchResults.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <cstdio>
@@ -116,6 +120,36 @@ void BM_PageAfterOneStoreChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageAfterOneStoreChange)->Unit(benchmark::kMillisecond);
+
+// Two texts a keystroke goes between: one letter that nearly every gesture holds ("No Action",
+// "Keyboard Shortcut"), or a word that finds the swipes.
+const char* const searchKeystrokes[][2] = {{"a", "ac"}, {"swip", "swipe"}};
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    Program program;
+    corvane::SettingsRootWidget root(program.services());
+    root.resize(860, 600);
+    root.show();
+    const auto& texts = searchKeystrokes[state.range(0)];
+    root.searchField()->setText(QString::fromUtf8(texts[0]));
+    settleAndPaint(root);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        root.searchField()->setText(QString::fromUtf8(texts[flip ? 1 : 0]));
+        settleAndPaint(root);
+    }
+    state.SetLabel(texts[1]);
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SearchMatching(benchmark::State& state) {
+    Program program;
+    const auto& texts = searchKeystrokes[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(corvane::SearchResults::of(program.store, texts[1]));
+    state.SetLabel(texts[1]);
+}
+BENCHMARK(BM_SearchMatching)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

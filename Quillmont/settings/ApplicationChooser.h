@@ -16,10 +16,12 @@ public:
         std::string prompt;  // the confirming button, "Choose"
         std::string message; // "Choose the app to open"
     };
-    // The chosen application: where it is, and its identifier when the chooser knows it.
+    // The chosen application: where it is, and its identifier and name when the chooser knows
+    // them.
     struct Choice {
-        std::filesystem::path path;
-        std::optional<std::string> bundleIdentifier;
+        std::filesystem::path path{};
+        std::optional<std::string> bundleIdentifier{};
+        std::optional<std::string> name{};
     };
     using Completion = std::function<void(std::optional<Choice> application)>;
 

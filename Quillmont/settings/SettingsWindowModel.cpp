@@ -41,6 +41,14 @@ std::string_view trimmedBlanks(std::string_view text) {
     return text;
 }
 
+bool containsWhiteSpace(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f' || leadingBlank(text.substr(i)) > 0) return true;
+    }
+    return false;
+}
+
 SettingsWindowModel::SettingsWindowModel(Store& store) : store_(store) {}
 
 void SettingsWindowModel::setPage(std::optional<Page> page) {
@@ -61,9 +69,10 @@ bool SettingsWindowModel::searching() const { return !trimmedBlanks(query_).empt
 
 void SettingsWindowModel::open(Page page, std::optional<std::string> gesture) {
     focus_ = std::move(gesture);
-    changed_.emit(Change::focus);
     setPage(page);
     setQuery("");
+    // Announced last, so the view already shows the page that is to reveal it.
+    changed_.emit(Change::focus);
 }
 
 std::optional<std::string> SettingsWindowModel::takeFocus() { return std::exchange(focus_, std::nullopt); }

@@ -95,5 +95,7 @@ private:
 
 // The text with leading and trailing white space removed, newlines excepted.
 std::string_view trimmedBlanks(std::string_view text);
+// Whether the text holds white space anywhere, newlines included.
+bool containsWhiteSpace(std::string_view text);
 
 } // namespace corvane

@@ -13,12 +13,14 @@
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 #include "platform/Accessibility.h"
+#include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -177,6 +179,42 @@ void GesturesPageWidget::storeChanged() {
     configError_->setVisible(error.has_value());
     if (error) configError_->setText(QStringLiteral("\u26A0 ") + text(*error));
     for (auto& [name, widget] : rows_) widget->row().storeChanged();
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+void GesturesPageWidget::reveal(const std::string& gesture) {
+    services_.scheduler.post(lifetime_.guard([gesture](GesturesPageWidget& page) {
+        if (ActionRowWidget* target = page.row(gesture)) {
+            // A page made a moment ago may not be laid out yet.
+            page.widget()->layout()->activate();
+            QPoint top = target->mapTo(page.widget(), QPoint(0, 0));
+            page.verticalScrollBar()->setValue(top.y() + target->height() / 2 - page.viewport()->height() / 2);
+        }
+        page.setHighlighted(gesture);
+        // Each reveal clears the highlight 1.5 s after it, whatever is highlighted by then.
+        page.services_.scheduler.after(1.5, page.lifetime_.guard(
+                                                [](GesturesPageWidget& self) { self.setHighlighted(std::nullopt); }));
+    }));
+}
+
+void GesturesPageWidget::setHighlighted(std::optional<std::string> gesture) {
+    if (gesture == highlighted_) return;
+    for (const auto* name : {&highlighted_, &gesture}) {
+        if (!*name) continue;
+        ActionRowWidget* target = row(**name);
+        if (!target) continue;
+        const bool on = name == &gesture;
+        QColor tint = accent(*this);
+        tint.setAlphaF(0.2f);
+        QPalette palette = target->palette();
+        palette.setColor(QPalette::Window, on ? tint : QColor(Qt::transparent));
+        target->setPalette(palette);
+        target->setAutoFillBackground(on);
+    }
+    highlighted_ = std::move(gesture);
 }
 
 } // namespace corvane

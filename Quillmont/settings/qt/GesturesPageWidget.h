@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "ZadizezIved/Signal.h"
 
@@ -42,9 +43,16 @@ public:
     // After each burst of store changes.
     void storeChanged();
 
+    // Scrolls the gesture's row to the middle of the page and highlights it for 1.5 s, both on
+    // the main queue. A gesture without a row scrolls nothing.
+    void reveal(const std::string& gesture);
+    // The gesture whose row is highlighted.
+    const std::optional<std::string>& highlighted() const { return highlighted_; }
+
 private:
     ActionRowWidget* makeRow(const std::string& gesture);
     void syncEdgeRows();
+    void setHighlighted(std::optional<std::string> gesture);
 
     SettingsServices services_;
     std::int64_t fingers_;
@@ -56,7 +64,9 @@ private:
     QCheckBox* edgeToggle_ = nullptr;
     QLabel* configError_ = nullptr;
     bool edgeRowsShown_ = false;
+    std::optional<std::string> highlighted_;
     Connection connection_;
+    Lifetime<GesturesPageWidget> lifetime_{*this};
 };
 
 } // namespace corvane

@@ -59,7 +59,7 @@ void QtApplicationChooser::chooseApplication(const Request& request, Completion 
         int row = list->currentRow();
         if (result == QDialog::Accepted && row >= 0 && row < static_cast<int>(entries->size())) {
             const auto& entry = (*entries)[static_cast<std::size_t>(row)];
-            done(Choice{entry.path, entry.bundleIdentifier});
+            done(Choice{entry.path, entry.bundleIdentifier, entry.name});
         } else {
             done(std::nullopt);
         }

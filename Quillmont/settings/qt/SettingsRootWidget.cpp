@@ -7,6 +7,8 @@
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
 #include "Quillmont/settings/qt/GesturesPageWidget.h"
+#include "Quillmont/settings/qt/ProfileBarWidget.h"
+#include "Quillmont/settings/qt/SearchResultsWidget.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 
@@ -180,13 +182,7 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     sidebarLayout->addWidget(sidebar_, 1);
     split->addWidget(sidebarColumn);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::WindowText, palette().color(QPalette::Midlight));
-    divider->setPalette(dividerPalette);
-    split->addWidget(divider);
+    split->addWidget(divider(QFrame::VLine, this));
 
     // The detail column: the banner above the page.
     auto* detailColumn = new QWidget(this);
@@ -199,6 +195,8 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
         bannerWidget_ = new MacGestureBannerWidget(*banner_, detailColumn);
         detailLayout_->addWidget(bannerWidget_);
     }
+    profileBar_ = new ProfileBarWidget(model_, services_, detailColumn);
+    detailLayout_->addWidget(profileBar_);
     split->addWidget(detailColumn, 1);
 
     modelConnection_ = model_.observe([this](SettingsWindowModel::Change change) { modelChanged(change); });
@@ -237,6 +235,9 @@ void SettingsRootWidget::modelChanged(SettingsWindowModel::Change change) {
     case Change::profile:
         refreshBadges();
         showDetail();
+        break;
+    case Change::focus:
+        revealFocus();
         break;
     default:
         break;
@@ -280,6 +281,8 @@ void SettingsRootWidget::showDetail(bool force) {
     } else {
         identity = "page " + std::to_string(static_cast<int>(detail.page.kind));
     }
+    profileBar_->setVisible(detail.kind == SettingsWindowModel::Detail::Kind::page &&
+                            detail.page.kind == Page::Kind::fingers);
     if (!force && identity == detailIdentity_) return;
     detailIdentity_ = identity;
     QWidget* next = makeDetail();
@@ -290,15 +293,23 @@ void SettingsRootWidget::showDetail(bool force) {
     }
     detail_ = next;
     detailLayout_->addWidget(detail_, 1);
+    revealFocus();
+}
+
+void SettingsRootWidget::revealFocus() {
+    // The focus waits for the page it names: opening a result sets it before the page changes.
+    auto* page = dynamic_cast<GesturesPageWidget*>(detail_);
+    if (!page || !model_.focus() ||
+        model_.detail() !=
+            SettingsWindowModel::Detail{SettingsWindowModel::Detail::Kind::page, Page::fingerCount(page->fingers())})
+        return;
+    if (auto gesture = model_.takeFocus()) page->reveal(*gesture);
 }
 
 QWidget* SettingsRootWidget::makeDetail() {
     auto detail = model_.detail();
-    if (detail.kind == SettingsWindowModel::Detail::Kind::searchResults) {
-        QWidget* results = titledPage("Search");
-        results->setObjectName(QStringLiteral("SearchResults"));
-        return results;
-    }
+    if (detail.kind == SettingsWindowModel::Detail::Kind::searchResults)
+        return new SearchResultsWidget(model_, services_);
     if (detail.page.kind == Page::Kind::fingers) {
         return new GesturesPageWidget(services_, detail.page.fingers, model_.profile());
     }

@@ -17,6 +17,7 @@ namespace corvane {
 
 class MacGestureBanner;
 class MacGestureBannerWidget;
+class ProfileBarWidget;
 
 // The settings window's content (object name "CorvaneSettingsRoot"): the sidebar with the
 // search field, the pages and their badges, and the detail column with the macOS-gesture banner
@@ -37,6 +38,8 @@ public:
     // The page or results the detail column shows now.
     QWidget* detailPage() const { return detail_; }
     MacGestureBannerWidget* banner() const { return bannerWidget_; }
+    // The profile bar, shown above the finger-count pages.
+    ProfileBarWidget* profileBar() const { return profileBar_; }
     // The badge text of a sidebar entry, empty for none.
     QString badge(const Page& page) const;
 
@@ -48,6 +51,8 @@ private:
     // Replaces the detail when what it should show differs from what it shows.
     void showDetail(bool force = false);
     QWidget* makeDetail();
+    // Hands the gesture a search result opened to the gesture page that shows it.
+    void revealFocus();
 
     SettingsServices services_;
     SettingsWindowModel model_;
@@ -55,6 +60,7 @@ private:
     QLineEdit* search_;
     QListWidget* sidebar_;
     MacGestureBannerWidget* bannerWidget_ = nullptr;
+    ProfileBarWidget* profileBar_;
     QVBoxLayout* detailLayout_;
     QWidget* detail_ = nullptr;
     std::string detailIdentity_;

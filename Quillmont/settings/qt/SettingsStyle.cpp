@@ -66,6 +66,16 @@ void makeSecondary(QLabel& label) {
     label.setPalette(palette);
 }
 
+QFrame* divider(QFrame::Shape shape, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Midlight));
+    line->setPalette(palette);
+    return line;
+}
+
 void formFooter(QLabel& label) {
     label.setTextFormat(Qt::PlainText);
     label.setFont(font(TextStyle::caption, label.font()));

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFrame>
 #include <QString>
 
 #include <string_view>
@@ -34,6 +35,8 @@ QString text(std::string_view utf8);
 QLabel* plainLabel(std::string_view utf8, TextStyle style = TextStyle::body, QWidget* parent = nullptr);
 // Styles a label as secondary text.
 void makeSecondary(QLabel& label);
+// A thin plain line between two parts of the window, vertical (QFrame::VLine) or horizontal.
+QFrame* divider(QFrame::Shape shape, QWidget* parent);
 // The footer style of every page's help and footer texts: caption font, secondary colour, as
 // wide as the container, leading-aligned, 10 points in from both sides.
 void formFooter(QLabel& label);

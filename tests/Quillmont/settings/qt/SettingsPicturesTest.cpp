@@ -1,3 +1,4 @@
+#include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "SettingsWidgetFixture.h"
 
@@ -5,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -67,10 +69,24 @@ TEST_F(SettingsPicturesTest, TheThreeFingerPage) {
 }
 
 TEST_F(SettingsPicturesTest, AnApplicationProfile) {
+    desktop.installApplication("/Applications/Safari.app", "com.apple.Safari");
+    store->set(Action{.keys = "cmd+t"}, "app-gesture:com.google.Chrome:3-tap");
     showRoot();
     root->model().setProfile("com.apple.Safari");
+    root->profileBar()->copyButton()->click();
     QImage image = picture("settings-3-fingers-profile.png");
     EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    // The profile bar and its message drew below the banner.
+    EXPECT_GT(colours(image, QRect(220, 80, 620, 60)), 10);
+}
+
+TEST_F(SettingsPicturesTest, SearchResults) {
+    store->set(Action{.preset = ActionKind::closeWindow}, "2-swipe-down");
+    store->set(Action{.preset = ActionKind::pinOnTop}, "4-tap");
+    showRoot();
+    QTest::keyClicks(root->searchField(), QStringLiteral("window"));
+    QImage image = picture("settings-search.png");
+    EXPECT_GT(colours(image, QRect(220, 100, 620, 300)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheGeneralPage) {

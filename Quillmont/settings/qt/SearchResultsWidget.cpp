@@ -1,0 +1,152 @@
+#include "Quillmont/settings/qt/SearchResultsWidget.h"
+
+#include "Quillmont/settings/SettingsWindowModel.h"
+#include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/FormSection.h"
+#include "Quillmont/settings/qt/SettingsStyle.h"
+#include "Quillmont/shell/qt/GestureGlyphDrawing.h"
+#include "Quillmont/shell/qt/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+using namespace settings_style;
+
+ResultRowButton::ResultRowButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize ResultRowButton::sizeHint() const { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
+
+QSize ResultRowButton::minimumSizeHint() const {
+    return layout() ? layout()->minimumSize() : QAbstractButton::minimumSizeHint();
+}
+
+void ResultRowButton::paintEvent(QPaintEvent*) {
+    if (!underMouse() && !isDown()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = palette().color(QPalette::WindowText);
+    tint.setAlphaF(isDown() ? 0.12f : 0.06f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+namespace {
+
+// A label inside a row button lets the clicks through to the button, and keeps the text colour
+// of a label rather than the button's.
+template <typename Widget>
+Widget* passive(Widget* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setForegroundRole(QPalette::WindowText);
+    return widget;
+}
+
+QLabel* sectionHeader(std::string_view title, QWidget* parent) {
+    auto* label = plainLabel(title, TextStyle::headline, parent);
+    label->setContentsMargins(10, 0, 10, 0);
+    return label;
+}
+
+} // namespace
+
+SearchResultsWidget::SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* parent)
+    : QScrollArea(parent), model_(model), services_(services), column_(nullptr) {
+    setObjectName(QStringLiteral("SearchResults"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    modelConnection_ = model_.observe([this](SettingsWindowModel::Change change) {
+        if (change == SettingsWindowModel::Change::query && model_.searching()) refresh();
+    });
+    storeConnection_ = services_.storeWatch.observe([this] { refresh(); });
+    refresh();
+}
+
+SearchResultsWidget::~SearchResultsWidget() {
+    modelConnection_.disconnect();
+    storeConnection_.disconnect();
+}
+
+void SearchResultsWidget::refresh() {
+    results_ = SearchResults::of(services_.store, model_.query());
+    settingsButtons_.clear();
+    gestureButtons_.clear();
+    settingsSection_ = nullptr;
+
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(20, 16, 20, 20);
+    column_->setSpacing(6);
+
+    if (!results_.settings.empty()) {
+        column_->addWidget(sectionHeader(SearchResults::settingsHeader, content));
+        settingsSection_ = new FormSection({}, content);
+        for (const auto& entry : results_.settings) {
+            auto* button = new QPushButton(SymbolIcons::tinted(entry.symbol, accent(*this)), text(entry.title));
+            button->setFlat(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
+            QPalette linkPalette = button->palette();
+            linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
+            button->setPalette(linkPalette);
+            const Page page = entry.page;
+            connect(button, &QPushButton::clicked, this, [this, page] { model_.open(page, std::nullopt); });
+            settingsSection_->addRow(button);
+            settingsButtons_.push_back(button);
+        }
+        column_->addWidget(settingsSection_);
+        column_->addSpacing(14);
+    }
+
+    gesturesHeader_ = sectionHeader(results_.gesturesHeader, content);
+    gesturesHeader_->setObjectName(QStringLiteral("GesturesHeader"));
+    column_->addWidget(gesturesHeader_);
+    gesturesSection_ = new FormSection({}, content);
+    for (const auto& match : results_.gestures) gesturesSection_->addRow(gestureRow(match, gesturesSection_));
+    // An empty card would draw an empty frame.
+    gesturesSection_->card()->setVisible(!results_.gestures.empty());
+    gesturesSection_->setFooter(SearchResults::footer);
+    column_->addWidget(gesturesSection_);
+    column_->addStretch(1);
+    setWidget(content);
+}
+
+QWidget* SearchResultsWidget::gestureRow(const GestureSearchMatch& match, QWidget* parent) {
+    auto* button = new ResultRowButton(parent);
+    button->setToolTip(text(SearchResults::openHelp(match.fingers)));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(4, 4, 8, 4);
+    row->setSpacing(12);
+    auto* glyph = passive(new GestureGlyphWidget(GestureGlyph{match.gesture, false}, 1.0, button));
+    glyph->setFixedSize(glyph->sizeHint());
+    row->addWidget(glyph);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(passive(plainLabel(match.gesture.title(), TextStyle::headline, button)));
+    auto* kind = passive(plainLabel(match.actionLabel, TextStyle::subheadline, button));
+    makeSecondary(*kind);
+    lines->addWidget(kind);
+    row->addLayout(lines);
+    row->addStretch(1);
+    auto* fingers = passive(plainLabel(SearchResults::fingersCaption(match.fingers), TextStyle::caption, button));
+    makeSecondary(*fingers);
+    row->addWidget(fingers);
+    auto* chevron = passive(new QLabel(button));
+    chevron->setPixmap(SymbolIcons::tinted("chevron.right", tertiary(*this)).pixmap(12, 12));
+    row->addWidget(chevron);
+    const Page page = Page::fingerCount(match.fingers);
+    const std::string name = match.gesture.name();
+    connect(button, &QAbstractButton::clicked, this, [this, page, name] { model_.open(page, name); });
+    gestureButtons_.push_back(button);
+    return button;
+}
+
+} // namespace corvane
