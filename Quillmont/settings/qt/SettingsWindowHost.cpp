@@ -11,6 +11,7 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
+#include "platform/host/linux/XdgFolders.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 namespace corvane {
@@ -41,25 +43,82 @@ std::vector<ApplicationEntry> runningApplications(platform::Workspace& workspace
 } // namespace
 
 std::vector<std::filesystem::path> xdgApplicationFolders() {
-    std::vector<std::filesystem::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome) {
-        folders.emplace_back(std::filesystem::path(dataHome) / "applications");
-    } else if (home && *home) {
-        folders.emplace_back(std::filesystem::path(home) / ".local/share/applications");
-    }
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        if (end > start) folders.emplace_back(std::filesystem::path(dirs.substr(start, end - start)) / "applications");
-        start = end + 1;
-    }
-    return folders;
+    auto folders = platform::host::XdgFolders::of(home ? home : "");
+    std::vector<std::filesystem::path> result;
+    // Without a home there is no user data folder, only the shared ones.
+    if (folders.data.is_absolute()) result.push_back(folders.data / "applications");
+    for (const auto& dir : folders.dataDirs) result.push_back(dir / "applications");
+    return result;
 }
+
+namespace {
+
+std::string_view trimmedSpaces(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// A string value of a desktop entry with its escapes (\s, \n, \t, \r, \\) resolved.
+std::string unescaped(std::string_view value) {
+    std::string result;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's':
+            result += ' ';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        default:
+            result += value[i];
+            break;
+        }
+    }
+    return result;
+}
+
+// The keys of a desktop entry's main group that the chooser needs.
+struct DesktopEntryKeys {
+    std::string name, type;
+    bool hidden = false;
+};
+
+DesktopEntryKeys readDesktopEntry(const std::filesystem::path& file) {
+    DesktopEntryKeys keys;
+    std::ifstream in(file);
+    std::string line;
+    bool inEntry = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (!inEntry || line.starts_with('#') || equals == std::string::npos) continue;
+        // Blanks around "=" do not count; "Name[de]" is another key than "Name".
+        std::string_view key = trimmedSpaces(std::string_view(line).substr(0, equals));
+        std::string_view value = trimmedSpaces(std::string_view(line).substr(equals + 1));
+        if (key == "Name" && keys.name.empty()) keys.name = unescaped(value);
+        if (key == "Type") keys.type = value;
+        if ((key == "NoDisplay" || key == "Hidden") && value == "true") keys.hidden = true;
+    }
+    return keys;
+}
+
+} // namespace
 
 std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::path>& applicationFolders) {
     std::vector<ApplicationEntry> entries;
@@ -67,31 +126,21 @@ std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::
     for (const auto& folder : applicationFolders) {
         std::error_code error;
         std::vector<std::filesystem::path> files;
-        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
             if (it->path().extension() == ".desktop") files.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            // An earlier folder's entry of the same identifier wins.
-            std::string identifier = file.stem().string();
-            if (identifiers.contains(identifier)) continue;
-            std::ifstream in(file);
-            std::string line, name, type;
-            bool inEntry = false, hidden = false;
-            while (std::getline(in, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.starts_with('[')) {
-                    inEntry = line == "[Desktop Entry]";
-                    continue;
-                }
-                if (!inEntry) continue;
-                if (line.starts_with("Name=") && name.empty()) name = line.substr(5);
-                if (line.starts_with("Type=")) type = line.substr(5);
-                if (line == "NoDisplay=true" || line == "Hidden=true") hidden = true;
-            }
-            identifiers.insert(identifier);
-            if (hidden || type != "Application" || name.empty()) continue;
-            entries.push_back({name, file, identifier});
+            // The desktop file ID: the path below the folder with "/" as "-" ("kde/konsole"
+            // is "kde-konsole"), here without ".desktop".
+            std::string identifier = file.lexically_relative(folder).replace_extension().generic_string();
+            std::replace(identifier.begin(), identifier.end(), '/', '-');
+            // An earlier folder's entry of the same identifier wins, a hidden one too.
+            if (!identifiers.insert(identifier).second) continue;
+            DesktopEntryKeys keys = readDesktopEntry(file);
+            if (keys.hidden || keys.type != "Application" || keys.name.empty()) continue;
+            entries.push_back({keys.name, file, identifier});
         }
     }
     std::stable_sort(entries.begin(), entries.end(),

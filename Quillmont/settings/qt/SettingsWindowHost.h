@@ -58,8 +58,10 @@ private:
 };
 
 // The applications this machine's desktop lists: the desktop entries (".desktop" files) of the
-// XDG data folders, shown ones of type Application, by name; identified by their file name
-// without ".desktop". A folder that does not exist is skipped.
+// folders and their subfolders, shown ones of type Application, by name; identified by their
+// desktop file ID without ".desktop" (a subfolder's name leads, joined by "-"). Of two entries
+// with one ID the earlier folder's counts, even when it is hidden. A folder that does not exist
+// is skipped.
 std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::path>& applicationFolders);
 // The XDG data folders' "applications" folders, from XDG_DATA_HOME and XDG_DATA_DIRS.
 std::vector<std::filesystem::path> xdgApplicationFolders();

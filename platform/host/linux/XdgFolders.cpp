@@ -1,6 +1,8 @@
 #include "platform/host/linux/XdgFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace corvane {
 
@@ -12,8 +14,19 @@ XdgFolders XdgFolders::of(const std::filesystem::path& home, const Environment& 
         if (value && *value && std::filesystem::path(value).is_absolute()) return std::filesystem::path(value);
         return home / fallback;
     };
+    std::vector<std::filesystem::path> dataDirs;
+    if (const char* value = environment("XDG_DATA_DIRS")) {
+        std::string_view dirs = value;
+        while (!dirs.empty()) {
+            std::size_t end = std::min(dirs.find(':'), dirs.size());
+            std::filesystem::path dir(dirs.substr(0, end));
+            if (dir.is_absolute()) dataDirs.push_back(std::move(dir));
+            dirs.remove_prefix(std::min(end + 1, dirs.size()));
+        }
+    }
+    if (dataDirs.empty()) dataDirs = {"/usr/local/share", "/usr/share"};
     return {folder("XDG_CONFIG_HOME", ".config"), folder("XDG_STATE_HOME", ".local/state"),
-            folder("XDG_CACHE_HOME", ".cache")};
+            folder("XDG_CACHE_HOME", ".cache"), folder("XDG_DATA_HOME", ".local/share"), std::move(dataDirs)};
 }
 
 XdgFolders XdgFolders::of(const std::filesystem::path& home) {

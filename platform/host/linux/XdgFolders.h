@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace corvane {
 
@@ -14,6 +15,10 @@ struct XdgFolders {
     std::filesystem::path config; // $XDG_CONFIG_HOME, default ~/.config
     std::filesystem::path state;  // $XDG_STATE_HOME, default ~/.local/state
     std::filesystem::path cache;  // $XDG_CACHE_HOME, default ~/.cache
+    std::filesystem::path data;   // $XDG_DATA_HOME, default ~/.local/share
+    // $XDG_DATA_DIRS, the ":"-separated shared data folders after `data`, most important first;
+    // relative entries are skipped, and without any absolute one /usr/local/share and /usr/share.
+    std::vector<std::filesystem::path> dataDirs;
 
     using Environment = std::function<const char*(const char* name)>;
     static XdgFolders of(const std::filesystem::path& home, const Environment& environment);

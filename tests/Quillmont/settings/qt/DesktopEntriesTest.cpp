@@ -1,0 +1,73 @@
+#include "Quillmont/settings/qt/SettingsWindowHost.h"
+#include "platform/host/linux/XdgFolders.h"
+#include "platform/sim/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+using namespace corvane;
+
+namespace {
+
+class DesktopEntriesTest : public testing::Test {
+protected:
+    void entry(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    platform::sim::TemporaryFolder folder;
+    std::filesystem::path user = folder.path() / "home/applications";
+    std::filesystem::path shared = folder.path() / "usr/applications";
+};
+
+} // namespace
+
+TEST_F(DesktopEntriesTest, ListsTheShownApplicationsByNameWithTheirDesktopFileIDs) {
+    entry(shared / "org.gnome.Nautilus.desktop", "[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\n");
+    entry(shared / "kde/konsole.desktop", "[Desktop Entry]\nName = Konsole\r\nType = Application\r\n");
+    entry(shared / "odd name.desktop", "[Desktop Entry]\nType=Application\nName=Odd\\sOne\n");
+    entry(shared / "hidden.desktop", "[Desktop Entry]\nType=Application\nName=Hidden\nNoDisplay=true\n");
+    entry(shared / "link.desktop", "[Desktop Entry]\nType=Link\nName=Link\n");
+    entry(shared / "action.desktop",
+          "[Desktop Action New]\nName=Action\n[Desktop Entry]\nType=Application\n# Name=Comment\nName=Main\n");
+    entry(shared / "readme.txt", "[Desktop Entry]\nType=Application\nName=Text\n");
+    // The user's own entry replaces the shared one of the same ID; a hidden one removes it.
+    entry(shared / "firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\n");
+    entry(user / "firefox.desktop", "[Desktop Entry]\nType=Application\nName=My Firefox\n");
+    entry(shared / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\n");
+    entry(user / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+
+    std::map<std::string, std::string> found; // name → identifier
+    std::vector<std::string> names;
+    for (const auto& app : desktopEntries({user, folder.path() / "missing", shared})) {
+        names.push_back(app.name);
+        found[app.name] = app.bundleIdentifier.value_or("<none>");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Files", "Konsole", "Main", "My Firefox", "Odd One"}));
+    EXPECT_EQ(found["Files"], "org.gnome.Nautilus");
+    EXPECT_EQ(found["Konsole"], "kde-konsole");
+    EXPECT_EQ(found["My Firefox"], "firefox");
+    // An ID with a blank is listed; adding it as a profile is refused later.
+    EXPECT_EQ(found["Odd One"], "odd name");
+}
+
+TEST_F(DesktopEntriesTest, TheDataFoldersComeFromTheXdgVariablesWhenAbsolute) {
+    auto of = [](std::map<std::string, std::string> variables) {
+        return platform::host::XdgFolders::of("/home/u", [variables](const char* name) -> const char* {
+            auto found = variables.find(name);
+            return found == variables.end() ? nullptr : found->second.c_str();
+        });
+    };
+    auto defaults = of({});
+    EXPECT_EQ(defaults.data, "/home/u/.local/share");
+    EXPECT_EQ(defaults.dataDirs, (std::vector<std::filesystem::path>{"/usr/local/share", "/usr/share"}));
+    auto set = of({{"XDG_DATA_HOME", "/data"}, {"XDG_DATA_DIRS", "/opt/share::relative:/usr/share/"}});
+    EXPECT_EQ(set.data, "/data");
+    EXPECT_EQ(set.dataDirs, (std::vector<std::filesystem::path>{"/opt/share", "/usr/share/"}));
+    auto relative = of({{"XDG_DATA_HOME", "data"}, {"XDG_DATA_DIRS", "share"}});
+    EXPECT_EQ(relative.data, "/home/u/.local/share");
+    EXPECT_EQ(relative.dataDirs, (std::vector<std::filesystem::path>{"/usr/local/share", "/usr/share"}));
+}
