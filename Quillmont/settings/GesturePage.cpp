@@ -1,6 +1,7 @@
 #include "Quillmont/settings/GesturePage.h"
 
 #include "Quillmont/settings/GestureCatalog.h"
+#include "platform/Scheduler.h"
 
 namespace corvane {
 
@@ -68,6 +69,23 @@ std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool e
 std::string assignmentKey(const std::string& gesture, const std::optional<std::string>& bundleID) {
     if (!bundleID) return gesture;
     return "app-gesture:" + *bundleID + ":" + gesture;
+}
+
+void GestureReveal::reveal(std::optional<std::string> gesture) {
+    if (!gesture) return;
+    // After the current update, so the page that was just made has its rows in place.
+    scheduler_.post(lifetime_.guard([target = std::move(*gesture)](GestureReveal& self) {
+        self.scroll_.emit(target);
+        self.setHighlighted(target);
+        self.scheduler_.after(highlightDuration,
+                              self.lifetime_.guard([](GestureReveal& owner) { owner.setHighlighted(std::nullopt); }));
+    }));
+}
+
+void GestureReveal::setHighlighted(std::optional<std::string> gesture) {
+    if (gesture == highlighted_) return;
+    highlighted_ = std::move(gesture);
+    changed_.emit();
 }
 
 } // namespace corvane

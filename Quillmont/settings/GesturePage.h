@@ -1,13 +1,20 @@
 #pragma once
 
+#include "Quillmont/actions/Lifetime.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Signal.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvane {
+
+namespace platform {
+class Scheduler;
+}
 
 // The sections of a finger count's gesture page: each with its header (none for the first),
 // its explanation and its gestures. The edge section's gestures are listed only while edge
@@ -41,5 +48,42 @@ std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool e
 
 // The row key of a gesture on a page: its name globally, or the profile's assignment key.
 std::string assignmentKey(const std::string& gesture, const std::optional<std::string>& bundleID);
+
+// Reveals the gesture a page was asked to show (a search result opened there): once the current
+// update is done, the page scrolls the gesture's row to the middle and highlights it; 1.5 s later
+// the highlight clears. Each reveal clears on its own clock, whatever is highlighted by then, and
+// a gesture the page does not list is still highlighted and cleared (there is just no row to
+// scroll to). Main thread.
+class GestureReveal {
+public:
+    static constexpr double highlightDuration = 1.5;
+
+    explicit GestureReveal(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+    GestureReveal(const GestureReveal&) = delete;
+    GestureReveal& operator=(const GestureReveal&) = delete;
+
+    // Serves one request; none does nothing. The caller hands over the request it took, so
+    // each is served once.
+    void reveal(std::optional<std::string> gesture);
+
+    // The gesture whose row is highlighted.
+    const std::optional<std::string>& highlighted() const { return highlighted_; }
+
+    // The view scrolls the row of the gesture, when it lists one, to the middle.
+    Connection observeScroll(std::function<void(const std::string&)> observer) {
+        return scroll_.connect(std::move(observer));
+    }
+    // The highlight changed.
+    Connection observe(std::function<void()> observer) { return changed_.connect(std::move(observer)); }
+
+private:
+    void setHighlighted(std::optional<std::string> gesture);
+
+    platform::Scheduler& scheduler_;
+    std::optional<std::string> highlighted_;
+    Signal<const std::string&> scroll_;
+    Signal<> changed_;
+    Lifetime<GestureReveal> lifetime_{*this};
+};
 
 } // namespace corvane

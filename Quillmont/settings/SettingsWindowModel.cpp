@@ -68,8 +68,9 @@ void SettingsWindowModel::setQuery(std::string query) {
 bool SettingsWindowModel::searching() const { return !trimmedBlanks(query_).empty(); }
 
 void SettingsWindowModel::open(Page page, std::optional<std::string> gesture) {
-    focus_ = std::move(gesture);
+    // The page first, so that the page shown when the focus is announced is the one it is for.
     setPage(page);
+    focus_ = std::move(gesture);
     setQuery("");
     // Announced last, so the view already shows the page that is to reveal it.
     changed_.emit(Change::focus);

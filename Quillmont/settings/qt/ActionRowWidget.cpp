@@ -82,6 +82,23 @@ void CapsuleLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
+void ActionRowWidget::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    update();
+}
+
+void ActionRowWidget::paintEvent(QPaintEvent*) {
+    if (!highlighted_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = accent(*this);
+    tint.setAlphaF(0.2f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
 namespace {
 
 // Sets a label's text only when it differs, so an unchanged row does not relayout.

@@ -48,6 +48,9 @@ public:
     ActionRow& row() { return *row_; }
     // Re-reads everything from the row (after a store change, the page calls row().storeChanged()).
     void refresh();
+    // A row the page reveals is drawn on a light accent background.
+    void setHighlighted(bool highlighted);
+    bool highlighted() const { return highlighted_; }
 
     QComboBox* picker() const { return picker_; }
     QLabel* summaryLabel() const { return summary_; }
@@ -60,6 +63,9 @@ public:
     QPushButton* cancelCommandButton() const { return cancelCommand_; }
     QComboBox* layoutPicker() const { return layoutPicker_; }
     QWidget* loopControls() const { return loopControls_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildEditors(QWidget* area);
@@ -98,6 +104,7 @@ private:
     QStringList layoutItems_;
     QWidget* hintRow_;
     QLabel* hint_;
+    bool highlighted_ = false;
     Connection connection_;
 };
 

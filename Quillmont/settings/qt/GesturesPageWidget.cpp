@@ -4,58 +4,32 @@
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/GestureCatalog.h"
 #include "Quillmont/settings/GesturePage.h"
-#include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/ActionRowWidget.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/settings/qt/SystemConflictNoteWidget.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
 using namespace settings_style;
 
 namespace {
-
-// The note about macOS's own use of a finger count's gestures, with its link to the Trackpad
-// settings.
-QWidget* conflictNote(const std::string& note, platform::Workspace& workspace, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("SystemConflictNote"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* icon = new QLabel(box);
-    icon->setPixmap(SymbolIcons::tinted("info.circle", blue()).pixmap(16, 16));
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
-    auto* text = plainLabel(note, TextStyle::callout, box);
-    text->setWordWrap(true);
-    lines->addWidget(text);
-    auto* link = new QPushButton(settings_style::text(MacGestureBanner::openButtonTitle), box);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QPalette linkPalette = link->palette();
-    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
-    link->setPalette(linkPalette);
-    QObject::connect(link, &QPushButton::clicked, box, [&workspace] { (void)workspace.openURL(trackpadSettingsURL); });
-    lines->addWidget(link, 0, Qt::AlignLeft);
-    row->addLayout(lines, 1);
-    return box;
-}
 
 QLabel* explanation(const std::string& text, QWidget* parent) {
     auto* label = plainLabel(text, TextStyle::callout, parent);
@@ -68,14 +42,14 @@ QLabel* explanation(const std::string& text, QWidget* parent) {
 
 GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::int64_t fingers,
                                        std::optional<std::string> bundleID, QWidget* parent)
-    : QScrollArea(parent), services_(services), fingers_(fingers), bundleID_(std::move(bundleID)) {
+    : QScrollArea(parent),
+      services_(services),
+      fingers_(fingers),
+      bundleID_(std::move(bundleID)),
+      reveal_(services.scheduler) {
     setObjectName(QStringLiteral("GesturesPage"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(18);
+    QVBoxLayout* column = &pageColumn(*this);
+    QWidget* content = column->parentWidget();
 
     // The header.
     auto* header = new FormSection({}, content);
@@ -100,13 +74,16 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
     errorPalette.setColor(QPalette::WindowText, red());
     configError_->setPalette(errorPalette);
     header->addRow(configError_);
-    if (auto note = GesturePageText::conflictNote(fingers_))
-        header->addRow(conflictNote(*note, services_.workspace, header));
+    if (GesturePageText::conflictNote(fingers_)) {
+        conflictNote_ = new SystemConflictNoteWidget(fingers_, services_.workspace, header);
+        header->addRow(conflictNote_);
+    }
     column->addWidget(header);
 
     // The sections and their rows.
     for (const auto& section : gesturePageSections(fingers_, services_.store.edgeDetection())) {
         auto* form = new FormSection(section.header.value_or(""), content);
+        sections_[section.kind] = form;
         if (section.kind == GesturePageSection::Kind::edges) {
             edgeSection_ = form;
             edgeToggle_ = new QCheckBox(text(GesturePageText::edgeToggle), form);
@@ -121,11 +98,14 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
         column->addWidget(form);
     }
     column->addStretch(1);
-    setWidget(content);
 
     syncEdgeRows();
     storeChanged();
     connection_ = services_.storeWatch.observe([this] { storeChanged(); });
+    scrollConnection_ = reveal_.observeScroll([this](const std::string& gesture) { scrollToMiddle(gesture); });
+    highlightConnection_ = reveal_.observe([this] {
+        for (auto& [name, widget] : rows_) widget->setHighlighted(reveal_.highlighted() == name);
+    });
 }
 
 GesturesPageWidget::~GesturesPageWidget() = default;
@@ -137,6 +117,7 @@ ActionRowWidget* GesturesPageWidget::makeRow(const std::string& gesture) {
                                            parsed ? parsed->shortTitle() : gesture,
                                            bundleID_ ? std::optional<std::string>(gesture) : std::nullopt);
     auto* widget = new ActionRowWidget(std::move(row), parsed, "");
+    widget->setHighlighted(reveal_.highlighted() == gesture);
     rows_[gesture] = widget;
     return widget;
 }
@@ -144,6 +125,26 @@ ActionRowWidget* GesturesPageWidget::makeRow(const std::string& gesture) {
 ActionRowWidget* GesturesPageWidget::row(const std::string& gesture) const {
     auto found = rows_.find(gesture);
     return found == rows_.end() ? nullptr : found->second;
+}
+
+std::size_t GesturesPageWidget::rowCount(GesturePageSection::Kind kind) const {
+    auto section = sections_.find(kind);
+    if (section == sections_.end()) return 0;
+    return static_cast<std::size_t>(std::count_if(rows_.begin(), rows_.end(), [&](const auto& entry) {
+        return entry.second->parentWidget() == section->second->card();
+    }));
+}
+
+void GesturesPageWidget::reveal(std::optional<std::string> gesture) { reveal_.reveal(std::move(gesture)); }
+
+void GesturesPageWidget::scrollToMiddle(const std::string& gesture) {
+    ActionRowWidget* target = row(gesture);
+    if (!target) return;
+    // Lay out what is pending first (a page just made, edge rows just added), so the row's
+    // place and the scroll range are current.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int middle = target->mapTo(widget(), QPoint(0, target->height() / 2)).y();
+    verticalScrollBar()->setValue(middle - viewport()->height() / 2);
 }
 
 void GesturesPageWidget::syncEdgeRows() {
@@ -179,42 +180,6 @@ void GesturesPageWidget::storeChanged() {
     configError_->setVisible(error.has_value());
     if (error) configError_->setText(QStringLiteral("\u26A0 ") + text(*error));
     for (auto& [name, widget] : rows_) widget->row().storeChanged();
-}
-
-} // namespace corvane
-
-namespace corvane {
-
-void GesturesPageWidget::reveal(const std::string& gesture) {
-    services_.scheduler.post(lifetime_.guard([gesture](GesturesPageWidget& page) {
-        if (ActionRowWidget* target = page.row(gesture)) {
-            // A page made a moment ago may not be laid out yet.
-            page.widget()->layout()->activate();
-            QPoint top = target->mapTo(page.widget(), QPoint(0, 0));
-            page.verticalScrollBar()->setValue(top.y() + target->height() / 2 - page.viewport()->height() / 2);
-        }
-        page.setHighlighted(gesture);
-        // Each reveal clears the highlight 1.5 s after it, whatever is highlighted by then.
-        page.services_.scheduler.after(1.5, page.lifetime_.guard(
-                                                [](GesturesPageWidget& self) { self.setHighlighted(std::nullopt); }));
-    }));
-}
-
-void GesturesPageWidget::setHighlighted(std::optional<std::string> gesture) {
-    if (gesture == highlighted_) return;
-    for (const auto* name : {&highlighted_, &gesture}) {
-        if (!*name) continue;
-        ActionRowWidget* target = row(**name);
-        if (!target) continue;
-        const bool on = name == &gesture;
-        QColor tint = accent(*this);
-        tint.setAlphaF(0.2f);
-        QPalette palette = target->palette();
-        palette.setColor(QPalette::Window, on ? tint : QColor(Qt::transparent));
-        target->setPalette(palette);
-        target->setAutoFillBackground(on);
-    }
-    highlighted_ = std::move(gesture);
 }
 
 } // namespace corvane

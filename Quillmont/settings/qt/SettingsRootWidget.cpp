@@ -10,6 +10,7 @@
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/settings/qt/SearchResultsWidget.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
+#include "Quillmont/settings/qt/SnapActionsPageWidget.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QApplication>
@@ -293,6 +294,10 @@ void SettingsRootWidget::showDetail(bool force) {
     }
     detail_ = next;
     detailLayout_->addWidget(detail_, 1);
+    // A widget added to a shown layout would show only on a later turn of the event loop; the
+    // page is laid out and shown now.
+    detail_->show();
+    detailLayout_->activate();
     revealFocus();
 }
 
@@ -314,6 +319,7 @@ QWidget* SettingsRootWidget::makeDetail() {
         return new GesturesPageWidget(services_, detail.page.fingers, model_.profile());
     }
     if (detail.page.kind == Page::Kind::general && services_.general) return new GeneralPageWidget(services_);
+    if (detail.page.kind == Page::Kind::snaps) return new SnapActionsPageWidget(services_);
     return titledPage(pageTitle(detail.page));
 }
 

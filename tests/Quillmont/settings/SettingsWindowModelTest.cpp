@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane;
 
 namespace {
@@ -59,8 +61,14 @@ TEST_F(SettingsWindowModelTest, ChangingThePageClearsTheQuery) {
 TEST_F(SettingsWindowModelTest, OpeningAResultSelectsItsPageFocusesTheGestureAndClearsTheQuery) {
     model.setProfile("com.apple.Safari");
     model.setQuery("circle");
+    changes.clear();
     model.open(Page::fingerCount(1), "1-circle-clockwise");
     EXPECT_EQ(model.page(), Page::fingerCount(1));
+    // The page changes before the focus is announced, so the page shown then is the one opened.
+    auto page = std::find(changes.begin(), changes.end(), SettingsWindowModel::Change::page);
+    auto focus = std::find(changes.begin(), changes.end(), SettingsWindowModel::Change::focus);
+    ASSERT_NE(focus, changes.end());
+    EXPECT_LT(page, focus);
     EXPECT_EQ(model.query(), "");
     EXPECT_EQ(model.focus(), "1-circle-clockwise");
     // The profile stays as it is.

@@ -118,3 +118,29 @@ TEST_F(SettingsPicturesTest, TheGeneralPage) {
     EXPECT_GT(whole.height(), 1200);
     EXPECT_GT(colours(whole, QRect(0, whole.height() - 300, 640, 300)), 10);
 }
+
+TEST_F(SettingsPicturesTest, TheFourFingerPageWithEdgeRows) {
+    store->setEdgeDetection(true);
+    store->set(Action{.preset = ActionKind::showHideDesktop}, "4-edge-swipe-up");
+    store->set(Action{.keys = "ctrl+opt+left"}, "4-edge-swipe-left");
+    store->set(Action{.keys = "ctrl+opt+right"}, "4-edge-swipe-right");
+    showRoot();
+    // Opened from a search result: the edge row is scrolled into the middle and highlighted.
+    root->model().open(Page::fingerCount(4), "4-edge-swipe-up");
+    settle();
+    ASSERT_NE(page(), nullptr);
+    ASSERT_TRUE(page()->row("4-edge-swipe-up")->highlighted());
+    QImage image = picture("settings-4-fingers-edges.png");
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheFingerSnapsPage) {
+    store->setListenForSnaps(true);
+    store->setSnapStatus("Listening for finger snaps.");
+    store->set(Action{.preset = ActionKind::missionControl}, "finger-snap-1");
+    store->set(Action{.keys = "cmd+shift+4"}, "finger-snap-2");
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::snaps));
+    QImage image = picture("settings-finger-snaps.png");
+    EXPECT_GT(colours(image, QRect(220, 80, 620, 300)), 10);
+}

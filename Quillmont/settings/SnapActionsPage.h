@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+
+namespace corvane {
+
+// The Finger Snaps page: the switch for listening to finger snaps with the listener's status,
+// and the actions of the single and the double snap. Snaps always run their global
+// assignments, so the page has no profile and its rows edit the global keys.
+struct SnapActionsPage {
+    static constexpr const char* header = "Finger Snaps";
+    static constexpr const char* listenToggle = "Listen for Finger Snaps";
+    static constexpr const char* microphoneNote =
+        "Corvane uses the microphone while this is on. Audio is analyzed on this Mac and discarded.";
+    static constexpr const char* footer =
+        "For a double snap, leave about half a second between snaps. A single "
+        "snap waits briefly to check for a second.";
+    static constexpr const char* symbol = "waveform";
+
+    struct Row {
+        const char* id;
+        const char* title;
+    };
+    static constexpr std::array<Row, 2> rows{{{"finger-snap-1", "Single Snap"}, {"finger-snap-2", "Double Snap"}}};
+};
+
+} // namespace corvane

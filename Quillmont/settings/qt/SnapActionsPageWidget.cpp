@@ -1,0 +1,80 @@
+#include "Quillmont/settings/qt/SnapActionsPageWidget.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/SnapActionsPage.h"
+#include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/ActionRowWidget.h"
+#include "Quillmont/settings/qt/FormSection.h"
+#include "Quillmont/settings/qt/SettingsStyle.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace corvane {
+
+using namespace settings_style;
+
+SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, QWidget* parent)
+    : QScrollArea(parent), services_(services) {
+    setObjectName(QStringLiteral("SnapActionsPage"));
+    QVBoxLayout* column = &pageColumn(*this);
+    QWidget* content = column->parentWidget();
+
+    auto* listening = new FormSection(SnapActionsPage::header, content);
+    listen_ = new QCheckBox(text(SnapActionsPage::listenToggle), listening);
+    listen_->setObjectName(QStringLiteral("ListenForSnaps"));
+    // The switch only changes the setting; the application starts or stops the listener.
+    connect(listen_, &QCheckBox::toggled, this, [this](bool on) { services_.store.setListenForSnaps(on); });
+    listening->addRow(listen_);
+    auto* note = plainLabel(SnapActionsPage::microphoneNote, TextStyle::body, listening);
+    note->setWordWrap(true);
+    makeSecondary(*note);
+    listening->addRow(note);
+    status_ = plainLabel("", TextStyle::body, listening);
+    status_->setObjectName(QStringLiteral("SnapStatus"));
+    status_->setWordWrap(true);
+    makeSecondary(*status_);
+    listening->addRow(status_);
+    column->addWidget(listening);
+
+    auto* actions = new FormSection({}, content);
+    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, nullptr};
+    for (const auto& spec : SnapActionsPage::rows) {
+        auto row = std::make_unique<ActionRow>(rowServices, spec.id, spec.title, std::nullopt);
+        auto* widget = new ActionRowWidget(std::move(row), std::nullopt, SnapActionsPage::symbol);
+        rows_[spec.id] = widget;
+        actions->addRow(widget);
+    }
+    actions->setFooter(SnapActionsPage::footer);
+    column->addWidget(actions);
+    column->addStretch(1);
+
+    storeChanged();
+    connection_ = services_.storeWatch.observe([this] { storeChanged(); });
+}
+
+SnapActionsPageWidget::~SnapActionsPageWidget() = default;
+
+ActionRowWidget* SnapActionsPageWidget::row(const std::string& id) const {
+    auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+void SnapActionsPageWidget::storeChanged() {
+    const Store& store = services_.store;
+    if (listen_->isChecked() != store.listenForSnaps()) {
+        QSignalBlocker blocker(listen_);
+        listen_->setChecked(store.listenForSnaps());
+    }
+    const auto& status = store.snapStatus();
+    status_->setVisible(status.has_value());
+    if (status) status_->setText(text(*status));
+    for (auto& [id, widget] : rows_) widget->row().storeChanged();
+}
+
+} // namespace corvane

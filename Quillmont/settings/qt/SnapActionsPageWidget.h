@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Quillmont/settings/SettingsServices.h"
+#include "ZadizezIved/Signal.h"
+
+#include <QScrollArea>
+
+#include <map>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+
+namespace corvane {
+
+class ActionRowWidget;
+
+// The Finger Snaps page (object name "SnapActionsPage"): the switch that listens for finger
+// snaps, the microphone note and the listener's status, then the rows of the single and the
+// double snap. It follows the store in place.
+class SnapActionsPageWidget final : public QScrollArea {
+public:
+    explicit SnapActionsPageWidget(const SettingsServices& services, QWidget* parent = nullptr);
+    ~SnapActionsPageWidget() override;
+
+    QCheckBox* listenToggle() const { return listen_; }
+    QLabel* statusLabel() const { return status_; }
+    // The row of "finger-snap-1" or "finger-snap-2".
+    ActionRowWidget* row(const std::string& id) const;
+
+private:
+    void storeChanged();
+
+    SettingsServices services_;
+    QCheckBox* listen_;
+    QLabel* status_;
+    std::map<std::string, ActionRowWidget*> rows_;
+    Connection connection_;
+};
+
+} // namespace corvane
