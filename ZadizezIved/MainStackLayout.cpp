@@ -176,4 +176,21 @@ std::vector<std::uint32_t> rankedWindows(const std::vector<std::uint32_t>& order
     return kept;
 }
 
+std::vector<double> resizedWeights(const std::vector<double>& weights, std::int64_t count, std::int64_t index,
+                                   double fraction) {
+    if (count <= 0) return {};
+    auto n = static_cast<std::size_t>(count);
+    std::vector<double> start = weights.size() == n ? weights : std::vector<double>(n, 1.0 / static_cast<double>(n));
+    double share = std::clamp(fraction, 0.12, 0.85);
+    double others = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (static_cast<std::int64_t>(i) != index) others += start[i];
+    }
+    std::vector<double> result(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        result[i] = static_cast<std::int64_t>(i) == index ? share : start[i] * (1 - share) / others;
+    }
+    return result;
+}
+
 } // namespace corvane::MainStackLayout

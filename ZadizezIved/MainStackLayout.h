@@ -58,6 +58,12 @@ std::vector<std::uint32_t> rankedWindows(const std::vector<std::uint32_t>& order
                                          const std::map<std::string, double>& foregroundSeconds,
                                          const std::set<std::uint32_t>& preferred, std::int64_t limit, bool onePerApp);
 
+// The weights after the user resized cell `index` of `count` to the share `fraction` of the
+// run (clamped to 0.12 … 0.85): that cell takes the share, the others keep their mutual
+// proportions, and the weights sum to 1. Weights that do not have `count` entries start equal.
+std::vector<double> resizedWeights(const std::vector<double>& weights, std::int64_t count, std::int64_t index,
+                                   double fraction);
+
 } // namespace MainStackLayout
 
 } // namespace corvane

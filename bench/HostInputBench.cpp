@@ -76,6 +76,10 @@ public:
         inner_.post(event, target);
     }
     std::uint64_t flagsState(platform::EventSourceState state) override { return inner_.flagsState(state); }
+    std::optional<double> secondsSinceLastEvent(platform::EventSourceState state,
+                                                platform::UserInputType type) override {
+        return inner_.secondsSinceLastEvent(state, type);
+    }
     bool preflightPostEventAccess() override { return inner_.preflightPostEventAccess(); }
     bool requestPostEventAccess() override { return inner_.requestPostEventAccess(); }
     platform::HIDEventBridge* hidEventBridge() override { return inner_.hidEventBridge(); }

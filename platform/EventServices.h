@@ -37,6 +37,9 @@ public:
     // The modifier flags held right now in the given state (the flags of the modifier keys
     // that are down).
     virtual std::uint64_t flagsState(EventSourceState state) = 0;
+    // Seconds since the last input of that kind in the given state; none when it never happened
+    // or the system cannot tell.
+    virtual std::optional<double> secondsSinceLastEvent(EventSourceState state, UserInputType type) = 0;
 
     // Whether this program may post events; never shows a prompt.
     virtual bool preflightPostEventAccess() = 0;

@@ -29,6 +29,9 @@ enum class EventSourceState {
     combinedSessionState, // the state of the login session
 };
 
+// Kinds of user input whose last occurrence the system can date.
+enum class UserInputType { leftMouseDown, rightMouseDown, keyDown };
+
 // The integer fields an event carries, by field number. An unset field reads 0, as the
 // system answers for it.
 class EventFields {

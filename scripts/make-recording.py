@@ -50,6 +50,14 @@ class Session:
                                      ensure_ascii=False))
         return self
 
+    def defaults(self, values, suite=None):
+        """User defaults in place before the program starts, in its own domain or the suite."""
+        line = {"t": round(self.t, 4), "defaults": values}
+        if suite:
+            line["suite"] = suite
+        self.lines.append(json.dumps(line))
+        return self
+
     def key(self, combination):
         """The user presses and releases a key combination ("ctrl+opt+return")."""
         self.lines.append(json.dumps({"t": round(self.t, 4), "key": combination}))
@@ -204,6 +212,17 @@ Replay with: --config examples/window-snap.config.json
     snap.write(os.path.join(folder, "window-snap.jsonl"))
     write_config(os.path.join(folder, "window-snap.config.json"),
                  {"3-swipe-left": {"preset": "globalHotkey", "keys": "ctrl+opt+left"}})
+
+    tiling = Session("""
+Auto-tiling is on from a user's earlier settings. Three applications open one window each, a
+moment apart; the window manager tiles the main display at its next refresh: the first window
+is the main one on the left, the later ones stack on the right, top to bottom.
+""", seed=6)
+    tiling.defaults({"lentoraAutoTile": True})
+    tiling.wait(0.7).window("com.example.Editor", "Draft", [200, 150, 700, 500])
+    tiling.wait(0.5).window("com.example.Browser", "News", [300, 200, 800, 600])
+    tiling.wait(0.5).window("com.example.Terminal", "Shell", [100, 300, 600, 400])
+    tiling.write(os.path.join(folder, "auto-tiling.jsonl"))
 
 
 def corpus(folder):

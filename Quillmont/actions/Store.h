@@ -452,6 +452,8 @@ private:
     // Window services; null until first use when none were given.
     WindowManager* windowManager_ = nullptr;
     PinOnTop* pinOnTop_ = nullptr;
+    // Held weakly by the window manager's way back to repopulateTiling().
+    std::shared_ptr<Store*> lifetime_ = std::make_shared<Store*>(this);
 
     // The components that carry out actions, created last.
     platform::Accessibility& accessibility_;

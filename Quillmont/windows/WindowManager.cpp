@@ -71,10 +71,12 @@ WindowManager::WindowManager(const platform::Services& services)
       windowServer_(services.requireWindowServer()),
       clock_(services.requireScheduler()),
       sound_(services.requireSound()),
+      pointer_(services.requirePointer()),
+      events_(services.requireEvents()),
       log_(services.requireFiles(), services.requireScheduler()),
       services_(services) {}
 
-WindowManager::~WindowManager() = default;
+WindowManager::~WindowManager() { pendingShowAllPlacement_.cancel(); }
 
 void WindowManager::start() {
     (void)accessibility_.setMessagingTimeout(accessibility_.systemWideElement(), 1.0);
@@ -345,36 +347,6 @@ std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen&
     return windows;
 }
 
-void WindowManager::floatWindow(const LentoraWindow& window) {
-    if (!autoTiling_.isOn()) return;
-    // The tiling model's preferred primary windows forget it too, once that model exists.
-    if (auto number = windowNumber(window)) floatingWindows_.insert(*number);
-}
-
-void WindowManager::joinTiling(const LentoraWindow& window, const platform::Screen&, std::int64_t) {
-    if (!autoTiling_.isOn()) return;
-    if (AXReader(accessibility_).boolean(window.el, "AXFullScreen").value_or(false)) return;
-    auto number = windowNumber(window);
-    if (!number) return;
-    // Entering the display's tiling order and re-tiling arrive with the tiling model.
-    floatingWindows_.erase(*number);
-}
-
-void WindowManager::refreshAutoTiling() {
-    // Re-tiling arrives with the auto-tiler.
-}
-
-void WindowManager::configureAutoTiling(const AutoTilingOptions& options) {
-    // Repopulating when tiling has just been switched on, and the auto-tiler pass, arrive with
-    // the tiling model.
-    autoTiling_ = options;
-}
-
-std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWindow>&, bool, bool, bool) {
-    // Showing the windows again and re-placing them arrive with show-all; nothing is restored.
-    return {};
-}
-
 std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name) {
     auto list = screens_.screens();
     std::vector<SavedWindowLayout::Slot> slots;
@@ -501,10 +473,6 @@ void WindowManager::quitAllApps() {
 bool WindowManager::confirmQuitAll(platform::Preferences& preferences) {
     auto stored = LentoraIntegration::preferences(preferences).object(QuitAllWindow::showListKey);
     return stored && stored->boolean() ? *stored->boolean() : true;
-}
-
-void WindowManager::recordAppSelection() {
-    // The record of the applications the user chose arrives with the tiling model.
 }
 
 double WindowManager::gap() const {

@@ -5,14 +5,17 @@
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/windows/TiledDisplay.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Subscription.h"
 #include "platform/Workspace.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +31,8 @@ class QuitAllWindow;
 
 namespace platform {
 class Accessibility;
+class EventServices;
+class Pointer;
 class Preferences;
 class Scheduler;
 class Sound;
@@ -42,8 +47,11 @@ struct Services;
 // Main thread only.
 //
 // The operations that place windows are virtual so that the callers' tests can put a recording
-// double in their place. Auto-tiling and repopulation arrive with the tiling model; until then
-// their bodies keep only the bookkeeping described with each of them and move no window.
+// double in their place.
+//
+// Auto-tiling keeps the main display as a main window beside a stack (or as quadrants) and every
+// other display as a grid; its pass runs on every refresh of the integration switch, and tile
+// edits, show all and the status menu's tiling commands run it at once.
 class WindowManager {
 public:
     // A window that this program minimized itself, so that a later repopulation can bring it back.
@@ -63,6 +71,33 @@ public:
         LentoraWindow window;
     };
 
+    // Where an option-drag would insert a window: the screen under the pointer, the position in
+    // its display's tile order and the cell the window would get (Accessibility coordinates).
+    struct TileDrop {
+        platform::Screen screen;
+        std::int64_t index = 0;
+        Rect frame;
+
+        friend bool operator==(const TileDrop&, const TileDrop&) = default;
+    };
+    // The tile under the pointer while a tiled window is dragged: its display, the window that
+    // holds it and its cell (Accessibility coordinates).
+    struct TileSwapTarget {
+        std::uint32_t display = 0;
+        std::uint32_t windowID = 0;
+        Rect frame;
+
+        friend bool operator==(const TileSwapTarget&, const TileSwapTarget&) = default;
+    };
+
+    // How long a display keeps the tile of a window that vanished before the others close up.
+    static constexpr double missingTileGrace = 0.35;
+    // How long show all waits between bringing windows back and placing them in quadrants.
+    static constexpr double showAllPlacementDelay = 0.45;
+    // A window within this many points of its cell is not moved again.
+    static constexpr double tileTolerance = 4.0;
+    // A click or key press this recent makes the application that came to the front a choice.
+    static constexpr double selectionInputWindow = 0.75;
     // How long a full-screen toggle keeps further toggles (and the auto-tiler) away.
     static constexpr double fullScreenTransition = 0.9;
     // A window within this many points of its screen's visible frame counts as maximized.
@@ -126,25 +161,86 @@ public:
     // minimized, not in native full screen, at least 80 × 60 points.
     std::vector<LentoraWindow> orderedWindows(const platform::Screen& screen);
 
+    // ---- Auto-tiling
+
     // The auto-tiling options in force.
     const AutoTilingOptions& autoTiling() const { return autoTiling_; }
     // Window numbers kept out of auto-tiling. The status menu's re-tiling empties it.
     const std::set<std::uint32_t>& floatingWindows() const { return floatingWindows_; }
     std::set<std::uint32_t>& floatingWindows() { return floatingWindows_; }
+    // The layout last made for each auto-tiled display, by display number.
+    const std::map<std::uint32_t, TiledDisplay>& tiledDisplays() const { return tiledDisplays_; }
+    // Windows that win the main display's ranking (joined to it by the user).
+    const std::set<std::uint32_t>& preferredPrimaryWindows() const { return preferredPrimaryWindows_; }
+    // Displays whose layout the next pass applies even when it did not change.
+    const std::set<std::uint32_t>& dirtyDisplays() const { return dirtyDisplays_; }
+    // Application keys (bundle identifier, else the process identifier), most recently chosen
+    // by the user first.
+    const std::vector<std::string>& recentlySelectedApps() const { return recentlySelectedApps_; }
+    // Whether show all laid the main display out as quadrants, which it keeps until the options
+    // change.
+    bool showAllUsesQuadrants() const { return showAllUsesQuadrants_; }
+    // The focused window the main display's layout last took into account.
+    std::optional<std::uint32_t> lastTiledFocus() const { return lastTiledFocus_; }
 
-    // Keeps the window out of auto-tiling while auto-tiling is on (nothing without its number).
-    virtual void floatWindow(const LentoraWindow& window);
-    // Puts the window into the display's tiling order at the index and re-tiles; nothing while
-    // auto-tiling is off, for a full-screen window or without the window's number.
-    virtual void joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index);
-    // Re-applies auto-tiling to every tiled display.
-    virtual void refreshAutoTiling();
-    // Takes new auto-tiling options.
+    // Takes new auto-tiling options: switching primary or secondary tiling on repopulates those
+    // displays, switching both off forgets every layout (windows stay where they are), anything
+    // else runs one pass.
     virtual void configureAutoTiling(const AutoTilingOptions& options);
-    // Re-places the windows of the tiled displays and shows the listed windows again; the numbers
-    // of the listed windows it restored.
+    // One pass of the auto-tiler over every display: which windows hold the tiles and in which
+    // order, and moving those not within 4 points of their cells. Waits while a mouse button is
+    // down, while drag snapping holds the tiling, and while show all or a full-screen change
+    // settles.
+    virtual void refreshAutoTiling();
+    // Keeps the window out of auto-tiling while auto-tiling is on (nothing without its number).
+    // No pass runs here.
+    virtual void floatWindow(const LentoraWindow& window);
+    // Puts the window into the display's tiling order at the index (clamped to the end) and
+    // re-tiles; on the main display it becomes the one window of its application the ranking
+    // prefers. Nothing while auto-tiling is off, for a full-screen window or without the
+    // window's number.
+    virtual void joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index);
+    // Show all: refills the tiles of the tiled displays afresh, ranked by the applications chosen
+    // most recently, bringing back the listed minimized windows; with `useQuadrants` lays one
+    // window of each of the four best-ranked applications (minimized ones included) into the
+    // main display's quadrants, 0.45 s later. The numbers of the listed windows it restored.
     virtual std::set<std::uint32_t> repopulate(const std::vector<MinimizedWindow>& windows, bool primary,
                                                bool secondary, bool useQuadrants);
+    // The record of a window as "Minimize All Apps" keeps it: its number and its display.
+    MinimizedWindow minimizedWindow(platform::AXElement element);
+
+    // While `held` answers true the pass leaves every window alone: drag snapping sets it while
+    // it moves a window whose drag began on a tiled display or waits to commit a tile swap.
+    void setTilingHold(std::function<bool()> held) { tilingHold_ = std::move(held); }
+    // How switching tiling on repopulates the displays: the store's bridge, which hands over the
+    // windows it minimized itself. Without one, repopulate() is called with none.
+    void setTilingRepopulator(std::function<void(bool primary, bool secondary, bool useQuadrants)> repopulator) {
+        tilingRepopulator_ = std::move(repopulator);
+    }
+
+    // ---- Tile edits (drag snapping and the status menu)
+
+    // The tiled display whose cells hold the window; none for a floating window or one beyond
+    // its layout's cells.
+    virtual std::optional<std::uint32_t> tiledDisplay(const LentoraWindow& window);
+    // A snapped window that starts being dragged from where its last snap put it gets its
+    // earlier size back, its top edge kept and the pointer (`cursor`, Accessibility coordinates)
+    // at the same relative place along it. `frame` is the window's frame when the move began.
+    virtual void unsnapForDrag(const LentoraWindow& window, const Rect& frame, Point cursor);
+    // Where an option-drag at `at` (screen coordinates) would insert the window; none outside
+    // every cell or on a display without tiling.
+    virtual std::optional<TileDrop> tileDrop(Point at, const LentoraWindow& window);
+    // The tile under `at` (screen coordinates) on the tiled display of the drag.
+    virtual std::optional<TileSwapTarget> tileSwapTarget(Point at, std::uint32_t display);
+    // Exchanges the dragged window's tile with the target's and re-tiles; when the swap can no
+    // longer be made the window floats where it was dropped.
+    virtual void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window);
+    // A tiled window dropped away from the tiles leaves tiling; the others close up.
+    virtual void finishFloatingDrag(const LentoraWindow& window);
+    // Turns the user's resize of a tiled window (its frame at mouse-down was `from`) into the
+    // layout's proportions, and re-tiles; a resize of less than 4 points snaps it back.
+    virtual void resizeTiledWindow(const LentoraWindow& window, const Rect& from);
+
     // A layout named `name` of the windows on every screen (screen by screen, each front to
     // back), with a fresh id; none when no window could be captured. Stores nothing.
     virtual std::optional<SavedWindowLayout> capture(const std::string& name);
@@ -180,8 +276,11 @@ protected:
     // another size. With `remember`, the frame before a run of snaps and the frame it ended with
     // are kept for restore. Logs the outcome.
     void apply(const LentoraWindow& window, const Rect& target, Point alignment, bool remember);
-    // Remembered for the application activated last; called by the activation observer.
+    // Records the frontmost regular application as the user's latest choice, when a click or key
+    // press came just before; called by the activation observer and the pass.
     void recordAppSelection();
+    // Whether the user clicked or pressed a key within the last 0.75 s.
+    bool hasRecentSelectionInput();
     // The window's non-zero window number, when it can be read.
     std::optional<std::uint32_t> windowNumber(const LentoraWindow& window) const;
     Log& log() { return log_; }
@@ -194,12 +293,39 @@ protected:
     platform::WindowServer& windowServer_;
     platform::Scheduler& clock_;
     platform::Sound& sound_;
+    platform::Pointer& pointer_;
+    platform::EventServices& events_;
 
     std::optional<FocusMode> focusMode_;
 
 private:
+    // One display the pass lays out.
+    struct PassDisplay;
+    // One window show all may place.
+    struct ShowAllEntry;
+
     // Puts the window back at its restore frame and forgets both remembered frames.
     void restoreWindow(const LentoraWindow& window, std::uint32_t number);
+
+    // The layout of a display under the options in force; none when it is not auto-tiled.
+    std::optional<TilingMode> mode(std::uint32_t display) const;
+    // The display with the menu bar; none without screens.
+    std::optional<std::uint32_t> mainDisplay();
+    // The application key of a window's process when it is a regular application other than
+    // this program: its bundle identifier, else its process identifier.
+    std::optional<std::string> regularApplicationKey(const LentoraWindow& window);
+    void layOutDisplay(PassDisplay& display, double now, std::optional<std::uint32_t> focus,
+                       std::map<std::uint32_t, TiledDisplay>& newLayouts, std::set<std::uint32_t>& grace);
+    // Puts the windows on their cells, leaving those within 4 points of them.
+    void placeOnCells(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells,
+                      const std::function<Point(std::size_t)>& alignment);
+    std::vector<MinimizedWindow> includeManuallyMinimizedWindows(std::vector<MinimizedWindow> list);
+    void placeShowAll(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells, std::uint32_t display,
+                      const Rect& area);
+    // A display's stored layout, or a new empty one of the mode over the screen's visible frame.
+    TiledDisplay layoutOrNew(std::uint32_t display, const platform::Screen& screen, const TilingMode& mode) const;
+    // Whether a tile edit may run: auto-tiling on and no focus mode.
+    bool tileEditsAllowed() const;
     PinOnTop& frozenWindows();
     Hotkeys& hotkeys();
 
@@ -217,6 +343,19 @@ private:
     std::set<std::uint32_t> floatingWindows_;
     double resumeTilingAt_ = 0;
     double fullScreenTransitionUntil_ = 0;
+    bool showAllUsesQuadrants_ = false;
+    std::map<std::uint32_t, TiledDisplay> tiledDisplays_;
+    std::set<std::uint32_t> dirtyDisplays_;
+    std::set<std::uint32_t> preferredPrimaryWindows_;
+    std::vector<std::string> recentlySelectedApps_;
+    std::map<std::uint32_t, double> missingTileSince_;
+    std::optional<std::uint32_t> lastTiledFocus_;
+    platform::WorkItem pendingShowAllPlacement_;
+    bool baselineFocusAfterPopulation_ = false;
+    std::function<bool()> tilingHold_;
+    std::function<void(bool, bool, bool)> tilingRepopulator_;
+    // Held weakly by delayed work, which does nothing once the manager is gone.
+    std::shared_ptr<WindowManager*> lifetime_ = std::make_shared<WindowManager*>(this);
 };
 
 } // namespace corvane

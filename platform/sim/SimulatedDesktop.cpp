@@ -204,6 +204,7 @@ SimulatedApplication* SimulatedDesktop::frontmost() const {
 }
 
 bool SimulatedDesktop::pressKey(std::uint16_t keyCode, std::uint64_t flags) {
+    events_.noteUserKeyDown();
     // Hot keys are registered with the four modifier keys only.
     std::uint32_t modifiers = 0;
     if (flags & KeyCombo::maskCommand) {

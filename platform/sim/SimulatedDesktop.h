@@ -335,7 +335,7 @@ private:
     SimulatedSound sound_{*this};
     SimulatedHotKeys hotKeys_;
     SimulatedWindowCapture windowCapture_{*this};
-    SimulatedPointer pointer_;
+    SimulatedPointer pointer_{*mainQueue_};
     SimulatedWindowScreenshots windowScreenshots_{*this};
     SimulatedLoginItem loginItem_;
 };

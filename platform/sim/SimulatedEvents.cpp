@@ -153,6 +153,25 @@ std::uint64_t SimulatedEvents::flagsState(EventSourceState) {
     return flags;
 }
 
+std::optional<double> SimulatedEvents::secondsSinceLastEvent(EventSourceState, UserInputType type) {
+    std::optional<double> last;
+    switch (type) {
+    case UserInputType::leftMouseDown:
+        last = desktop_.pointer().lastPress(Pointer::leftButton);
+        break;
+    case UserInputType::rightMouseDown:
+        last = desktop_.pointer().lastPress(Pointer::rightButton);
+        break;
+    case UserInputType::keyDown:
+        last = lastUserKeyDown_;
+        break;
+    }
+    if (!last) return std::nullopt;
+    return desktop_.mainQueue().uptime() - *last;
+}
+
+void SimulatedEvents::noteUserKeyDown() { lastUserKeyDown_ = desktop_.mainQueue().uptime(); }
+
 bool SimulatedEvents::preflightPostEventAccess() { return desktop_.isTrusted(); }
 
 bool SimulatedEvents::requestPostEventAccess() {

@@ -44,6 +44,9 @@ public:
     std::optional<GestureEvent> createEvent() override;
     void post(const PostedEvent& event, EventTarget target) override;
     std::uint64_t flagsState(EventSourceState state) override;
+    // Dated by the desktop's clock: key presses of the user (SimulatedDesktop::pressKey) and the
+    // pointer's button presses.
+    std::optional<double> secondsSinceLastEvent(EventSourceState state, UserInputType type) override;
     bool preflightPostEventAccess() override;
     bool requestPostEventAccess() override;
     HIDEventBridge* hidEventBridge() override;
@@ -53,6 +56,9 @@ public:
     // creations, for `times` creations (none: until cleared).
     void failCreation(Creation kind, int afterSuccesses = 0, std::optional<int> times = std::nullopt);
     void clearCreationFailures();
+
+    // The user pressed a key now.
+    void noteUserKeyDown();
 
     // The modifier flags of the keys the user physically holds.
     void holdModifiers(std::uint64_t flags) { physicalFlags_ = flags; }
@@ -78,6 +84,7 @@ private:
     std::vector<Failure> failures_;
     std::uint64_t physicalFlags_ = 0;
     std::set<std::uint16_t> postedModifierKeys_;
+    std::optional<double> lastUserKeyDown_;
     std::size_t dropped_ = 0;
     int accessRequests_ = 0;
     std::optional<bool> bridgeFound_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace corvane {
@@ -16,10 +17,14 @@ const Rect screenArea(0, 25, 1440, 875);
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
+using Cells = std::vector<Rect>;
+// Cells, or the window numbers a ranking keeps.
+using LayoutResult = std::variant<Cells, std::vector<std::uint32_t>>;
+
 struct LayoutCase {
     std::string name;
-    std::function<std::vector<Rect>()> layout;
-    std::vector<Rect> expected;
+    std::function<LayoutResult()> layout;
+    LayoutResult expected;
 };
 
 // Row and column heights or widths of a result, for the cases that state only those.
@@ -34,50 +39,57 @@ std::vector<Rect> gridOf(std::vector<double> xs, std::vector<double> widths, std
 
 TEST(MainStackLayout, WorkedCases) {
     const std::vector<LayoutCase> cases = {
-        {"main and stack of three, no gap",
-         [] { return L::frames(screenArea, 3, 0, std::nullopt, {}, false); },
-         {{0, 25, 864, 875}, {864, 25, 576, 437}, {864, 462, 576, 438}}},
-        {"main and stack of three, gap 8",
-         [] { return L::frames(screenArea, 3, 8, std::nullopt, {}, false); },
-         {{8, 33, 849, 859}, {865, 33, 567, 425}, {865, 466, 567, 426}}},
-        {"main on the right, gap 8",
-         [] { return L::frames(screenArea, 3, 8, std::nullopt, {}, true); },
-         {{583, 33, 849, 859}, {8, 33, 567, 425}, {8, 466, 567, 426}}},
-        {"two windows share the width",
-         [] { return L::frames(screenArea, 2, 0, std::nullopt, {}, false); },
-         {{0, 25, 720, 875}, {720, 25, 720, 875}}},
+        {"main and stack of three, no gap", [] { return L::frames(screenArea, 3, 0, std::nullopt, {}, false); },
+         Cells{{0, 25, 864, 875}, {864, 25, 576, 437}, {864, 462, 576, 438}}},
+        {"main and stack of three, gap 8", [] { return L::frames(screenArea, 3, 8, std::nullopt, {}, false); },
+         Cells{{8, 33, 849, 859}, {865, 33, 567, 425}, {865, 466, 567, 426}}},
+        {"main on the right, gap 8", [] { return L::frames(screenArea, 3, 8, std::nullopt, {}, true); },
+         Cells{{583, 33, 849, 859}, {8, 33, 567, 425}, {8, 466, 567, 426}}},
+        {"two windows share the width", [] { return L::frames(screenArea, 2, 0, std::nullopt, {}, false); },
+         Cells{{0, 25, 720, 875}, {720, 25, 720, 875}}},
         // 0.7 × 1440 is just below 1008 in binary floating point, and the floor keeps that.
         {"fraction 0.7 and stack weights 2, 1, 1",
          [] {
              return L::frames(screenArea, 4, 0, 0.7, {2, 1, 1}, false);
          },
-         {{0, 25, 1007, 875}, {1007, 25, 433, 437}, {1007, 462, 433, 219}, {1007, 681, 433, 219}}},
+         Cells{{0, 25, 1007, 875}, {1007, 25, 433, 437}, {1007, 462, 433, 219}, {1007, 681, 433, 219}}},
         {"three quadrants with column weights 3, 1 and row weights 1, 3",
          [] {
              return L::quadrantFrames(screenArea, 3, 0, {3, 1}, {1, 3});
          },
-         {{0, 25, 1080, 875}, {1080, 25, 360, 218}, {1080, 243, 360, 657}}},
-        {"four quadrants",
-         [] { return L::quadrantFrames(screenArea, 4, 0, {}, {}); },
-         {{0, 25, 720, 437}, {720, 25, 720, 437}, {0, 462, 720, 438}, {720, 462, 720, 438}}},
-        {"one quadrant window, gap 8",
-         [] { return L::quadrantFrames(screenArea, 1, 8, {}, {}); },
-         {{8, 33, 1424, 859}}},
+         Cells{{0, 25, 1080, 875}, {1080, 25, 360, 218}, {1080, 243, 360, 657}}},
+        {"four quadrants", [] { return L::quadrantFrames(screenArea, 4, 0, {}, {}); },
+         Cells{{0, 25, 720, 437}, {720, 25, 720, 437}, {0, 462, 720, 438}, {720, 462, 720, 438}}},
+        {"one quadrant window, gap 8", [] { return L::quadrantFrames(screenArea, 1, 8, {}, {}); },
+         Cells{{8, 33, 1424, 859}}},
         {"grid of 3 columns and 2 rows, top row first",
          [] { return L::gridFrames(Rect(0, 0, 1920, 1055), 3, 2, 0, {}, {}); },
          gridOf({0, 640, 1280}, {640, 640, 640}, {0, 527}, {527, 528})},
-        {"three rows of a 100-point area",
-         [] { return L::rows(Rect(0, 0, 100, 100), 3, 0, {}); },
-         {{0, 0, 100, 33}, {0, 33, 100, 33}, {0, 66, 100, 34}}},
+        {"three rows of a 100-point area", [] { return L::rows(Rect(0, 0, 100, 100), 3, 0, {}); },
+         Cells{{0, 0, 100, 33}, {0, 33, 100, 33}, {0, 66, 100, 34}}},
+        // Sorted 12 (preferred), 13 (score 5), 10, 11; 10 is skipped because P is taken.
+        {"ranking with a preferred window, a score and one window per application",
+         [] {
+             return L::rankedWindows({10, 11, 12, 13}, {{10, "P"}, {11, "Q"}, {12, "P"}, {13, "R"}}, {{"R", 5}}, {12},
+                                     3, true);
+         },
+         std::vector<std::uint32_t>{12, 13, 11}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.layout(), c.expected) << c.name;
 }
 
-TEST(MainStackLayout, RankingWorkedCase) {
-    std::map<std::uint32_t, std::string> apps = {{10, "P"}, {11, "Q"}, {12, "P"}, {13, "R"}};
-    // Sorted 12 (preferred), 13 (score 5), 10, 11; 10 is skipped because P is taken.
-    EXPECT_EQ(L::rankedWindows({10, 11, 12, 13}, apps, {{"R", 5}}, {12}, 3, true),
-              (std::vector<std::uint32_t>{12, 13, 11}));
+TEST(MainStackLayout, AResizedCellTakesItsShareAndTheOthersKeepTheirProportions) {
+    auto near = [](std::vector<double> actual, std::vector<double> expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-12) << i;
+    };
+    near(L::resizedWeights({1.0 / 3, 1.0 / 3, 1.0 / 3}, 3, 0, 0.6), {0.6, 0.2, 0.2});
+    // The share is clamped to 0.12 … 0.85.
+    near(L::resizedWeights({1.0 / 3, 1.0 / 3, 1.0 / 3}, 3, 0, 0.95), {0.85, 3.0 / 40, 3.0 / 40});
+    near(L::resizedWeights({1, 1}, 2, 1, 0.01), {0.88, 0.12});
+    // Weights of another length start equal; the others keep their mutual proportions.
+    near(L::resizedWeights({5}, 2, 0, 0.25), {0.25, 0.75});
+    near(L::resizedWeights({1, 1, 2}, 3, 0, 0.5), {0.5, 0.5 / 3, 1.0 / 3});
 }
 
 TEST(MainStackLayout, DegenerateInputGivesNoCells) {

@@ -59,6 +59,8 @@ public:
     void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers down on the X server now (whoever pressed them), as event flags.
     std::uint64_t flagsState(EventSourceState state) override;
+    // The X server does not date the user's last input by kind.
+    std::optional<double> secondsSinceLastEvent(EventSourceState, UserInputType) override { return std::nullopt; }
     bool preflightPostEventAccess() override;
     bool requestPostEventAccess() override;
     HIDEventBridge* hidEventBridge() override { return nullptr; }

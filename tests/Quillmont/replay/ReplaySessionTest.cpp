@@ -413,4 +413,13 @@ TEST_F(ReplaySessionTest, WindowsKeysScreensAndTheWindowManagersSettingsComeFrom
                      "window: org.example.Viewer \u201cPhoto\u201d (940, 500, 500 \u00d7 400)"}));
 }
 
+TEST_F(ReplaySessionTest, AutoTilingSwitchedOnByTheDefaultsTilesNewWindowsAsMainAndStack) {
+    auto lines = replay(readFile(examples / "auto-tiling.jsonl"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines{"window: com.example.Editor \u201cDraft\u201d (0, 25, 864 \u00d7 875)",
+                     "window: com.example.Browser \u201cNews\u201d (864, 25, 576 \u00d7 437)",
+                     "window: com.example.Terminal \u201cShell\u201d (864, 462, 576 \u00d7 438)"}));
+}
+
 } // namespace corvane

@@ -2,6 +2,7 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/MainStackLayout.h"
 #include "support/StoreFixture.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +54,7 @@ protected:
         desktop.makeFrontmost(notes);
         return window;
     }
-    void autoTile() { windowManager.configureAutoTiling({.primary = true}); }
+    void autoTile() { windowManager.configureAutoTiling({.primary = true, .secondary = true}); }
 
     Store store{desktop.services(), pipeline, windowManager, pinOnTop};
     RecordingHost host;
@@ -228,11 +229,12 @@ TEST_F(MenuControllerTest, TilingCommandsNeedAutoTilingAndAFocusedWindow) {
     autoTile();
     menu.perform(MenuAction::promoteTiledWindow);
     EXPECT_THAT(windowManager.joins, ElementsAre(Join{"External", 0}));
+    EXPECT_EQ(windowManager.autoTilingRefreshes, 1); // joining re-tiles
 
     // Floating twice: out of the tiling, then back at the end of its display's order.
     menu.perform(MenuAction::toggleTiledWindowFloat);
     EXPECT_EQ(windowManager.floatingWindows(), std::set<std::uint32_t>{window.number()});
-    EXPECT_EQ(windowManager.autoTilingRefreshes, 1);
+    EXPECT_EQ(windowManager.autoTilingRefreshes, 2);
     menu.perform(MenuAction::toggleTiledWindowFloat);
     EXPECT_TRUE(windowManager.floatingWindows().empty());
     EXPECT_THAT(windowManager.joins, ElementsAre(Join{"External", 0}, Join{"External", end}));
@@ -268,6 +270,48 @@ TEST_F(MenuControllerTest, FreezeTitleFollowsTheFocusedWindow) {
     (void)frozen.toggleFocused();
     EXPECT_EQ(controller.statusMenu()[StatusMenu::pin].title, "Freeze Window");
     EXPECT_EQ(pinOnTop.toggles, 0);
+}
+
+// With the real window manager the tiling commands move windows: promoting makes the focused
+// window the main one, floating lets the others close up, floating again puts it back at the end.
+TEST(MenuTilingCommands, PromoteAndFloatMoveTheWindows) {
+    platform::sim::SimulatedDesktop own;
+    own.addScreen(Rect(0, 0, 1440, 900));
+    GesturePipeline ownPipeline;
+    WindowManager manager(own.services());
+    PinOnTop pins(own.accessibility(), manager);
+    Store fresh(own.services(), ownPipeline, manager, pins);
+    RecordingHost recorder;
+    MenuController controller(fresh, ownPipeline, manager, pins, own.accessibility(), own.screens(), recorder);
+    std::vector<platform::sim::SimulatedWindow*> windows;
+    for (std::string name : {"A", "B", "C"}) {
+        auto& app = own.addApplication({"com.example." + name, name});
+        windows.push_back(&app.addWindow(Rect(100, 100, 500, 400), name));
+        own.makeFrontmost(app);
+    }
+    auto& a = *windows[0];
+    auto& b = *windows[1];
+    auto& c = *windows[2];
+    manager.configureAutoTiling({.primary = true});
+    const Rect area(0, 25, 1440, 875);
+    auto cells = [&](std::int64_t count) { return MainStackLayout::frames(area, count, 0, std::nullopt, {}, false); };
+    ASSERT_EQ(c.frame(), cells(3)[0]);
+
+    own.makeFrontmost(a.application());
+    controller.perform(MenuAction::promoteTiledWindow);
+    EXPECT_EQ(a.frame(), cells(3)[0]);
+    EXPECT_EQ(c.frame(), cells(3)[1]);
+    EXPECT_EQ(b.frame(), cells(3)[2]);
+
+    controller.perform(MenuAction::toggleTiledWindowFloat);
+    EXPECT_EQ(c.frame(), cells(2)[0]);
+    EXPECT_EQ(b.frame(), cells(2)[1]);
+    EXPECT_EQ(a.frame(), cells(3)[0]);
+
+    controller.perform(MenuAction::toggleTiledWindowFloat);
+    EXPECT_EQ(c.frame(), cells(3)[0]);
+    EXPECT_EQ(b.frame(), cells(3)[1]);
+    EXPECT_EQ(a.frame(), cells(3)[2]);
 }
 
 } // namespace corvane

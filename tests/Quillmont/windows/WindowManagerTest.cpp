@@ -140,8 +140,12 @@ TEST_F(WindowManagerTest, FloatingNeedsAutoTilingAndAWindowNumber) {
     manager.floatWindow(LentoraWindow{second.elementHandle()});
     EXPECT_EQ(manager.floatingWindows(), std::set<std::uint32_t>{first.number()});
 
-    // Joining the tiling takes it out of the floating set, except a full-screen window.
-    auto screen = desktop.addScreen(Rect(0, 0, 1440, 900));
+    // Joining a tiled display takes it out of the floating set, except a full-screen window. Only
+    // secondary tiling is on, so the main display takes no window.
+    auto main = desktop.addScreen(Rect(0, 0, 1440, 900));
+    manager.joinTiling(a, main, 0);
+    EXPECT_EQ(manager.floatingWindows().size(), 1u);
+    auto screen = desktop.addScreen(Rect(1440, 0, 1440, 900));
     first.setFullScreen(true);
     manager.joinTiling(a, screen, 0);
     EXPECT_EQ(manager.floatingWindows().size(), 1u);
