@@ -160,20 +160,39 @@ std::string upperASCII(std::string_view text) {
     return result;
 }
 
-} // namespace
-
-std::optional<KeyCombo> parseKeyCombo(std::string_view text) {
-    const std::string lower = lowercased(text);
-    std::vector<std::string_view> pieces;
+// The pieces of a lower-cased text joined by "+". Empty pieces between separators are dropped;
+// a piece of blanks stays, as "".
+std::vector<std::string_view> splitPieces(std::string_view lower) {
+    std::vector<std::string_view> result;
     std::string_view rest = lower;
     while (!rest.empty()) {
         size_t plus = rest.find('+');
         std::string_view piece = rest.substr(0, plus);
-        // Empty pieces between separators are dropped; a piece of blanks stays, as "".
-        if (!piece.empty()) pieces.push_back(trimmedBlanks(piece));
+        if (!piece.empty()) result.push_back(trimmedBlanks(piece));
         if (plus == std::string_view::npos) break;
         rest.remove_prefix(plus + 1);
     }
+    return result;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> parseModifierKeys(std::string_view text) {
+    const std::string lower = lowercased(text);
+    const auto words = splitPieces(lower);
+    if (words.empty()) return std::nullopt;
+    std::uint64_t flags = 0;
+    for (std::string_view word : words) {
+        auto flag = modifierFlag(word);
+        if (!flag) return std::nullopt;
+        flags |= *flag;
+    }
+    return flags;
+}
+
+std::optional<KeyCombo> parseKeyCombo(std::string_view text) {
+    const std::string lower = lowercased(text);
+    const auto pieces = splitPieces(lower);
     if (pieces.empty()) return std::nullopt;
 
     std::uint64_t flags = 0;

@@ -33,6 +33,10 @@ struct KeyCombo {
 // that is neither a modifier word nor a key name. Keypad keys carry maskNumericPad.
 std::optional<KeyCombo> parseKeyCombo(std::string_view text);
 
+// Modifiers alone ("opt", "shift+cmd"), read as parseKeyCombo() reads them: their flags. None
+// when a piece is not a modifier word or the text names none.
+std::optional<std::uint64_t> parseModifierKeys(std::string_view text);
+
 // A recorded key press to its canonical text: modifiers in the order fn, ctrl, opt, shift, cmd,
 // then the key name ("ctrl+opt+shift+cmd+a"). Flag bits other than those five are ignored.
 // None for a key code that has no name (modifier keys, caps lock, volume keys...).

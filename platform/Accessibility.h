@@ -35,7 +35,8 @@ public:
     virtual AXError performAction(AXElement element, std::string_view action) = 0;
     // The element of the application's user interface at a point in Accessibility coordinates
     // (origin at the top left of the first screen, y down): the deepest one whose frame holds it.
-    // Fails (noValue) when none of the application's elements lies there.
+    // Fails (noValue) when none of the application's elements lies there. Asked of the
+    // system-wide element, the element in front at the point, whichever application shows it.
     virtual AXResult<AXElement> elementAtPosition(AXElement application, Point point) = 0;
     // How long calls on this element wait for an answer; 0 restores the default. The
     // system-wide element's timeout applies to every element without one of its own.

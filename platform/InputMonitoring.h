@@ -29,6 +29,25 @@ struct PressureEvent {
     friend bool operator==(const PressureEvent&, const PressureEvent&) = default;
 };
 
+// What a global mouse monitor hears: the left mouse button going down, dragging or going up, or
+// the modifier keys changing. The system numbers of the event types; their bits (1 << type) make
+// the monitor's event mask.
+enum class MonitoredEventType : std::uint32_t {
+    leftMouseDown = 1,
+    leftMouseUp = 2,
+    leftMouseDragged = 6,
+    flagsChanged = 12,
+};
+
+// One event a global mouse monitor hears, with the modifier flags it carries (Quartz flags: the
+// option key is 0x80000).
+struct MonitoredMouseEvent {
+    MonitoredEventType type = MonitoredEventType::leftMouseDown;
+    std::uint64_t modifierFlags = 0;
+
+    friend bool operator==(const MonitoredMouseEvent&, const MonitoredMouseEvent&) = default;
+};
+
 // Watching the user's input without changing it: the listen-only key-down tap with its
 // permission (Input Monitoring), the secure keyboard entry state, and the pressure monitors.
 // Main thread.
@@ -39,6 +58,7 @@ public:
     // posting process; eventSourceUserData is the poster's tag), or with a tap-disabled notice.
     using KeyDownCallback = std::function<void(TapEventType type, const KeyboardEvent& event)>;
     using PressureHandler = std::function<void(const PressureEvent& event)>;
+    using MouseHandler = std::function<void(const MonitoredMouseEvent& event)>;
 
     virtual ~InputMonitoring() = default;
 
@@ -61,6 +81,12 @@ public:
     // A monitor of pressure events that arrive while this application is active; the events
     // continue unchanged to the application.
     virtual std::optional<Subscription> addLocalPressureMonitor(PressureHandler handler) = 0;
+
+    // A monitor of the left mouse button (down, dragged, up) and of modifier changes, for the
+    // events delivered to other applications: drags of this program's own windows never reach
+    // it. Called on the main thread; none when the system returns no monitor. The monitor stays
+    // installed until the subscription ends.
+    virtual std::optional<Subscription> addGlobalMouseMonitor(MouseHandler handler) = 0;
 };
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -24,12 +26,15 @@ enum class Member : std::uint8_t {
     t,
     device,
     suite,
+    at,
+    keys,
     touches,
     frontmost,
     pressure,
     snap,
     window,
     key,
+    mouse,
     screens,
     defaults
 };
@@ -38,6 +43,7 @@ enum class Member : std::uint8_t {
 enum class ValueKind : std::uint8_t {
     number,   // a number (anything else is kept as "not a number" for the member's own check)
     text,     // a string
+    point,    // a list of two numbers, [x, y]
     contacts, // a list of [x, y, size]
     json,     // any JSON, read as a document (lines that are rare: windows and set-up)
 };
@@ -54,12 +60,15 @@ constexpr std::array members{
     MemberSpec{"t", Member::t, ValueKind::number, false},
     MemberSpec{"device", Member::device, ValueKind::number, false},
     MemberSpec{"suite", Member::suite, ValueKind::json, false},
+    MemberSpec{"at", Member::at, ValueKind::point, false},
+    MemberSpec{"keys", Member::keys, ValueKind::text, false},
     MemberSpec{"touches", Member::touches, ValueKind::contacts, true},
     MemberSpec{"frontmost", Member::frontmost, ValueKind::text, true},
     MemberSpec{"pressure", Member::pressure, ValueKind::number, true},
     MemberSpec{"snap", Member::snap, ValueKind::number, true},
     MemberSpec{"window", Member::window, ValueKind::json, true},
     MemberSpec{"key", Member::key, ValueKind::text, true},
+    MemberSpec{"mouse", Member::mouse, ValueKind::text, true},
     MemberSpec{"screens", Member::screens, ValueKind::json, true},
     MemberSpec{"defaults", Member::defaults, ValueKind::json, true},
 };
@@ -152,6 +161,8 @@ private:
     struct Value {
         Token token = Token::end;
         JsonLine::Number number;
+        // A point's two numbers, when they are two finite numbers.
+        std::optional<Point> point;
     };
 
     Error fail(const std::string& message) const { return Error{"line " + std::to_string(line_) + ": " + message}; }
@@ -234,10 +245,12 @@ private:
             return json_.skipValue(first);
         case ValueKind::text:
             if (first == Token::string) {
-                text_.assign(json_.text());
+                texts_[indexOf(spec->member)].assign(json_.text());
                 return true;
             }
             return json_.skipValue(first);
+        case ValueKind::point:
+            return readPoint(value, first);
         case ValueKind::contacts:
             return readContacts(first);
         case ValueKind::json:
@@ -261,6 +274,36 @@ private:
             if (token != Token::valueSeparator) return false;
             token = json_.next();
         }
+    }
+
+    // [x, y]; a value of another shape leaves the point unset.
+    bool readPoint(Value& value, Token first) {
+        value.point.reset();
+        if (first != Token::beginArray) return json_.skipValue(first);
+        std::array<double, 2> numbers{};
+        std::size_t count = 0;
+        bool finite = true;
+        Token token = json_.next();
+        if (token != Token::endArray) {
+            for (;;) {
+                if (token == Token::number) {
+                    double number = json_.number().value;
+                    finite = finite && std::isfinite(number);
+                    if (count < numbers.size()) numbers[count] = number;
+                } else if (!json_.skipValue(token)) {
+                    return false;
+                } else {
+                    finite = false;
+                }
+                ++count;
+                token = json_.next();
+                if (token == Token::endArray) break;
+                if (token != Token::valueSeparator) return false;
+                token = json_.next();
+            }
+        }
+        if (count == numbers.size() && finite) value.point = Point{numbers[0], numbers[1]};
+        return true;
     }
 
     // One [x, y, size]; a contact of another shape is noted, not stored.
@@ -302,6 +345,7 @@ private:
 
     bool has(Member member) const { return seen_ & bit(member); }
     const Value& value(Member member) const { return values_[indexOf(member)]; }
+    const std::string& text(Member member) const { return texts_[indexOf(member)]; }
 
     // Builds the entry from the members; the first fault of their meaning.
     std::optional<std::string> entry() {
@@ -325,6 +369,8 @@ private:
         if (!input) return oneOfText();
         if (has(Member::device) && input->member != Member::touches) return R"("device" goes only with "touches")";
         if (has(Member::suite) && input->member != Member::defaults) return R"("suite" goes only with "defaults")";
+        if (has(Member::at) && input->member != Member::mouse) return R"("at" goes only with "mouse")";
+        if (has(Member::keys) && input->member != Member::mouse) return R"("keys" goes only with "mouse")";
 
         entry_.line = line_;
         entry_.t = time;
@@ -341,6 +387,8 @@ private:
             return window(document(Member::window));
         case Member::key:
             return key();
+        case Member::mouse:
+            return mouse();
         case Member::screens:
             return screens(document(Member::screens));
         case Member::defaults:
@@ -348,6 +396,8 @@ private:
         case Member::t:
         case Member::device:
         case Member::suite:
+        case Member::at:
+        case Member::keys:
             break;
         }
         return std::nullopt;
@@ -380,10 +430,11 @@ private:
     }
 
     std::optional<std::string> frontmost() {
-        if (value(Member::frontmost).token != Token::string || text_.empty()) {
+        const std::string& identifier = text(Member::frontmost);
+        if (value(Member::frontmost).token != Token::string || identifier.empty()) {
             return R"("frontmost" must be a bundle identifier)";
         }
-        entry_.input = Recording::Frontmost{text_};
+        entry_.input = Recording::Frontmost{identifier};
         return std::nullopt;
     }
 
@@ -457,9 +508,40 @@ private:
     std::optional<std::string> key() {
         if (value(Member::key).token != Token::string)
             return R"("key" must be a key combination such as "ctrl+opt+left")";
-        auto combo = parseKeyCombo(text_);
-        if (!combo) return R"("key" is not a key combination: )" + jsonQuoted(text_);
-        entry_.input = Recording::Key{text_, *combo};
+        const std::string& combination = text(Member::key);
+        auto combo = parseKeyCombo(combination);
+        if (!combo) return R"("key" is not a key combination: )" + jsonQuoted(combination);
+        entry_.input = Recording::Key{combination, *combo};
+        return std::nullopt;
+    }
+
+    std::optional<std::string> mouse() {
+        static constexpr std::array<std::pair<std::string_view, Recording::Mouse::Action>, 3> actions{{
+            {"down", Recording::Mouse::Action::down},
+            {"drag", Recording::Mouse::Action::drag},
+            {"up", Recording::Mouse::Action::up},
+        }};
+        const auto* action = value(Member::mouse).token == Token::string
+                                 ? std::find_if(actions.begin(), actions.end(),
+                                                [&](const auto& each) { return each.first == text(Member::mouse); })
+                                 : actions.end();
+        if (action == actions.end()) return R"("mouse" must be "down", "drag" or "up")";
+        if (!has(Member::at) || !value(Member::at).point) return R"("mouse" needs "at", a point [x, y])";
+        std::uint64_t flags = 0;
+        if (has(Member::keys)) {
+            if (value(Member::keys).token != Token::string) {
+                return R"("keys" must be modifier keys such as "opt" or "shift+cmd")";
+            }
+            auto modifiers = parseModifierKeys(text(Member::keys));
+            if (!modifiers) return R"("keys" are not modifier keys: )" + jsonQuoted(text(Member::keys));
+            flags = *modifiers;
+        }
+        // A mouse line costs no allocation: the frames of a drag come at pointer rate.
+        auto* moved = std::get_if<Recording::Mouse>(&entry_.input);
+        if (!moved) moved = &entry_.input.emplace<Recording::Mouse>();
+        moved->action = action->second;
+        moved->at = *value(Member::at).point;
+        moved->modifierFlags = flags;
         return std::nullopt;
     }
 
@@ -509,7 +591,7 @@ private:
     std::uint32_t seen_ = 0;
     std::array<Value, members.size()> values_{};
     std::array<nlohmann::json, members.size()> documents_{};
-    std::string text_;
+    std::array<std::string, members.size()> texts_{};
     std::vector<Touch> contacts_;
     std::size_t contactCount_ = 0;
     std::optional<std::size_t> badContact_;

@@ -30,6 +30,8 @@ namespace corvane {
 //                                      that application opens a window (optional members
 //                                      "minSize": [w, h] and "resizable": false)
 //     "key": "ctrl+opt+left"           the user presses and releases that key combination
+//     "mouse": "down" | "drag" | "up"  the left mouse button, with "at": [x, y] and optional
+//                                      "keys": "opt" (the modifier keys held)
 //
 // or, before every line of another kind, one of the set-up lines
 //
@@ -91,6 +93,15 @@ public:
 
         friend bool operator==(const Key&, const Key&) = default;
     };
+    struct Mouse {
+        enum class Action { down, drag, up };
+        Action action = Action::down;
+        Point at;
+        // The modifier keys held (Quartz flags); 0 without "keys".
+        std::uint64_t modifierFlags = 0;
+
+        friend bool operator==(const Mouse&, const Mouse&) = default;
+    };
     // Set-up lines.
     struct Screens {
         std::vector<Rect> frames;
@@ -104,7 +115,7 @@ public:
 
         friend bool operator==(const Defaults&, const Defaults&) = default;
     };
-    using Input = std::variant<Touches, Frontmost, Pressure, Snap, Window, Key, Screens, Defaults>;
+    using Input = std::variant<Touches, Frontmost, Pressure, Snap, Window, Key, Mouse, Screens, Defaults>;
 
     // Whether the input is a set-up line (it stands before every other line and is in place
     // before the program starts).

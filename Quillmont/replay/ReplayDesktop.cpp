@@ -32,6 +32,19 @@ std::string applicationName(const std::string& bundleIdentifier) {
     return bundleIdentifier.substr(dot + 1);
 }
 
+platform::sim::SimulatedDesktop::MouseAction mouseAction(Recording::Mouse::Action action) {
+    using Action = platform::sim::SimulatedDesktop::MouseAction;
+    switch (action) {
+    case Recording::Mouse::Action::down:
+        return Action::down;
+    case Recording::Mouse::Action::drag:
+        return Action::drag;
+    case Recording::Mouse::Action::up:
+        break;
+    }
+    return Action::up;
+}
+
 } // namespace
 
 ReplayDesktop::ReplayDesktop() = default;
@@ -100,6 +113,9 @@ void ReplayDesktop::apply(const Recording::Input& input, double t) {
                    },
                    [&](const Recording::Window& window) { openWindow(window); },
                    [&](const Recording::Key& key) { desktop_.pressKey(key.combo.keyCode, key.combo.flags); },
+                   [&](const Recording::Mouse& mouse) {
+                       desktop_.mouse(mouseAction(mouse.action), mouse.at, mouse.modifierFlags);
+                   },
                    [&](const Recording::Screens&) {},
                    [&](const Recording::Defaults&) {},
                },

@@ -367,16 +367,18 @@ AXResult<AXElement> SimulatedAccessibility::elementAtPosition(AXElement handle, 
         return {target.error, std::nullopt};
     }
     SimulatedElement& element = **target.value;
-    if (element.role() != SimulatedElement::Role::application) {
+    const bool everyApplication = element.role() == SimulatedElement::Role::systemWide;
+    if (!everyApplication && element.role() != SimulatedElement::Role::application) {
         return {AXError::illegalArgument, std::nullopt};
     }
+    // The system-wide element answers with whatever is in front at the point, of any application.
     std::vector<AXElement> candidates;
     for (SimulatedWindow* window : desktop_.windowOrder()) {
-        if (&window->application() == element.application_ && window->isOnScreen()) {
+        if ((everyApplication || &window->application() == element.application_) && window->isOnScreen()) {
             candidates.push_back(window->elementHandle());
         }
     }
-    candidates.insert(candidates.end(), element.children().begin(), element.children().end());
+    if (!everyApplication) candidates.insert(candidates.end(), element.children().begin(), element.children().end());
     if (auto found = hit(candidates, point)) {
         return {AXError::success, *found};
     }

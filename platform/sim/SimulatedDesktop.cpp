@@ -226,6 +226,65 @@ bool SimulatedDesktop::pressKey(std::uint16_t keyCode, std::uint64_t flags) {
     return false;
 }
 
+void SimulatedDesktop::mouse(MouseAction action, Point at, std::uint64_t modifierFlags) {
+    if (modifierFlags != heldModifiers_) {
+        heldModifiers_ = modifierFlags;
+        inputMonitoring_.mouse({MonitoredEventType::flagsChanged, modifierFlags});
+    }
+    // Global coordinates to screen coordinates: y up from the first screen's bottom edge.
+    const double height = screens_.empty() ? 0 : screens_.front().frame.height();
+    pointer_.moveTo({at.x, height - at.y});
+
+    MonitoredEventType type = MonitoredEventType::leftMouseDragged;
+    switch (action) {
+    case MouseAction::down: {
+        type = MonitoredEventType::leftMouseDown;
+        pointer_.press(Pointer::leftButton);
+        windowDrag_.reset();
+        auto order = windowOrder();
+        auto under = std::find_if(order.begin(), order.end(), [&](SimulatedWindow* window) {
+            return window->isOnScreen() && window->frame().contains(at);
+        });
+        if (under != order.end()) {
+            SimulatedWindow& window = **under;
+            window.application().focus(window);
+            makeFrontmost(window.application());
+            window.bringToFront();
+            if (at.y - window.frame().minY() < titleStripHeight) {
+                windowDrag_ = WindowDrag{window.number(), {at.x - window.frame().minX(), at.y - window.frame().minY()}};
+            }
+        }
+        break;
+    }
+    case MouseAction::drag:
+        if (windowDrag_) {
+            if (SimulatedWindow* window = this->window(windowDrag_->window); window && window->isOpen()) {
+                double top = at.y - windowDrag_->offset.y;
+                // The title bar stays below the menu bar of the screen under the pointer.
+                const Point pointer = pointer_.location();
+                for (const Screen& screen : screens_) {
+                    const Rect& frame = screen.frame;
+                    // Screen coordinates: the top edge is inside, the bottom edge is not.
+                    if (pointer.x >= frame.minX() && pointer.x < frame.maxX() && pointer.y > frame.minY() &&
+                        pointer.y <= frame.maxY()) {
+                        top = std::max(top, height - screen.visibleFrame.maxY());
+                        break;
+                    }
+                }
+                window->setFrame(
+                    Rect(at.x - windowDrag_->offset.x, top, window->frame().width(), window->frame().height()));
+            }
+        }
+        break;
+    case MouseAction::up:
+        type = MonitoredEventType::leftMouseUp;
+        pointer_.release(Pointer::leftButton);
+        windowDrag_.reset();
+        break;
+    }
+    inputMonitoring_.mouse({type, modifierFlags});
+}
+
 void SimulatedDesktop::installApplication(std::filesystem::path bundlePath,
                                           std::optional<std::string> bundleIdentifier) {
     files_.addPresentFolder(bundlePath);

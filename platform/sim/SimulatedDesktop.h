@@ -219,6 +219,19 @@ public:
     // gets it. True when a hot key took it.
     bool pressKey(std::uint16_t keyCode, std::uint64_t flags);
 
+    // What the user does with the left mouse button.
+    enum class MouseAction { down, drag, up };
+    // A press that starts this close below a window's top edge drags the window.
+    static constexpr double titleStripHeight = 28;
+    // The user presses, drags or releases the left mouse button at a point (global coordinates:
+    // origin at the top left of the first screen, y down) with these modifier keys held (Quartz
+    // flags), moving the pointer there. A change of the held keys is first heard as a modifier
+    // change. A press activates the application of the front-most window under the pointer;
+    // one on that window's title strip starts a drag that moves the window with the pointer, as
+    // the system does (its top edge stays below the menu bar), until the release. The global
+    // mouse monitors hear each event after the window has moved.
+    void mouse(MouseAction action, Point at, std::uint64_t modifierFlags);
+
     // Trackpads (see SimulatedMultitouch for failures and records).
     SimulatedTrackpad& addTrackpad(bool builtIn) { return multitouch_.addTrackpad(builtIn); }
 
@@ -308,6 +321,14 @@ private:
     int trustPrompts_ = 0;
     bool windowNumbersAvailable_ = true;
     bool windowListReadable_ = true;
+    // The modifier keys the mouse lines hold, and the window a press on its title strip drags
+    // with the offset of the pointer from its origin.
+    std::uint64_t heldModifiers_ = 0;
+    struct WindowDrag {
+        std::uint32_t window;
+        Point offset;
+    };
+    std::optional<WindowDrag> windowDrag_;
     std::vector<Refusal> readRefusals_;
     std::vector<Refusal> writeRefusals_;
     std::vector<AttributeWrite> attributeWrites_;

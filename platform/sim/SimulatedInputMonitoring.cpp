@@ -29,7 +29,9 @@ private:
 };
 
 SimulatedInputMonitoring::SimulatedInputMonitoring(SimulatedDesktop& desktop)
-    : desktop_(desktop), monitors_(std::make_shared<MonitorTable>()) {}
+    : desktop_(desktop),
+      monitors_(std::make_shared<MonitorTable>()),
+      mouseMonitors_(std::make_shared<MouseMonitorTable>()) {}
 
 SimulatedInputMonitoring::~SimulatedInputMonitoring() = default;
 
@@ -157,6 +159,45 @@ void SimulatedInputMonitoring::press(std::int64_t stage) {
         for (std::uint64_t token : tokens) {
             if (auto found = monitors->find(token); found != monitors->end()) {
                 auto handler = found->second.handler;
+                handler(event);
+            }
+        }
+    });
+}
+
+std::optional<Subscription> SimulatedInputMonitoring::addGlobalMouseMonitor(MouseHandler handler) {
+    if (failMouseMonitors_ || !handler) {
+        return std::nullopt;
+    }
+    std::uint64_t token = nextMonitor_++;
+    mouseMonitors_->emplace(token, std::move(handler));
+    std::weak_ptr<MouseMonitorTable> table = mouseMonitors_;
+    return Subscription([table, token] {
+        if (auto monitors = table.lock()) {
+            monitors->erase(token);
+        }
+    });
+}
+
+void SimulatedInputMonitoring::mouse(const MonitoredMouseEvent& event) {
+    // A global monitor hears only what goes to other applications.
+    if (desktop_.frontmost() == &desktop_.thisApplication()) {
+        return;
+    }
+    std::weak_ptr<MouseMonitorTable> table = mouseMonitors_;
+    desktop_.mainQueue().post([table, event] {
+        auto monitors = table.lock();
+        if (!monitors) {
+            return;
+        }
+        std::vector<std::uint64_t> tokens;
+        for (const auto& entry : *monitors) {
+            tokens.push_back(entry.first);
+        }
+        // A handler may remove monitors while being told.
+        for (std::uint64_t token : tokens) {
+            if (auto found = monitors->find(token); found != monitors->end()) {
+                auto handler = found->second;
                 handler(event);
             }
         }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -56,6 +59,24 @@ TEST(KeyCombo, ParsesTexts) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseKeyCombo(c.text), c.expected) << "text: \"" << c.text << "\"";
+    }
+}
+
+TEST(KeyCombo, ParsesModifiersAlone) {
+    const std::vector<std::pair<const char*, std::optional<std::uint64_t>>> cases = {
+        {"opt", opt},
+        {"Shift + CMD", shift | cmd},
+        {"alt+option", opt},
+        {"fn+ctrl+opt+shift+cmd", fn | ctrl | opt | shift | cmd},
+        // A key, an unknown word or no modifier at all is not modifiers alone.
+        {"opt+a", std::nullopt},
+        {"hyper", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"opt+ ", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(parseModifierKeys(text), expected) << "text: \"" << text << "\"";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -79,9 +80,9 @@ TEST(Recording, RefusesInvalidLinesNamingTheFirstOne) {
         {R"({"t": -0.1, "touches": []})", R"(line 1: "t" goes back in time (from 0 to -0.1))"},
         {R"({"t": 86401, "touches": []})", R"(line 1: "t" lies beyond 86400 s)"},
         {R"({"t": 1})",
-         R"(line 1: needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")"},
+         R"(line 1: needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "mouse", "screens" and "defaults")"},
         {R"({"t": 1, "snap": 1, "touches": []})",
-         R"(line 1: has both "touches" and "snap"; needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "screens" and "defaults")"},
+         R"(line 1: has both "touches" and "snap"; needs exactly one of "touches", "frontmost", "pressure", "snap", "window", "key", "mouse", "screens" and "defaults")"},
         {R"({"t": 1, "frontmost": "a.b", "device": 2})", R"(line 1: "device" goes only with "touches")"},
         {R"({"t": 1, "touches": [], "device": 0})", R"(line 1: "device" must be a whole number of 1 or more)"},
         {R"({"t": 1, "touches": [], "device": 1.5})", R"(line 1: "device" must be a whole number of 1 or more)"},
@@ -185,6 +186,54 @@ TEST(Recording, RefusesInvalidWindowKeyAndSetUpLines) {
         auto recording = Recording::parse(c.text);
         ASSERT_FALSE(recording.ok()) << c.text;
         EXPECT_EQ(recording.error().description, c.error) << c.text;
+    }
+}
+
+TEST(Recording, ReadsMouseLines) {
+    auto recording = parsed(R"({"t": 1, "mouse": "down", "at": [400, 132.5]})"
+                            "\n"
+                            R"({"keys": "opt", "t": 1.01, "mouse": "drag", "at": [-3, 140]})"
+                            "\n"
+                            R"({"t": 1.02, "mouse": "drag", "at": [2, 140], "keys": "Shift+CMD"})"
+                            "\n"
+                            R"({"t": 1.5, "mouse": "up", "at": [2, 140]})");
+    using Action = Recording::Mouse::Action;
+    std::vector<Recording::Entry> expected{
+        {1, 1, Recording::Mouse{Action::down, Point{400, 132.5}, 0}},
+        {2, 1.01, Recording::Mouse{Action::drag, Point{-3, 140}, KeyCombo::maskAlternate}},
+        {3, 1.02, Recording::Mouse{Action::drag, Point{2, 140}, KeyCombo::maskShift | KeyCombo::maskCommand}},
+        {4, 1.5, Recording::Mouse{Action::up, Point{2, 140}, 0}},
+    };
+    EXPECT_EQ(recording.entries(), expected);
+}
+
+TEST(Recording, RefusesInvalidMouseLines) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"t": 1, "mouse": "click", "at": [1, 2]})", R"(line 1: "mouse" must be "down", "drag" or "up")"},
+        {R"({"t": 1, "mouse": 1, "at": [1, 2]})", R"(line 1: "mouse" must be "down", "drag" or "up")"},
+        {R"({"t": 1, "mouse": "down"})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "down", "at": [1]})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "down", "at": [1, 2, 3]})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "down", "at": [1, "2"]})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "down", "at": [1, 1e400]})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "down", "at": {"x": 1}})", R"(line 1: "mouse" needs "at", a point [x, y])"},
+        {R"({"t": 1, "mouse": "up", "at": [1, 2], "keys": "opt+a"})",
+         R"(line 1: "keys" are not modifier keys: "opt+a")"},
+        {R"({"t": 1, "mouse": "up", "at": [1, 2], "keys": ""})", R"(line 1: "keys" are not modifier keys: "")"},
+        {R"({"t": 1, "mouse": "up", "at": [1, 2], "keys": 8})",
+         R"(line 1: "keys" must be modifier keys such as "opt" or "shift+cmd")"},
+        {R"({"t": 1, "key": "cmd+a", "at": [1, 2]})", R"(line 1: "at" goes only with "mouse")"},
+        {R"({"t": 1, "snap": 0.5, "keys": "opt"})", R"(line 1: "keys" goes only with "mouse")"},
+        {R"({"t": 1, "mouse": "up", "at": [1, 2], "at": [3, 4]})", R"(line 1: member "at" appears twice)"},
+        {R"({"t": 1, "mouse": "up", "at": [1, 2]})"
+         "\n"
+         R"({"t": 0.5, "mouse": "down", "at": [1, 2]})",
+         R"(line 2: "t" goes back in time (from 1 to 0.5))"},
+    };
+    for (const auto& [text, error] : cases) {
+        auto recording = Recording::parse(text);
+        ASSERT_FALSE(recording.ok()) << text;
+        EXPECT_EQ(recording.error().description, error) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Accessibility.h"
 #include "platform/InputMonitoring.h"
 #include "platform/Microphone.h"
+#include "platform/Pointer.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 
@@ -232,6 +233,74 @@ TEST(ReplayDesktop, OpensWindowsPressesKeysAndTellsWhereEachWindowEnded) {
                   "window: com.example.Editor \u201cNotes\u201d closed",
                   "window: org.example.Viewer \u201c\u201cQuoted\u201d\u201d (5, 30, 100.5 \u00d7 80)",
               }));
+}
+
+TEST(ReplayDesktop, MovesAWindowDraggedByItsTitleStripAndTellsTheMouseMonitors) {
+    using platform::MonitoredEventType;
+    using Action = Recording::Mouse::Action;
+    constexpr std::uint64_t opt = KeyCombo::maskAlternate;
+    auto replay = made();
+    auto& desktop = replay->desktop();
+    replay->apply(Recording::Window{"org.example.Viewer", "Back", Rect(800, 100, 400, 400), std::nullopt, true}, 0);
+    replay->apply(Recording::Window{"com.example.Editor", "Draft", Rect(200, 150, 700, 500), std::nullopt, true}, 0);
+    auto& back = *desktop.applications()[1]->windows()[0];
+    auto& draft = *desktop.applications()[2]->windows()[0];
+    std::vector<platform::MonitoredMouseEvent> heard;
+    auto monitor = desktop.inputMonitoring().addGlobalMouseMonitor(
+        [&](const platform::MonitoredMouseEvent& event) { heard.push_back(event); });
+    ASSERT_TRUE(monitor);
+
+    // 27 points below the top edge: still the title strip.
+    replay->apply(Recording::Mouse{Action::down, Point{400, 177}, 0}, 1);
+    EXPECT_EQ(desktop.pointer().pressedButtons(), platform::Pointer::leftButton);
+    replay->apply(Recording::Mouse{Action::drag, Point{50, 200}, opt}, 1);
+    EXPECT_EQ(draft.frame(), Rect(-150, 173, 700, 500));
+    // The title bar stays below the menu bar.
+    replay->apply(Recording::Mouse{Action::drag, Point{50, 3}, opt}, 1);
+    EXPECT_EQ(draft.frame(), Rect(-150, 25, 700, 500));
+    EXPECT_EQ(desktop.pointer().location(), (Point{50, 897}));
+    replay->apply(Recording::Mouse{Action::up, Point{50, 3}, 0}, 1);
+    EXPECT_EQ(desktop.pointer().pressedButtons(), 0u);
+    replay->apply(Recording::Mouse{Action::drag, Point{300, 300}, 0}, 1);
+    EXPECT_EQ(draft.frame(), Rect(-150, 25, 700, 500));
+
+    // A press further down moves nothing; one on a window behind brings its application forward.
+    replay->apply(Recording::Mouse{Action::down, Point{400, 200}, 0}, 2);
+    replay->apply(Recording::Mouse{Action::drag, Point{500, 400}, 0}, 2);
+    EXPECT_EQ(draft.frame(), Rect(-150, 25, 700, 500));
+    replay->apply(Recording::Mouse{Action::up, Point{500, 400}, 0}, 2);
+    replay->apply(Recording::Mouse{Action::down, Point{900, 110}, 0}, 3);
+    EXPECT_EQ(desktop.frontmost(), &back.application());
+    replay->apply(Recording::Mouse{Action::drag, Point{920, 130}, 0}, 3);
+    EXPECT_EQ(back.frame(), Rect(820, 120, 400, 400));
+
+    // The monitors hear each event on the main queue, a change of the keys first.
+    EXPECT_TRUE(heard.empty());
+    replay->advanceTo(3);
+    using Event = platform::MonitoredMouseEvent;
+    EXPECT_EQ(heard, (std::vector<Event>{
+                         {MonitoredEventType::leftMouseDown, 0},
+                         {MonitoredEventType::flagsChanged, opt},
+                         {MonitoredEventType::leftMouseDragged, opt},
+                         {MonitoredEventType::leftMouseDragged, opt},
+                         {MonitoredEventType::flagsChanged, 0},
+                         {MonitoredEventType::leftMouseUp, 0},
+                         {MonitoredEventType::leftMouseDragged, 0},
+                         {MonitoredEventType::leftMouseDown, 0},
+                         {MonitoredEventType::leftMouseDragged, 0},
+                         {MonitoredEventType::leftMouseUp, 0},
+                         {MonitoredEventType::leftMouseDown, 0},
+                         {MonitoredEventType::leftMouseDragged, 0},
+                     }));
+
+    // What goes to this program is not for a global monitor.
+    heard.clear();
+    desktop.makeFrontmost(desktop.thisApplication());
+    desktop.mouse(SimulatedDesktop::MouseAction::up, Point{620, 130}, 0);
+    replay->advanceTo(4);
+    EXPECT_TRUE(heard.empty());
+    monitor->cancel();
+    EXPECT_EQ(desktop.inputMonitoring().mouseMonitorCount(), 0u);
 }
 
 } // namespace corvane

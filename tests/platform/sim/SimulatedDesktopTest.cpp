@@ -204,6 +204,23 @@ TEST_F(SimulatedDesktopTest, TestsBuildTheirOwnElementTrees) {
     EXPECT_DOUBLE_EQ(field.messagingTimeout(), 0.1);
 }
 
+TEST_F(SimulatedDesktopTest, TheElementAtAPointIsTheOneInFrontOfAnyApplication) {
+    auto& notes = desktop.addApplication(SimulatedDesktop::ApplicationSpec("com.apple.Notes", "Notes"));
+    auto& back = safari.addWindow(Rect(0, 0, 500, 500));
+    auto& front = notes.addWindow(Rect(300, 300, 400, 400));
+    auto& button = front.element().addChild();
+    button.set("AXPosition", AXValue(Point{310, 310})).set("AXSize", AXValue(Size{20, 20}));
+    const AXElement everything = ax.systemWideElement();
+
+    EXPECT_EQ(ax.elementAtPosition(everything, {100, 100}).value, back.elementHandle());
+    EXPECT_EQ(ax.elementAtPosition(everything, {400, 400}).value, front.elementHandle());
+    EXPECT_EQ(ax.elementAtPosition(everything, {315, 315}).value, button.handle());
+    // An application element answers only with its own elements.
+    EXPECT_EQ(ax.elementAtPosition(safari.element().handle(), {400, 400}).value, back.elementHandle());
+    back.setMinimized(true);
+    EXPECT_EQ(ax.elementAtPosition(everything, {100, 100}).error, AXError::noValue);
+}
+
 TEST_F(SimulatedDesktopTest, InjectedFailures) {
     auto& window = safari.addWindow(Rect(0, 0, 100, 100));
     AXElement app = safari.element().handle();
