@@ -63,6 +63,29 @@ class Session:
         self.lines.append(json.dumps({"t": round(self.t, 4), "key": combination}))
         return self
 
+    def mouse(self, action, at, keys=None):
+        """The user presses ("down"), drags ("drag") or releases ("up") the left mouse button at
+        a point [x, y] (global coordinates, y down), holding modifier keys ("opt") when given."""
+        line = {"t": round(self.t, 4), "mouse": action, "at": [round(at[0], 1), round(at[1], 1)]}
+        if keys:
+            line["keys"] = keys
+        self.lines.append(json.dumps(line))
+        return self
+
+    def drag_pointer(self, start, end, duration, keys=None):
+        """Drag events at 60 Hz along a hand's path from start to end: slow, fast, slow, with a
+        little wobble off the straight line."""
+        steps = max(1, int(round(duration * 60)))
+        for step in range(1, steps + 1):
+            self.t += 1.0 / 60
+            progress = step / steps
+            eased = progress * progress * (3 - 2 * progress)
+            wobble = 0.0 if step == steps else self.random.uniform(-1.5, 1.5)
+            x = start[0] + (end[0] - start[0]) * eased + wobble
+            y = start[1] + (end[1] - start[1]) * eased - wobble
+            self.mouse("drag", [x, y], keys)
+        return self
+
     def frame(self, contacts, device=1, advance=True):
         line = {"t": round(self.t, 4), "touches": [[round(x, 4), round(y, 4), round(s, 3)] for x, y, s in contacts]}
         if device != 1:
@@ -223,6 +246,21 @@ is the main one on the left, the later ones stack on the right, top to bottom.
     tiling.wait(0.5).window("com.example.Browser", "News", [300, 200, 800, 600])
     tiling.wait(0.5).window("com.example.Terminal", "Shell", [100, 300, 600, 400])
     tiling.write(os.path.join(folder, "auto-tiling.jsonl"))
+
+
+    drag = Session("""
+An editor opens a window; the user drags it by its title bar to the left edge of the screen,
+where the preview shows the left half of the screen, and lets go there: 0.06 s later the window
+snaps to the left half of the visible frame, without a gap.
+""", seed=6)
+    drag.wait(0.5).window("com.example.Editor", "Draft", [200, 150, 700, 500])
+    drag.wait(0.5).comment("press on the title bar")
+    drag.mouse("down", [500, 160])
+    drag.comment("drag to the left edge of the screen, at mid height")
+    drag.drag_pointer([500, 160], [3, 450], duration=0.4)
+    drag.wait(0.25).comment("let go there")
+    drag.mouse("up", [3, 450])
+    drag.write(os.path.join(folder, "window-drag-snap.jsonl"))
 
 
 def corpus(folder):

@@ -9,6 +9,7 @@
 #include "Quillmont/shell/AppDelegate.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 
 namespace corvane {
@@ -67,6 +68,8 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
     hotkeys_ = std::make_unique<Hotkeys>(services, *windowManager_);
     windowManager_->setFrozenWindows(*pinOnTop_);
     windowManager_->setHotkeys(*hotkeys_);
+    dragSnapper_ = std::make_unique<DragSnapper>(services, *windowManager_, *pipeline_, *multitouch_);
+    windowManager_->setDragSnapper(dragSnapper_.get());
     store_ = std::make_unique<Store>(services, *pipeline_, *windowManager_, *pinOnTop_);
     view_ = std::make_unique<HeadlessAppView>();
     delegate_ = std::make_unique<AppDelegate>(

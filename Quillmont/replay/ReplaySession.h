@@ -15,6 +15,7 @@
 namespace corvane {
 
 class AppDelegate;
+class DragSnapper;
 class GestureInput;
 class GesturePipeline;
 class HeadlessAppView;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<Multitouch> multitouch_;
     std::unique_ptr<GestureInput> input_;
     std::unique_ptr<WindowManager> windowManager_;
+    std::unique_ptr<DragSnapper> dragSnapper_;
     std::unique_ptr<PinOnTop> pinOnTop_;
     std::unique_ptr<Hotkeys> hotkeys_;
     std::unique_ptr<Store> store_;

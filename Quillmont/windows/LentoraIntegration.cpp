@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
@@ -21,11 +22,13 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     } else if (!nowActive && wasActive) {
         windowManager.exitFocusMode();
         hotkeys.unregisterAll();
-        // Drag snapping's mouse monitor is removed here once drag snapping exists.
+        if (auto* snapper = windowManager.dragSnapper()) snapper->stop();
     }
-    // While active (switched on now or staying on), drag snapping's mouse monitor is started here
-    // on every refresh once it exists: it installs itself once and retries when the system gave
-    // none.
+    // While active (switched on now or staying on): the snapper installs its mouse monitor once
+    // and asks again while the system gives none.
+    if (nowActive) {
+        if (auto* snapper = windowManager.dragSnapper()) snapper->start();
+    }
     // Called on every tick, so the auto-tiler gets its options (and its pass) each time.
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
 }

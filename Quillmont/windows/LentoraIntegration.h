@@ -30,12 +30,10 @@ public:
     // The integration switch, run at launch, on every maintenance tick, after the menu's
     // auto-tiling toggles and (with `enabled` false) at termination: the built-in window
     // manager is active exactly while `enabled`, trusted and without a running stand-alone
-    // application. Switching on registers the hot keys; switching off leaves focus mode and
-    // unregisters them. `active` is set first; the window manager then gets `autoTile` while
-    // active, offOptions() otherwise. Main thread.
-    //
-    // Installing the drag-snapping mouse monitor while active (and removing it on switching
-    // off) arrives with drag snapping.
+    // application. Switching on registers the hot keys; switching off leaves focus mode,
+    // unregisters them and stops the window manager's drag snapper, which runs (its mouse monitor
+    // installed once) on every call while active. `active` is set first; the window manager then
+    // gets `autoTile` while active, offOptions() otherwise. Main thread.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
                         platform::Workspace& workspace, WindowManager& windowManager, Hotkeys& hotkeys);
     // The same over the installed services, the shared window manager and hot keys.

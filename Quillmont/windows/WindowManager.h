@@ -25,6 +25,7 @@
 
 namespace corvane {
 
+class DragSnapper;
 class Hotkeys;
 class PinOnTop;
 class QuitAllWindow;
@@ -116,6 +117,9 @@ public:
     // whose focus-mode key leaving focus mode removes; the shared ones unless set.
     void setFrozenWindows(PinOnTop& pinOnTop) { pinOnTop_ = &pinOnTop; }
     void setHotkeys(Hotkeys& hotkeys) { hotkeys_ = &hotkeys; }
+    // The drag snapper that the integration switch starts and stops; none: no drag snapping.
+    void setDragSnapper(DragSnapper* snapper) { dragSnapper_ = snapper; }
+    DragSnapper* dragSnapper() const { return dragSnapper_; }
     // The checklist window that quitting all applications opens: the one set here, else one of
     // the manager's own on its services (the shared manager uses the shared window).
     void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
@@ -148,6 +152,9 @@ public:
                                std::optional<double> gapOverride) const;
     // Lays the front-most windows of the focused window's screen out in `cols` × `rows` cells.
     void tile(int cols, int rows);
+    // Moves the window to the frame as an action does, remembering where it was for restore
+    // (a window dragged onto another display's tiles).
+    void place(const LentoraWindow& window, const Rect& frame) { apply(window, frame, Point{0, 0}, true); }
     // Switches the focused window into or out of native full screen; ignored during the 0.9 s
     // after a toggle.
     void toggleNativeFullScreen();
@@ -332,6 +339,7 @@ private:
     Log log_;
     PinOnTop* pinOnTop_ = nullptr;
     Hotkeys* hotkeys_ = nullptr;
+    DragSnapper* dragSnapper_ = nullptr;
     QuitAllWindow* quitAllWindow_ = nullptr;
     std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
     platform::Services services_;

@@ -10,12 +10,14 @@
 #include "Quillmont/shell/qt/QtTrackpadOverlayView.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "Quillmont/windows/qt/LayoutPanel.h"
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
+#include "Quillmont/windows/qt/QtSnapPanels.h"
 #include "platform/Diagnostics.h"
 #include "platform/Services.h"
 
@@ -54,6 +56,10 @@ App::App(const Context& context)
     demoView_ = std::make_unique<QtDemoOverlayView>();
     trackpadView_ = std::make_unique<QtTrackpadOverlayView>();
     dockView_ = std::make_unique<QtDockPreviewView>();
+    dragSnapper_ = std::make_unique<DragSnapper>(
+        context.services, context.windowManager, context.input.pipeline(), context.input.multitouch(),
+        DragSnapper::Views{std::make_unique<QtSnapPreviewPanel>(), std::make_unique<QtLayoutPalettePanel>(), {}});
+    windowManager_.setDragSnapper(dragSnapper_.get());
     delegate_ = std::make_unique<AppDelegate>(context, *view_,
                                               OverlayViews{actionBadgeView_.get(), demoView_.get(), trackpadView_.get(),
                                                            dockView_.get()});
@@ -67,6 +73,7 @@ App::App(const Context& context)
 // The delegate goes before the views it shows on.
 App::~App() {
     delegate_.reset();
+    windowManager_.setDragSnapper(nullptr);
     hideWindowFeatures();
 }
 

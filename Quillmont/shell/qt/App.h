@@ -9,6 +9,7 @@
 namespace corvane {
 
 class AppCore;
+class DragSnapper;
 class LiveAppParts;
 class PinOnTop;
 class QtAppView;
@@ -55,6 +56,9 @@ private:
     std::unique_ptr<QtDemoOverlayView> demoView_;
     std::unique_ptr<QtTrackpadOverlayView> trackpadView_;
     std::unique_ptr<QtDockPreviewView> dockView_;
+    // Drag snapping with its preview and palette on Qt panels; goes after the delegate, whose
+    // shutdown stops it.
+    std::unique_ptr<DragSnapper> dragSnapper_;
     std::unique_ptr<AppDelegate> delegate_;
 };
 

@@ -149,6 +149,11 @@ TEST_F(ReplaySessionTest, TheExamplesDoWhatTheirReadmeSays) {
           "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (1440 \u00d7 875)",
           "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (0, 25)",
           "window: com.example.Editor \u201cDraft\u201d (0, 25, 1440 \u00d7 875)"}},
+        {"window-drag-snap.jsonl",
+         {},
+         {"effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (720 \u00d7 875)",
+          "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (0, 25)",
+          "window: com.example.Editor \u201cDraft\u201d (0, 25, 720 \u00d7 875)"}},
     };
     for (const auto& c : cases) {
         printed.clear();
@@ -420,6 +425,28 @@ TEST_F(ReplaySessionTest, AutoTilingSwitchedOnByTheDefaultsTilesNewWindowsAsMain
               (Lines{"window: com.example.Editor \u201cDraft\u201d (0, 25, 864 \u00d7 875)",
                      "window: com.example.Browser \u201cNews\u201d (864, 25, 576 \u00d7 437)",
                      "window: com.example.Terminal \u201cShell\u201d (864, 462, 576 \u00d7 438)"}));
+}
+
+TEST_F(ReplaySessionTest, ADroppedWindowSnapsOnlyWhileDragSnappingIsOn) {
+    const std::string drag = readFile(examples / "window-drag-snap.jsonl");
+    // The user's switch off: the window stays where the drag left it.
+    const std::string off = R"({"t": 0, "defaults": {"dragSnap": false}, "suite": "app.lentora.Lentora"})"
+                            "\n";
+    EXPECT_EQ(replay(off + drag), (Lines{"window: com.example.Editor \u201cDraft\u201d (-297, 440, 700 \u00d7 500)"}));
+
+    // Released away from the edges: no zone, no snap.
+    printed.clear();
+    const std::string away =
+        R"({"t": 0.5, "window": {"app": "com.example.Editor", "title": "Draft", "frame": [200, 150, 700, 500]}})"
+        "\n"
+        R"({"t": 1, "mouse": "down", "at": [500, 160]})"
+        "\n"
+        R"({"t": 1.02, "mouse": "drag", "at": [400, 300]})"
+        "\n"
+        R"({"t": 1.04, "mouse": "drag", "at": [200, 300]})"
+        "\n"
+        R"({"t": 1.3, "mouse": "up", "at": [200, 300]})";
+    EXPECT_EQ(replay(away), (Lines{"window: com.example.Editor \u201cDraft\u201d (-100, 290, 700 \u00d7 500)"}));
 }
 
 } // namespace corvane

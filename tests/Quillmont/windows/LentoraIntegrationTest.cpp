@@ -1,7 +1,10 @@
+#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/input/Multitouch.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,34 @@ TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) 
     EXPECT_FALSE(hotKeysOn());
     EXPECT_EQ(manager.handedOver.back(), off);
     EXPECT_EQ(desktop.trustPromptCount(), 0);
+}
+
+TEST_F(LentoraIntegrationTest, RunsOneDragMonitorWhileActive) {
+    GesturePipeline pipeline;
+    Multitouch multitouch{desktop.multitouch()};
+    DragSnapper snapper{desktop.services(), manager, pipeline, multitouch};
+    manager.setDragSnapper(&snapper);
+    auto& monitoring = desktop.inputMonitoring();
+
+    refresh(true);
+    refresh(true);
+    EXPECT_EQ(monitoring.mouseMonitorCount(), 1u);
+    desktop.setTrusted(false);
+    refresh(true);
+    EXPECT_EQ(monitoring.mouseMonitorCount(), 0u);
+
+    // A monitor the system refuses is asked for again at the next refresh.
+    desktop.setTrusted(true);
+    monitoring.failMouseMonitors(true);
+    refresh(true);
+    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_FALSE(snapper.isMonitoring());
+    monitoring.failMouseMonitors(false);
+    refresh(true);
+    EXPECT_EQ(monitoring.mouseMonitorCount(), 1u);
+    refresh(false);
+    EXPECT_EQ(monitoring.mouseMonitorCount(), 0u);
+    manager.setDragSnapper(nullptr);
 }
 
 TEST(LentoraWindowTest, ScreenShowingMostOfTheWindowElseTheMainScreen) {
