@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -55,6 +56,17 @@ public:
         auto text = read(from);
         if (!text) return text.error();
         return writeAtomically(to, *text);
+    }
+    Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) override {
+        if (!isDirectory(folder)) return Error{"no such folder"};
+        std::vector<std::filesystem::path> found;
+        for (const auto& [path, text] : contents) {
+            if (path.parent_path() == folder) found.push_back(path);
+        }
+        for (const auto& path : folders_) {
+            if (path.parent_path() == folder) found.push_back(path);
+        }
+        return found;
     }
 
 private:

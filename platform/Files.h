@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -67,6 +68,9 @@ public:
     virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Copies a file; an existing destination is replaced.
     virtual Status copy(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // The entries of a folder (hidden ones included, sub-folders not entered), as paths inside
+    // it, in the order the system lists them.
+    virtual Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) = 0;
 };
 
 } // namespace platform

@@ -358,6 +358,18 @@ Status LocalFiles::copy(const fs::path& from, const fs::path& to) {
     return writeAtomically(to, *contents);
 }
 
+Result<std::vector<fs::path>> LocalFiles::entries(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        found.push_back(it->path());
+    }
+    if (error) {
+        return Error{"The folder " + quoted(folder) + " couldn\u2019t be read (" + error.message() + ")."};
+    }
+    return found;
+}
+
 } // namespace platform
 
 } // namespace corvane

@@ -34,6 +34,7 @@ public:
     Status remove(const std::filesystem::path& path) override;
     Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status copy(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) override;
 
     // The current user's home folder as the environment names it ($HOME, else the password
     // database), or the current folder when neither knows it.

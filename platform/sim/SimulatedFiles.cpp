@@ -93,6 +93,13 @@ Status SimulatedFiles::copy(const std::filesystem::path& from, const std::filesy
     return files_.copy(from, to);
 }
 
+Result<std::vector<std::filesystem::path>> SimulatedFiles::entries(const std::filesystem::path& folder) {
+    if (auto injected = failure(Operation::entries, folder)) {
+        return Error{injected->description};
+    }
+    return files_.entries(folder);
+}
+
 } // namespace platform::sim
 
 } // namespace corvane

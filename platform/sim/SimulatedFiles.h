@@ -16,7 +16,7 @@ namespace platform::sim {
 // with the same semantics as the host's, plus failures that tests inject per operation.
 class SimulatedFiles final : public Files {
 public:
-    enum class Operation { read, write, append, createDirectories, remove, rename, copy };
+    enum class Operation { read, write, append, createDirectories, remove, rename, copy, entries };
 
     explicit SimulatedFiles(std::filesystem::path home);
 
@@ -39,6 +39,7 @@ public:
     Status remove(const std::filesystem::path& path) override;
     Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status copy(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) override;
 
 private:
     struct Failure {

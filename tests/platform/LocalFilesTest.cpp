@@ -85,6 +85,21 @@ TEST_F(LocalFilesTest, RenameCopyAndRemove) {
     EXPECT_FALSE(files.copy(a, b).ok());
 }
 
+TEST_F(LocalFilesTest, EntriesListAFoldersFilesAndFoldersWithoutEnteringThem) {
+    fs::path folder = home.path() / "Chromium";
+    ASSERT_TRUE(files.createDirectories(folder / "icons").ok());
+    ASSERT_TRUE(files.writeAtomically(folder / "manifest.json", "{}").ok());
+    ASSERT_TRUE(files.writeAtomically(folder / ".hidden", "x").ok());
+    ASSERT_TRUE(files.writeAtomically(folder / "icons" / "16.png", "x").ok());
+    auto listed = files.entries(folder);
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(std::set<fs::path>(listed->begin(), listed->end()),
+              (std::set<fs::path>{folder / "manifest.json", folder / ".hidden", folder / "icons"}));
+    auto missing = files.entries(home.path() / "Firefox");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().description.find("\u201cFirefox\u201d couldn\u2019t be read"), std::string::npos);
+}
+
 TEST_F(LocalFilesTest, WritingThroughASymbolicLinkUpdatesItsTargetAndKeepsTheLink) {
     fs::path dotfiles = home.path() / "dotfiles";
     fs::create_directories(dotfiles);
