@@ -74,7 +74,17 @@ struct Program {
     }
 
     corvane::SettingsServices services() {
-        return {store, watch, desktop.scheduler(), desktop.workspace(), desktop.accessibility(), chooser, nullptr};
+        return {store,
+                watch,
+                desktop.scheduler(),
+                desktop.workspace(),
+                desktop.accessibility(),
+                chooser,
+                nullptr,
+                nullptr,
+                desktop.services(),
+                {},
+                std::nullopt};
     }
 
     platform::sim::SimulatedDesktop desktop;

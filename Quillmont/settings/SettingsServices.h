@@ -1,5 +1,13 @@
 #pragma once
 
+#include "Quillmont/windows/SavedWindowLayout.h"
+#include "platform/Services.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace corvane {
 
 class Store;
@@ -14,6 +22,15 @@ class ApplicationChooser;
 struct GeneralPageServices;
 class MacGestureSettings;
 class StoreWatch;
+
+// What the window-manager page calls of the features that live beside the window manager:
+// capturing the windows on screen as a named layout (none when no window qualifies) and ending a
+// drag-snapping preview in progress. Until they are given, capturing finds nothing and there is
+// no preview to end.
+struct WindowFeatures {
+    std::function<std::optional<SavedWindowLayout>(const std::string& name)> captureLayout;
+    std::function<void()> resetDragSnapping;
+};
 
 // What the settings window's pages work with: the store (and its change announcements, joined
 // per burst), the main queue, the system services the pages reach and the choosers the view
@@ -30,6 +47,13 @@ struct SettingsServices {
     MacGestureSettings* macGestures = nullptr;
     // None leaves the General page a title only.
     GeneralPageServices* general = nullptr;
+    // Every service of the program, for the pages that reach further (preferences, files, the
+    // window server, screen capture).
+    platform::Services system;
+    WindowFeatures windowFeatures;
+    // The program's resource folder (the browser companion's files lie there); none when the
+    // program has none.
+    std::optional<std::filesystem::path> resources;
 };
 
 } // namespace corvane

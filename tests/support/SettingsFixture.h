@@ -108,8 +108,17 @@ protected:
 
     SettingsServices services() {
         if (!watch) watch = std::make_unique<StoreWatch>(*store, desktop.scheduler());
-        return {*store,       *watch,  desktop.scheduler(), desktop.workspace(), desktop.accessibility(), chooser,
-                &macGestures, &general};
+        return {*store,
+                *watch,
+                desktop.scheduler(),
+                desktop.workspace(),
+                desktop.accessibility(),
+                chooser,
+                &macGestures,
+                &general,
+                desktop.services(),
+                windowFeatures,
+                resources};
     }
 
     // The stored entry under the key, none when there is none.
@@ -134,6 +143,8 @@ protected:
                                 desktop.loginItem(),
                                 trackpadSwitching,
                                 fileChooser};
+    WindowFeatures windowFeatures;
+    std::optional<std::filesystem::path> resources;
     std::unique_ptr<Store> store;
     std::unique_ptr<StoreWatch> watch;
 };

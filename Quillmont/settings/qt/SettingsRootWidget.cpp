@@ -4,9 +4,12 @@
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AutoScrollPageWidget.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
 #include "Quillmont/settings/qt/GesturesPageWidget.h"
+#include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
+#include "Quillmont/settings/qt/PinOnTopPageWidget.h"
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/settings/qt/SearchResultsWidget.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -315,11 +318,23 @@ QWidget* SettingsRootWidget::makeDetail() {
     auto detail = model_.detail();
     if (detail.kind == SettingsWindowModel::Detail::Kind::searchResults)
         return new SearchResultsWidget(model_, services_);
-    if (detail.page.kind == Page::Kind::fingers) {
+    switch (detail.page.kind) {
+    case Page::Kind::fingers:
         return new GesturesPageWidget(services_, detail.page.fingers, model_.profile());
+    case Page::Kind::lentora:
+        return new LentoraSettingsPageWidget(services_);
+    case Page::Kind::autoScroll:
+        return new AutoScrollPageWidget(services_);
+    case Page::Kind::pinOnTop:
+        return new PinOnTopPageWidget(services_);
+    case Page::Kind::general:
+        if (services_.general) return new GeneralPageWidget(services_);
+        break;
+    case Page::Kind::snaps:
+        return new SnapActionsPageWidget(services_);
+    default:
+        break;
     }
-    if (detail.page.kind == Page::Kind::general && services_.general) return new GeneralPageWidget(services_);
-    if (detail.page.kind == Page::Kind::snaps) return new SnapActionsPageWidget(services_);
     return titledPage(pageTitle(detail.page));
 }
 

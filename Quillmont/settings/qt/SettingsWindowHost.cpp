@@ -179,7 +179,10 @@ SettingsRootWidget* SettingsWindowHost::makeRoot() {
                               services_.requireAccessibility(),
                               *chooser_,
                               macGestures_,
-                              general_.get()};
+                              general_.get(),
+                              services_,
+                              windowFeatures_,
+                              resources_};
     auto* root = new SettingsRootWidget(services);
     root_ = root;
     return root;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Quillmont/settings/ApplicationChooser.h"
+#include "Quillmont/settings/SettingsServices.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -42,6 +45,11 @@ public:
     SettingsRootWidget* makeRoot();
 
     StoreWatch& storeWatch() { return *storeWatch_; }
+    // What the window-manager page calls of layout capture and drag snapping; given to the
+    // roots made after it is set.
+    void setWindowFeatures(WindowFeatures features) { windowFeatures_ = std::move(features); }
+    // The program's resource folder, for the pages that show files shipped with it.
+    void setResources(std::optional<std::filesystem::path> folder) { resources_ = std::move(folder); }
 
 private:
     const platform::Services& services_;
@@ -54,6 +62,8 @@ private:
     // to the next one.
     std::unique_ptr<TrackpadSwitchingControl> trackpadSwitching_;
     std::unique_ptr<GeneralPageServices> general_;
+    WindowFeatures windowFeatures_;
+    std::optional<std::filesystem::path> resources_;
     QPointer<QWidget> root_;
 };
 

@@ -19,11 +19,14 @@
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 #include "Quillmont/windows/qt/QtSnapPanels.h"
 #include "platform/Diagnostics.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <string>
 
 #include <QApplication>
+
+#include <filesystem>
 
 namespace corvane {
 
@@ -42,6 +45,10 @@ App::App(const Context& context)
     callbacks.diagnostic = [diagnostics = context.services.diagnostics](std::string_view line) {
         if (diagnostics) diagnostics->line(line);
     };
+    // The program's resources lie in a folder beside it.
+    std::filesystem::path resources = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
+                                      "resources";
+    if (context.services.requireFiles().isDirectory(resources)) settingsHost_->setResources(resources);
     callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
     callbacks.makeLayoutPanel = [this, &scheduler = context.services.requireScheduler()]() -> QWidget* {
         // A pick runs as the plain item would: only while the window manager is active.

@@ -21,7 +21,7 @@ namespace corvane {
 namespace {
 
 // Symbol name → image, from Lucide (ISC licence, resources/icons/lucide/LICENSE).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 64> table = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 65> table = {{
     {"app.badge", ":/resources/icons/lucide/app-window.svg"},
     {"arrow.clockwise", ":/resources/icons/lucide/rotate-cw.svg"},
     {"arrow.counterclockwise", ":/resources/icons/lucide/rotate-ccw.svg"},
@@ -47,6 +47,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 64> table = 
     {"circle.slash", ":/resources/icons/lucide/ban.svg"},
     {"command", ":/resources/icons/lucide/command.svg"},
     {"desktopcomputer", ":/resources/icons/lucide/monitor.svg"},
+    {"ellipsis.circle", ":/resources/icons/lucide/circle-ellipsis.svg"},
     {"escape", ":/resources/icons/lucide/log-out.svg"},
     {"exclamationmark.triangle", ":/resources/icons/lucide/triangle-alert.svg"},
     {"exclamationmark.triangle.fill", ":/resources/icons/lucide/triangle-alert.svg"},

@@ -1,4 +1,5 @@
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
+#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "SettingsWidgetFixture.h"
 
@@ -143,4 +144,46 @@ TEST_F(SettingsPicturesTest, TheFingerSnapsPage) {
     root->model().setPage(Page::of(Page::Kind::snaps));
     QImage image = picture("settings-finger-snaps.png");
     EXPECT_GT(colours(image, QRect(220, 80, 620, 300)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheFreezeWindowPage) {
+    desktop.setTrusted(true);
+    desktop.addScreen(Rect(0, 0, 1440, 900));
+    desktop.windowCapture().setAccessGranted(false);
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    auto& safari = desktop.addApplication({"com.apple.Safari", "Safari"});
+    pinOnTop.toggle(notes.addWindow(Rect(100, 100, 600, 400), "Groceries").elementHandle());
+    pinOnTop.toggle(safari.addWindow(Rect(500, 100, 600, 400), "Start Page").elementHandle());
+    ASSERT_EQ(pinOnTop.pinned().size(), 2u);
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::pinOnTop));
+    QImage image = picture("settings-freeze-window.png");
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
+    desktop.setTrusted(true);
+    LentoraIntegration::setActive(true);
+    store->setLentoraAutoTile(true);
+    store->setLentoraStatus("Lentora shortcuts are active in Corvane.");
+    SavedWindowLayout coding;
+    coding.id = Uuid::version4({1});
+    coding.name = "Coding";
+    SavedWindowLayout writing;
+    writing.id = Uuid::version4({2});
+    writing.name = "Writing";
+    store->setSavedWindowLayouts({coding, writing});
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::lentora));
+    QImage image = picture("settings-window-manager.png");
+    LentoraIntegration::setActive(false);
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheAutoScrollPage) {
+    desktop.preferences().setValue(platform::Preferences::standardDomain, "useBrowserScrollCompanion", true);
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::autoScroll));
+    QImage image = picture("settings-auto-scroll.png");
+    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
 }

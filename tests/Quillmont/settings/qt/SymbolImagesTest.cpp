@@ -17,7 +17,8 @@ TEST(SymbolImagesTest, EverySymbolTheSettingsWindowShowsHasAnImage) {
                                         "info.circle",
                                         "chevron.right",
                                         "magnifyingglass",
-                                        "app.badge"};
+                                        "app.badge",
+                                        "ellipsis.circle"};
     for (const auto& entry : sidebarEntries()) symbols.emplace_back(entry.symbol);
     for (ActionKind kind : ActionKind::allCases()) symbols.emplace_back(kind.symbol());
     for (std::int64_t fingers = 1; fingers <= 5; ++fingers) {

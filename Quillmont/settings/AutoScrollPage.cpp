@@ -1,0 +1,119 @@
+#include "Quillmont/settings/AutoScrollPage.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/settings/StoredSwitch.h"
+#include "platform/Accessibility.h"
+#include "platform/Defaults.h"
+#include "platform/Files.h"
+#include "platform/Preferences.h"
+#include "platform/Workspace.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+const AutoScrollPage::BrowserFamily& familyOf(std::string_view value) {
+    for (const auto& family : AutoScrollPage::browserFamilies) {
+        if (family.value == value) return family;
+    }
+    return AutoScrollPage::browserFamilies.front();
+}
+
+} // namespace
+
+AutoScrollPage::AutoScrollPage(Store& store, platform::Accessibility& accessibility, platform::Workspace& workspace,
+                               platform::Preferences& preferences, platform::Files& files,
+                               std::optional<std::filesystem::path> resources)
+    : store_(store),
+      accessibility_(accessibility),
+      workspace_(workspace),
+      preferences_(preferences),
+      files_(files),
+      resources_(std::move(resources)) {}
+
+bool AutoScrollPage::up() const { return storedSwitch(preferences_.standard(), upKey, false); }
+bool AutoScrollPage::fast() const { return storedSwitch(preferences_.standard(), fastKey, false); }
+bool AutoScrollPage::useBrowserScrollCompanion() const {
+    return storedSwitch(preferences_.standard(), companionKey, false);
+}
+
+void AutoScrollPage::setOption(std::string_view key, bool on) {
+    preferences_.standard().set(key, on);
+    changed();
+}
+
+void AutoScrollPage::setUp(bool on) { setOption(upKey, on); }
+void AutoScrollPage::setFast(bool on) { setOption(fastKey, on); }
+void AutoScrollPage::setUseBrowserScrollCompanion(bool on) { setOption(companionKey, on); }
+
+bool AutoScrollPage::optionsEditable() const { return !store_.isAutoScrolling(); }
+bool AutoScrollPage::autoScrolling() const { return store_.isAutoScrolling(); }
+bool AutoScrollPage::canStart() const { return accessibility_.isTrusted(); }
+
+void AutoScrollPage::start() { store_.startAutoScroll(startDelay, std::nullopt); }
+void AutoScrollPage::stop() { store_.stopAutoScroll(); }
+
+const std::optional<std::string>& AutoScrollPage::status() const { return store_.autoScrollStatus(); }
+
+void AutoScrollPage::openCompanionSetup() {
+    showCompanionSetup_ = true;
+    changed();
+}
+
+void AutoScrollPage::done() {
+    showCompanionSetup_ = false;
+    changed();
+}
+
+void AutoScrollPage::setBrowserFamily(std::string_view family) {
+    // The family names a folder: only the known ones can.
+    bool known = std::any_of(browserFamilies.begin(), browserFamilies.end(),
+                             [&](const BrowserFamily& each) { return each.value == family; });
+    if (!known || family == browserFamily_) return;
+    browserFamily_ = std::string(family);
+    changed();
+}
+
+std::string_view AutoScrollPage::instruction() const { return familyOf(browserFamily_).instruction; }
+
+std::optional<std::filesystem::path> AutoScrollPage::extensionSource() const {
+    if (!resources_ || !familyOf(browserFamily_).hasFolder) return std::nullopt;
+    auto folder = *resources_ / "BrowserCompanion" / browserFamily_;
+    if (!files_.exists(folder)) return std::nullopt;
+    return folder;
+}
+
+void AutoScrollPage::showExtensionFolder() {
+    companionSetupError_.reset();
+    auto finish = [this](std::optional<std::string> error) {
+        companionSetupError_ = std::move(error);
+        changed();
+    };
+    auto source = extensionSource();
+    if (!source) return finish(std::nullopt);
+    auto failed = [&](const Error& error) {
+        finish("Couldn\u2019t prepare the extension folder. " + error.description);
+    };
+
+    auto support = files_.folder(platform::Files::Folder::applicationSupport);
+    if (auto made = files_.createDirectories(support); !made) return failed(made.error());
+    auto destination = support / "Corvane" / "BrowserCompanion" / browserFamily_;
+    if (auto made = files_.createDirectories(destination); !made) return failed(made.error());
+    auto entries = files_.entries(*source);
+    if (!entries) return failed(entries.error());
+    for (const auto& entry : *entries) {
+        auto content = files_.read(entry);
+        if (!content) return failed(content.error());
+        if (auto written = files_.writeAtomically(destination / entry.filename(), *content); !written) {
+            return failed(written.error());
+        }
+    }
+    if (!workspace_.open(destination)) {
+        return finish("Couldn\u2019t open Finder. The files are at " + destination.string() + ".");
+    }
+    finish(std::nullopt);
+}
+
+} // namespace corvane

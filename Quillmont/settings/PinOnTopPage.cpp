@@ -1,0 +1,79 @@
+#include "Quillmont/settings/PinOnTopPage.h"
+
+#include "Quillmont/settings/StoredSwitch.h"
+#include "Quillmont/windows/interaction/PinButton.h"
+#include "platform/Defaults.h"
+#include "platform/Preferences.h"
+#include "platform/WindowCapture.h"
+
+#include <string>
+
+namespace corvane {
+
+namespace {
+
+// The pin button's switch as the button reads it: on unless stored off.
+bool pinButtonShown(platform::Preferences& preferences) {
+    return storedSwitch(preferences.standard(), PinButton::showKey, true);
+}
+
+} // namespace
+
+PinOnTopPage::PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::WindowCapture* capture,
+                           platform::Scheduler& scheduler)
+    : pinOnTop_(pinOnTop), preferences_(preferences), capture_(capture), scheduler_(scheduler) {
+    form_.showButton = pinButtonShown(preferences_);
+    form_.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
+    form_.windows = pinOnTop_.windows();
+}
+
+PinOnTopPage::~PinOnTopPage() { timer_.invalidate(); }
+
+void PinOnTopPage::shown() {
+    if (timer_) return;
+    timer_ = scheduler_.every(refreshInterval, lifetime_.guard([](PinOnTopPage& page) { page.refresh(); }));
+    refresh();
+}
+
+void PinOnTopPage::hidden() {
+    timer_.invalidate();
+    timer_ = {};
+}
+
+void PinOnTopPage::refresh() {
+    Form form;
+    form.showButton = pinButtonShown(preferences_);
+    form.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
+    form.windows = pinOnTop_.windows();
+    if (form == form_) return;
+    form_ = std::move(form);
+    changed_.emit();
+}
+
+void PinOnTopPage::setShowButton(bool on) {
+    preferences_.standard().set(PinButton::showKey, on);
+    refresh();
+}
+
+void PinOnTopPage::requestScreenRecording() {
+    if (capture_) (void)capture_->requestAccess();
+    refresh();
+}
+
+// Each press shows its outcome at once rather than at the next second.
+void PinOnTopPage::toggleFrontWindow() {
+    (void)pinOnTop_.toggleFocused();
+    refresh();
+}
+
+void PinOnTopPage::unfreeze(std::uint32_t number) {
+    pinOnTop_.unpin(number);
+    refresh();
+}
+
+void PinOnTopPage::unfreezeAll() {
+    pinOnTop_.unpinAll();
+    refresh();
+}
+
+} // namespace corvane
