@@ -16,6 +16,7 @@
 #include "Quillmont/input/GestureOptions.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/PipelineHost.h"
+#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
 #include "platform/sim/SimulatedDesktop.h"
 
@@ -57,7 +58,8 @@ public:
     GestureInput input{pipeline, multitouch};
     Store store_{desktop.services(), *pipeline};
     DockPinch dockPinch_{store_, desktop.events(), desktop.scheduler()};
-    QuadrantWindowPreview preview_;
+    HeadlessPlacementPreviewView placementView_;
+    QuadrantWindowPreview preview_{desktop.services(), placementView_};
     GestureOptions options{{.store = store_,
                             .pipeline = *pipeline,
                             .preview = preview_,

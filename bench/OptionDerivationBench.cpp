@@ -8,6 +8,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GestureOptions.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -55,7 +56,8 @@ struct Program {
     platform::sim::SimulatedDesktop desktop;
     GesturePipeline pipeline;
     Store store{desktop.services(), pipeline};
-    QuadrantWindowPreview preview;
+    HeadlessPlacementPreviewView placementView;
+    QuadrantWindowPreview preview{desktop.services(), placementView};
     GestureOptions options{{.store = store,
                             .pipeline = pipeline,
                             .preview = preview,

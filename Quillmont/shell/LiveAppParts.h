@@ -61,6 +61,7 @@ public:
     Store& store() override { return store_; }
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
+    QuadrantWindowPreview& placementPreview() { return preview_; }
     SnapListener& snapListener() { return *snapListener_; }
     TypingPause& typingPause() { return *typingPause_; }
     AutomaticTrackpadSwitching& trackpadSwitching() { return *switching_; }
@@ -76,6 +77,8 @@ private:
     // Held weakly by the pipeline's frame route: results that arrive once the parts are gone
     // find no host.
     std::shared_ptr<PipelineHost> hostHandle_;
+    // The window-placement preview's panel when the windowing side gives none.
+    HeadlessPlacementPreviewView headlessPlacementView_;
     QuadrantWindowPreview preview_;
     DockPinch dockPinch_;
     std::shared_ptr<SnapListener> snapListener_;

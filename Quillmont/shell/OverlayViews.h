@@ -2,6 +2,7 @@
 
 #include "Quillmont/shell/DemoOverlayView.h"
 #include "Quillmont/shell/DockPreviewView.h"
+#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/TrackpadOverlayView.h"
 
 namespace corvane {
@@ -14,6 +15,7 @@ struct OverlayViews {
     DemoOverlayView* demo = nullptr;
     TrackpadOverlayView* trackpad = nullptr;
     DockPreviewView* dock = nullptr;
+    PlacementPreviewView* placement = nullptr;
 };
 
 // Views that show nothing.

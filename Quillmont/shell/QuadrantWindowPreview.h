@@ -1,19 +1,105 @@
 #pragma once
 
+#include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/WindowPlacementPreview.h"
+#include "ZadizezIved/Geometry.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Workspace.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace corvane {
 
-// The program's window-placement preview.
-//
-// For now it shows nothing and knows no placements: the panel, its geometry and the shortcut
-// table are still to be built. Until then no three-finger swipe is held back for previewing,
-// and the pipeline's calls to update() and hide() are harmless.
+namespace platform {
+class Accessibility;
+class Pointer;
+class Preferences;
+struct Services;
+}
+
+// The program's window-placement preview: while three fingers rest and the gesture they would
+// fire is assigned one of the window manager's placement shortcuts, a translucent rectangle in
+// the accent colour shows where the focused window will land. It grows from 12 points inside its
+// place while fading in (0.16 s, easing out), slides to each new place, and fades out (0.12 s)
+// when there is nothing to show; the panel leaves the screen at the end of the fade unless a
+// newer target came meanwhile (the generation counter). It shows only while the built-in window
+// manager is active or the stand-alone one runs, which would carry the shortcut out. Every delay
+// runs on the scheduler. Main thread.
 class QuadrantWindowPreview final : public WindowPlacementPreview {
 public:
+    static constexpr double showDuration = 0.16;
+    static constexpr double hideDuration = 0.12;
+    static constexpr double growInset = 12;
+    static constexpr double stepInterval = 1.0 / 60;
+
+    // The view must outlive the preview.
+    QuadrantWindowPreview(const platform::Services& services, PlacementPreviewView& view);
+    QuadrantWindowPreview(const QuadrantWindowPreview&) = delete;
+    QuadrantWindowPreview& operator=(const QuadrantWindowPreview&) = delete;
+
     void update(const std::optional<Gesture>& gesture, Store& store) override;
     void hide() override;
     std::optional<Placement> placement(const std::optional<Action>& action) const override;
+
+    // The placement an action's shortcut stands for: its `keys` compared, as parsed key combos,
+    // with the window manager's placement shortcuts; none without keys or for any other combo.
+    static std::optional<Placement> placementFor(const std::optional<Action>& action);
+    // Where a placement puts a window on a screen (screen coordinates), with `gap` around and
+    // between the cells; `window` is the window's frame, for centring. Quarters, halves and the
+    // centred frame are made integral, so the gaps round outward; none for quarters and halves
+    // when the visible frame is too small for the gaps.
+    static std::optional<Rect> frame(const Placement& placement, const platform::Screen& screen,
+                                     const std::optional<Rect>& window, double gap);
+    // The ease-out timing curve (a cubic Bézier through (0.58, 1)) at a fraction of the duration.
+    static double easeOut(double fraction);
+
+    // The rectangle shown or fading in; none while hidden or fading out.
+    const std::optional<Rect>& targetFrame() const { return targetFrame_; }
+    // Raised by every new target and by every hide of a shown preview.
+    std::int64_t generation() const { return generation_; }
+
+private:
+    void show(const Rect& rect);
+    // The focused (else main) window of the application, in screen coordinates.
+    std::optional<Rect> focusedWindowFrame(const platform::RunningApplication& application);
+    // The screen showing most of the window, else the one under the pointer, else the main one.
+    std::optional<platform::Screen> screen(const std::optional<Rect>& window);
+    // Moves the panel's frame and alpha from where they are to these over `duration`, then calls
+    // `done`. Replaces a running animation, which then never finishes.
+    void animate(const Rect& frame, double alpha, double duration, double (*timing)(double),
+                 std::function<void(QuadrantWindowPreview&)> done);
+    void step();
+    void setPanel(const Rect& frame, double alpha);
+
+    platform::Scheduler& scheduler_;
+    platform::Workspace& workspace_;
+    platform::Accessibility& accessibility_;
+    platform::Screens& screens_;
+    platform::Pointer& pointer_;
+    platform::Preferences& preferences_;
+    SystemProbes probes_;
+    PlacementPreviewView& view_;
+    std::optional<Rect> targetFrame_;
+    std::int64_t generation_ = 0;
+    // What the panel was last given.
+    Rect frame_;
+    double alpha_ = 0;
+    // The running animation.
+    struct Animation {
+        Rect fromFrame, toFrame;
+        double fromAlpha = 0, toAlpha = 0;
+        double start = 0, end = 0;
+        double (*timing)(double) = nullptr;
+        std::function<void(QuadrantWindowPreview&)> done;
+    };
+    std::optional<Animation> animation_;
+    platform::WorkItem nextStep_;
+    Lifetime<QuadrantWindowPreview> lifetime_{*this};
 };
 
 } // namespace corvane

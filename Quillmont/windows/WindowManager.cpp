@@ -475,9 +475,11 @@ bool WindowManager::confirmQuitAll(platform::Preferences& preferences) {
     return stored && stored->boolean() ? *stored->boolean() : true;
 }
 
-double WindowManager::gap() const {
+double WindowManager::gap() const { return gap(preferences_); }
+
+double WindowManager::gap(platform::Preferences& preferences) {
     // Any stored number counts, as the system converts it (an integer 12 reads as 12.0).
-    auto stored = LentoraIntegration::preferences(preferences_).object("gap");
+    auto stored = LentoraIntegration::preferences(preferences).object("gap");
     auto number = stored ? stored->numberIncludingBoolean() : std::nullopt;
     return number ? *number : 8.0;
 }

@@ -270,6 +270,8 @@ public:
     // The gap between snapped windows and the screen edges, in points: the "gap" setting of the
     // window manager's suite when it holds a number, else 8. Read afresh on every use.
     double gap() const;
+    // The same setting read from the given preferences (for the window-placement preview).
+    static double gap(platform::Preferences& preferences);
 
     // By window number: the frame a window had before its first snap or tile (what restore puts
     // back), and the frame it ended with after its last one.

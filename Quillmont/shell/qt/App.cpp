@@ -4,6 +4,7 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
+#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtAppView.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
@@ -67,9 +68,10 @@ App::App(const Context& context)
         context.services, context.windowManager, context.input.pipeline(), context.input.multitouch(),
         DragSnapper::Views{std::make_unique<QtSnapPreviewPanel>(), std::make_unique<QtLayoutPalettePanel>(), {}});
     windowManager_.setDragSnapper(dragSnapper_.get());
+    placementView_ = std::make_unique<PlacementPreviewPanel>();
     delegate_ = std::make_unique<AppDelegate>(context, *view_,
                                               OverlayViews{actionBadgeView_.get(), demoView_.get(), trackpadView_.get(),
-                                                           dockView_.get()});
+                                                           dockView_.get(), placementView_.get()});
     showWindowFeatures();
 
     // A menu-bar application: closing the settings window leaves it running.

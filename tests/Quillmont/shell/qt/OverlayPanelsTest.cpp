@@ -2,6 +2,7 @@
 #include "Quillmont/shell/qt/BadgePanel.h"
 #include "Quillmont/shell/qt/DockPreviewPanel.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
+#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/QtTrackpadOverlayView.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 
@@ -44,6 +46,9 @@ TEST_F(OverlayPanelsTest, PanelsFloatWithoutFocusAndLetTheMouseThrough) {
     EXPECT_TRUE(badge.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(badge.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(TouchTrackerPanel().windowTitle(), QStringLiteral("Demo Touch Tracker"));
+    PlacementPreviewPanel placement;
+    EXPECT_EQ(placement.windowTitle(), QStringLiteral("Window Placement Preview"));
+    EXPECT_EQ(placement.windowFlags(), flags);
 
     TrackpadOverlayPanel overlay;
     EXPECT_EQ(overlay.windowTitle(), QStringLiteral("Trackpad Overlay"));
@@ -253,6 +258,43 @@ TEST_F(OverlayPanelsTest, WithoutAccessTheDockPanelOffersIt) {
     EXPECT_EQ(button->text(), QStringLiteral("Allow Window Thumbnails…"));
     button->click();
     EXPECT_EQ(allowed, 1);
+}
+
+TEST_F(OverlayPanelsTest, ThePlacementPreviewTakesScreenFramesAndOrdersInAndOut) {
+    PlacementPreviewPanel panel;
+    QRect primary = QApplication::primaryScreen()->geometry();
+    PlacementPreviewView& view = panel;
+    view.setFrame(Rect(8, 33, 708, 426));
+    // 33 points above the bottom edge: its top is the screen height less 459.
+    EXPECT_EQ(panel.geometry(), QRect(primary.x() + 8, primary.y() + primary.height() - 459, 708, 426));
+    EXPECT_FALSE(view.isVisible());
+    view.orderFront();
+    EXPECT_TRUE(view.isVisible());
+    view.orderOut();
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideAFirmerBorder) {
+    PlacementPreviewPanel panel;
+    panel.resize(200, 120);
+    QColor accent = panel.palette().color(QPalette::Highlight);
+    QImage image = grabbedImage(panel);
+    QColor inside = image.pixelColor(100, 60);
+    QColor border = image.pixelColor(100, 1);
+    // The border lies over the fill, as a layer draws its border over its background.
+    auto over = [](double top, double below) { return top + below * (1 - top); };
+    // The middle lets most of what is below through; the border much less; the corners all.
+    EXPECT_NEAR(inside.alphaF(), PlacementPreviewPanel::fillAlpha, 0.02);
+    EXPECT_NEAR(border.alphaF(), over(PlacementPreviewPanel::borderAlpha, PlacementPreviewPanel::fillAlpha), 0.02);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_TRUE(showsColour(QColor(border.red(), border.green(), border.blue()), accent, 3));
+
+    // Faded half out, everything is drawn at half its alpha.
+    panel.setAlpha(0.5);
+    EXPECT_NEAR(grabbedImage(panel).pixelColor(100, 1).alphaF(),
+                over(PlacementPreviewPanel::borderAlpha / 2, PlacementPreviewPanel::fillAlpha / 2), 0.02);
+    panel.setAlpha(0);
+    EXPECT_EQ(grabbedImage(panel).pixelColor(100, 60).alpha(), 0);
 }
 
 } // namespace corvane

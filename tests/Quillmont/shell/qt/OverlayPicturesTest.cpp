@@ -1,8 +1,10 @@
 // Renders what a person sees of the overlays, off screen, on a desktop-like backdrop. With
 // CORVANE_PICTURES_DIR set (scripts/pictures does so) each picture is also written there as PNG.
 #include "Quillmont/shell/DemoGestureOverlay.h"
+#include "Quillmont/shell/QuadrantWindowPreview.h"
 #include "Quillmont/shell/qt/BadgePanel.h"
 #include "Quillmont/shell/qt/DockPreviewPanel.h"
+#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/TouchTrackerPanel.h"
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
@@ -118,6 +120,38 @@ TEST_F(OverlayPicturesTest, DockPreview) {
     painter.end();
     view.hide();
     keepPicture(picture, "dock-preview");
+}
+
+TEST_F(OverlayPicturesTest, PlacementPreview) {
+    // A 640 × 400 screen with a 24-point menu bar; a window in its middle, and three fingers
+    // resting on a swipe assigned ⌃⌥←: the preview of the left half, gap 8, where it will land.
+    const platform::Screen screen{.frame = Rect(0, 0, 640, 400),
+                                  .visibleFrame = Rect(0, 0, 640, 376),
+                                  .displayID = {},
+                                  .name = {}};
+    QImage picture = backdrop(QSize(640, 400));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, 640, 24), QColor(238, 238, 242, 230));
+    QRectF window(250, 110, 320, 210);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(246, 246, 248));
+    painter.drawRoundedRect(window, 10, 10);
+    painter.setBrush(QColor(214, 214, 220));
+    painter.drawRoundedRect(QRectF(window.x(), window.y(), window.width(), 28), 10, 10);
+    painter.fillRect(QRectF(window.x(), window.y() + 18, window.width(), 10), QColor(214, 214, 220));
+    for (int line = 0; line < 5; ++line) {
+        painter.fillRect(QRectF(window.x() + 20, window.y() + 50 + line * 28, 220 - line * 30, 9),
+                         QColor(200, 200, 206));
+    }
+    auto half = QuadrantWindowPreview::frame({.kind = WindowPlacementPreview::Placement::Kind::half}, screen,
+                                             std::nullopt, 8);
+    ASSERT_TRUE(half);
+    // From screen coordinates (y up) to the picture's (y down).
+    painter.translate(half->minX(), screen.frame.height() - half->maxY());
+    PlacementPreviewPanel::paint(painter, QSizeF(half->width(), half->height()), QPalette().color(QPalette::Highlight));
+    painter.end();
+    keepPicture(picture, "placement-preview");
 }
 
 } // namespace corvane
