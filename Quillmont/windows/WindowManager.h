@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/windows/AutoTilingOptions.h"
+#include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/Log.h"
@@ -53,7 +54,7 @@ struct Services;
 // Auto-tiling keeps the main display as a main window beside a stack (or as quadrants) and every
 // other display as a grid; its pass runs on every refresh of the integration switch, and tile
 // edits, show all and the status menu's tiling commands run it at once.
-class WindowManager {
+class WindowManager : public DragTiling {
 public:
     // A window that this program minimized itself, so that a later repopulation can bring it back.
     struct MinimizedWindow {
@@ -70,25 +71,6 @@ public:
         std::vector<platform::RunningApplication> hiddenApps;
         std::vector<LentoraWindow> minimized;
         LentoraWindow window;
-    };
-
-    // Where an option-drag would insert a window: the screen under the pointer, the position in
-    // its display's tile order and the cell the window would get (Accessibility coordinates).
-    struct TileDrop {
-        platform::Screen screen;
-        std::int64_t index = 0;
-        Rect frame;
-
-        friend bool operator==(const TileDrop&, const TileDrop&) = default;
-    };
-    // The tile under the pointer while a tiled window is dragged: its display, the window that
-    // holds it and its cell (Accessibility coordinates).
-    struct TileSwapTarget {
-        std::uint32_t display = 0;
-        std::uint32_t windowID = 0;
-        Rect frame;
-
-        friend bool operator==(const TileSwapTarget&, const TileSwapTarget&) = default;
     };
 
     // How long a display keeps the tile of a window that vanished before the others close up.
@@ -218,7 +200,7 @@ public:
 
     // While `held` answers true the pass leaves every window alone: drag snapping sets it while
     // it moves a window whose drag began on a tiled display or waits to commit a tile swap.
-    void setTilingHold(std::function<bool()> held) { tilingHold_ = std::move(held); }
+    void setTilingHold(std::function<bool()> held) override { tilingHold_ = std::move(held); }
     // How switching tiling on repopulates the displays: the store's bridge, which hands over the
     // windows it minimized itself. Without one, repopulate() is called with none.
     void setTilingRepopulator(std::function<void(bool primary, bool secondary, bool useQuadrants)> repopulator) {
@@ -229,24 +211,24 @@ public:
 
     // The tiled display whose cells hold the window; none for a floating window or one beyond
     // its layout's cells.
-    virtual std::optional<std::uint32_t> tiledDisplay(const LentoraWindow& window);
+    std::optional<std::uint32_t> tiledDisplay(const LentoraWindow& window) override;
     // A snapped window that starts being dragged from where its last snap put it gets its
     // earlier size back, its top edge kept and the pointer (`cursor`, Accessibility coordinates)
     // at the same relative place along it. `frame` is the window's frame when the move began.
-    virtual void unsnapForDrag(const LentoraWindow& window, const Rect& frame, Point cursor);
+    void unsnapForDrag(const LentoraWindow& window, const Rect& frame, Point cursor) override;
     // Where an option-drag at `at` (screen coordinates) would insert the window; none outside
     // every cell or on a display without tiling.
-    virtual std::optional<TileDrop> tileDrop(Point at, const LentoraWindow& window);
+    std::optional<TileDrop> tileDrop(Point at, const LentoraWindow& window) override;
     // The tile under `at` (screen coordinates) on the tiled display of the drag.
-    virtual std::optional<TileSwapTarget> tileSwapTarget(Point at, std::uint32_t display);
+    std::optional<TileSwapTarget> tileSwapTarget(Point at, std::uint32_t display) override;
     // Exchanges the dragged window's tile with the target's and re-tiles; when the swap can no
     // longer be made the window floats where it was dropped.
-    virtual void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window);
+    void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window) override;
     // A tiled window dropped away from the tiles leaves tiling; the others close up.
-    virtual void finishFloatingDrag(const LentoraWindow& window);
+    void finishFloatingDrag(const LentoraWindow& window) override;
     // Turns the user's resize of a tiled window (its frame at mouse-down was `from`) into the
     // layout's proportions, and re-tiles; a resize of less than 4 points snaps it back.
-    virtual void resizeTiledWindow(const LentoraWindow& window, const Rect& from);
+    void resizeTiledWindow(const LentoraWindow& window, const Rect& from) override;
 
     // A layout named `name` of the windows on every screen (screen by screen, each front to
     // back), with a fresh id; none when no window could be captured. Stores nothing.

@@ -41,7 +41,7 @@ DragSnapper::DragSnapper(const platform::Services& services, WindowManager& wind
 
 DragSnapper::DragSnapper(const platform::Services& services, WindowManager& windowManager, GesturePipeline& pipeline,
                          Multitouch& multitouch, Views views)
-    : DragSnapper(services, windowManager, untiled_, pipeline, multitouch, std::move(views)) {}
+    : DragSnapper(services, windowManager, windowManager, pipeline, multitouch, std::move(views)) {}
 
 DragSnapper::~DragSnapper() { stop(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -30,58 +31,6 @@ class Accessibility;
 class Pointer;
 class Preferences;
 }
-
-// The tile edits drag snapping asks of the auto-tiled layouts: which display's tiles hold a
-// window, the cell an option-drag would insert it at, the tile under the pointer, and the edits
-// that end a drag. Pointers are in screen coordinates, cells in Accessibility coordinates.
-class DragTiling {
-public:
-    // Where an option-drag would insert the window: the screen under the pointer, the position in
-    // its display's tile order and the cell the window would get.
-    struct TileDrop {
-        platform::Screen screen;
-        std::int64_t index = 0;
-        Rect frame;
-
-        friend bool operator==(const TileDrop&, const TileDrop&) = default;
-    };
-    // The tile under the pointer while a tiled window is dragged: its display, the window that
-    // holds it and its cell.
-    struct TileSwapTarget {
-        std::uint32_t display = 0;
-        std::uint32_t windowID = 0;
-        Rect frame;
-
-        friend bool operator==(const TileSwapTarget&, const TileSwapTarget&) = default;
-    };
-
-    virtual ~DragTiling() = default;
-    virtual std::optional<std::uint32_t> tiledDisplay(const LentoraWindow& window) = 0;
-    // A snapped window whose drag starts where its snap put it gets its earlier size back;
-    // `cursor` in Accessibility coordinates.
-    virtual void unsnapForDrag(const LentoraWindow& window, const Rect& frame, Point cursor) = 0;
-    virtual std::optional<TileDrop> tileDrop(Point at, const LentoraWindow& window) = 0;
-    virtual std::optional<TileSwapTarget> tileSwapTarget(Point at, std::uint32_t display) = 0;
-    virtual void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window) = 0;
-    virtual void finishFloatingDrag(const LentoraWindow& window) = 0;
-    virtual void resizeTiledWindow(const LentoraWindow& window, const Rect& from) = 0;
-    // While `held` answers true the auto-tiler leaves the windows alone; none clears it.
-    virtual void setTilingHold(std::function<bool()> held) = 0;
-};
-
-// The tile edits while no display keeps a tiled layout: no window is tiled and no tile lies
-// under any pointer, so drags end in edge snaps and palette choices only.
-class UntiledDisplays final : public DragTiling {
-public:
-    std::optional<std::uint32_t> tiledDisplay(const LentoraWindow&) override { return std::nullopt; }
-    void unsnapForDrag(const LentoraWindow&, const Rect&, Point) override {}
-    std::optional<TileDrop> tileDrop(Point, const LentoraWindow&) override { return std::nullopt; }
-    std::optional<TileSwapTarget> tileSwapTarget(Point, std::uint32_t) override { return std::nullopt; }
-    void commitTileSwap(const TileSwapTarget&, const LentoraWindow&) override {}
-    void finishFloatingDrag(const LentoraWindow&) override {}
-    void resizeTiledWindow(const LentoraWindow&, const Rect&) override {}
-    void setTilingHold(std::function<bool()>) override {}
-};
 
 // Drag snapping: while the built-in window manager is active, a global mouse monitor follows
 // every press, drag and release of the left button on other applications' windows and turns a
@@ -144,7 +93,7 @@ public:
     static DragSnapper& shared();
     DragSnapper(const platform::Services& services, WindowManager& windowManager, DragTiling& tiling,
                 GesturePipeline& pipeline, Multitouch& multitouch, Views views = {});
-    // Over displays without tiled layouts.
+    // Over the window manager's own tiled layouts.
     DragSnapper(const platform::Services& services, WindowManager& windowManager, GesturePipeline& pipeline,
                 Multitouch& multitouch, Views views = {});
     ~DragSnapper();
@@ -219,7 +168,6 @@ private:
     platform::Screens& screens_;
     platform::Preferences& preferences_;
     platform::Scheduler& scheduler_;
-    UntiledDisplays untiled_;
     WindowManager& windowManager_;
     DragTiling& tiling_;
     GesturePipeline& pipeline_;

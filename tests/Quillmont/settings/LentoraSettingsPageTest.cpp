@@ -222,6 +222,8 @@ TEST_F(LentoraSettingsPageTest, RepopulatingBringsFloatedWindowsBackOnlyWhileTil
     EXPECT_EQ(windowManager.floatingWindows().size(), 2u);
 
     windowManager.configureAutoTiling(AutoTilingOptions{.secondary = true});
+    // Switching tiling on repopulates once by itself; the page's button does it again.
+    windowManager.repopulations.clear();
     page->repopulateTiles();
     EXPECT_TRUE(windowManager.floatingWindows().empty());
     ASSERT_EQ(windowManager.repopulations.size(), 1u);

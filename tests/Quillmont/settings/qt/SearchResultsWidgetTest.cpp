@@ -59,7 +59,7 @@ TEST_F(SearchResultsWidgetTest, OpeningAGestureShowsItsPageAndHighlightsItsRowIn
     EXPECT_EQ(page()->highlighted(), "1-circle-counterclockwise");
     ActionRowWidget* row = page()->row("1-circle-counterclockwise");
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->autoFillBackground());
+    EXPECT_TRUE(row->highlighted());
     // The row sits in the middle of the visible part of the page.
     const int middle = row->mapTo(page()->viewport(), row->rect().center()).y();
     EXPECT_NEAR(middle, page()->viewport()->height() / 2, 2);

@@ -97,6 +97,9 @@ protected:
     DragSnapper snapper{services, manager, tiling, pipeline, multitouch};
 
     void SetUp() override {
+        // The window manager's own passes would move the windows the tests place; the tile edits
+        // answer from the double above instead.
+        manager.setTilingHold([] { return true; });
         desktop.makeFrontmost(editor);
         snapper.start();
         LentoraIntegration::setActive(true);
