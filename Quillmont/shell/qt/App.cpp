@@ -68,6 +68,14 @@ App::App(const Context& context)
         context.services, context.windowManager, context.input.pipeline(), context.input.multitouch(),
         DragSnapper::Views{std::make_unique<QtSnapPreviewPanel>(), std::make_unique<QtLayoutPalettePanel>(), {}});
     windowManager_.setDragSnapper(dragSnapper_.get());
+    // The window-manager page saves the windows on screen as a layout and ends a drag preview
+    // when snapping is switched off.
+    settingsHost_->setWindowFeatures(
+        WindowFeatures{.captureLayout = [this](const std::string& name) { return windowManager_.capture(name); },
+                       .resetDragSnapping =
+                           [this] {
+                               if (dragSnapper_) dragSnapper_->reset();
+                           }});
     placementView_ = std::make_unique<PlacementPreviewPanel>();
     delegate_ = std::make_unique<AppDelegate>(context, *view_,
                                               OverlayViews{actionBadgeView_.get(), demoView_.get(), trackpadView_.get(),
