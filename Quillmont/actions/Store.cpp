@@ -105,6 +105,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       probes_(services),
       configURL_(files_.folder(platform::Files::Folder::applicationSupport) /
                  ConfigurationFile::applicationSupportPath),
+      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily())),
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
@@ -315,7 +316,7 @@ void Store::reload() {
     if (!files_.exists(configURL_)) {
         // Failures here show as the read error below.
         (void)files_.createDirectories(configURL_.parent_path());
-        (void)files_.writeAtomically(configURL_, ConfigurationFile::defaultText);
+        (void)files_.writeAtomically(configURL_, defaultConfiguration_);
     }
     auto loaded = loadConfiguration(configURL_);
     if (loaded) {

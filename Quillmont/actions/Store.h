@@ -199,7 +199,8 @@ public:
     // or $XDG_CONFIG_HOME on a Linux host.
     const std::filesystem::path& configURL() const { return configURL_; }
 
-    // Loads the configuration file, writing the default one first when there is none. A file
+    // Loads the configuration file, writing the default one first when there is none (the
+    // default assignments of a Mac or, on a Linux desktop, their Linux counterparts). A file
     // that does not load keeps the previous assignments, sets configError (also printed) and
     // refuses edits until a load or save succeeds.
     void reload();
@@ -386,6 +387,8 @@ private:
     GesturePipeline& pipeline_;
     SystemProbes probes_;
     const std::filesystem::path configURL_;
+    // What a first launch writes: the default assignments for the desktop the program runs on.
+    const std::string_view defaultConfiguration_;
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
     Signal<const std::optional<std::string>&> lastGestureChanged_;

@@ -45,7 +45,11 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       multitouch_(touchpads_, [this] { registry_.forget(); }),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
-      desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}
+      desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
+    // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
+    // this Linux one.
+    desktop_.systemInfo().setDesktopFamily(DesktopFamily::linuxDesktop);
+}
 
 Services HostServices::services() {
     Services services = desktop_.services();
