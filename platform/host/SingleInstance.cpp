@@ -44,9 +44,9 @@ QString qtPath(const fs::path& path) { return QString::fromStdString(path.string
 bool peerIsThisUser(const QLocalSocket& socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                        &length) == 0 &&
-           credentials.uid == ::getuid();
+    int descriptor = static_cast<int>(socket.socketDescriptor());
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+    return credentials.uid == ::getuid();
 }
 
 constexpr char answer[] = "ok\n";
@@ -147,8 +147,7 @@ void SingleInstance::handOver(const std::vector<std::string>& arguments, std::fu
     attempt->message = QByteArray::fromStdString(nlohmann::json(arguments).dump() + "\n");
     attempt->done = std::move(done);
     QLocalSocket* socket = attempt->socket;
-    connect(socket, &QLocalSocket::connected, this,
-            [attempt] { attempt->socket->write(attempt->message); });
+    connect(socket, &QLocalSocket::connected, this, [attempt] { attempt->socket->write(attempt->message); });
     connect(socket, &QLocalSocket::readyRead, this, [attempt] {
         attempt->reply.append(attempt->socket->readAll());
         if (attempt->reply.startsWith(answer)) attempt->finish(Ok{});
