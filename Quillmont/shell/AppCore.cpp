@@ -95,6 +95,13 @@ bool AppCore::applicationShouldHandleReopen() {
     return false;
 }
 
+void AppCore::applicationStartedAgain(const std::vector<std::string>& arguments) {
+    bool settingsRequested = std::find(arguments.begin(), arguments.end(), "--settings") != arguments.end();
+    diagnostics_.line(settingsRequested ? "Corvane: started again with --settings: showing the settings window"
+                                        : "Corvane: started again: showing the settings window");
+    openSettings();
+}
+
 void AppCore::applicationWillTerminate() {
     LentoraIntegration::refresh(false, LentoraIntegration::offOptions(), accessibility_, workspace_,
                                 context_.windowManager, context_.hotkeys);

@@ -69,6 +69,9 @@ public:
     // The user asked for the application again (its Dock or tray icon): opens the settings
     // window; false, whatever windows are visible.
     bool applicationShouldHandleReopen();
+    // A later start of the program handed over its command line (it ran no program of its own):
+    // as when the user asks for the application again, the settings window opens.
+    void applicationStartedAgain(const std::vector<std::string>& arguments);
     // The application terminates: switches off what reaches outside the process.
     void applicationWillTerminate();
 

@@ -235,6 +235,20 @@ TEST_F(AppCoreTest, OpensTheSettingsWindowWhenAskedOrWithoutTrust) {
     EXPECT_THAT(log, ElementsAre("view.showSettingsWindow"));
 }
 
+TEST_F(AppCoreTest, ALaterStartOfTheProgramShowsTheSettingsWindowAndSaysSo) {
+    auto app = launched();
+    desktop.diagnostics().clear();
+    for (const auto& arguments :
+         {std::vector<std::string>{"corvane", "--settings"}, std::vector<std::string>{"corvane"}}) {
+        log.clear();
+        app->applicationStartedAgain(arguments);
+        EXPECT_THAT(log, ElementsAre("view.showSettingsWindow"));
+    }
+    EXPECT_THAT(desktop.diagnostics().lines(),
+                ElementsAre("Corvane: started again with --settings: showing the settings window",
+                            "Corvane: started again: showing the settings window"));
+}
+
 TEST_F(AppCoreTest, ASteadyTickChangesNothingInTheStore) {
     auto app = launched();
     log.clear();
