@@ -59,12 +59,12 @@ class DesktopEntries {
 public:
     struct Options {
         // The "applications" folders, most important first (see applicationFolders).
-        std::vector<std::filesystem::path> folders;
+        std::vector<std::filesystem::path> folders = {};
         // The messages locale for localised names.
-        std::string locale;
+        std::string locale = {};
         // Where TryExec programs given by name are looked for ($PATH); empty: TryExec is not
         // checked.
-        std::string executableSearchPath;
+        std::string executableSearchPath = {};
     };
 
     DesktopEntries(Files& files, Options options);

@@ -338,7 +338,12 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
     if (!symbol) return;
     const KeyCode key = x.keyCode(*symbol);
     if (key == 0) return;
+    const auto tag = event.fields.integer(eventField::eventSourceUserData);
+    auto noted = [this, tag](KeyCode pressed) {
+        if (ownPosts_) ownPosts_->posted(static_cast<std::uint8_t>(pressed), tag);
+    };
     if (isModifierSymbol(*symbol)) {
+        if (event.keyDown) noted(key);
         XTestFakeKeyEvent(x.display, key, event.keyDown ? 1 : 0, CurrentTime);
         if (event.keyDown)
             x.keysDown.insert(key);
@@ -353,9 +358,11 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
             if ((event.flags & modifiers[m].flag) == 0 || (state & x.masks[m]) != 0) continue;
             const KeyCode modifier = x.keyCode(modifiers[m].symbol);
             if (modifier == 0) continue;
+            noted(modifier);
             XTestFakeKeyEvent(x.display, modifier, 1, CurrentTime);
             around.push_back(modifier);
         }
+        noted(key);
         XTestFakeKeyEvent(x.display, key, 1, CurrentTime);
         x.keysDown.insert(key);
         return;
