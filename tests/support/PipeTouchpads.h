@@ -29,11 +29,16 @@ public:
         }
     }
 
-    // Attaches a touchpad; its node names it.
+    // Attaches a touchpad; its node names it. Attaching one at a node used before is a new
+    // device there, with a pipe of its own.
     void attach(const platform::host::DeviceDescription& touchpad) {
         int ends[2];
         if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
         attached_.push_back(touchpad);
+        if (auto old = pipes_.find(touchpad.node); old != pipes_.end()) {
+            if (old->second.readEnd >= 0) ::close(old->second.readEnd);
+            if (old->second.writeEnd >= 0) ::close(old->second.writeEnd);
+        }
         pipes_[touchpad.node] = {ends[0], ends[1]};
     }
     void detach(const std::string& node) {

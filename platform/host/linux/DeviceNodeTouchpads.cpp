@@ -79,7 +79,15 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
             reason = error;
             continue;
         }
-        if (isTouchpad(*description)) found.push_back(std::move(*description));
+        if (!isTouchpad(*description)) continue;
+        if (auto why = whyNotRead(*description)) {
+            // Said once for each device: the list is made again whenever devices come and go.
+            if (say_ && toldNotRead_.insert(description->node + '\n' + description->name).second) {
+                say_(notReadLine(*description, *why));
+            }
+            continue;
+        }
+        found.push_back(std::move(*description));
     }
     if (unreadable > 0 && !toldUnreadable_ && say_) {
         toldUnreadable_ = true;

@@ -130,6 +130,8 @@ std::optional<MultitouchFramework::CreateListFunction> EvdevMultitouch::deviceCr
     return CreateListFunction([this]() -> std::optional<DeviceList> {
         DeviceList list;
         for (DeviceDescription& touchpad : source_.touchpads()) {
+            // A description that cannot be right is not read, whichever source passed it on.
+            if (whyNotRead(touchpad)) continue;
             auto device = std::make_unique<Device>(std::move(touchpad));
             list.push_back(device->reference());
             std::lock_guard guard(mutex_);

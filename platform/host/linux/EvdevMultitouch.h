@@ -18,7 +18,8 @@ namespace platform::host {
 // load (load() always succeeds, whatever the path); the device list is the touchpads attached
 // now; a started device is read on a thread of its own (DeviceReader) and every frame goes to
 // the callbacks registered with it, as the framework's 96-byte contact records, on that thread.
-// A touchpad on a bus inside the computer is the built-in one.
+// A touchpad on a bus inside the computer is the built-in one. A touchpad whose description
+// cannot be right (whyNotRead) is left out of the list.
 //
 // Device references stay valid while the framework lives, also after a device went away: the
 // program keeps them as table keys. Nothing is grabbed: the desktop keeps its pointer.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +74,15 @@ TEST_F(EvdevMultitouchTest, ListsTheTouchpadsAndTellsTheBuiltInOne) {
     EXPECT_TRUE(framework.isReading(devices[0]));
     EXPECT_TRUE(multitouch.stop(&onFrame));
     EXPECT_FALSE(framework.isReading(devices[0]));
+}
+
+TEST_F(EvdevMultitouchTest, ATouchpadClaimingMoreSlotsThanAnyHasIsNotListed) {
+    DeviceDescription greedy = touchpad("greedy", BUS_USB);
+    greedy.absoluteAxes[ABS_MT_SLOT] = {0, std::numeric_limits<std::int32_t>::max(), 0};
+    pipes.attach(greedy);
+    pipes.attach(touchpad("i2c", BUS_I2C));
+    EXPECT_EQ(multitouch.start(&onFrame), 1);
+    EXPECT_EQ(framework.description(multitouch.devices()->front())->node, "i2c");
 }
 
 TEST_F(EvdevMultitouchTest, ThreadedHandsEveryFrameToTheCallbackAsContactRecords) {
