@@ -317,14 +317,15 @@ void X11Workspace::clientListChanged() {
     if (launches_.empty()) return;
     auto apps = applications();
     std::vector<std::uint64_t> done;
-    for (auto& [id, launch] : launches_) {
+    for (const auto& entry : launches_) {
+        const PendingLaunch& launch = *entry.second;
         for (const auto& app : apps) {
-            bool mine = app.info.bundleIdentifier == launch->identifier ||
-                        (launch->pid > 0 && app.info.processIdentifier == launch->pid);
+            bool mine = app.info.bundleIdentifier == launch.identifier ||
+                        (launch.pid > 0 && app.info.processIdentifier == launch.pid);
             bool fresh = std::any_of(app.windows.begin(), app.windows.end(),
-                                     [&](std::uint32_t w) { return !launch->windowsBefore.contains(w); });
+                                     [&](std::uint32_t w) { return !launch.windowsBefore.contains(w); });
             if (mine && fresh) {
-                done.push_back(id);
+                done.push_back(entry.first);
                 break;
             }
         }
