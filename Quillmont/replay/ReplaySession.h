@@ -51,6 +51,8 @@ public:
         // that reaches a real display.
         platform::MultitouchFramework* multitouch = nullptr;
         platform::EventServices* events = nullptr;
+        // The registry the program finds those trackpads in, as they come and go.
+        platform::IORegistry* registry = nullptr;
         // The desktop's applications and windows of a real display.
         platform::Workspace* workspace = nullptr;
         platform::WindowServer* windowServer = nullptr;
