@@ -54,6 +54,9 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
+    // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
+    // this Linux one.
+    desktop_.systemInfo().setDesktopFamily(DesktopFamily::linuxDesktop);
     startX11(folders, environment);
 }
 

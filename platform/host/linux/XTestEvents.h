@@ -22,9 +22,9 @@ namespace platform::host {
 //
 //  - Keys go by the program's (macOS) key codes through a table to X key symbols, then to the
 //    server's key codes; a symbol the keyboard map lacks gets a spare key code for the time the
-//    service lives. The modifiers an event's flags name (cmd → Super, opt → Alt, ctrl → Control,
-//    shift → Shift) and that are not down already are pressed before a key goes down and
-//    released after it comes up. Modifier keys posted themselves go down and up as posted.
+//    service lives. The modifiers an event's flags name (by the key-combo modifier table:
+//    ctrl → Control, opt → Alt, shift → Shift, cmd → Super) and that are not down already are pressed before a key goes
+//    down and released after it comes up. Modifier keys posted themselves go down and up as posted.
 //  - Mouse events move the pointer to their location (global coordinates, origin at the top left
 //    of the main screen, as X's root window has it) and press or release their button; scroll
 //    events turn into wheel button clicks (buttons 4/5 vertically, 6/7 sideways), one a line,
