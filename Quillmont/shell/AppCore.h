@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Gesture.h"
@@ -31,8 +32,9 @@ struct Services;
 }
 
 // The application delegate's decisions: the start-up sequence, the 0.5 s maintenance tick, the
-// refresh after every store change, application activation, the settings window, the built-in
-// window manager's integration and status text, and the shutdown. It also carries out the menu
+// refresh after a store change (of what depends on the changed field), application activation,
+// the settings window, the built-in window manager's integration and status text, and the
+// shutdown. It also carries out the menu
 // commands (through its MenuController). The Qt application wires it to the tray, the menus and
 // the windows (AppView) and to the controllers it drives (AppParts). Main thread only.
 class AppCore final : public MenuController::Host {
@@ -80,7 +82,7 @@ public:
     void refreshLentora() override;
     // The body of the 0.5 s timer.
     void maintenanceTick();
-    // Re-derives the status menu.
+    // Re-derives the status menu and shows it.
     void refreshMenu() override;
     // The status menu is about to open.
     void menuNeedsUpdate();
@@ -107,9 +109,16 @@ private:
     // The frontmost application's profile and its desktop-restore flag.
     std::pair<std::optional<std::string>, bool> frontmostProfile();
     void refreshGestureOptionsForFrontmost();
+    // Only when the frontmost application's profile or its desktop-restore flag changed since
+    // the last derivation.
+    void refreshGestureOptionsIfFrontmostChanged();
     void subscribeSnapListening();
     void deliverSnapListening();
-    void storeWillChange();
+    void storeWillChange(StoreField field);
+    // The menu shows what it derives, unless that is what it shows already.
+    void refreshMenuIfChanged();
+    // The first line of the menu as shown takes a new text, when it has one.
+    void refreshInfoLine();
     void applicationActivated();
 
     Context context_;
@@ -123,6 +132,8 @@ private:
     // The listening state last handed to the snap listener.
     std::optional<bool> snapListening_;
     Connection subscription_;
+    // The status menu as last shown.
+    std::vector<MenuItem> shownMenu_;
     Connection demoSubscription_;
     platform::Subscription appFocusObserver_;
     platform::Timer maintenanceTimer_;

@@ -4,6 +4,7 @@
 #include <linux/input.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,8 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     }
     DeviceDescription description;
     description.node = node;
+    struct stat file {};
+    if (::fstat(descriptor, &file) == 0) description.nodeIdentity = file.st_ino;
     if (const char* name = libevdev_get_name(device)) description.name = name;
     description.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
     description.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));

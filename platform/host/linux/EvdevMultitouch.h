@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,7 +29,9 @@ namespace platform::host {
 // from any thread.
 class EvdevMultitouch final : public MultitouchFramework {
 public:
-    explicit EvdevMultitouch(TouchpadSource& source);
+    // `gone`, when given, hears (on the device's reading thread) that a touchpad stopped
+    // sending: it went away, and its node is closed.
+    explicit EvdevMultitouch(TouchpadSource& source, std::function<void()> gone = {});
     ~EvdevMultitouch() override;
     EvdevMultitouch(const EvdevMultitouch&) = delete;
     EvdevMultitouch& operator=(const EvdevMultitouch&) = delete;
@@ -57,6 +60,7 @@ private:
     Device* find(MultitouchDevice device) const;
 
     TouchpadSource& source_;
+    std::function<void()> gone_;
     mutable std::mutex mutex_; // guards devices_ (the list, not the devices)
     std::vector<std::unique_ptr<Device>> devices_;
 };

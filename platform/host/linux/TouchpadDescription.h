@@ -24,6 +24,9 @@ struct AxisRange {
 // What an event device says about itself: enough to tell a touchpad and to read its contacts.
 struct DeviceDescription {
     std::string node; // "/dev/input/event5"
+    // Tells one device at the node from another that had it before: the node file's inode
+    // number, which changes when the system makes the node again (a driver reload, a resume).
+    std::uint64_t nodeIdentity = 0;
     std::string name;
     std::uint16_t bus = 0; // BUS_USB, BUS_I2C, …
     std::uint16_t vendor = 0;

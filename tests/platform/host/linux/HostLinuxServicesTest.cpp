@@ -207,6 +207,15 @@ TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
     ASSERT_EQ(replugged->size(), 2u);
     EXPECT_EQ((*replugged)[0].entryID, (*services)[0].entryID);
     EXPECT_NE((*replugged)[1].entryID, (*services)[1].entryID);
+
+    // The built-in one's node made again (a driver reload) is another device.
+    pipes.detach("/dev/input/event4");
+    pipes.attach(palmTouchpad("/dev/input/event4", BUS_I2C));
+    auto remade = registry.matchingServices(UdevTouchpadRegistry::multitouchDeviceClass);
+    ASSERT_EQ(remade->size(), 2u);
+    EXPECT_EQ((*remade)[0].entryID, (*replugged)[1].entryID);
+    EXPECT_NE((*remade)[1].entryID, (*services)[0].entryID);
+    EXPECT_EQ(text((*remade)[1], "Node"), "/dev/input/event4");
 }
 
 TEST(XdgFolders, AbsoluteVariablesWinOverTheDefaults) {
