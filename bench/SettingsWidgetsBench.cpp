@@ -7,6 +7,8 @@
 // under 16 ms. Runs offscreen.
 #include <benchmark/benchmark.h>
 
+#include "support/WidgetsBenchMain.h"
+
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/settings/ApplicationChooser.h"
@@ -163,11 +165,4 @@ BENCHMARK(BM_SearchMatching)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::runWidgetsBenchmarks(argc, argv); }

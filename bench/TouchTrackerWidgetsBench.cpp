@@ -7,6 +7,8 @@
 //    (which must be 0).
 #include <benchmark/benchmark.h>
 
+#include "support/WidgetsBenchMain.h"
+
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/DemoGestureOverlay.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
@@ -87,13 +89,4 @@ BENCHMARK(TickWithoutChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace corvane
 
-int main(int argc, char** argv) {
-    // Drawn off screen: the benchmark needs no display.
-    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::runWidgetsBenchmarks(argc, argv); }

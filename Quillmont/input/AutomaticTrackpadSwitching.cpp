@@ -257,20 +257,32 @@ std::optional<platform::AXElement> AutomaticTrackpadSwitching::findToggle(platfo
     return std::nullopt;
 }
 
-std::optional<std::set<std::uint64_t>> AutomaticTrackpadSwitching::bluetoothTrackpads() {
+std::optional<AutomaticTrackpadSwitching::Trackpads> AutomaticTrackpadSwitching::trackpads() {
     auto services = registry_.matchingServices(multitouchDeviceClass);
     if (!services) {
         return std::nullopt;
     }
-    std::set<std::uint64_t> trackpads;
+    Trackpads trackpads;
     for (const auto& service : *services) {
+        if (!service.entryID) {
+            continue;
+        }
+        trackpads.all.insert(*service.entryID);
         auto transport = service.properties.find("Transport");
         if (transport != service.properties.end() && transport->second.text() &&
-            *transport->second.text() == "Bluetooth" && service.entryID) {
-            trackpads.insert(*service.entryID);
+            *transport->second.text() == "Bluetooth") {
+            trackpads.bluetooth.insert(*service.entryID);
         }
     }
     return trackpads;
+}
+
+std::optional<std::set<std::uint64_t>> AutomaticTrackpadSwitching::bluetoothTrackpads() {
+    auto found = trackpads();
+    if (!found) {
+        return std::nullopt;
+    }
+    return std::move(found->bluetooth);
 }
 
 } // namespace corvane

@@ -77,8 +77,17 @@ public:
     // below `element` are tested but not descended into.
     std::optional<platform::AXElement> findToggle(platform::AXElement element, int depth);
 
-    // Registry entry identifiers of the multitouch devices attached over Bluetooth; none when
-    // the registry cannot be searched.
+    // The registry entry identifiers of the multitouch devices attached now: all of them, and
+    // those attached over Bluetooth.
+    struct Trackpads {
+        std::set<std::uint64_t> all;
+        std::set<std::uint64_t> bluetooth;
+
+        friend bool operator==(const Trackpads&, const Trackpads&) = default;
+    };
+    // None when the registry cannot be searched.
+    std::optional<Trackpads> trackpads();
+    // Those attached over Bluetooth; none when the registry cannot be searched.
     std::optional<std::set<std::uint64_t>> bluetoothTrackpads();
 
 private:

@@ -11,19 +11,26 @@ TrackpadDevices::TrackpadDevices(Store& store, GestureInput& input, AutomaticTra
                                  PipelineResetSteps& resetSteps)
     : store_(store), input_(input), switching_(switching), resetSteps_(resetSteps) {}
 
+std::optional<std::set<std::uint64_t>> TrackpadDevices::bluetoothTrackpads() const {
+    if (!trackpads_) {
+        return std::nullopt;
+    }
+    return trackpads_->bluetooth;
+}
+
 void TrackpadDevices::refresh() {
-    std::set<std::uint64_t> current;
+    AutomaticTrackpadSwitching::Trackpads current;
     bool setChanged = false;
-    if (auto found = switching_.bluetoothTrackpads()) {
+    if (auto found = switching_.trackpads()) {
         current = std::move(*found);
-        setChanged = !bluetoothTrackpads_ || *bluetoothTrackpads_ != current;
-    } else if (bluetoothTrackpads_) {
-        current = *bluetoothTrackpads_;
+        setChanged = !trackpads_ || *trackpads_ != current;
+    } else if (trackpads_) {
+        current = *trackpads_;
     } else {
         setChanged = true;
     }
     // The setting only matters while another trackpad can stand in for the built-in one.
-    bool ignore = !current.empty() && switching_.isEnabled();
+    bool ignore = !current.bluetooth.empty() && switching_.isEnabled();
 
     bool changed = false;
     {
@@ -48,7 +55,7 @@ void TrackpadDevices::refresh() {
         return;
     }
 
-    bluetoothTrackpads_ = std::move(current);
+    trackpads_ = std::move(current);
     int count = input_.startDevices();
     store_.setDeviceCount(count);
     input_.pipeline().lock()->refreshingTrackpadListeners = false;

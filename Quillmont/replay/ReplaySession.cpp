@@ -38,6 +38,7 @@ namespace {
 platform::Services withHostServices(platform::Services services, const ReplaySession::Options& options) {
     if (options.multitouch) services.multitouch = options.multitouch;
     if (options.events) services.events = options.events;
+    if (options.registry) services.registry = options.registry;
     return services;
 }
 

@@ -51,6 +51,8 @@ public:
         // that reaches a real display.
         platform::MultitouchFramework* multitouch = nullptr;
         platform::EventServices* events = nullptr;
+        // The registry the program finds those trackpads in, as they come and go.
+        platform::IORegistry* registry = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for
         // tests to read. The tool does not, so that memory stays flat however long the
         // recording.

@@ -20,6 +20,10 @@
 
 namespace corvane {
 
+// The window manager reads the gap held to the range this page offers.
+static_assert(LentoraSettingsPage::minimumGap == WindowManager::minimumGap &&
+              LentoraSettingsPage::maximumGap == WindowManager::maximumGap);
+
 namespace {
 
 // The length of the line break that starts the text (LF, CR, VT, FF, NEL, LS, PS), or 0.

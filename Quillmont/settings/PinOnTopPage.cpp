@@ -52,6 +52,8 @@ void PinOnTopPage::refresh() {
 
 void PinOnTopPage::setShowButton(bool on) {
     preferences_.standard().set(PinButton::showKey, on);
+    // The button shows or hides at once rather than at the application's next check.
+    pinOnTop_.refreshButton();
     refresh();
 }
 

@@ -139,6 +139,9 @@ void AppCore::maintenanceTick() {
     parts.refreshTrackpadDevices();
     parts.refreshTypingMonitor();
     refreshLentora();
+    // The pin button runs only while it can show; here it notices a switch, a trust or an
+    // application in front that changed without telling it.
+    context_.pinOnTop.refreshButton();
     auto [profile, restores] = frontmostProfile();
     if (profile != parts.cachedGestureProfileID() || restores != parts.cachedDesktopRestore()) {
         parts.refreshGestureOptions(profile, restores);

@@ -94,58 +94,30 @@ void QuadrantWindowPreview::show(const Rect& rect) {
         view_.orderFront();
     }
     // A panel still on screen (fading out, say) glides on from where it is.
-    animate(rect, 1, showDuration, &QuadrantWindowPreview::easeOut, nullptr);
+    animate(rect, 1, showDuration, Timeline::Easing::easeOut, nullptr);
 }
 
 void QuadrantWindowPreview::hide() {
     if (!targetFrame_) return;
     targetFrame_.reset();
     std::int64_t generation = ++generation_;
-    animate(
-        frame_, 0, hideDuration, [](double fraction) { return fraction; },
-        [generation](QuadrantWindowPreview& preview) {
-            // A show during the fade keeps the panel.
-            if (preview.generation_ == generation) preview.view_.orderOut();
-        });
+    animate(frame_, 0, hideDuration, Timeline::Easing::linear, [this, generation] {
+        // A show during the fade keeps the panel.
+        if (generation_ == generation) view_.orderOut();
+    });
 }
 
-void QuadrantWindowPreview::animate(const Rect& frame, double alpha, double duration, double (*timing)(double),
-                                    std::function<void(QuadrantWindowPreview&)> done) {
-    nextStep_.cancel();
-    double now = scheduler_.uptime();
-    animation_ = Animation{.fromFrame = frame_,
-                           .toFrame = frame,
-                           .fromAlpha = alpha_,
-                           .toAlpha = alpha,
-                           .start = now,
-                           .end = now + duration,
-                           .timing = timing,
-                           .done = std::move(done)};
-    nextStep_ = scheduler_.after(std::min(stepInterval, duration),
-                                 lifetime_.guard([](QuadrantWindowPreview& preview) { preview.step(); }));
-}
-
-void QuadrantWindowPreview::step() {
-    if (!animation_) return;
-    const Animation& running = *animation_;
-    double now = scheduler_.uptime();
-    bool last = now >= running.end;
-    double progress = last ? 1 : running.timing((now - running.start) / (running.end - running.start));
-    auto between = [progress](double from, double to) { return from + (to - from) * progress; };
-    setPanel(Rect(between(running.fromFrame.origin.x, running.toFrame.origin.x),
-                  between(running.fromFrame.origin.y, running.toFrame.origin.y),
-                  between(running.fromFrame.size.width, running.toFrame.size.width),
-                  between(running.fromFrame.size.height, running.toFrame.size.height)),
-             between(running.fromAlpha, running.toAlpha));
-    if (!last) {
-        // The last step lands exactly at the end.
-        nextStep_ = scheduler_.after(std::min(stepInterval, running.end - now),
-                                     lifetime_.guard([](QuadrantWindowPreview& preview) { preview.step(); }));
-        return;
-    }
-    auto done = std::move(animation_->done);
-    animation_.reset();
-    if (done) done(*this);
+void QuadrantWindowPreview::animate(const Rect& frame, double alpha, double duration, Timeline::Easing easing,
+                                    std::function<void()> done) {
+    const Rect fromFrame = frame_;
+    const double fromAlpha = alpha_;
+    timeline_.run(
+        duration, easing,
+        [this, fromFrame, fromAlpha, frame, alpha](double progress) {
+            setPanel(Timeline::interpolate(fromFrame, frame, progress),
+                     Timeline::interpolate(fromAlpha, alpha, progress));
+        },
+        std::move(done));
 }
 
 void QuadrantWindowPreview::setPanel(const Rect& frame, double alpha) {
@@ -153,25 +125,6 @@ void QuadrantWindowPreview::setPanel(const Rect& frame, double alpha) {
     alpha_ = alpha;
     view_.setFrame(frame);
     view_.setAlpha(alpha);
-}
-
-double QuadrantWindowPreview::easeOut(double fraction) {
-    if (!(fraction > 0)) return 0;
-    if (fraction >= 1) return 1;
-    double t = fraction;
-    // The curve from (0, 0) to (1, 1) with control points (0, 0) and (0.58, 1): find the
-    // parameter whose x is t, then its y.
-    auto bezier = [](double a, double b, double s) {
-        double r = 1 - s;
-        return 3 * r * r * s * a + 3 * r * s * s * b + s * s * s;
-    };
-    double low = 0;
-    double high = 1;
-    for (int i = 0; i < 40; ++i) {
-        double middle = (low + high) / 2;
-        (bezier(0, 0.58, middle) < t ? low : high) = middle;
-    }
-    return bezier(0, 1, (low + high) / 2);
 }
 
 std::optional<Placement> QuadrantWindowPreview::placement(const std::optional<Action>& action) const {

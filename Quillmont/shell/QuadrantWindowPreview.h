@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -35,7 +35,6 @@ public:
     static constexpr double showDuration = 0.16;
     static constexpr double hideDuration = 0.12;
     static constexpr double growInset = 12;
-    static constexpr double stepInterval = 1.0 / 60;
 
     // The view must outlive the preview.
     QuadrantWindowPreview(const platform::Services& services, PlacementPreviewView& view);
@@ -55,9 +54,6 @@ public:
     // when the visible frame is too small for the gaps.
     static std::optional<Rect> frame(const Placement& placement, const platform::Screen& screen,
                                      const std::optional<Rect>& window, double gap);
-    // The ease-out timing curve (a cubic Bézier through (0.58, 1)) at a fraction of the duration.
-    static double easeOut(double fraction);
-
     // The rectangle shown or fading in; none while hidden or fading out.
     const std::optional<Rect>& targetFrame() const { return targetFrame_; }
     // Raised by every new target and by every hide of a shown preview.
@@ -71,9 +67,7 @@ private:
     std::optional<platform::Screen> screen(const std::optional<Rect>& window);
     // Moves the panel's frame and alpha from where they are to these over `duration`, then calls
     // `done`. Replaces a running animation, which then never finishes.
-    void animate(const Rect& frame, double alpha, double duration, double (*timing)(double),
-                 std::function<void(QuadrantWindowPreview&)> done);
-    void step();
+    void animate(const Rect& frame, double alpha, double duration, Timeline::Easing easing, std::function<void()> done);
     void setPanel(const Rect& frame, double alpha);
 
     platform::Scheduler& scheduler_;
@@ -89,17 +83,7 @@ private:
     // What the panel was last given.
     Rect frame_;
     double alpha_ = 0;
-    // The running animation.
-    struct Animation {
-        Rect fromFrame, toFrame;
-        double fromAlpha = 0, toAlpha = 0;
-        double start = 0, end = 0;
-        double (*timing)(double) = nullptr;
-        std::function<void(QuadrantWindowPreview&)> done;
-    };
-    std::optional<Animation> animation_;
-    platform::WorkItem nextStep_;
-    Lifetime<QuadrantWindowPreview> lifetime_{*this};
+    Timeline timeline_{scheduler_};
 };
 
 } // namespace corvane

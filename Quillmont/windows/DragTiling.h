@@ -42,6 +42,12 @@ public:
     virtual std::optional<TileDrop> tileDrop(Point at, const LentoraWindow& window) = 0;
     virtual std::optional<TileSwapTarget> tileSwapTarget(Point at, std::uint32_t display) = 0;
     virtual void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window) = 0;
+    // The swap waiting for lift-off was called off (a new press came first): the dragged window
+    // goes back to its tile at the next pass instead of staying where it was dropped.
+    virtual void abandonTileSwap(const TileSwapTarget& target) = 0;
+    // The user has begun to drag this window. The press that began it also brought the window to
+    // the front, which is no choice of that window as the main one.
+    virtual void beginDrag(const LentoraWindow& window) = 0;
     virtual void finishFloatingDrag(const LentoraWindow& window) = 0;
     virtual void resizeTiledWindow(const LentoraWindow& window, const Rect& from) = 0;
     // While `held` answers true the auto-tiler leaves the windows alone; none clears it.

@@ -16,6 +16,7 @@
 #include "platform/WindowServer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -340,8 +341,11 @@ std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen&
         if (found == elements.end()) continue;
         LentoraWindow window{found->second};
         if (reader.boolean(window.el, "AXFullScreen") == true) continue;
+        // A window on no screen, or whose frame cannot be read, belongs to the main screen
+        // alone; were it on every screen, two tiled displays would each claim it in one pass.
         std::optional<platform::Screen> on;
         if (auto frame = window.frame(accessibility_)) on = Geo::screen(*frame, list);
+        if (!on && !list.empty()) on = list.front();
         if ((on ? *on : screen) == screen) windows.push_back(window);
     }
     return windows;
@@ -481,7 +485,8 @@ double WindowManager::gap(platform::Preferences& preferences) {
     // Any stored number counts, as the system converts it (an integer 12 reads as 12.0).
     auto stored = LentoraIntegration::preferences(preferences).object("gap");
     auto number = stored ? stored->numberIncludingBoolean() : std::nullopt;
-    return number ? *number : 8.0;
+    if (!number || !std::isfinite(*number)) return defaultGap;
+    return std::clamp(*number, minimumGap, maximumGap);
 }
 
 std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& window) const {

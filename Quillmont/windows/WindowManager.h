@@ -147,7 +147,8 @@ public:
     void exitFocusMode();
 
     // The tileable standard windows of other processes on the screen, front to back: not
-    // minimized, not in native full screen, at least 80 × 60 points.
+    // minimized, not in native full screen, at least 80 × 60 points. A window on no screen counts
+    // on the main one.
     std::vector<LentoraWindow> orderedWindows(const platform::Screen& screen);
 
     // ---- Auto-tiling
@@ -224,6 +225,8 @@ public:
     // Exchanges the dragged window's tile with the target's and re-tiles; when the swap can no
     // longer be made the window floats where it was dropped.
     void commitTileSwap(const TileSwapTarget& target, const LentoraWindow& window) override;
+    void abandonTileSwap(const TileSwapTarget& target) override;
+    void beginDrag(const LentoraWindow& window) override;
     // A tiled window dropped away from the tiles leaves tiling; the others close up.
     void finishFloatingDrag(const LentoraWindow& window) override;
     // Turns the user's resize of a tiled window (its frame at mouse-down was `from`) into the
@@ -249,8 +252,14 @@ public:
     // setting, true unless stored false.
     static bool confirmQuitAll(platform::Preferences& preferences);
 
+    // The gap setting's default and range (the settings page's), in points.
+    static constexpr double defaultGap = 8;
+    static constexpr double minimumGap = 0;
+    static constexpr double maximumGap = 40;
     // The gap between snapped windows and the screen edges, in points: the "gap" setting of the
-    // window manager's suite when it holds a number, else 8. Read afresh on every use.
+    // window manager's suite when it holds a number, held to minimumGap...maximumGap (a value
+    // edited by hand could send windows off screen); else, or when the number is not finite,
+    // defaultGap. Read afresh on every use.
     double gap() const;
     // The same setting read from the given preferences (for the window-placement preview).
     static double gap(platform::Preferences& preferences);

@@ -146,6 +146,18 @@ void WindowManager::commitTileSwap(const TileSwapTarget& target, const LentoraWi
     }
 }
 
+void WindowManager::abandonTileSwap(const TileSwapTarget& target) {
+    // The layout still holds the window; only its place on the screen is off. Laid out again, the
+    // display puts it back as soon as the pass may run.
+    if (tiledDisplays_.contains(target.display)) dirtyDisplays_.insert(target.display);
+}
+
+void WindowManager::beginDrag(const LentoraWindow& window) {
+    // The pass takes the focused window for the user's choice only when it differs from the last
+    // focus it saw; the dragged window counts as seen.
+    if (auto number = windowNumber(window)) lastTiledFocus_ = number;
+}
+
 void WindowManager::finishFloatingDrag(const LentoraWindow& window) {
     if (autoTiling_.isOn()) {
         if (auto number = windowNumber(window)) {

@@ -41,8 +41,8 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     : files_(home, {.applicationSupport = folders.config, .logs = folders.state, .caches = folders.cache}),
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
-      multitouch_(touchpads_),
       registry_(touchpads_),
+      multitouch_(touchpads_, [this] { registry_.forget(); }),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}

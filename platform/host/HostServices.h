@@ -59,8 +59,9 @@ private:
     UnavailableWindowScreenshots windowScreenshots_;
     LocalChildProcesses processes_;
     DeviceNodeTouchpads touchpads_;
-    EvdevMultitouch multitouch_;
+    // Before the trackpads, which tell it when one goes away, and so gone after them.
     UdevTouchpadRegistry registry_;
+    EvdevMultitouch multitouch_;
     XTestEvents events_;
     QtSound sound_;
     UnavailableHotKeys hotKeys_;

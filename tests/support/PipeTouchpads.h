@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -29,11 +30,18 @@ public:
         }
     }
 
-    // Attaches a touchpad; its node names it.
-    void attach(const platform::host::DeviceDescription& touchpad) {
+    // Attaches a touchpad; its node names it. Attaching one at a node used before is a new
+    // device there, with a pipe of its own and, as a node the system made again, another
+    // identity.
+    void attach(platform::host::DeviceDescription touchpad) {
         int ends[2];
         if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+        touchpad.nodeIdentity = ++attachments_;
         attached_.push_back(touchpad);
+        if (auto old = pipes_.find(touchpad.node); old != pipes_.end()) {
+            if (old->second.readEnd >= 0) ::close(old->second.readEnd);
+            if (old->second.writeEnd >= 0) ::close(old->second.writeEnd);
+        }
         pipes_[touchpad.node] = {ends[0], ends[1]};
     }
     void detach(const std::string& node) {
@@ -97,6 +105,7 @@ private:
     };
     std::vector<platform::host::DeviceDescription> attached_;
     std::map<std::string, Pipe> pipes_;
+    std::uint64_t attachments_ = 0;
 };
 
 } // namespace corvane

@@ -47,8 +47,8 @@ void DragLayoutPalette::show(Point near, const Rect& in) {
         // From the pointer's side: 8 points up when the palette hangs below it, down when above.
         double offset = hangsBelow(near, in) ? revealOffset : -revealOffset;
         view_->setReveal(offset, 0);
-        reveal_.run(revealDuration, PanelAnimation::Timing::easeOut, [this, offset](double progress) {
-            view_->setReveal(PanelAnimation::interpolate(offset, 0, progress), progress);
+        reveal_.run(revealDuration, Timeline::Easing::easeOut, [this, offset](double progress) {
+            view_->setReveal(Timeline::interpolate(offset, 0, progress), progress);
         });
     }
     isPresented_ = true;

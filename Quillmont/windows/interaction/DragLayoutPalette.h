@@ -2,8 +2,8 @@
 
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/interaction/LayoutPanelContent.h"
-#include "Quillmont/windows/interaction/PanelAnimation.h"
 #include "Quillmont/windows/interaction/SnapPanels.h"
+#include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/Scheduler.h"
 
@@ -84,7 +84,7 @@ private:
     bool isPresented_ = false;
     Rect frame_{Point{}, panelSize};
     std::optional<std::size_t> highlighted_;
-    PanelAnimation reveal_;
+    Timeline reveal_;
 };
 
 } // namespace corvane

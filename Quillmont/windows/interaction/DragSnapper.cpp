@@ -66,8 +66,13 @@ void DragSnapper::stop() {
 }
 
 void DragSnapper::reset() {
+    if (pendingSwap_) {
+        // Called off before the lift: the window goes back to its tile rather than stay dropped.
+        tiling_.abandonTileSwap(*pendingSwap_);
+    }
     swapTimer_.invalidate();
     swapTimer_ = {};
+    pendingSwap_.reset();
     window_.reset();
     moving_ = false;
     canMove_ = false;
@@ -172,6 +177,8 @@ bool DragSnapper::testMove() {
     // A window whose size changes is being resized, never moved.
     if (!sameSize || !moved) return false;
     moving_ = true;
+    // The press that began the drag brought the window to the front: no choice of it.
+    tiling_.beginDrag(*window_);
     if (!tiledSourceDisplay_) {
         windowManager_.floatWindow(*window_);
         // A window still on its snapped cell gets its size from before the snap back.
@@ -374,11 +381,13 @@ void DragSnapper::end(bool optionHeld) {
 
 void DragSnapper::finishSwapAfterLift(const DragTiling::TileSwapTarget& target, const LentoraWindow& window) {
     swapTimer_.invalidate();
+    pendingSwap_ = target;
     // No time limit: the next press ends the wait without a swap.
     swapTimer_ = scheduler_.every(liftCheckInterval, lifetime_.guard([target, window](DragSnapper& snapper) {
         if (snapper.fingerTouches() || snapper.mouse_.pressedButtons() != 0) return;
         snapper.swapTimer_.invalidate();
         snapper.swapTimer_ = {};
+        snapper.pendingSwap_.reset();
         snapper.tiling_.commitTileSwap(target, window);
     }));
 }

@@ -183,6 +183,8 @@ private:
     std::optional<std::uint32_t> tiledSourceDisplay_;
     std::optional<DragTiling::TileSwapTarget> previewedSwap_;
     platform::Timer swapTimer_;
+    // The swap that waits for lift-off, while swapTimer_ runs.
+    std::optional<DragTiling::TileSwapTarget> pendingSwap_;
     int checks_ = 0;
     std::optional<LentoraAction> zone_;
     std::optional<platform::Screen> zoneScreen_;

@@ -23,7 +23,10 @@ PinButton::PinButton(const platform::Services& services, PinOnTop& pinOnTop)
     setView(std::make_unique<HeadlessPinButtonPanel>());
 }
 
-PinButton::~PinButton() { timer_.invalidate(); }
+PinButton::~PinButton() {
+    activation_.cancel();
+    timer_.invalidate();
+}
 
 void PinButton::setView(std::unique_ptr<PinButtonView> view) {
     if (view_) view_->orderOut();
@@ -32,24 +35,47 @@ void PinButton::setView(std::unique_ptr<PinButtonView> view) {
 }
 
 void PinButton::start() {
+    if (started_) return;
+    started_ = true;
+    activation_ = services_.requireWorkspace().observeActivation(lifetime_.guard(
+        [](PinButton& button, const platform::RunningApplication& application) { button.activated(application); }));
+    updateTimer();
+}
+
+void PinButton::updateTimer() {
+    if (!started_) return;
+    // Also catches an application in front that quit without another one becoming active.
+    frontmost_ = services_.requireWorkspace().frontmostApplication();
+    matchTimer();
+}
+
+void PinButton::activated(const platform::RunningApplication& application) {
+    frontmost_ = application;
+    matchTimer();
+}
+
+void PinButton::matchTimer() {
+    if (!canShow()) return standDown();
     if (timer_) return;
     timer_ = services_.requireScheduler().every(updateInterval,
                                                 lifetime_.guard([](PinButton& button) { button.update(); }));
 }
 
-void PinButton::update() {
+bool PinButton::canShow() {
     auto shown = platform::Defaults(services_.requirePreferences(), std::string(platform::Preferences::standardDomain))
                      .object(showKey);
-    if (shown && shown->boolean() && !*shown->boolean()) return hide();
-    auto& accessibility = services_.requireAccessibility();
-    if (!accessibility.isTrusted()) return hide();
-    auto& workspace = services_.requireWorkspace();
-    auto frontmost = workspace.frontmostApplication();
-    if (!frontmost || frontmost->processIdentifier == workspace.currentProcessIdentifier()) return hide();
+    if (shown && shown->boolean() && !*shown->boolean()) return false;
+    if (!services_.requireAccessibility().isTrusted()) return false;
+    return frontmost_ && frontmost_->processIdentifier != services_.requireWorkspace().currentProcessIdentifier();
+}
+
+void PinButton::update() {
+    if (!canShow()) return standDown();
 
     ++ticks_;
+    auto& accessibility = services_.requireAccessibility();
     if (!target_ || ticks_ % targetInterval == 0) {
-        auto app = accessibility.applicationElement(frontmost->processIdentifier);
+        auto app = accessibility.applicationElement(frontmost_->processIdentifier);
         (void)accessibility.setMessagingTimeout(app, lookupTimeout);
         AXReader reader(accessibility);
         auto window = reader.element(app, "AXFocusedWindow");
@@ -75,6 +101,13 @@ void PinButton::hide() {
     view_->orderOut();
     target_.reset();
     targetID_ = 0;
+}
+
+// Nothing to follow until the next activation or check says the dot can show again.
+void PinButton::standDown() {
+    hide();
+    timer_.invalidate();
+    timer_ = {};
 }
 
 void PinButton::clicked() {

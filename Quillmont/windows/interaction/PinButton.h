@@ -6,6 +6,8 @@
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/Subscription.h"
+#include "platform/Workspace.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +21,13 @@ class PinOnTop;
 // application, which freezes that window with one click, or unfreezes it. Sixty times a second
 // it follows the window (its frame from the window server); the Accessibility look for the
 // focused window and the dot's spot happen only every 10th update or on a change. Hidden while
-// "showPinButton" is off, without Accessibility trust, and while this program is in front.
-// Main thread.
+// "showPinButton" is off, without Accessibility trust, and while this program or nobody is in
+// front.
+//
+// The sixty updates a second run only while the dot can show: the button learns of the
+// application in front from the workspace's activation notifications, and updateTimer(), which
+// the application calls every half second and the settings page calls when the switch changes,
+// notices the switch, the trust and an application in front that quit. Main thread.
 class PinButton {
 public:
     // The switch in the standard user defaults; on unless stored as false.
@@ -40,9 +47,15 @@ public:
     void setView(std::unique_ptr<PinButtonView> view);
     PinButtonView& view() { return *view_; }
 
-    // Starts the repeating update; once.
+    // Starts following the application in front and, while the dot can show, the repeating
+    // update; once.
     void start();
-    bool isStarted() const { return static_cast<bool>(timer_); }
+    bool isStarted() const { return started_; }
+    // Reads the switch, the trust and the application in front again, and runs the repeating
+    // update while the dot can show; otherwise hides the dot and stops it. Nothing before start().
+    void updateTimer();
+    // Whether the repeating update runs.
+    bool isTicking() const { return static_cast<bool>(timer_); }
     // One update.
     void update();
 
@@ -52,13 +65,23 @@ public:
     std::int64_t ticks() const { return ticks_; }
 
 private:
+    // The switch is on, the program trusted and another application in front.
+    bool canShow();
+    void activated(const platform::RunningApplication& application);
+    void matchTimer();
     void hide();
+    // Hides the dot and stops the repeating update.
+    void standDown();
     void clicked();
 
     platform::Services services_;
     PinOnTop& pinOnTop_;
     std::unique_ptr<PinButtonView> view_;
     platform::Timer timer_;
+    bool started_ = false;
+    platform::Subscription activation_;
+    // The application in front, as the last activation (or the last check) told.
+    std::optional<platform::RunningApplication> frontmost_;
     std::optional<platform::AXElement> target_;
     std::uint32_t targetID_ = 0;
     DotSpot spot_;

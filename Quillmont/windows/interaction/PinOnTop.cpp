@@ -78,6 +78,11 @@ bool PinOnTop::isFocusedPinned() {
 
 void PinOnTop::startButton() { pinButton().start(); }
 
+void PinOnTop::refreshButton() {
+    // A button nobody asked for is not made here.
+    if (PinButton* button = button_ ? button_ : ownButton_.get()) button->updateTimer();
+}
+
 void PinOnTop::toggle(platform::AXElement element) {
     auto number = windowNumber(element);
     if (!number) return;

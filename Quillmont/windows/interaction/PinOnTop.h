@@ -85,8 +85,12 @@ public:
     virtual std::optional<bool> toggleFocused();
     // Whether the focused window has a readable, non-zero number that is frozen.
     virtual bool isFocusedPinned();
-    // Starts the pin button's repeating update, once.
+    // Starts the pin button, once: it follows the application in front and updates sixty times
+    // a second while it can show.
     virtual void startButton();
+    // Has a started pin button read its switch, the trust and the application in front again,
+    // so that it runs exactly while it can show (the application does this every half second).
+    virtual void refreshButton();
 
     // Freezes or unfreezes the window of this element (nothing without its number or process).
     // Freezing asks for the Screen Recording permission when it is missing.

@@ -39,8 +39,8 @@ void SnapPreview::show(const Rect& frame) {
     }
     Rect from = frame_;
     double fromAlpha = alpha_;
-    animation_.run(showDuration, PanelAnimation::Timing::easeOut, [this, from, fromAlpha, frame](double progress) {
-        apply(PanelAnimation::interpolate(from, frame, progress), PanelAnimation::interpolate(fromAlpha, 1, progress));
+    animation_.run(showDuration, Timeline::Easing::easeOut, [this, from, fromAlpha, frame](double progress) {
+        apply(Timeline::interpolate(from, frame, progress), Timeline::interpolate(fromAlpha, 1, progress));
     });
 }
 
@@ -48,8 +48,8 @@ void SnapPreview::hide() {
     if (!view_->isVisible()) return;
     std::uint64_t generation = ++generation_;
     double fromAlpha = alpha_;
-    animation_.run(hideDuration, PanelAnimation::Timing::linear, [this, fromAlpha](double progress) {
-        apply(frame_, PanelAnimation::interpolate(fromAlpha, 0, progress));
+    animation_.run(hideDuration, Timeline::Easing::linear, [this, fromAlpha](double progress) {
+        apply(frame_, Timeline::interpolate(fromAlpha, 0, progress));
     });
     // A show during the fade keeps the panel on the screen.
     scheduler_.after(hideDuration, lifetime_.guard([generation](SnapPreview& preview) {

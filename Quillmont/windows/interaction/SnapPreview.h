@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Quillmont/actions/Lifetime.h"
-#include "Quillmont/windows/interaction/PanelAnimation.h"
 #include "Quillmont/windows/interaction/SnapPanels.h"
+#include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/Scheduler.h"
 
@@ -57,7 +57,7 @@ private:
     std::uint64_t generation_ = 0;
     Rect frame_;
     double alpha_ = 0;
-    PanelAnimation animation_;
+    Timeline animation_;
     Lifetime<SnapPreview> lifetime_{*this};
 };
 

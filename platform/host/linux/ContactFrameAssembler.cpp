@@ -41,12 +41,12 @@ int toolFingers(std::uint16_t code) {
 } // namespace
 
 ContactFrameAssembler::ContactFrameAssembler(const TouchpadGeometry& geometry)
-    : geometry_(geometry), slots_(static_cast<std::size_t>(std::max(1, geometry.slotCount))) {
+    : geometry_(geometry), slots_(static_cast<std::size_t>(std::clamp(geometry.slotCount, 1, maximumSlots))) {
     double positionResolution = 0;
     if (geometry.x.resolution > 0 && geometry.y.resolution > 0) {
-        positionResolution = (geometry.x.resolution + geometry.y.resolution) / 2.0;
+        positionResolution = (static_cast<double>(geometry.x.resolution) + geometry.y.resolution) / 2;
     } else {
-        positionResolution = std::max(geometry.x.resolution, geometry.y.resolution);
+        positionResolution = std::max({geometry.x.resolution, geometry.y.resolution, 0});
     }
     const double width = static_cast<double>(geometry.x.maximum) - geometry.x.minimum;
     const double assumed = width > 0 ? width / assumedWidthMillimetres : 1;
@@ -58,7 +58,9 @@ ContactFrameAssembler::ContactFrameAssembler(const TouchpadGeometry& geometry)
 
 float ContactFrameAssembler::contactSize(std::int32_t touchMajor) const {
     if (!geometry_.touchMajor) return 1;
-    return static_cast<float>(touchMajor * millimetresPerMajorUnit_ / fingertipMajorMillimetres);
+    // A contact is never smaller than nothing. (Larger than the axis's maximum is what a palm
+    // may well report.)
+    return static_cast<float>(std::max(0, touchMajor) * millimetresPerMajorUnit_ / fingertipMajorMillimetres);
 }
 
 bool ContactFrameAssembler::feed(const KernelEvent& event) {

@@ -4,6 +4,7 @@
 #include <linux/input.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,8 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     }
     DeviceDescription description;
     description.node = node;
+    struct stat file {};
+    if (::fstat(descriptor, &file) == 0) description.nodeIdentity = file.st_ino;
     if (const char* name = libevdev_get_name(device)) description.name = name;
     description.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
     description.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
@@ -79,7 +82,15 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
             reason = error;
             continue;
         }
-        if (isTouchpad(*description)) found.push_back(std::move(*description));
+        if (!isTouchpad(*description)) continue;
+        if (auto why = whyNotRead(*description)) {
+            // Said once for each device: the list is made again whenever devices come and go.
+            if (say_ && toldNotRead_.insert(description->node + '\n' + description->name).second) {
+                say_(notReadLine(*description, *why));
+            }
+            continue;
+        }
+        found.push_back(std::move(*description));
     }
     if (unreadable > 0 && !toldUnreadable_ && say_) {
         toldUnreadable_ = true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,9 @@ namespace platform::host {
 // The touchpads among the event device nodes of a folder (/dev/input/event*), each asked for its
 // description through libevdev. Reading them needs read access to the nodes (usually membership
 // of the "input" group); nodes that cannot be opened are passed over, and the first time that
-// leaves any out, `say` hears one line that tells why. Main thread.
+// leaves any out, `say` hears one line that tells why. A touchpad whose description cannot be
+// right (more slots than any touchpad has, an axis without a range) is passed over too, and
+// `say` hears once which and why. Main thread.
 class DeviceNodeTouchpads final : public TouchpadSource {
 public:
     using Say = std::function<void(std::string_view line)>;
@@ -31,6 +34,7 @@ private:
     Say say_;
     std::filesystem::path folder_;
     bool toldUnreadable_ = false;
+    std::set<std::string> toldNotRead_;
 };
 
 } // namespace platform::host

@@ -35,21 +35,26 @@ void DeviceReader::stop() {
 void DeviceReader::run() {
     std::vector<KernelEvent> events;
     events.reserve(256);
+    bool more = false;
     for (;;) {
         std::array<pollfd, 2> waits{{{stream_->descriptor(), POLLIN, 0}, {wake_, POLLIN, 0}}};
-        if (::poll(waits.data(), waits.size(), -1) < 0) {
+        // With more to read at once, only a look whether stop() asked to end.
+        if (::poll(waits.data(), waits.size(), more ? 0 : -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (waits[1].revents != 0) return;
-        if (waits[0].revents == 0) continue;
+        if (!more && waits[0].revents == 0) continue;
         events.clear();
         const auto outcome = stream_->read(events);
         for (const KernelEvent& event : events) {
             if (assembler_.feed(event)) onFrame_(assembler_.touches(), assembler_.timestamp());
         }
         if (outcome == EventStream::Outcome::ended) break;
+        more = outcome == EventStream::Outcome::more;
     }
+    // The device is gone: its node is closed now, not when the reader is stopped.
+    stream_.reset();
     if (onEnd_) onEnd_();
 }
 

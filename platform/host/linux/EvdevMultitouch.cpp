@@ -28,7 +28,7 @@ public:
         std::erase(callbacks_, callback);
     }
 
-    void start(TouchpadSource& source) {
+    void start(TouchpadSource& source, const std::function<void()>& gone) {
         if (reader_) return;
         auto stream = source.open(description_);
         if (!stream) return;
@@ -36,7 +36,10 @@ public:
         reader_ = std::make_unique<DeviceReader>(
             std::move(stream), touchpadGeometry(description_),
             [this](const std::vector<Touch>& touches, double timestamp) { deliver(touches, timestamp); },
-            [this] { setReading(false); });
+            [this, gone] {
+                if (gone) gone();
+                setReading(false);
+            });
     }
     void stop() {
         reader_.reset();
@@ -87,7 +90,8 @@ private:
     std::int32_t frameNumber_ = 0;
 };
 
-EvdevMultitouch::EvdevMultitouch(TouchpadSource& source) : source_(source) {}
+EvdevMultitouch::EvdevMultitouch(TouchpadSource& source, std::function<void()> gone)
+    : source_(source), gone_(std::move(gone)) {}
 
 EvdevMultitouch::~EvdevMultitouch() {
     for (auto& device : devices_) device->stop();
@@ -130,6 +134,8 @@ std::optional<MultitouchFramework::CreateListFunction> EvdevMultitouch::deviceCr
     return CreateListFunction([this]() -> std::optional<DeviceList> {
         DeviceList list;
         for (DeviceDescription& touchpad : source_.touchpads()) {
+            // A description that cannot be right is not read, whichever source passed it on.
+            if (whyNotRead(touchpad)) continue;
             auto device = std::make_unique<Device>(std::move(touchpad));
             list.push_back(device->reference());
             std::lock_guard guard(mutex_);
@@ -153,7 +159,7 @@ std::optional<MultitouchFramework::CallbackFunction> EvdevMultitouch::unregister
 
 std::optional<MultitouchFramework::StartFunction> EvdevMultitouch::deviceStart() {
     return StartFunction([this](MultitouchDevice device, std::int32_t) {
-        if (Device* found = find(device)) found->start(source_);
+        if (Device* found = find(device)) found->start(source_, gone_);
     });
 }
 

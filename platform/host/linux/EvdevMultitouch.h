@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,7 +19,8 @@ namespace platform::host {
 // load (load() always succeeds, whatever the path); the device list is the touchpads attached
 // now; a started device is read on a thread of its own (DeviceReader) and every frame goes to
 // the callbacks registered with it, as the framework's 96-byte contact records, on that thread.
-// A touchpad on a bus inside the computer is the built-in one.
+// A touchpad on a bus inside the computer is the built-in one. A touchpad whose description
+// cannot be right (whyNotRead) is left out of the list.
 //
 // Device references stay valid while the framework lives, also after a device went away: the
 // program keeps them as table keys. Nothing is grabbed: the desktop keeps its pointer.
@@ -27,7 +29,9 @@ namespace platform::host {
 // from any thread.
 class EvdevMultitouch final : public MultitouchFramework {
 public:
-    explicit EvdevMultitouch(TouchpadSource& source);
+    // `gone`, when given, hears (on the device's reading thread) that a touchpad stopped
+    // sending: it went away, and its node is closed.
+    explicit EvdevMultitouch(TouchpadSource& source, std::function<void()> gone = {});
     ~EvdevMultitouch() override;
     EvdevMultitouch(const EvdevMultitouch&) = delete;
     EvdevMultitouch& operator=(const EvdevMultitouch&) = delete;
@@ -56,6 +60,7 @@ private:
     Device* find(MultitouchDevice device) const;
 
     TouchpadSource& source_;
+    std::function<void()> gone_;
     mutable std::mutex mutex_; // guards devices_ (the list, not the devices)
     std::vector<std::unique_ptr<Device>> devices_;
 };

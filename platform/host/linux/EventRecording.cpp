@@ -3,9 +3,11 @@
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <sstream>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace corvane {
@@ -14,35 +16,51 @@ namespace platform::host {
 
 namespace {
 
+constexpr std::string_view blanks = " \t\n\v\f\r";
+
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
+    const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
+    const auto last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
 }
 
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> result;
-    std::istringstream in{std::string(line)};
-    for (std::string word; in >> word;) result.push_back(word);
+    for (line = trimmed(line); !line.empty(); line = trimmed(line)) {
+        const auto end = std::min(line.find_first_of(blanks), line.size());
+        result.emplace_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
     return result;
 }
 
-// A whole number in decimal or, with "0x", hexadecimal.
-std::optional<long long> number(const std::string& word) {
+// A whole number in decimal or, with "0x", hexadecimal, with an optional "-"; none when it is
+// not one or lies outside [lowest, highest].
+std::optional<std::int64_t> number(std::string_view word, std::int64_t lowest, std::int64_t highest) {
+    const bool negative = word.starts_with('-');
+    if (negative) word.remove_prefix(1);
     const bool hex = word.starts_with("0x") || word.starts_with("0X");
-    const char* begin = word.data() + (hex ? 2 : 0);
-    const char* end = word.data() + word.size();
-    long long value = 0;
-    auto [at, error] = std::from_chars(begin, end, value, hex ? 16 : 10);
-    if (error != std::errc() || at != end || begin == end) return std::nullopt;
+    if (hex) word.remove_prefix(2);
+    std::uint64_t magnitude = 0;
+    auto [at, error] = std::from_chars(word.data(), word.data() + word.size(), magnitude, hex ? 16 : 10);
+    if (error != std::errc() || at != word.data() + word.size() || word.empty()) return std::nullopt;
+    // Both bounds lie within 2^62, so the magnitude checked against them fits a signed number.
+    constexpr std::uint64_t limit = std::uint64_t{1} << 62;
+    if (magnitude > limit) return std::nullopt;
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (value < lowest || value > highest) return std::nullopt;
     return value;
 }
 
+std::optional<std::int64_t> number(std::string_view word) { return number(word, 0, 0xffff); }
+
+// Seconds since some start: a finite number, not below 0.
 std::optional<double> seconds(const std::string& word) {
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size()) return std::nullopt;
+    double value = 0;
+    auto [at, error] = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    if (error != std::errc() || at != word.data() + word.size() || word.empty() || !std::isfinite(value) || value < 0)
+        return std::nullopt;
     return value;
 }
 
@@ -51,21 +69,21 @@ std::optional<std::uint16_t> bus(const std::string& word) {
          {BUS_USB, BUS_BLUETOOTH, BUS_I2C, BUS_I8042, BUS_RMI, BUS_SPI, BUS_HOST, BUS_VIRTUAL}) {
         if (busName(candidate) == word) return candidate;
     }
-    if (auto value = number(word); value && *value >= 0 && *value <= 0xffff) return static_cast<std::uint16_t>(*value);
+    if (auto value = number(word)) return static_cast<std::uint16_t>(*value);
     return std::nullopt;
 }
 
 std::optional<std::uint16_t> code(unsigned type, const std::string& word) {
     const int found = libevdev_event_code_from_name(type, word.c_str());
     if (found >= 0) return static_cast<std::uint16_t>(found);
-    if (auto value = number(word); value && *value >= 0 && *value <= 0xffff) return static_cast<std::uint16_t>(*value);
+    if (auto value = number(word)) return static_cast<std::uint16_t>(*value);
     return std::nullopt;
 }
 
 std::optional<std::int32_t> value(unsigned type, unsigned eventCode, const std::string& word) {
-    if (auto parsed = number(word.starts_with("-") ? word.substr(1) : word)) {
-        return static_cast<std::int32_t>(word.starts_with("-") ? -*parsed : *parsed);
-    }
+    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
+    if (auto parsed = number(word, lowest, highest)) return static_cast<std::int32_t>(*parsed);
     const int named = libevdev_event_value_from_name(type, eventCode, word.c_str());
     if (named >= 0) return named;
     return std::nullopt;
@@ -73,6 +91,7 @@ std::optional<std::int32_t> value(unsigned type, unsigned eventCode, const std::
 
 // Reads one line into the recording; false when it does not read.
 bool readLine(const std::vector<std::string>& w, const std::string& line, EventRecording& recording) {
+    if (w.empty()) return false;
     DeviceDescription& device = recording.device;
     const std::string& head = w[0];
     if (head == "name") {

@@ -32,7 +32,7 @@ RawEventStream::~RawEventStream() { ::close(descriptor_); }
 
 EventStream::Outcome RawEventStream::read(std::vector<KernelEvent>& into) {
     std::array<unsigned char, 64 * sizeof(input_event)> buffer{};
-    for (;;) {
+    for (std::size_t records = 0; records < maximumEventsPerRead; records += buffer.size() / sizeof(input_event)) {
         const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
         if (got == 0) return Outcome::ended;
         if (got < 0) {
@@ -48,6 +48,7 @@ EventStream::Outcome RawEventStream::read(std::vector<KernelEvent>& into) {
         }
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
     }
+    return Outcome::more;
 }
 
 std::unique_ptr<LibevdevStream> LibevdevStream::open(const std::string& node, std::string& error) {
@@ -101,7 +102,7 @@ EventStream::Outcome LibevdevStream::read(std::vector<KernelEvent>& into) {
         readPresentState(into);
     }
     input_event event{};
-    for (;;) {
+    for (std::size_t read = 0; read < maximumEventsPerRead; ++read) {
         int status = libevdev_next_event(device_, LIBEVDEV_READ_FLAG_NORMAL, &event);
         if (status == LIBEVDEV_READ_STATUS_SYNC) {
             // The SYN_DROPPED, then what brings the device's state up to date.
@@ -117,6 +118,8 @@ EventStream::Outcome LibevdevStream::read(std::vector<KernelEvent>& into) {
         }
         return status == -EAGAIN || status == -EINTR ? Outcome::drained : Outcome::ended;
     }
+    // libevdev may hold events of its own that the descriptor no longer shows.
+    return Outcome::more;
 }
 
 } // namespace platform::host

@@ -2,6 +2,7 @@
 
 #include "platform/host/linux/KernelEvent.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +20,19 @@ class EventStream {
 public:
     enum class Outcome {
         drained, // everything available was read; more may come
+        more,    // maximumEventsPerRead were read and there may be more to read at once
         ended,   // the device went away (or the other end closed): nothing more will come
     };
 
     virtual ~EventStream() = default;
 
+    // At most this many events a read: a device that never stops sending must not keep the
+    // reader from handing over frames, nor grow its memory.
+    static constexpr std::size_t maximumEventsPerRead = 4096;
+
     virtual int descriptor() const = 0;
-    // Appends the events that can be read now.
+    // Appends the events that can be read now, up to about maximumEventsPerRead (then `more`:
+    // the rest is for the next read).
     virtual Outcome read(std::vector<KernelEvent>& into) = 0;
 };
 

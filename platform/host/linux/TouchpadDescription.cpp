@@ -15,6 +15,72 @@ namespace {
 
 bool hasAxis(const DeviceDescription& device, std::uint16_t code) { return device.absoluteAxes.contains(code); }
 
+std::optional<AxisRange> axis(const DeviceDescription& device, std::uint16_t code) {
+    auto found = device.absoluteAxes.find(code);
+    if (found == device.absoluteAxes.end()) return std::nullopt;
+    return found->second;
+}
+
+// Slots claimed: ABS_MT_SLOT's maximum + 1, counted wide enough for any maximum.
+std::int64_t claimedSlots(const AxisRange& slots) { return std::int64_t{slots.maximum} + 1; }
+
+// A position axis's resolution counts when it makes the touchpad between 10 mm and 1 m wide;
+// anything else reads as unknown.
+AxisRange boundedPosition(AxisRange range) {
+    const double span = static_cast<double>(range.maximum) - range.minimum;
+    if (range.resolution <= 0 || span / range.resolution < 10 || span / range.resolution > 1000) range.resolution = 0;
+    return range;
+}
+
+std::string range(const AxisRange& axis) {
+    return "from " + std::to_string(axis.minimum) + " to " + std::to_string(axis.maximum);
+}
+
+// The length of the UTF-8 sequence at the start of `text`, or 0 when it is not a valid one.
+std::size_t sequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xc2 && lead <= 0xdf ? 2
+                         : lead >= 0xe0 && lead <= 0xef ? 3
+                         : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                        : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return 0;
+    }
+    const auto second = static_cast<unsigned char>(text.size() > 1 ? text[1] : 0);
+    // Overlong forms, UTF-16 surrogates and code points beyond U+10FFFF.
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90) ||
+        (lead == 0xf4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+// A device's name as a diagnostic line may show it: valid UTF-8 without control characters
+// (the device chose it, and a line break would forge a line of its own), at most 80 characters.
+std::string printableName(std::string_view name) {
+    constexpr std::size_t maximumCharacters = 80;
+    std::string printable;
+    std::size_t characters = 0;
+    while (!name.empty()) {
+        if (characters == maximumCharacters) {
+            printable += "\u2026";
+            break;
+        }
+        const std::size_t length = sequenceLength(name);
+        const auto lead = static_cast<unsigned char>(name[0]);
+        if (length == 0 || lead < 0x20 || lead == 0x7f) {
+            printable += "\ufffd";
+            name.remove_prefix(std::max<std::size_t>(length, 1));
+        } else {
+            printable.append(name.substr(0, length));
+            name.remove_prefix(length);
+        }
+        ++characters;
+    }
+    return printable;
+}
+
 } // namespace
 
 bool isTouchpad(const DeviceDescription& device) {
@@ -22,17 +88,43 @@ bool isTouchpad(const DeviceDescription& device) {
            hasAxis(device, ABS_MT_POSITION_X) && hasAxis(device, ABS_MT_POSITION_Y);
 }
 
+std::optional<std::string> whyNotRead(const DeviceDescription& device) {
+    if (!hasAxis(device, ABS_MT_POSITION_X) || !hasAxis(device, ABS_MT_POSITION_Y)) return "has no multitouch";
+    if (device.directProperty) return "is a touch screen or tablet";
+    if (!device.pointerProperty) return "moves no pointer (it lacks INPUT_PROP_POINTER)";
+    if (!hasAxis(device, ABS_MT_SLOT)) return "has no multitouch slots";
+    const AxisRange slots = *axis(device, ABS_MT_SLOT);
+    if (slots.minimum > slots.maximum || slots.maximum < 0) return "has no contact slots (" + range(slots) + ")";
+    if (claimedSlots(slots) > maximumSlots) {
+        return "claims " + std::to_string(claimedSlots(slots)) + " contact slots, more than any touchpad has";
+    }
+    for (auto [code, name] : {std::pair{ABS_MT_POSITION_X, "x"}, std::pair{ABS_MT_POSITION_Y, "y"}}) {
+        const AxisRange position = *axis(device, code);
+        if (position.minimum >= position.maximum)
+            return std::string("has an empty ") + name + " axis (" + range(position) + ")";
+    }
+    return std::nullopt;
+}
+
+std::string notReadLine(const DeviceDescription& device, std::string_view why) {
+    return "multitouch: " + deviceLabel(device) + " is not read: it " + std::string(why);
+}
+
 TouchpadGeometry touchpadGeometry(const DeviceDescription& device) {
     TouchpadGeometry geometry;
-    auto axis = [&](std::uint16_t code) -> std::optional<AxisRange> {
-        auto found = device.absoluteAxes.find(code);
-        if (found == device.absoluteAxes.end()) return std::nullopt;
-        return found->second;
-    };
-    geometry.x = axis(ABS_MT_POSITION_X).value_or(AxisRange{});
-    geometry.y = axis(ABS_MT_POSITION_Y).value_or(AxisRange{});
-    geometry.touchMajor = axis(ABS_MT_TOUCH_MAJOR);
-    if (auto slots = axis(ABS_MT_SLOT)) geometry.slotCount = std::max(1, slots->maximum + 1);
+    geometry.x = boundedPosition(axis(device, ABS_MT_POSITION_X).value_or(AxisRange{}));
+    geometry.y = boundedPosition(axis(device, ABS_MT_POSITION_Y).value_or(AxisRange{}));
+    geometry.touchMajor = axis(device, ABS_MT_TOUCH_MAJOR);
+    if (geometry.touchMajor) {
+        if (geometry.touchMajor->minimum >= geometry.touchMajor->maximum) {
+            geometry.touchMajor.reset();
+        } else if (geometry.touchMajor->resolution < 0) {
+            geometry.touchMajor->resolution = 0;
+        }
+    }
+    if (auto slots = axis(device, ABS_MT_SLOT)) {
+        geometry.slotCount = static_cast<int>(std::clamp<std::int64_t>(claimedSlots(*slots), 1, maximumSlots));
+    }
     constexpr std::array<std::pair<std::uint16_t, int>, 5> tools{{{BTN_TOOL_FINGER, 1},
                                                                   {BTN_TOOL_DOUBLETAP, 2},
                                                                   {BTN_TOOL_TRIPLETAP, 3},
@@ -42,6 +134,12 @@ TouchpadGeometry touchpadGeometry(const DeviceDescription& device) {
         if (device.keys.contains(code)) geometry.toolFingerCount = std::max(geometry.toolFingerCount, fingers);
     }
     return geometry;
+}
+
+std::string deviceLabel(const DeviceDescription& device) {
+    std::string label = "\u201c" + printableName(device.name) + "\u201d (" + busName(device.bus);
+    if (!device.node.empty()) label += ", " + printableName(device.node);
+    return label + ")";
 }
 
 bool isBuiltInBus(std::uint16_t bus) {

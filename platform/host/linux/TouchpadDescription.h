@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -23,6 +24,9 @@ struct AxisRange {
 // What an event device says about itself: enough to tell a touchpad and to read its contacts.
 struct DeviceDescription {
     std::string node; // "/dev/input/event5"
+    // Tells one device at the node from another that had it before: the node file's inode
+    // number, which changes when the system makes the node again (a driver reload, a resume).
+    std::uint64_t nodeIdentity = 0;
     std::string name;
     std::uint16_t bus = 0; // BUS_USB, BUS_I2C, …
     std::uint16_t vendor = 0;
@@ -48,11 +52,28 @@ struct TouchpadGeometry {
     friend bool operator==(const TouchpadGeometry&, const TouchpadGeometry&) = default;
 };
 
+// More contact slots than any touchpad has (the largest have 16). A device is free to claim
+// anything, and each slot costs memory and time on every report.
+inline constexpr int maximumSlots = 32;
+
 // A touchpad: an event device with the pointer property (not a touch screen) that reports the
 // positions of several contacts in slots (the kernel's multitouch protocol, type B).
 bool isTouchpad(const DeviceDescription& device);
-// Its geometry; meaningful only for a touchpad.
+// Why the device is not read as a touchpad, as words that follow "it": "has no multitouch",
+// "is a touch screen or tablet", "claims 2147483648 contact slots, more than any touchpad has",
+// "has an empty x axis (from 7 to 7)"; none for a touchpad that is read. A device says what it
+// likes about itself, so a touchpad whose description cannot be right is not read either.
+std::optional<std::string> whyNotRead(const DeviceDescription& device);
+// The diagnostic line for a device that is not read:
+// "multitouch: “Name” (USB, /dev/input/event9) is not read: it has no multitouch".
+std::string notReadLine(const DeviceDescription& device, std::string_view why);
+// Its geometry, within bounds whatever the description says: at least 1 and at most
+// maximumSlots slots, resolutions that are not positive read as unknown (0), and a touch-major
+// axis whose range is empty is left out. Meaningful only for a touchpad.
 TouchpadGeometry touchpadGeometry(const DeviceDescription& device);
+// How diagnostics name the device: its name in quotes (control characters replaced, at most 80
+// characters), its bus and node: “Example Touchpad” (I2C, /dev/input/event5).
+std::string deviceLabel(const DeviceDescription& device);
 
 // A trackpad on a bus inside the computer (I2C, PS/2, SMBus/RMI, SPI) is the built-in one; USB,
 // Bluetooth and anything else is external.

@@ -13,7 +13,7 @@ namespace platform::host {
 namespace {
 
 // FNV-1a: the same touchpad at the same node keeps its identifier; another node, or another
-// device at the node, gets a new one.
+// device at the node (also the same one at a node made again), gets a new one.
 std::uint64_t identifier(const DeviceDescription& touchpad) {
     std::uint64_t hash = 0xcbf29ce484222325u;
     auto mix = [&hash](std::string_view text) {
@@ -25,6 +25,7 @@ std::uint64_t identifier(const DeviceDescription& touchpad) {
         hash *= 0x100000001b3u;
     };
     mix(touchpad.node);
+    mix(std::to_string(touchpad.nodeIdentity));
     mix(touchpad.name);
     mix(std::to_string(touchpad.bus) + ":" + std::to_string(touchpad.vendor) + ":" + std::to_string(touchpad.product));
     return hash;
@@ -77,7 +78,8 @@ bool UdevTouchpadRegistry::inputDevicesChanged() {
 std::optional<std::vector<RegistryService>> UdevTouchpadRegistry::matchingServices(std::string_view className) {
     if (className != multitouchDeviceClass) return std::vector<RegistryService>{};
     std::lock_guard guard(mutex_);
-    if (inputDevicesChanged() || !services_) {
+    const bool changed = inputDevicesChanged();
+    if (stale_.exchange(false) || changed || !services_) {
         std::vector<RegistryService> services;
         for (const DeviceDescription& touchpad : source_.touchpads()) services.push_back(service(touchpad));
         services_ = std::move(services);

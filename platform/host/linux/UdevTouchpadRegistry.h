@@ -3,6 +3,7 @@
 #include "platform/IORegistry.h"
 #include "platform/host/linux/TouchpadSource.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -16,9 +17,10 @@ namespace corvane {
 namespace platform::host {
 
 // The registry's multitouch devices ("AppleMultitouchDevice") on Linux: one service per
-// touchpad, whose entry identifier stays the same while the touchpad stays attached. udev tells
-// when an input device comes or goes; only then is the list made again. Where udev does not
-// run (no /run/udev), the list is made again on every call.
+// touchpad, whose entry identifier stays the same while the touchpad stays attached; a node the
+// system made again (its inode changed) is another device. udev tells when an input device comes
+// or goes; only then is the list made again. Where no udev monitor is available (no /run/udev,
+// as in containers), the list is made again on every call: the program asks every 0.5 s.
 //
 // The program restarts its trackpads when its set of Bluetooth trackpads changes, and lets such
 // a trackpad stand in for the built-in one. On this host every external trackpad (USB as well
@@ -41,6 +43,9 @@ public:
     static RegistryService service(const DeviceDescription& touchpad);
     // Whether udev tells this registry of devices that come and go.
     bool watching() const { return monitor_ != nullptr; }
+    // Makes the list again at the next call, whatever udev said: a touchpad stopped sending
+    // (its node went away). Any thread.
+    void forget() { stale_ = true; }
 
 private:
     // Reads what udev said since the last call; true when an event device came or went.
@@ -51,6 +56,7 @@ private:
     ::udev_monitor* monitor_ = nullptr;
     std::mutex mutex_;
     std::optional<std::vector<RegistryService>> services_;
+    std::atomic<bool> stale_ = false;
 };
 
 } // namespace platform::host

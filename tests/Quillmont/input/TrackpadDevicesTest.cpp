@@ -105,6 +105,29 @@ TEST_F(TrackpadDevicesTest, ConnectingABluetoothTrackpadRestartsTheDevicesAndFor
     EXPECT_FALSE(state->refreshingTrackpadListeners);
 }
 
+TEST_F(TrackpadDevicesTest, ABuiltInTrackpadThatComesOrGoesRestartsTheDevicesToo) {
+    devices.refresh();
+    ASSERT_EQ(starts(), 1);
+    // The built-in trackpad appears after launch, or the system makes its device again: the
+    // registry lists it with a transport of its own.
+    platform::RegistryService builtIn;
+    builtIn.entryID = 5;
+    builtIn.properties.insert_or_assign("Transport", "I2C");
+    desktop.registry().addService("AppleMultitouchDevice", builtIn);
+    touchBothDevices();
+    devices.refresh();
+    EXPECT_EQ(starts(), 2);
+    EXPECT_EQ(devices.bluetoothTrackpads(), std::set<std::uint64_t>{}) << "it stands in for nothing";
+    EXPECT_FALSE(ignoring());
+    EXPECT_TRUE(pipeline->lock()->contactSamples.empty());
+
+    desktop.registry().removeService(5);
+    devices.refresh();
+    EXPECT_EQ(starts(), 3);
+    devices.refresh();
+    EXPECT_EQ(starts(), 3);
+}
+
 TEST_F(TrackpadDevicesTest, IgnoringTheBuiltInTrackpadNeedsABluetoothTrackpad) {
     ignoreBuiltInWhileOthersAttached(true);
     devices.refresh();

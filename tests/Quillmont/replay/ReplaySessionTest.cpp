@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,25 @@ TEST_F(ReplaySessionTest, WindowsKeysScreensAndTheWindowManagersSettingsComeFrom
                      "window: com.example.Editor \u201cDraft\u201d (2080, 125, 640 \u00d7 775)",
                      // A window that keeps its size sits in the bottom-right corner of its cell.
                      "window: org.example.Viewer \u201cPhoto\u201d (940, 500, 500 \u00d7 400)"}));
+}
+
+// The swipe of window-snap.jsonl held until the fingers lift at 2.49 s, where the placement
+// preview's fade-out starts: the fade ends, and so does the replay.
+TEST_F(ReplaySessionTest, APreviewThatFadesOutFromAnyMomentEnds) {
+    std::string held;
+    std::istringstream example(readFile(examples / "window-snap.jsonl"));
+    for (std::string line; std::getline(example, line);) {
+        bool after = line.find("\"t\": 1.25") != std::string::npos || line.find("\"t\": 1.26") != std::string::npos ||
+                     line.find("\"key\"") != std::string::npos;
+        if (!after) held += line + "\n";
+    }
+    held += R"({"t": 2.49, "touches": []})"
+            "\n";
+    EXPECT_EQ(replay(held, readFile(examples / "window-snap.config.json")),
+              (Lines{"gesture: 3-swipe-left",
+                     "effect: set AXSize of window 100 \u201cDraft\u201d (pid 501) to (708 \u00d7 859)",
+                     "effect: set AXPosition of window 100 \u201cDraft\u201d (pid 501) to (8, 33)",
+                     "window: com.example.Editor \u201cDraft\u201d (8, 33, 708 \u00d7 859)"}));
 }
 
 TEST_F(ReplaySessionTest, AutoTilingSwitchedOnByTheDefaultsTilesNewWindowsAsMainAndStack) {

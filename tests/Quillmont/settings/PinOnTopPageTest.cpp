@@ -1,4 +1,5 @@
 #include "Quillmont/settings/PinOnTopPage.h"
+#include "Quillmont/windows/interaction/PinButton.h"
 
 #include "support/SettingsFixture.h"
 
@@ -101,6 +102,17 @@ TEST_F(PinOnTopPageTest, TheSwitchStartsOnAndWritesTheButtonsKey) {
     desktop.preferences().setValue(platform::Preferences::standardDomain, "showPinButton", true);
     page.refresh();
     EXPECT_TRUE(page.form().showButton);
+}
+
+TEST_F(PinOnTopPageTest, TheSwitchStopsAndStartsThePinButtonAtOnce) {
+    desktop.makeFrontmost(notes);
+    pinOnTop.startButton();
+    ASSERT_TRUE(pinOnTop.pinButton().isTicking());
+    auto page = makePage();
+    page.setShowButton(false);
+    EXPECT_FALSE(pinOnTop.pinButton().isTicking());
+    page.setShowButton(true);
+    EXPECT_TRUE(pinOnTop.pinButton().isTicking());
 }
 
 TEST_F(PinOnTopPageTest, TheButtonsAskTheSystemAndTheController) {

@@ -47,6 +47,7 @@ public:
     LoggingPinOnTop(platform::Accessibility& accessibility, WindowManager& manager, CallLog& log)
         : RecordingPinOnTop(accessibility, manager), log_(log) {}
     void startButton() override { log_.push_back("pinOnTop.startButton"); }
+    void refreshButton() override { log_.push_back("pinOnTop.refreshButton"); }
 
 private:
     CallLog& log_;
@@ -235,8 +236,9 @@ TEST_F(AppCoreTest, ASteadyTickChangesNothingInTheStore) {
     log.clear();
     auto changes = logStoreChanges();
     desktop.scheduler().advance(AppCore::maintenanceInterval);
+    // The pin button, which runs only while it can show, is asked to look again.
     EXPECT_THAT(log, ElementsAre("parts.refreshTrackpadDevices", "parts.refreshTypingMonitor",
-                                 "windowManager.configureAutoTiling off"));
+                                 "windowManager.configureAutoTiling off", "pinOnTop.refreshButton"));
     log.clear();
     desktop.scheduler().advance(10 * AppCore::maintenanceInterval);
     EXPECT_TRUE(logged("store.").empty());

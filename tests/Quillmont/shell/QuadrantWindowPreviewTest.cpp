@@ -146,19 +146,6 @@ TEST(QuadrantWindowPreviewPlacements, FramesOnTheVisibleFrameWithTheGapRoundedOu
     EXPECT_TRUE(QuadrantWindowPreview::frame({.kind = PlacementKind::center}, narrow, std::nullopt, 8));
 }
 
-TEST(QuadrantWindowPreviewPlacements, EaseOutStartsFastAndSettles) {
-    EXPECT_EQ(QuadrantWindowPreview::easeOut(0), 0);
-    EXPECT_EQ(QuadrantWindowPreview::easeOut(1), 1);
-    EXPECT_NEAR(QuadrantWindowPreview::easeOut(0.5), 0.69, 0.01);
-    double previous = 0;
-    for (int i = 1; i <= 20; ++i) {
-        double now = QuadrantWindowPreview::easeOut(i / 20.0);
-        EXPECT_GT(now, previous);
-        EXPECT_GE(now, i / 20.0 - 1e-9);
-        previous = now;
-    }
-}
-
 TEST_F(QuadrantWindowPreviewTest, FadesInFollowsThePendingGestureAndFadesOut) {
     ActiveWindowManager active;
     pending(left);
@@ -212,6 +199,22 @@ TEST_F(QuadrantWindowPreviewTest, AShowDuringTheFadeKeepsThePanelAndFadesBackIn)
     EXPECT_TRUE(panel().isVisible());
     EXPECT_EQ(panel().frame(), upperLeft);
     EXPECT_EQ(panel().alpha(), 1);
+}
+
+// The clock keeps whole nanoseconds, so the end of a fade computed in seconds can lie a rounding
+// step past the tick its last step reaches (a fade that starts at 2.49 s, say): it must end all
+// the same. Fades out that start at 2.49 s and then on every hundredth of a second.
+TEST_F(QuadrantWindowPreviewTest, AFadeEndsWhereverOnTheClockItStarts) {
+    ActiveWindowManager active;
+    for (int k = 0; k < 100; ++k) {
+        const int hundredths = 249 + 31 * k;
+        desktop.scheduler().advanceTo((hundredths - 3) / 100.0);
+        pending(left);
+        desktop.scheduler().advanceTo(hundredths / 100.0);
+        pending(std::nullopt);
+        desktop.scheduler().advance(QuadrantWindowPreview::hideDuration + 0.005);
+        EXPECT_FALSE(panel().isVisible()) << hundredths;
+    }
 }
 
 TEST_F(QuadrantWindowPreviewTest, OnlyWhileAWindowManagerWouldCarryTheShortcutOut) {

@@ -1,4 +1,8 @@
+#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/input/Multitouch.h"
+#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "ZadizezIved/MainStackLayout.h"
 #include "platform/Pointer.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -7,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace corvane {
@@ -454,6 +459,112 @@ TEST_F(AutoTilingTest, DraggingASnappedWindowGivesItsEarlierSizeBack) {
     manager.unsnapForDrag(lentora(a), snapped, Point{180, 40});
     EXPECT_EQ(a.frame(), Rect(180 - 150, 25, 600, 400));
     EXPECT_FALSE(manager.restoreFrames().contains(a.number()));
+}
+
+TEST_F(AutoTilingTest, AWindowOnNoScreenBelongsToTheMainDisplayOnly) {
+    desktop.addScreen(Sim::ScreenSpec(Rect(1440, 0, 1280, 800)).named("Second"));
+    options.secondary = true;
+    auto& a = open("com.example.A", "A");
+    auto& lost = open("com.example.Lost", "Lost", Rect(-5000, 4000, 500, 400));
+    manager.configureAutoTiling(options);
+    EXPECT_EQ(order(1), (std::vector<std::uint32_t>{lost.number(), a.number()}));
+    EXPECT_EQ(order(2), std::vector<std::uint32_t>{});
+    EXPECT_EQ(framesOf({&lost, &a}), stack(2));
+    EXPECT_EQ(movesOfPassAfter(0.5), 0u);
+}
+
+// Tiled windows dragged with the mouse as a user does, the drag snapper watching: presses on
+// title bars (Accessibility coordinates), the window moving with the pointer, the release.
+class TilingDragTest : public AutoTilingTest {
+protected:
+    TilingDragTest() {
+        snapper.start();
+        LentoraIntegration::setActive(true);
+    }
+    ~TilingDragTest() override { LentoraIntegration::setActive(false); }
+
+    void mouse(Sim::MouseAction action, Point at) {
+        desktop.mouse(action, at, 0);
+        desktop.scheduler().runPending();
+    }
+    // Drags a window by its title bar onto the middle of a cell and lets go `seconds` after the
+    // press.
+    void drag(const SimulatedWindow& window, const Rect& onto, double seconds) {
+        Point grip{window.frame().midX(), window.frame().minY() + 10};
+        mouse(Sim::MouseAction::down, grip);
+        mouse(Sim::MouseAction::drag, {grip.x + 30, grip.y + 30});
+        desktop.scheduler().advance(seconds);
+        mouse(Sim::MouseAction::drag, {onto.midX(), onto.midY()});
+        mouse(Sim::MouseAction::up, {onto.midX(), onto.midY()});
+    }
+    void touchTrackpad(bool touching) {
+        auto state = pipeline.lock();
+        if (touching) {
+            state->touchingTrackpads.insert(trackpad.device());
+        } else {
+            state->touchingTrackpads.erase(trackpad.device());
+        }
+    }
+
+    GesturePipeline pipeline;
+    Multitouch multitouch{desktop.multitouch()};
+    platform::sim::SimulatedTrackpad& trackpad = desktop.addTrackpad(false);
+    DragSnapper snapper{desktop.services(), manager, pipeline, multitouch};
+};
+
+// The press that starts a drag also brings the window to the front; whether the drag is quick
+// (well within the 0.75 s in which a click counts as choosing a window) or slow, it is a swap.
+// Parameters: the seconds from press to release, and whether the main window is dragged (onto
+// the last stack tile) or a stack window (onto another stack tile).
+class TilingDragSwapTest : public TilingDragTest, public testing::WithParamInterface<std::tuple<double, bool>> {};
+
+TEST_P(TilingDragSwapTest, ADragOntoAnotherTileSwapsTheTwo) {
+    const auto [seconds, fromMain] = GetParam();
+    auto& a = open("com.example.A", "A");
+    auto& b = open("com.example.B", "B");
+    auto& c = open("com.example.C", "C");
+    manager.configureAutoTiling(options);
+    ASSERT_EQ(framesOf({&c, &b, &a}), stack(3));
+    // The focus moves on without a click, so the dragged window is not the last focused one.
+    auto& focused = fromMain ? b : c;
+    focused.application().focus(focused);
+    desktop.makeFrontmost(focused.application());
+    tick(1);
+
+    drag(fromMain ? c : b, stack(3)[2], seconds);
+    tick(0.1);
+    if (fromMain) {
+        EXPECT_EQ(framesOf({&a, &b, &c}), stack(3));
+        EXPECT_EQ(order(), (std::vector<std::uint32_t>{a.number(), b.number(), c.number()}));
+    } else {
+        EXPECT_EQ(framesOf({&c, &a, &b}), stack(3));
+        EXPECT_EQ(order(), (std::vector<std::uint32_t>{c.number(), a.number(), b.number()}));
+    }
+    EXPECT_EQ(movesOfPassAfter(0.5), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuickAndSlow, TilingDragSwapTest,
+                         testing::Combine(testing::Values(0.1, 1.0), testing::Bool()));
+
+TEST_F(TilingDragTest, ASwapCancelledByANewClickPutsTheWindowBackOnItsTile) {
+    auto& a = open("com.example.A", "A");
+    auto& b = open("com.example.B", "B");
+    auto& c = open("com.example.C", "C");
+    manager.configureAutoTiling(options);
+    // Dropped on A's tile while a finger rests: the swap waits for the finger.
+    touchTrackpad(true);
+    drag(b, stack(3)[2], 1.0);
+    tick(0.5);
+    ASSERT_TRUE(snapper.waitsForLift());
+    EXPECT_NE(b.frame(), stack(3)[1]);
+    // A click inside C (not on its title bar) before the finger lifts cancels the swap.
+    mouse(Sim::MouseAction::down, {400, 500});
+    mouse(Sim::MouseAction::up, {400, 500});
+    touchTrackpad(false);
+    EXPECT_FALSE(snapper.waitsForLift());
+    tick(0.5);
+    EXPECT_EQ(framesOf({&c, &b, &a}), stack(3));
+    EXPECT_EQ(movesOfPassAfter(0.5), 0u);
 }
 
 } // namespace autotiling_test

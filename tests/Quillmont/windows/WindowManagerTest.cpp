@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -116,6 +118,24 @@ TEST_F(WindowManagerTest, GapComesFromTheLentoraSuite) {
     EXPECT_EQ(manager.gap(), 0.5);
     set("12");
     EXPECT_EQ(manager.gap(), 8.0);
+
+    // A hand-edited value is held to the settings page's range, 0 to 40; one that is no finite
+    // number reads as the default.
+    const std::vector<std::pair<double, double>> edited = {
+        {1000, 40},
+        {-50, 0},
+        {40, 40},
+        {1e308, 40},
+        {-1e308, 0},
+        {std::numeric_limits<double>::infinity(), 8},
+        {-std::numeric_limits<double>::infinity(), 8},
+        {std::numeric_limits<double>::quiet_NaN(), 8},
+    };
+    for (const auto& [stored, read] : edited) {
+        set(stored);
+        EXPECT_EQ(manager.gap(), read) << stored;
+        EXPECT_EQ(WindowManager::gap(desktop.preferences()), read) << stored;
+    }
 
     // Without the suite the standard user defaults hold the setting.
     Sim refusing;

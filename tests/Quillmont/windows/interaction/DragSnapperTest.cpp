@@ -31,6 +31,7 @@ public:
     std::optional<std::uint32_t> tiled;
     std::vector<TileSwapTarget> tiles;
     std::vector<TileDrop> drops;
+    std::vector<LentoraWindow> dragsBegun;
     std::vector<std::string>& calls;
     std::function<bool()> hold;
 
@@ -53,6 +54,10 @@ public:
     void commitTileSwap(const TileSwapTarget& target, const LentoraWindow&) override {
         calls.push_back("swap with " + std::to_string(target.windowID));
     }
+    void abandonTileSwap(const TileSwapTarget& target) override {
+        calls.push_back("abandon swap with " + std::to_string(target.windowID));
+    }
+    void beginDrag(const LentoraWindow& window) override { dragsBegun.push_back(window); }
     void finishFloatingDrag(const LentoraWindow&) override { calls.push_back("float after drag"); }
     void resizeTiledWindow(const LentoraWindow&, const Rect& from) override {
         calls.push_back("resize from " + std::to_string(static_cast<int>(from.width())) + " wide");
@@ -342,7 +347,7 @@ TEST_F(DragSnapperTest, ASwapWaitsForTheFingersToLiftAndANewClickCancelsIt) {
     pipeline.lock()->ignoreBuiltInTrackpad = false;
     calls.clear();
 
-    // A new click before the finger lifts cancels the swap.
+    // A new click before the finger lifts cancels the swap; the window is to go back to its tile.
     draft.setFrame(Rect(0, 25, 720, 875));
     dropOnTheOtherTile();
     wait(0.5);
@@ -351,7 +356,11 @@ TEST_F(DragSnapperTest, ASwapWaitsForTheFingersToLiftAndANewClickCancelsIt) {
     mouse(DragMouse::up, {1000, 600});
     touch(builtIn, false);
     wait(1.0);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"abandon swap with " + std::to_string(notes.number())}));
+
+    // Every drag that moved the window told the tiling it began (not a choice of the window).
+    EXPECT_EQ(tiling.dragsBegun.size(), 4u);
+    for (const auto& dragged : tiling.dragsBegun) EXPECT_EQ(dragged.el, draft.elementHandle());
 }
 
 TEST_F(DragSnapperTest, PressesThatNeverMoveTheWindowShowNothing) {

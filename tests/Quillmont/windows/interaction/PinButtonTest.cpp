@@ -44,35 +44,79 @@ TEST_F(PinButtonTest, TheDotSitsOnTheFocusedWindowOfTheFrontmostApplication) {
     EXPECT_DOUBLE_EQ(notes.element().messagingTimeout(), 0.15);
 }
 
-TEST_F(PinButtonTest, TheSwitchHidesTheDotWithinOneTick) {
+TEST_F(PinButtonTest, TheSwitchHidesTheDotWithinOneTickAndTheNextCheckBringsItBack) {
     defaults().set(PinButton::showKey, false);
     tick();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(button().targetID(), 0u);
+    // Switched off, nothing follows the window until a check finds the switch on again.
+    EXPECT_FALSE(button().isTicking());
     defaults().set(PinButton::showKey, true);
+    tick(PinButton::spotInterval);
+    EXPECT_FALSE(panel().isVisible());
+    pins.refreshButton();
     tick();
     EXPECT_TRUE(panel().isVisible());
+
+    // Only a stored false switches it off.
     defaults().set(PinButton::showKey, false);
     tick();
     defaults().remove(PinButton::showKey);
+    pins.refreshButton();
     tick();
     EXPECT_TRUE(panel().isVisible());
-    // Only a stored false switches it off.
     defaults().set(PinButton::showKey, 0);
+    pins.refreshButton();
     tick();
     EXPECT_TRUE(panel().isVisible());
+    EXPECT_TRUE(button().isTicking());
 }
 
 TEST_F(PinButtonTest, NoDotWhileThisProgramIsInFrontOrWithoutTrust) {
+    // The activations tell the button who is in front: it stops while this program is, and
+    // starts again when another application comes forward.
     desktop.makeFrontmost(desktop.thisApplication());
     tick();
     EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(button().isTicking());
     desktop.makeFrontmost(notes);
     tick();
     EXPECT_TRUE(panel().isVisible());
     desktop.setTrusted(false);
     tick();
     EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(button().isTicking());
+    // Trust given again is noticed at the next check.
+    desktop.setTrusted(true);
+    tick(PinButton::spotInterval);
+    EXPECT_FALSE(button().isTicking());
+    pins.refreshButton();
+    tick();
+    EXPECT_TRUE(panel().isVisible());
+}
+
+TEST(PinButtonIdle, RunsOnlyWhileTheDotCanShow) {
+    FrozenWindowScene scene;
+    PinButton& button = scene.pins.pinButton();
+    // Nobody in front: started, the button waits without a timer.
+    scene.pins.startButton();
+    EXPECT_TRUE(button.isStarted());
+    EXPECT_FALSE(button.isTicking());
+    EXPECT_EQ(scene.desktop.scheduler().pendingCount(), 0u);
+    scene.tick(60);
+    EXPECT_EQ(button.ticks(), 0);
+
+    // An application coming forward starts it, without waiting for a check.
+    scene.desktop.makeFrontmost(scene.notes);
+    scene.tick();
+    EXPECT_TRUE(button.isTicking());
+    EXPECT_EQ(button.targetID(), scene.groceries.number());
+
+    // An application in front that quits, with nobody coming forward, is noticed at the next check.
+    scene.notes.terminate();
+    scene.pins.refreshButton();
+    EXPECT_FALSE(button.isTicking());
+    EXPECT_EQ(scene.desktop.scheduler().pendingCount(), 0u);
 }
 
 TEST_F(PinButtonTest, ClickingTheDotFreezesAndUnfreezesTheWindow) {

@@ -166,29 +166,4 @@ TEST(SnapPreviewLifetimeTest, AFadeThatEndsAfterThePreviewIsGoneDoesNothing) {
     EXPECT_EQ(view.ordersOut, 0);
 }
 
-TEST(PanelAnimationTest, EaseOutRunsAheadOfLinearAndEndsExactly) {
-    using Timing = PanelAnimation::Timing;
-    EXPECT_EQ(PanelAnimation::eased(Timing::easeOut, 0), 0);
-    EXPECT_NEAR(PanelAnimation::eased(Timing::easeOut, 1), 1, 1e-9);
-    double previous = 0;
-    for (double t = 0.1; t < 1; t += 0.1) {
-        double eased = PanelAnimation::eased(Timing::easeOut, t);
-        EXPECT_GT(eased, t);
-        EXPECT_GT(eased, previous);
-        previous = eased;
-    }
-    EXPECT_EQ(PanelAnimation::eased(Timing::linear, 0.3), 0.3);
-    EXPECT_EQ(PanelAnimation::eased(Timing::linear, 2), 1);
-
-    platform::ManualScheduler scheduler;
-    PanelAnimation animation(scheduler);
-    std::vector<double> steps;
-    animation.run(0.1, Timing::linear, [&](double progress) { steps.push_back(progress); });
-    scheduler.advance(1);
-    // Six steps of 1/60 s, the last one exactly at the end.
-    ASSERT_EQ(steps.size(), 6u);
-    EXPECT_EQ(steps.back(), 1);
-    EXPECT_FALSE(animation.isRunning());
-}
-
 } // namespace corvane

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,29 @@ TEST(ContactFrameAssembler, EventsForSlotsTheDeviceLacksAndTimeGoingBackAreIgnor
     // A report stamped earlier than the frame before keeps the frame's clock from going back.
     EXPECT_TRUE(assembler.feed({0.5, EV_SYN, SYN_REPORT, 0}));
     EXPECT_DOUBLE_EQ(assembler.timestamp(), 1.0);
+}
+
+TEST(ContactFrameAssembler, KeepsToTheSlotsAnyTouchpadHasWhateverItIsGiven) {
+    // Geometry made by hand, past the description's bounds: 2^31 - 1 slots and resolutions whose
+    // sum overflows 32 bits.
+    constexpr auto most = std::numeric_limits<std::int32_t>::max();
+    TouchpadGeometry geometry{{0, 100, most}, {0, 100, most}, AxisRange{0, 100, 0}, most, 5};
+    ContactFrameAssembler assembler(geometry);
+    const std::int32_t last = platform::host::maximumSlots - 1;
+    const std::vector<KernelEvent> events{
+        {1.0, EV_ABS, ABS_MT_SLOT, last},     {1.0, EV_ABS, ABS_MT_TRACKING_ID, 1},
+        {1.0, EV_ABS, ABS_MT_POSITION_X, 50}, {1.0, EV_ABS, ABS_MT_TOUCH_MAJOR, -40},
+        {1.0, EV_ABS, ABS_MT_SLOT, last + 1}, {1.0, EV_ABS, ABS_MT_TRACKING_ID, 2},
+        {1.0, EV_ABS, ABS_MT_SLOT, most},     {1.0, EV_ABS, ABS_MT_TRACKING_ID, 3},
+        {1.0, EV_SYN, SYN_REPORT, 0},
+    };
+    std::size_t frames = 0;
+    for (const auto& event : events) frames += assembler.feed(event) ? 1 : 0;
+    ASSERT_EQ(frames, 1u);
+    ASSERT_EQ(assembler.touches().size(), 1u) << "only the last slot there is holds a contact";
+    EXPECT_FLOAT_EQ(assembler.touches()[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(assembler.touches()[0].size, 0.0f) << "a negative major axis is no contact at all";
+    EXPECT_TRUE(std::isfinite(assembler.contactSize(most)));
 }
 
 } // namespace corvane

@@ -4,7 +4,12 @@
 #include "support/PipeTouchpads.h"
 
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -89,6 +94,58 @@ TEST(DeviceReader, ThreadedStopsWhileWaitingWithoutEnding) {
     }
     EXPECT_EQ(received.ends, 0);
     EXPECT_TRUE(received.frames.empty());
+}
+
+TEST(DeviceReader, ThreadedHandsOverEveryFrameOfADeviceThatSendsMoreThanOneReadTakes) {
+    PipeReading reading("usb-palm.events");
+    auto& [recording, pipes, received] = reading;
+    // A finger moving across, report after report, many reads' worth.
+    std::vector<platform::host::KernelEvent> events{{0, EV_ABS, ABS_MT_TRACKING_ID, 1}};
+    constexpr int reports = 3000;
+    for (int i = 0; i < reports; ++i) {
+        const double time = 1 + i * 0.001;
+        events.push_back({time, EV_ABS, ABS_MT_POSITION_X, -4000 + i});
+        events.push_back({time, EV_ABS, ABS_MT_POSITION_Y, 0});
+        events.push_back({time, EV_SYN, SYN_REPORT, 0});
+    }
+    ASSERT_GT(events.size(), 2 * platform::host::EventStream::maximumEventsPerRead);
+    auto reader = reading.start();
+    pipes.write("pipe", events);
+    pipes.close("pipe");
+    received.ended.get_future().wait();
+    reader->stop();
+    std::lock_guard guard(received.mutex);
+    ASSERT_EQ(received.frames.size(), static_cast<std::size_t>(reports));
+    EXPECT_DOUBLE_EQ(received.frames.back().time, 1 + (reports - 1) * 0.001);
+}
+
+namespace {
+
+// A stream that has ended as soon as it is read, and tells when it is closed.
+class EndedStream final : public platform::host::EventStream {
+public:
+    explicit EndedStream(std::atomic<bool>& closed) : closed_(closed), descriptor_(::eventfd(1, EFD_CLOEXEC)) {}
+    ~EndedStream() override {
+        ::close(descriptor_);
+        closed_ = true;
+    }
+    int descriptor() const override { return descriptor_; }
+    Outcome read(std::vector<platform::host::KernelEvent>&) override { return Outcome::ended; }
+
+private:
+    std::atomic<bool>& closed_;
+    int descriptor_;
+};
+
+} // namespace
+
+TEST(DeviceReader, ThreadedClosesTheDeviceAsSoonAsItIsGone) {
+    std::atomic<bool> closed = false;
+    std::promise<bool> closedAtEnd;
+    DeviceReader reader(
+        std::make_unique<EndedStream>(closed), {}, [](const std::vector<Touch>&, double) {},
+        [&] { closedAtEnd.set_value(closed.load()); });
+    EXPECT_TRUE(closedAtEnd.get_future().get()) << "a node that went away is not held open until the reader stops";
 }
 
 } // namespace corvane

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <atomic>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -75,6 +77,15 @@ TEST_F(EvdevMultitouchTest, ListsTheTouchpadsAndTellsTheBuiltInOne) {
     EXPECT_FALSE(framework.isReading(devices[0]));
 }
 
+TEST_F(EvdevMultitouchTest, ATouchpadClaimingMoreSlotsThanAnyHasIsNotListed) {
+    DeviceDescription greedy = touchpad("greedy", BUS_USB);
+    greedy.absoluteAxes[ABS_MT_SLOT] = {0, std::numeric_limits<std::int32_t>::max(), 0};
+    pipes.attach(greedy);
+    pipes.attach(touchpad("i2c", BUS_I2C));
+    EXPECT_EQ(multitouch.start(&onFrame), 1);
+    EXPECT_EQ(framework.description(multitouch.devices()->front())->node, "i2c");
+}
+
 TEST_F(EvdevMultitouchTest, ThreadedHandsEveryFrameToTheCallbackAsContactRecords) {
     auto recording = loadEvdevRecording("i2c-three-finger-swipe-left.events");
     recording.device.node = "pad";
@@ -123,6 +134,24 @@ TEST_F(EvdevMultitouchTest, ATouchpadThatCannotBeOpenedStaysSilent) {
     // Its stream went with the first start: a second start lists it again but cannot read it.
     EXPECT_EQ(multitouch.start(&onFrame), 1);
     EXPECT_FALSE(framework.isReading(multitouch.devices()->front()));
+}
+
+TEST(EvdevMultitouchGone, ThreadedATouchpadThatStopsSendingIsReportedGone) {
+    PipeTouchpads pipes;
+    pipes.attach(touchpad("pad", BUS_I2C));
+    std::atomic<int> gone = 0;
+    EvdevMultitouch framework(pipes, [&gone] { ++gone; });
+    Multitouch multitouch(framework);
+    ASSERT_EQ(multitouch.start(&onFrame), 1);
+    pipes.close("pad");
+    framework.waitUntilIdle();
+    EXPECT_EQ(gone, 1);
+    // Stopping a device is no device going away.
+    pipes.detach("pad");
+    pipes.attach(touchpad("pad", BUS_I2C));
+    ASSERT_EQ(multitouch.start(&onFrame), 1);
+    EXPECT_TRUE(multitouch.stop(&onFrame));
+    EXPECT_EQ(gone, 1);
 }
 
 } // namespace corvane

@@ -1,8 +1,10 @@
 // The whole program fed by the host's evdev framework: kernel events of a real touchpad's kind,
 // through the reading thread, the device layer, the pipeline and the recognizer, to the gesture
 // the program performs.
+#include "Quillmont/actions/Store.h"
 #include "Quillmont/replay/ReplaySession.h"
 #include "platform/host/linux/EvdevMultitouch.h"
+#include "platform/host/linux/UdevTouchpadRegistry.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"
 
@@ -52,6 +54,52 @@ TEST(HostGesture, ThreadedAThreeFingerSwipeOnAnI2CTouchpadIsPerformed) {
 
 TEST(HostGesture, ThreadedATwoSlotTouchpadCountsItsThirdFinger) {
     EXPECT_TRUE(contains(performed("ps2-two-slot-three-finger-swipe.events"), "gesture: 3-swipe-left"));
+}
+
+TEST(HostGesture, ThreadedABuiltInTouchpadThatAppearsLaterOrIsMadeAgainIsReadEachTime) {
+    auto recording = loadEvdevRecording("i2c-three-finger-swipe-left.events");
+    const std::string node = "/dev/input/event4";
+    recording.device.node = node;
+    PipeTouchpads pipes;
+    platform::host::EvdevMultitouch framework(pipes);
+    platform::host::UdevTouchpadRegistry registry(pipes, platform::host::UdevTouchpadRegistry::Watch::never);
+    std::vector<std::string> printed;
+    Recording::TextSource noRecording("");
+    auto session = ReplaySession::create(noRecording, {.multitouch = &framework, .registry = &registry},
+                                         [&printed](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_TRUE(session.ok());
+    auto& program = **session;
+    // The maintenance tick finds the touchpads as they are now.
+    auto tick = [&] { program.desktop().scheduler().advance(0.5); };
+    auto swipes = [&] { return std::count(printed.begin(), printed.end(), "gesture: 3-swipe-left"); };
+    // The touchpad appears at the node; at the next tick it is read, and a swipe on it is
+    // performed. Then its node goes away (its pipe closes) and its reader ends.
+    auto appearSwipeAndGo = [&] {
+        pipes.attach(recording.device);
+        tick();
+        EXPECT_EQ(program.store().deviceCount(), 1);
+        const auto before = swipes();
+        pipes.write(node, recording.events);
+        pipes.close(node);
+        framework.waitUntilIdle();
+        tick();
+        EXPECT_EQ(swipes(), before + 1);
+    };
+
+    program.launch();
+    EXPECT_EQ(program.store().deviceCount(), 0);
+    // It appears after launch.
+    appearSwipeAndGo();
+    // Gone: no device is left.
+    pipes.detach(node);
+    tick();
+    EXPECT_EQ(program.store().deviceCount(), 0);
+    // Back at the same node.
+    appearSwipeAndGo();
+    // The node made again between two ticks (a driver reload).
+    pipes.detach(node);
+    appearSwipeAndGo();
+    EXPECT_EQ(swipes(), 3);
 }
 
 } // namespace corvane

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,76 @@ TEST(TouchpadDescription, TellsTouchpadsFromOtherPointingAndTouchDevices) {
     EXPECT_EQ(geometry.x, (platform::host::AxisRange{1472, 5472, 40}));
 }
 
+TEST(TouchpadDescription, ATouchpadWhoseDescriptionCannotBeRightIsNotRead) {
+    const DeviceDescription pad = loadEvdevRecording("i2c-three-finger-swipe-left.events").device;
+    constexpr auto most = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::uint16_t axis;
+        platform::host::AxisRange range;
+        std::optional<std::string> why;
+    };
+    const Case cases[] = {
+        {ABS_MT_SLOT, {0, most, 0}, "claims 2147483648 contact slots, more than any touchpad has"},
+        {ABS_MT_SLOT, {0, 99'999'999, 0}, "claims 100000000 contact slots, more than any touchpad has"},
+        {ABS_MT_SLOT, {0, 32, 0}, "claims 33 contact slots, more than any touchpad has"},
+        {ABS_MT_SLOT, {0, 31, 0}, std::nullopt},
+        {ABS_MT_SLOT, {0, 0, 0}, std::nullopt},
+        {ABS_MT_SLOT, {3, 1, 0}, "has no contact slots (from 3 to 1)"},
+        {ABS_MT_SLOT, {0, -1, 0}, "has no contact slots (from 0 to -1)"},
+        {ABS_MT_POSITION_X, {5, 5, 12}, "has an empty x axis (from 5 to 5)"},
+        {ABS_MT_POSITION_Y, {804, 0, 12}, "has an empty y axis (from 804 to 0)"},
+        {ABS_MT_POSITION_X, {std::numeric_limits<std::int32_t>::min(), most, 0}, std::nullopt},
+        {ABS_MT_TOUCH_MAJOR, {9, 0, -4}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        DeviceDescription device = pad;
+        device.absoluteAxes[c.axis] = c.range;
+        EXPECT_EQ(platform::host::whyNotRead(device), c.why) << c.axis << " " << c.range.maximum;
+    }
+    DeviceDescription mouse;
+    mouse.pointerProperty = true;
+    EXPECT_EQ(platform::host::whyNotRead(mouse), "has no multitouch");
+    DeviceDescription screen = pad;
+    screen.pointerProperty = false;
+    screen.directProperty = true;
+    EXPECT_EQ(platform::host::whyNotRead(screen), "is a touch screen or tablet");
+    DeviceDescription typeA = pad;
+    typeA.absoluteAxes.erase(ABS_MT_SLOT);
+    EXPECT_EQ(platform::host::whyNotRead(typeA), "has no multitouch slots");
+
+    // The line names the device as the device names itself, but it stays one line of text.
+    DeviceDescription forged = pad;
+    forged.node = "/dev/input/event9";
+    forged.bus = BUS_USB;
+    forged.name = "Pad\ngesture: 3-swipe-left\xff";
+    forged.absoluteAxes[ABS_MT_SLOT] = {0, 99'999'999, 0};
+    EXPECT_EQ(platform::host::notReadLine(forged, *platform::host::whyNotRead(forged)),
+              "multitouch: \u201cPad\ufffdgesture: 3-swipe-left\ufffd\u201d (USB, /dev/input/event9) is not read: "
+              "it claims 100000000 contact slots, more than any touchpad has");
+    forged.name = std::string(200, 'x');
+    forged.node.clear();
+    EXPECT_EQ(platform::host::deviceLabel(forged), "\u201c" + std::string(80, 'x') + "\u2026\u201d (USB)");
+}
+
+TEST(TouchpadDescription, GeometryStaysWithinBoundsWhateverTheDescriptionSays) {
+    DeviceDescription pad = loadEvdevRecording("i2c-three-finger-swipe-left.events").device;
+    pad.absoluteAxes[ABS_MT_SLOT] = {0, std::numeric_limits<std::int32_t>::max(), 0};
+    pad.absoluteAxes[ABS_MT_POSITION_X] = {0, 1000, 0};
+    pad.absoluteAxes[ABS_MT_POSITION_Y] = {0, 1000, 1'000'000}; // a touchpad 1 µm tall
+    pad.absoluteAxes[ABS_MT_TOUCH_MAJOR] = {0, 255, -3};
+    auto geometry = platform::host::touchpadGeometry(pad);
+    EXPECT_EQ(geometry.slotCount, platform::host::maximumSlots);
+    EXPECT_EQ(geometry.x.resolution, 0);
+    EXPECT_EQ(geometry.y.resolution, 0);
+    EXPECT_EQ(geometry.touchMajor, (platform::host::AxisRange{0, 255, 0}));
+
+    pad.absoluteAxes[ABS_MT_SLOT] = {0, -7, 0};
+    pad.absoluteAxes[ABS_MT_TOUCH_MAJOR] = {255, 0, 4};
+    geometry = platform::host::touchpadGeometry(pad);
+    EXPECT_EQ(geometry.slotCount, 1);
+    EXPECT_EQ(geometry.touchMajor, std::nullopt) << "an empty touch-major axis is left out";
+}
+
 TEST(TouchpadDescription, TheBusTellsTheBuiltInTrackpad) {
     const std::map<std::uint16_t, std::pair<bool, std::string>> cases{
         {BUS_I2C, {true, "I2C"}},          {BUS_I8042, {true, "PS/2"}}, {BUS_RMI, {true, "RMI"}},
@@ -81,6 +152,35 @@ TEST(EventRecording, NamesTheLineThatDoesNotRead) {
     ASSERT_TRUE(fine.ok());
     EXPECT_EQ(fine->device.bus, BUS_USB);
     EXPECT_EQ(fine->events, (std::vector<platform::host::KernelEvent>{{1.25, EV_ABS, ABS_MT_TOOL_TYPE, MT_TOOL_PALM}}));
+}
+
+TEST(EventRecording, LinesThatCannotBeRightDoNotRead) {
+    // Blank lines of any kind of white space are skipped.
+    auto blank = platform::host::EventRecording::parse("name Pad\n\v\n \f\t\r\n\v");
+    ASSERT_TRUE(blank.ok()) << blank.error().description;
+    EXPECT_EQ(blank->device.name, "Pad");
+    const char* refused[] = {
+        "axis ABS_MT_SLOT 0 4294967296 0",  // beyond 32 bits
+        "axis ABS_MT_SLOT 0 -2147483649 0", // below them
+        "0.5 EV_ABS ABS_MT_POSITION_X --9223372036854775808",
+        "0.5 EV_ABS ABS_MT_POSITION_X 0x",
+        "0.5 EV_ABS ABS_MT_POSITION_X -",
+        "nan EV_SYN SYN_REPORT 0",
+        "inf EV_SYN SYN_REPORT 0",
+        "-1 EV_SYN SYN_REPORT 0",
+        "1e999 EV_SYN SYN_REPORT 0",
+        "id 0x10000 0x1",
+        "bus -1",
+        "0.5\vEV_SYN",
+    };
+    for (const char* line : refused) EXPECT_FALSE(platform::host::EventRecording::parse(line).ok()) << line;
+    auto fine = platform::host::EventRecording::parse(
+        "axis ABS_MT_POSITION_X -2147483648 2147483647 0x1f\n2e-3\vEV_ABS\tABS_MT_POSITION_Y -0x10\n");
+    ASSERT_TRUE(fine.ok()) << fine.error().description;
+    EXPECT_EQ(fine->device.absoluteAxes.at(ABS_MT_POSITION_X),
+              (platform::host::AxisRange{std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max(), 31}));
+    EXPECT_EQ(fine->events, (std::vector<platform::host::KernelEvent>{{0.002, EV_ABS, ABS_MT_POSITION_Y, -16}}));
 }
 
 TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
@@ -107,6 +207,15 @@ TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
     ASSERT_EQ(replugged->size(), 2u);
     EXPECT_EQ((*replugged)[0].entryID, (*services)[0].entryID);
     EXPECT_NE((*replugged)[1].entryID, (*services)[1].entryID);
+
+    // The built-in one's node made again (a driver reload) is another device.
+    pipes.detach("/dev/input/event4");
+    pipes.attach(palmTouchpad("/dev/input/event4", BUS_I2C));
+    auto remade = registry.matchingServices(UdevTouchpadRegistry::multitouchDeviceClass);
+    ASSERT_EQ(remade->size(), 2u);
+    EXPECT_EQ((*remade)[0].entryID, (*replugged)[1].entryID);
+    EXPECT_NE((*remade)[1].entryID, (*services)[0].entryID);
+    EXPECT_EQ(text((*remade)[1], "Node"), "/dev/input/event4");
 }
 
 TEST(XdgFolders, AbsoluteVariablesWinOverTheDefaults) {
