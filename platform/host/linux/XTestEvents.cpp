@@ -298,7 +298,12 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
     if (!symbol) return;
     const KeyCode key = x.keyCode(*symbol);
     if (key == 0) return;
+    const auto tag = event.fields.integer(eventField::eventSourceUserData);
+    auto noted = [this, tag](KeyCode pressed) {
+        if (ownPosts_) ownPosts_->posted(static_cast<std::uint8_t>(pressed), tag);
+    };
     if (isModifierSymbol(*symbol)) {
+        if (event.keyDown) noted(key);
         XTestFakeKeyEvent(x.display, key, event.keyDown ? 1 : 0, CurrentTime);
         if (event.keyDown)
             x.keysDown.insert(key);
@@ -313,9 +318,11 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
             if ((event.flags & held.flag) == 0 || (state & x.masks.mask(held.flag)) != 0) continue;
             const KeyCode modifier = x.keyCode(held.symbol);
             if (modifier == 0) continue;
+            noted(modifier);
             XTestFakeKeyEvent(x.display, modifier, 1, CurrentTime);
             around.push_back(modifier);
         }
+        noted(key);
         XTestFakeKeyEvent(x.display, key, 1, CurrentTime);
         x.keysDown.insert(key);
         return;

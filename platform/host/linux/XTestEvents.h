@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventServices.h"
+#include "platform/host/linux/OwnKeyPosts.h"
 
 #include <array>
 #include <cstdint>
@@ -66,6 +67,10 @@ public:
     HIDEventBridge* hidEventBridge() override { return nullptr; }
     std::uint64_t eventTimestamp() override;
 
+    // Where each key it presses is noted with the event's tag, so that the input watcher can
+    // tell these keys from the user's.
+    void setOwnPosts(std::shared_ptr<OwnKeyPosts> posts) { ownPosts_ = std::move(posts); }
+
     // The X key symbol for one of the program's key codes; none for keys X has no symbol for
     // (fn). Modifier keys map to their left-hand symbols unless the key code is the right one.
     static std::optional<std::uint32_t> keySymbol(std::uint16_t keyCode);
@@ -82,6 +87,7 @@ private:
     std::optional<std::string> displayName_;
     bool tried_ = false;
     std::unique_ptr<Connection> connection_;
+    std::shared_ptr<OwnKeyPosts> ownPosts_;
 };
 
 } // namespace platform::host
