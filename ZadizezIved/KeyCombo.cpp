@@ -28,13 +28,13 @@ const std::array<ModifierWord, 9>& modifiers() {
     return table;
 }
 
-const std::array<OrderedModifier, 5>& modifierOrder() {
-    static const std::array<OrderedModifier, 5> table{{
-        {"fn", KeyCombo::maskSecondaryFn, "fn "},
-        {"ctrl", KeyCombo::maskControl, "\u2303"},
-        {"opt", KeyCombo::maskAlternate, "\u2325"},
-        {"shift", KeyCombo::maskShift, "\u21E7"},
-        {"cmd", KeyCombo::maskCommand, "\u2318"},
+const ModifierTable& modifierKeys() {
+    static const ModifierTable table{{
+        {"fn", KeyCombo::maskSecondaryFn, "fn ", ModifierKey::fn, 63, 63},
+        {"ctrl", KeyCombo::maskControl, "\u2303", ModifierKey::control, 59, 62},
+        {"opt", KeyCombo::maskAlternate, "\u2325", ModifierKey::alt, 58, 61},
+        {"shift", KeyCombo::maskShift, "\u21E7", ModifierKey::shift, 56, 60},
+        {"cmd", KeyCombo::maskCommand, "\u2318", ModifierKey::super, 55, 54},
     }};
     return table;
 }
@@ -219,7 +219,7 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
     auto name = keycombo::keyNames().find(keyCode);
     if (name == keycombo::keyNames().end()) return std::nullopt;
     std::string text;
-    for (const auto& modifier : keycombo::modifierOrder()) {
+    for (const auto& modifier : keycombo::modifierKeys()) {
         if (flags & modifier.flag) {
             text += modifier.word;
             text += '+';
@@ -235,7 +235,7 @@ std::optional<std::string> displayKeyCombo(std::string_view text) {
     // Every parsed code has a name: parsing only yields codes from the name table.
     std::string_view name = keycombo::keyNames().at(combo->keyCode);
     std::string shown;
-    for (const auto& modifier : keycombo::modifierOrder()) {
+    for (const auto& modifier : keycombo::modifierKeys()) {
         if (combo->flags & modifier.flag) shown += modifier.symbol;
     }
     if (auto symbol = keycombo::keySymbols().find(name); symbol != keycombo::keySymbols().end()) {

@@ -57,16 +57,28 @@ struct ModifierWord {
     std::uint64_t flag;
 };
 
-struct OrderedModifier {
+// The keys of a PC keyboard that hold the modifiers. A Mac's ⌘ key sits where Super is.
+enum class ModifierKey : std::uint8_t { fn, control, alt, shift, super };
+
+// One modifier, in the order modifiers are written, shown and pressed (fn, ctrl, opt, shift,
+// cmd). Each side turns `key` into its own codes (Qt's modifiers, X's key symbols), so what a
+// user records is what is posted.
+struct Modifier {
     std::string_view word; // canonical word written in texts
     std::uint64_t flag;
     std::string_view symbol; // shown by displayKeyCombo
+    ModifierKey key;         // the key the user presses for it
+    // The program's key codes of its left-hand and right-hand keys (the same for fn, which has
+    // one).
+    std::uint16_t keyCode;
+    std::uint16_t rightKeyCode;
 };
 
 // Every word accepted as a modifier ("cmd", "command", "alt", ...).
 const std::array<ModifierWord, 9>& modifiers();
-// The order in which modifiers are written and displayed: fn, ctrl, opt, shift, cmd.
-const std::array<OrderedModifier, 5>& modifierOrder();
+// Modifier words to keys, for recorder, display and posters alike: ctrl ⌃ Control, opt ⌥ Alt, cmd ⌘ Super.
+using ModifierTable = std::array<Modifier, 5>;
+const ModifierTable& modifierKeys();
 // Key name to virtual key code (106 names).
 const std::unordered_map<std::string_view, std::uint16_t>& keyCodes();
 // Virtual key code to key name, the inverse of keyCodes().

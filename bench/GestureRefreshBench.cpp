@@ -3,8 +3,8 @@
 // configuration (back and forward). Recording the gesture, highlighting it and running its key
 // shortcut change nothing the gesture option sets depend on, so no swipe may cause an option
 // derivation. Reported per case:
-//  - derivations_per_gesture: option sets published by the application after launch (each
-//    derivation publishes once), per recognised gesture. Must be 0.
+//  - derivations_per_gesture: option sets published by the application from the first gesture
+//    on (each derivation publishes once), per recognised gesture. Must be 0.
 //  - gestures: how many swipes were recognised (40).
 // The cases: on the desktop, and with an application in front that shows a window.
 #include "Quillmont/input/GesturePipeline.h"
@@ -68,20 +68,22 @@ void performSwipes(benchmark::State& state, bool applicationInFront) {
         ReplaySession::Options options;
         options.keepLog = false;
         gestures = 0;
+        // Counted from the first gesture on, so the application coming forward before it does
+        // not count.
+        std::uint64_t firstGesture = 0;
         auto session = ReplaySession::create(source, options, [&](std::string_view line) {
-            if (line.starts_with("gesture: ")) ++gestures;
+            if (!line.starts_with("gesture: ")) return;
+            if (gestures++ == 0) firstGesture = publications();
         });
         if (!session) {
             state.SkipWithError(session.error().description.c_str());
             return;
         }
-        (*session)->launch();
-        const std::uint64_t launched = publications();
         if (auto ran = (*session)->run(); !ran) {
             state.SkipWithError(ran.error().description.c_str());
             return;
         }
-        derivations = publications() - launched;
+        derivations = publications() - firstGesture;
     }
     state.counters["gestures"] = gestures;
     state.counters["derivations_per_gesture"] = gestures ? static_cast<double>(derivations) / gestures : 0.0;

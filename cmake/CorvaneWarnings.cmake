@@ -17,3 +17,16 @@ if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
 endif()
+
+# libstdc++ 12 switches three warnings off around its own string code (#pragma GCC diagnostic in
+# <bits/char_traits.h>), because optimised std::string code sets them off where nothing is wrong.
+# GCC before 13 forgets such pragmas when the header comes from a precompiled header, so with ours
+# they came back in every optimised file that builds strings. Where precompiled headers are used
+# in an optimised build, switch off just those three, as the header itself does; the release check
+# of scripts/test builds without precompiled headers and keeps them, as errors, for our own code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
+                      $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
+                      $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>)
+endif()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct ProcessLaunch {
     bool captureStandardOutput = false;
     // Standard error goes to the null device (unless it is captured).
     bool discardStandardError = false;
+    // The folder it starts in, instead of the program's own.
+    std::optional<std::filesystem::path> workingDirectory = std::nullopt;
+    // It starts a session of its own, as a program started from the desktop's menu does: a
+    // Ctrl+C or hang-up meant for this program does not reach it.
+    bool newSession = false;
 
     friend bool operator==(const ProcessLaunch&, const ProcessLaunch&) = default;
 };

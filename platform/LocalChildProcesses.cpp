@@ -147,6 +147,15 @@ Result<std::int32_t> LocalChildProcesses::launch(const ProcessLaunch& launch, Te
         posix_spawn_file_actions_adddup2(setup.actions(), outputPipe[1], STDOUT_FILENO);
     }
 
+    if (launch.workingDirectory) {
+        posix_spawn_file_actions_addchdir_np(setup.actions(), launch.workingDirectory->c_str());
+    }
+    if (launch.newSession) {
+        short flags = 0;
+        posix_spawnattr_getflags(setup.attributes(), &flags);
+        posix_spawnattr_setflags(setup.attributes(), static_cast<short>(flags | POSIX_SPAWN_SETSID));
+    }
+
     pid_t pid = 0;
     int result = ::posix_spawn(&pid, launch.executable.c_str(), setup.actions(), setup.attributes(), argv.data(),
                                environ);

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string_view>
 
 namespace corvane {
 
@@ -120,25 +124,57 @@ Result<fs::path> finalTarget(const fs::path& path) {
     return writeError(path, ELOOP);
 }
 
-bool isTemporaryName(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + temporarySuffixLength || name.compare(0, prefix.size(), prefix) != 0) {
-        return false;
+// A temporary of this file: prefix, the writer's process id, "-" and a random suffix (or, as
+// older saves named them, the suffix alone). The writer's process id, when the name has one.
+struct TemporaryName {
+    bool matches = false;
+    std::optional<pid_t> writer;
+};
+
+TemporaryName temporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return {};
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    std::optional<pid_t> writer;
+    if (std::size_t dash = rest.find('-'); dash != std::string_view::npos) {
+        std::string_view digits = rest.substr(0, dash);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return {};
+        }
+        writer = static_cast<pid_t>(std::stol(std::string(digits)));
+        rest.remove_prefix(dash + 1);
     }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    if (rest.size() != temporarySuffixLength || !std::all_of(rest.begin(), rest.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        })) {
+        return {};
+    }
+    return {true, writer};
 }
 
-// Temporary files of this file left by a save that never finished (the program was killed).
+// Whether the process no longer runs (a process of another user still runs).
+bool processIsGone(pid_t pid) { return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH); }
+
+// A save that has not finished within this time was killed (or hangs past helping).
+constexpr auto abandonedAfter = std::chrono::minutes(1);
+
+// Temporary files of this file left by a save that never finished: their writer no longer runs,
+// or they are older than a minute. Another process's save in progress (a second instance, a
+// tool) keeps its temporary; removing it would make that save fail.
 void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        if (isTemporaryName(entry->path().filename().string(), prefix) && entry->is_regular_file(error)) {
-            ::unlink(entry->path().c_str());
-        }
+        TemporaryName name = temporaryName(entry->path().filename().string(), prefix);
+        std::error_code ignored;
+        if (!name.matches || !entry->is_regular_file(ignored)) continue;
+        auto modified = entry->last_write_time(ignored);
+        bool old = !ignored && now - modified > abandonedAfter;
+        if (old || (name.writer && processIsGone(*name.writer))) ::unlink(entry->path().c_str());
     }
 }
 
-// Creates a new file named prefix + a random suffix in the folder, open for writing: its
+// Creates a new file named prefix + this process's id + "-" + a random suffix in the folder, open for writing: its
 // descriptor, or -1 with errno set.
 int createTemporary(const fs::path& folder, const std::string& prefix, mode_t mode, std::string& path) {
     static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -146,6 +182,7 @@ int createTemporary(const fs::path& folder, const std::string& prefix, mode_t mo
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix;
+        name.append(std::to_string(::getpid())).append("-");
         for (std::size_t i = 0; i < temporarySuffixLength; ++i) {
             name += alphabet[pick(random)];
         }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ZadizezIved/Result.h"
 #include "platform/PreferenceValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -23,6 +26,15 @@ public:
 
     // None when the query fails or its answer does not have that shape.
     virtual std::optional<PowerAssertionsByProcess> assertionsByProcess() = 0;
+
+    // How a sleep request ended, on a thread of the system's choosing: none when the system
+    // accepted it, else the reason it gave for refusing.
+    using SleepCompletion = std::function<void(std::optional<std::string> refusal)>;
+    // Whether the power manager itself puts the system to sleep (requestSleep); otherwise the
+    // program runs the system's tool for it ("/usr/bin/pmset sleepnow").
+    virtual bool sleepsThroughPowerManager() const { return false; }
+    // Asks the system to sleep now; an error when the request could not be made at all.
+    virtual Status requestSleep(SleepCompletion) { return Error{"This system sleeps through its own tool."}; }
 };
 
 } // namespace platform

@@ -15,12 +15,18 @@ struct OperatingSystemVersion {
     friend auto operator<=>(const OperatingSystemVersion&, const OperatingSystemVersion&) = default;
 };
 
+// The kind of desktop the program runs on, for the few choices it makes for the user that follow
+// the desktop's conventions (the assignments a first launch writes): the Mac the program was
+// designed for, which the simulated desktop is, or a Linux desktop.
+enum class DesktopFamily { macOS, linuxDesktop };
+
 // Facts about the running system. Any thread.
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;
 
     virtual OperatingSystemVersion operatingSystemVersion() = 0;
+    virtual DesktopFamily desktopFamily() = 0;
 
     bool isOperatingSystemAtLeast(OperatingSystemVersion version) { return operatingSystemVersion() >= version; }
 };

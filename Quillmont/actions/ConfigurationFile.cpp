@@ -226,6 +226,17 @@ const std::string_view defaultText =
     "  \"4-tap\":         { \"shell\": \"open -a 'Mission Control'\" }\n"
     "}\n";
 
+const std::string_view linuxDefaultText =
+    "{\n"
+    "  \"3-swipe-left\":  { \"keys\": \"opt+left\" },\n"
+    "  \"3-swipe-right\": { \"keys\": \"opt+right\" },\n"
+    "  \"4-tap\":         { \"preset\": \"showHideDesktop\" }\n"
+    "}\n";
+
+std::string_view defaultTextFor(platform::DesktopFamily family) {
+    return family == platform::DesktopFamily::linuxDesktop ? linuxDefaultText : defaultText;
+}
+
 Result<ActionMap> decode(std::string_view text) {
     Reader reader;
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);

@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/Action.h"
 #include "ZadizezIved/Result.h"
+#include "platform/SystemInfo.h"
 
 #include <map>
 #include <string>
@@ -26,8 +27,15 @@ inline constexpr std::string_view profileMarkerPrefix = "app-profile:";
 // ~/Library/Application Support/Quillmont/config.json, or under $XDG_CONFIG_HOME on a Linux host.
 inline constexpr std::string_view applicationSupportPath = "Quillmont/config.json";
 
-// The configuration written on first launch (144 bytes).
+// The configuration a first launch writes on a Mac (144 bytes): Back and Forward as its browsers
+// and Finder take them (⌘[ and ⌘]) on three-finger swipes, Mission Control on a four-finger tap.
 extern const std::string_view defaultText;
+// The same on a Linux desktop: Back and Forward as its browsers and file managers take them
+// (Alt+Left and Alt+Right), and on the four-finger tap the Show Desktop action, which window
+// managers of every desktop offer (a Linux desktop has no Mission Control to open).
+extern const std::string_view linuxDefaultText;
+// The configuration a first launch writes on that kind of desktop.
+std::string_view defaultTextFor(platform::DesktopFamily family);
 
 // Reads the whole text, straight into records. Fails as a whole when the text is not a JSON object of action objects,
 // or when any one action does not read. Entries of retired gestures are dropped: keys that begin

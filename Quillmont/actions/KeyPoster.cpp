@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 
 #include <array>
+#include <tuple>
 
 namespace corvane {
 
@@ -13,18 +14,9 @@ namespace {
 using platform::EventSourceState;
 using platform::EventTarget;
 
-struct ModifierKey {
-    std::uint16_t keyCode;
-    std::uint64_t flag;
-};
-
-// The modifiers pressed for a system-state shortcut, in the order they go down.
-constexpr std::array<ModifierKey, 4> modifierKeys = {{
-    {59, KeyCombo::maskControl},
-    {58, KeyCombo::maskAlternate},
-    {56, KeyCombo::maskShift},
-    {55, KeyCombo::maskCommand},
-}};
+// The modifiers pressed for a system-state shortcut go down in the table's order; fn is not
+// pressed (its key never reaches the system as a key press).
+bool pressedForShortcut(const keycombo::Modifier& modifier) { return modifier.key != keycombo::ModifierKey::fn; }
 
 bool isArrowKey(std::uint16_t keyCode) { return keyCode >= 123 && keyCode <= 126; }
 
@@ -59,10 +51,12 @@ void KeyPoster::postSystemState(const KeyCombo& combo) {
     std::uint64_t held = events_.flagsState(source);
 
     // Modifiers already held stay as they are: pressing them again would release them after.
-    std::array<const ModifierKey*, modifierKeys.size()> missing{};
+    std::array<const keycombo::Modifier*, std::tuple_size_v<keycombo::ModifierTable>> missing{};
     std::size_t missingCount = 0;
-    for (const auto& modifier : modifierKeys) {
-        if ((flags & modifier.flag) != 0 && (held & modifier.flag) == 0) missing[missingCount++] = &modifier;
+    for (const auto& modifier : keycombo::modifierKeys()) {
+        if (pressedForShortcut(modifier) && (flags & modifier.flag) != 0 && (held & modifier.flag) == 0) {
+            missing[missingCount++] = &modifier;
+        }
     }
     for (std::size_t i = 0; i < missingCount; ++i) {
         held |= missing[i]->flag;

@@ -70,6 +70,22 @@ bool usableSwipeDistance(double value) {
     return std::isfinite(value) && value >= 0.06 - slack && value <= 0.24 + slack;
 }
 
+const std::string& fivePinchInName() {
+    static const std::string name = Gesture::fiveFingerPinchIn.name();
+    return name;
+}
+
+// The gestures with a built-in default, the pinches that open the app launcher.
+bool hasBuiltInDefault(std::string_view key) {
+    static const std::string fourPinchIn = Gesture::fourFingerPinchIn.name();
+    return key == fourPinchIn || key == fivePinchInName();
+}
+
+const Action& showAppsDefault() {
+    static const Action action{.preset = ActionKind::showApps};
+    return action;
+}
+
 } // namespace
 
 std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
@@ -89,6 +105,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       probes_(services),
       configURL_(files_.folder(platform::Files::Folder::applicationSupport) /
                  ConfigurationFile::applicationSupportPath),
+      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily())),
       accessibility_(services.requireAccessibility()),
       keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
       systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
@@ -299,7 +316,7 @@ void Store::reload() {
     if (!files_.exists(configURL_)) {
         // Failures here show as the read error below.
         (void)files_.createDirectories(configURL_.parent_path());
-        (void)files_.writeAtomically(configURL_, ConfigurationFile::defaultText);
+        (void)files_.writeAtomically(configURL_, defaultConfiguration_);
     }
     auto loaded = loadConfiguration(configURL_);
     if (loaded) {
@@ -454,11 +471,8 @@ const std::optional<std::string>& Store::appsLauncherPath() const {
     return *appsLauncherPath_;
 }
 
-std::optional<Action> Store::defaultAction(const std::string& key) const {
-    if ((key == Gesture::fourFingerPinchIn.fixedName() || key == Gesture::fiveFingerPinchIn.fixedName()) &&
-        appsLauncherPath()) {
-        return Action{.preset = ActionKind::showApps};
-    }
+std::optional<Action> Store::defaultAction(std::string_view key) const {
+    if (hasBuiltInDefault(key) && appsLauncherPath()) return showAppsDefault();
     return std::nullopt;
 }
 
@@ -468,7 +482,7 @@ std::optional<Action> Store::action(const std::string& key) const {
 }
 
 bool Store::restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile) {
-    if (profile || gesture != Gesture::fiveFingerPinchIn.fixedName()) return false;
+    if (profile || gesture != fivePinchInName()) return false;
     ActionKind kind = ActionKind::forExecution(action(gesture));
     if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
     // Only now look at the windows: the probe reads the whole window list.
@@ -477,22 +491,53 @@ bool Store::restoresDesktop(const std::string& gesture, const std::optional<std:
 
 std::optional<Action> Store::activeGestureAction(const std::string& gesture,
                                                  const std::optional<std::string>& bundleID) const {
-    if (!bundleID) return action(gesture);
-    auto own = actions_.find(std::string(ConfigurationFile::profileGesturePrefix) + *bundleID + ":" + gesture);
-    if (own != actions_.end()) {
+    const Action* action = Resolver(*this, bundleID).activeAction(gesture);
+    return action ? std::optional<Action>(*action) : std::nullopt;
+}
+
+Store::Resolver::Resolver(const Store& store, const std::optional<std::string>& bundleID)
+    : store_(store), bundleID_(bundleID) {
+    if (bundleID_) {
+        profileKey_.append(ConfigurationFile::profileGesturePrefix).append(*bundleID_).append(":");
+        prefixLength_ = profileKey_.size();
+    }
+}
+
+const Action* Store::Resolver::activeAction(const Gesture& gesture) const {
+    return activeAction(gesture.fixedName().view(),
+                        gesture == Gesture::fourFingerPinchIn || gesture == Gesture::fiveFingerPinchIn);
+}
+
+const Action* Store::Resolver::activeAction(std::string_view gesture) const {
+    return activeAction(gesture, hasBuiltInDefault(gesture));
+}
+
+const Action* Store::Resolver::activeAction(std::string_view gesture, bool hasDefault) const {
+    if (!bundleID_) return globalAction(gesture, hasDefault);
+    profileKey_.resize(prefixLength_);
+    profileKey_.append(gesture);
+    if (auto own = store_.actions_.find(profileKey_); own != store_.actions_.end()) {
         // A linked gesture runs its global action; any other entry, even an empty one, is the
         // profile's own (an empty one blocks the global action in this application).
-        if (own->second.inheritDefault == true) return action(gesture);
-        return own->second;
+        if (own->second.inheritDefault == true) return globalAction(gesture, hasDefault);
+        return &own->second;
     }
-    auto global = action(gesture);
-    ActionKind kind = ActionKind::forExecution(global);
+    const Action* global = globalAction(gesture, hasDefault);
+    ActionKind kind = global ? ActionKind::forExecution(*global) : ActionKind(ActionKind::none);
     if (appliesInsideApplications(kind)) return global;
     // An application with a profile gets only what its profile assigns or links.
-    if (hasGestureProfile(*bundleID)) return std::nullopt;
+    if (!hasProfile_) hasProfile_ = store_.hasGestureProfile(*bundleID_);
+    if (*hasProfile_) return nullptr;
     // Elsewhere only opening an application applies besides the system kinds.
     if (kind == ActionKind::app) return global;
-    return std::nullopt;
+    return nullptr;
+}
+
+const Action* Store::Resolver::globalAction(std::string_view gesture, bool hasDefault) const {
+    globalKey_.assign(gesture);
+    if (auto found = store_.actions_.find(globalKey_); found != store_.actions_.end()) return &found->second;
+    if (hasDefault && store_.appsLauncherPath()) return &showAppsDefault();
+    return nullptr;
 }
 
 // ---- Window-manager services

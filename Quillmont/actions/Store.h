@@ -3,10 +3,12 @@
 #include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/ShortcutLoop.h"
+#include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Signal.h"
@@ -47,46 +49,6 @@ class Workspace;
 struct Services;
 }
 
-// The observable fields of the store, in declaration order: the one list from which the
-// field enumeration, its count and the field names are generated.
-#define CORVANE_STORE_FIELDS(FIELD)  \
-    FIELD(actions)                   \
-    FIELD(configError)               \
-    FIELD(sleepStatus)               \
-    FIELD(deviceCount)               \
-    FIELD(isAutoScrolling)           \
-    FIELD(autoScrollStatus)          \
-    FIELD(gesturesPaused)            \
-    FIELD(showGestureFeedback)       \
-    FIELD(gestureHaptics)            \
-    FIELD(gestureHapticPulses)       \
-    FIELD(savedWindowLayouts)        \
-    FIELD(lentoraEnabled)            \
-    FIELD(lentoraAutoTile)           \
-    FIELD(lentoraAutoTileSecondary)  \
-    FIELD(lentoraPrimaryTilingStyle) \
-    FIELD(lentoraPrimaryLimit)       \
-    FIELD(lentoraSecondaryRows)      \
-    FIELD(lentoraSecondaryColumns)   \
-    FIELD(lentoraStatus)             \
-    FIELD(listenForSnaps)            \
-    FIELD(snapStatus)                \
-    FIELD(showTrackpadOverlay)       \
-    FIELD(showDockHoverPreviews)     \
-    FIELD(showDockBrowserTabs)       \
-    FIELD(showDemoOverlay)           \
-    FIELD(moveTrackpadOverlay)       \
-    FIELD(showQuadrantWindowPreview) \
-    FIELD(isShortcutLoopRunning)     \
-    FIELD(lastGesture)               \
-    FIELD(flashing)                  \
-    FIELD(animateSystemPinches)      \
-    FIELD(pauseGesturesWhileTyping)  \
-    FIELD(typingMonitorAvailable)    \
-    FIELD(palmDetection)             \
-    FIELD(edgeDetection)             \
-    FIELD(swipeDistance)
-
 // The program's one observable model: every user setting, the gesture assignments, the status
 // texts the settings window and the status menu show, and the run-time state of the features
 // that act on gestures. Main thread only.
@@ -102,16 +64,10 @@ class Store final {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
-    // The observable fields, in declaration order (see CORVANE_STORE_FIELDS).
-    enum class Field {
-#define CORVANE_STORE_FIELD_CASE(field) field,
-        CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_CASE)
-#undef CORVANE_STORE_FIELD_CASE
-    };
-    static constexpr std::size_t fieldCount = 0
-#define CORVANE_STORE_FIELD_ONE(field) +1
-        CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_ONE);
-#undef CORVANE_STORE_FIELD_ONE
+    // The observable fields, in declaration order, and sets of them (see StoreFields.h).
+    using Field = StoreField;
+    using Fields = StoreFields;
+    static constexpr std::size_t fieldCount = storeFieldCount;
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
 
@@ -243,7 +199,8 @@ public:
     // or $XDG_CONFIG_HOME on a Linux host.
     const std::filesystem::path& configURL() const { return configURL_; }
 
-    // Loads the configuration file, writing the default one first when there is none. A file
+    // Loads the configuration file, writing the default one first when there is none (the
+    // default assignments of a Mac or, on a Linux desktop, their Linux counterparts). A file
     // that does not load keeps the previous assignments, sets configError (also printed) and
     // refuses edits until a load or save succeeds.
     void reload();
@@ -286,6 +243,33 @@ public:
     // What a gesture runs with the profile of this application (none: the desktop) frontmost.
     std::optional<Action> activeGestureAction(const std::string& gesture,
                                               const std::optional<std::string>& bundleID) const;
+
+    // Resolves many gestures for one profile, each as activeGestureAction() does, for callers
+    // that go through a list of gestures: whether the application has a profile is asked at most
+    // once, and the lookup keys are built in buffers kept from one gesture to the next. It
+    // refers to the store, whose assignments must not change while it is in use.
+    class Resolver {
+    public:
+        Resolver(const Store& store, const std::optional<std::string>& bundleID);
+
+        // The action the gesture runs in this profile, or null. It points into the store's
+        // assignments (or at a built-in default) and stays valid while they do not change.
+        const Action* activeAction(const Gesture& gesture) const;
+        const Action* activeAction(std::string_view gesture) const;
+
+    private:
+        // `hasDefault`: the gesture has a built-in default (the pinches that open the launcher).
+        const Action* activeAction(std::string_view gesture, bool hasDefault) const;
+        const Action* globalAction(std::string_view gesture, bool hasDefault) const;
+
+        const Store& store_;
+        std::optional<std::string> bundleID_;
+        mutable std::optional<bool> hasProfile_;
+        // "app-gesture:" + bundle identifier + ":", then the gesture's name.
+        mutable std::string profileKey_;
+        std::size_t prefixLength_ = 0;
+        mutable std::string globalKey_;
+    };
     // Whether a pinch restores the desktop instead of running its action: "5-pinch-in" on the
     // desktop while it opens the launcher or search and Show Desktop has pushed the windows aside.
     bool restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile);
@@ -394,7 +378,7 @@ private:
     void setActions(ActionMap value);
 
     void readSettings();
-    std::optional<Action> defaultAction(const std::string& key) const;
+    std::optional<Action> defaultAction(std::string_view key) const;
 
     platform::Defaults defaults_;
     platform::Files& files_;
@@ -403,6 +387,8 @@ private:
     GesturePipeline& pipeline_;
     SystemProbes probes_;
     const std::filesystem::path configURL_;
+    // What a first launch writes: the default assignments for the desktop the program runs on.
+    const std::string_view defaultConfiguration_;
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
     Signal<const std::optional<std::string>&> lastGestureChanged_;

@@ -93,6 +93,20 @@ void SystemActions::requestSleep() {
         store_.setSleepStatus("System sleep is blocked by " + joined + ".");
     }
 
+    if (power_.sleepsThroughPowerManager()) {
+        // The refusal comes on another thread and is handed to the main queue.
+        auto sent = power_.requestSleep(
+            [weak = lifetime_.weak(), &scheduler = scheduler_](std::optional<std::string> refusal) {
+                if (!refusal) return;
+                scheduler.post([weak, text = trimmedText(*refusal)] {
+                    if (auto self = weak.lock()) (*self)->sleepRequestEnded(1, text);
+                });
+            });
+        if (!sent && !store_.sleepStatus())
+            store_.setSleepStatus("Could not request sleep: " + sent.error().description);
+        return;
+    }
+
     platform::ProcessLaunch launch{.executable = "/usr/bin/pmset",
                                    .arguments = {"sleepnow"},
                                    .captureStandardError = true};

@@ -71,10 +71,6 @@ const std::array<Gesture, 6> pinchCandidates{Gesture::pinch(2, PinchDirection::i
 
 GestureOptions::GestureOptions(Sources sources) : sources_(std::move(sources)) {}
 
-bool GestureOptions::assigned(const std::string& name, const std::optional<std::string>& profile) const {
-    return ActionKind::of(sources_.store.activeGestureAction(name, profile)) != ActionKind::none;
-}
-
 bool GestureOptions::continuousDockPinchesAllowed() const {
     // In this order, each asked only when the ones before allow it: the probe builds an event.
     if (!sources_.store.animateSystemPinches()) return false;
@@ -88,10 +84,18 @@ GestureOptions::Sets GestureOptions::derive(const std::optional<std::string>& pr
     Store& store = sources_.store;
     Sets sets;
     Recognizer::Options& options = sets.recognizer;
+    // One resolver for the whole derivation: whether the application has a profile does not
+    // change from one gesture to the next.
+    const Store::Resolver resolver(store, profile);
+    auto kindOf = [&](const Gesture& gesture, auto kind) {
+        const Action* action = resolver.activeAction(gesture);
+        return action ? kind(*action) : ActionKind(ActionKind::none);
+    };
     auto collect = [&](const std::vector<Gesture>& candidates, GestureNameSet& into) {
         for (const Gesture& gesture : candidates) {
-            std::string name = gesture.name();
-            if (assigned(name, profile)) into.insert(name);
+            if (kindOf(gesture, [](const Action& action) { return ActionKind::of(action); }) != ActionKind::none) {
+                into.insert(gesture);
+            }
         }
     };
     collect(oneFingerCandidates(), options.oneFingerActions);
@@ -102,20 +106,19 @@ GestureOptions::Sets GestureOptions::derive(const std::optional<std::string>& pr
 
     for (const Gesture& candidate : pinchCandidates) {
         if (restoresDesktop && candidate == Gesture::fiveFingerPinchIn) continue;
-        std::string name = candidate.name();
-        ActionKind kind = ActionKind::forExecution(store.activeGestureAction(name, profile));
+        ActionKind kind = kindOf(candidate, [](const Action& action) { return ActionKind::forExecution(action); });
         if (kind == ActionKind::showApps || kind == ActionKind::searchOrAsk || kind == ActionKind::showHideDesktop) {
-            sets.pinchTable.emplace(std::move(name), kind);
+            sets.pinchTable.emplace(candidate.name(), kind);
         }
     }
 
     collect(Gesture::threeFingerQuadrantDrags(), options.quadrantActions);
 
-    for (Direction direction : Direction::allCases()) {
-        if (!store.showQuadrantWindowPreview()) continue;
-        std::string name = Gesture::swipe(3, direction).name();
-        if (sources_.preview.placement(store.activeGestureAction(name, profile))) {
-            options.previewedThreeFingerSwipes.insert(name);
+    if (store.showQuadrantWindowPreview()) {
+        for (Direction direction : Direction::allCases()) {
+            Gesture swipe = Gesture::swipe(3, direction);
+            const Action* action = resolver.activeAction(swipe);
+            if (action && sources_.preview.placement(*action)) options.previewedThreeFingerSwipes.insert(swipe);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/actions/StoreFields.h"
 #include "ZadizezIved/GestureNameSet.h"
 #include "ZadizezIved/Recognizer.h"
 
@@ -23,8 +24,9 @@ class SystemInfo;
 
 // Derives the recognizers' option sets for one profile from the store's assignments and
 // publishes them in the gesture pipeline, from where the frame callback copies them into every
-// recognizer before each frame. The application delegate calls refresh() at launch, after every
-// store change, when another application becomes active, and from its maintenance tick when the
+// recognizer before each frame. The application delegate calls refresh() at launch, after a
+// change of a store field the sets are derived from (storeFields), when another application
+// becomes active, and, after any other store change and from its maintenance tick, when the
 // frontmost application's profile or desktop-restore flag differs from the cached values.
 // Main thread.
 class GestureOptions {
@@ -54,6 +56,11 @@ public:
 
     // The first Dock-swipe capable system.
     static constexpr int continuousDockPinchMajorVersion = 27;
+    // The store's fields the sets are derived from: the assignments (profiles among them) and the
+    // recognition settings. A change of any other field leaves them as they are.
+    static constexpr StoreFields storeFields{StoreField::actions, StoreField::showQuadrantWindowPreview,
+                                             StoreField::animateSystemPinches, StoreField::palmDetection,
+                                             StoreField::edgeDetection};
 
     explicit GestureOptions(Sources sources);
 
@@ -70,7 +77,6 @@ public:
     Sets derive(const std::optional<std::string>& profile, bool restoresDesktop) const;
 
 private:
-    bool assigned(const std::string& name, const std::optional<std::string>& profile) const;
     bool continuousDockPinchesAllowed() const;
 
     Sources sources_;

@@ -39,6 +39,9 @@ platform::Services withHostServices(platform::Services services, const ReplaySes
     if (options.multitouch) services.multitouch = options.multitouch;
     if (options.events) services.events = options.events;
     if (options.registry) services.registry = options.registry;
+    if (options.workspace) services.workspace = options.workspace;
+    if (options.windowServer) services.windowServer = options.windowServer;
+    if (options.inputMonitoring) services.inputMonitoring = options.inputMonitoring;
     return services;
 }
 

@@ -53,6 +53,11 @@ public:
         platform::EventServices* events = nullptr;
         // The registry the program finds those trackpads in, as they come and go.
         platform::IORegistry* registry = nullptr;
+        // The desktop's applications and windows of a real display.
+        platform::Workspace* workspace = nullptr;
+        platform::WindowServer* windowServer = nullptr;
+        // The watching of a real keyboard (the typing pause) and mouse.
+        platform::InputMonitoring* inputMonitoring = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for
         // tests to read. The tool does not, so that memory stays flat however long the
         // recording.

@@ -1,10 +1,12 @@
 #include "Quillmont/shell/AppCore.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GestureOptions.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/AppParts.h"
 #include "Quillmont/shell/AppView.h"
 #include "Quillmont/shell/MainMenu.h"
+#include "Quillmont/shell/StatusMenu.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -34,7 +36,7 @@ void AppCore::applicationDidFinishLaunching() {
     AppParts& parts = context_.parts;
 
     context_.view.makeStatusItem(statusSymbol, "Corvane");
-    context_.view.showStatusMenu(menu_.statusMenu());
+    refreshMenu();
     context_.pinOnTop.startButton();
     context_.view.installMainMenu(MainMenu::items());
     store.reload();
@@ -68,7 +70,8 @@ void AppCore::applicationDidFinishLaunching() {
     diagnostics_.line("Corvane: " + std::to_string(store.deviceCount()) + " multitouch device(s), config at " +
                       store.configURL().string());
 
-    subscription_ = store.observeWillChange(lifetime_.guard([](AppCore& app, Store::Field) { app.storeWillChange(); }));
+    subscription_ = store.observeWillChange(
+        lifetime_.guard([](AppCore& app, Store::Field field) { app.storeWillChange(field); }));
     demoSubscription_ = store.observeLastGesture(
         lifetime_.guard([](AppCore& app, const std::optional<std::string>& name) {
             if (!name || name->empty()) return;
@@ -90,6 +93,13 @@ void AppCore::applicationDidFinishLaunching() {
 bool AppCore::applicationShouldHandleReopen() {
     openSettings();
     return false;
+}
+
+void AppCore::applicationStartedAgain(const std::vector<std::string>& arguments) {
+    bool settingsRequested = std::find(arguments.begin(), arguments.end(), "--settings") != arguments.end();
+    diagnostics_.line(settingsRequested ? "Corvane: started again with --settings: showing the settings window"
+                                        : "Corvane: started again: showing the settings window");
+    openSettings();
 }
 
 void AppCore::applicationWillTerminate() {
@@ -142,13 +152,29 @@ void AppCore::maintenanceTick() {
     // The pin button runs only while it can show; here it notices a switch, a trust or an
     // application in front that changed without telling it.
     context_.pinOnTop.refreshButton();
-    auto [profile, restores] = frontmostProfile();
-    if (profile != parts.cachedGestureProfileID() || restores != parts.cachedDesktopRestore()) {
-        parts.refreshGestureOptions(profile, restores);
-    }
+    refreshGestureOptionsIfFrontmostChanged();
 }
 
-void AppCore::refreshMenu() { context_.view.showStatusMenu(menu_.statusMenu()); }
+void AppCore::refreshMenu() {
+    shownMenu_ = menu_.statusMenu();
+    context_.view.showStatusMenu(shownMenu_);
+}
+
+void AppCore::refreshMenuIfChanged() {
+    auto items = menu_.statusMenu();
+    if (items == shownMenu_) return;
+    shownMenu_ = std::move(items);
+    context_.view.showStatusMenu(shownMenu_);
+}
+
+void AppCore::refreshInfoLine() {
+    if (shownMenu_.size() <= StatusMenu::info) return refreshMenu();
+    auto line = StatusMenu::infoLine(context_.store);
+    MenuItem& info = shownMenu_[StatusMenu::info];
+    if (info.title == line) return;
+    info.title = std::move(line);
+    context_.view.showStatusMenu(shownMenu_);
+}
 
 void AppCore::menuNeedsUpdate() { refreshMenu(); }
 
@@ -162,6 +188,14 @@ std::pair<std::optional<std::string>, bool> AppCore::frontmostProfile() {
 void AppCore::refreshGestureOptionsForFrontmost() {
     auto [profile, restores] = frontmostProfile();
     context_.parts.refreshGestureOptions(profile, restores);
+}
+
+void AppCore::refreshGestureOptionsIfFrontmostChanged() {
+    AppParts& parts = context_.parts;
+    auto [profile, restores] = frontmostProfile();
+    if (profile != parts.cachedGestureProfileID() || restores != parts.cachedDesktopRestore()) {
+        parts.refreshGestureOptions(profile, restores);
+    }
 }
 
 void AppCore::subscribeSnapListening() {
@@ -182,14 +216,30 @@ void AppCore::deliverSnapListening() {
     context_.parts.setSnapListening(listening);
 }
 
-void AppCore::storeWillChange() {
-    // One refresh per announcement, run after the change is made; each step checks that the
-    // delegate still exists.
+void AppCore::storeWillChange(StoreField field) {
+    // One refresh per announcement, run after the change is made, of what depends on the field;
+    // each step checks that the delegate still exists. A change of another field may still come
+    // with a change on the desktop (an action that showed the desktop or opened a window), so
+    // the option sets follow the frontmost profile and its restore flag after every change.
     auto weak = lifetime_.weak();
-    scheduler_.post([weak] {
-        if (auto app = weak.lock()) (*app)->refreshMenu();
-        if (auto app = weak.lock()) (*app)->refreshGestureOptionsForFrontmost();
-        if (auto app = weak.lock()) (*app)->context_.parts.refreshTrackpadOverlay();
+    scheduler_.post([weak, field] {
+        // A performed gesture changes the first line only; the menu is derived in full when it
+        // opens.
+        if (StatusMenu::infoLineFields.contains(field)) {
+            if (auto app = weak.lock()) (*app)->refreshInfoLine();
+        } else if (StatusMenu::storeFields.contains(field)) {
+            if (auto app = weak.lock()) (*app)->refreshMenuIfChanged();
+        }
+        if (auto app = weak.lock()) {
+            if (GestureOptions::storeFields.contains(field)) {
+                (*app)->refreshGestureOptionsForFrontmost();
+            } else {
+                (*app)->refreshGestureOptionsIfFrontmostChanged();
+            }
+        }
+        if (AppParts::overlayFields.contains(field)) {
+            if (auto app = weak.lock()) (*app)->context_.parts.refreshTrackpadOverlay();
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/Lifetime.h"
+#include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Gesture.h"
@@ -31,8 +32,9 @@ struct Services;
 }
 
 // The application delegate's decisions: the start-up sequence, the 0.5 s maintenance tick, the
-// refresh after every store change, application activation, the settings window, the built-in
-// window manager's integration and status text, and the shutdown. It also carries out the menu
+// refresh after a store change (of what depends on the changed field), application activation,
+// the settings window, the built-in window manager's integration and status text, and the
+// shutdown. It also carries out the menu
 // commands (through its MenuController). The Qt application wires it to the tray, the menus and
 // the windows (AppView) and to the controllers it drives (AppParts). Main thread only.
 class AppCore final : public MenuController::Host {
@@ -67,6 +69,9 @@ public:
     // The user asked for the application again (its Dock or tray icon): opens the settings
     // window; false, whatever windows are visible.
     bool applicationShouldHandleReopen();
+    // A later start of the program handed over its command line (it ran no program of its own):
+    // as when the user asks for the application again, the settings window opens.
+    void applicationStartedAgain(const std::vector<std::string>& arguments);
     // The application terminates: switches off what reaches outside the process.
     void applicationWillTerminate();
 
@@ -77,7 +82,7 @@ public:
     void refreshLentora() override;
     // The body of the 0.5 s timer.
     void maintenanceTick();
-    // Re-derives the status menu.
+    // Re-derives the status menu and shows it.
     void refreshMenu() override;
     // The status menu is about to open.
     void menuNeedsUpdate();
@@ -104,9 +109,16 @@ private:
     // The frontmost application's profile and its desktop-restore flag.
     std::pair<std::optional<std::string>, bool> frontmostProfile();
     void refreshGestureOptionsForFrontmost();
+    // Only when the frontmost application's profile or its desktop-restore flag changed since
+    // the last derivation.
+    void refreshGestureOptionsIfFrontmostChanged();
     void subscribeSnapListening();
     void deliverSnapListening();
-    void storeWillChange();
+    void storeWillChange(StoreField field);
+    // The menu shows what it derives, unless that is what it shows already.
+    void refreshMenuIfChanged();
+    // The first line of the menu as shown takes a new text, when it has one.
+    void refreshInfoLine();
     void applicationActivated();
 
     Context context_;
@@ -120,6 +132,8 @@ private:
     // The listening state last handed to the snap listener.
     std::optional<bool> snapListening_;
     Connection subscription_;
+    // The status menu as last shown.
+    std::vector<MenuItem> shownMenu_;
     Connection demoSubscription_;
     platform::Subscription appFocusObserver_;
     platform::Timer maintenanceTimer_;

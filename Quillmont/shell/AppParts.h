@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quillmont/actions/StoreFields.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +51,10 @@ public:
     virtual void showDemoGesture(const Gesture& gesture) = 0;
     virtual void hideBadges() = 0;
     virtual void refreshTrackpadOverlay() = 0;
+    // The store's fields refreshTrackpadOverlay() applies.
+    static constexpr StoreFields overlayFields{StoreField::showDockHoverPreviews, StoreField::showDockBrowserTabs,
+                                               StoreField::showTrackpadOverlay, StoreField::moveTrackpadOverlay,
+                                               StoreField::showDemoOverlay};
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,13 +9,19 @@ namespace corvane {
 
 // corvane's command line: "--settings" opens the settings window at launch (the application
 // delegate reads it), "--help" prints the usage. Anything else is a mistake worth saying, not a
-// reason to start the application unasked.
+// reason to start the application unasked. Qt's own options (such as "-platform offscreen")
+// belong to the toolkit and pass. Both are checked before the program needs a display.
 namespace CommandLine {
 
 inline constexpr std::string_view usage =
     "usage: corvane [--settings]\n"
     "  --settings  also open the settings window at launch\n"
     "  --help      print this help and exit\n";
+
+// Said, on one line, when there is no display to show the program on.
+inline constexpr std::string_view displayNeeded =
+    "corvane: needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set "
+    "(QT_QPA_PLATFORM=offscreen runs it without one)\n";
 
 enum class Request { run, help, mistake };
 
@@ -26,6 +33,14 @@ struct Checked {
 
 // Checks the arguments, the program's name first. "--help" (or "-h") anywhere asks for help.
 Checked check(const std::vector<std::string>& arguments);
+
+// Reads an environment variable; null when unset.
+using Environment = std::function<const char*(const char* name)>;
+
+// Whether Qt will find somewhere to show the program: an X display or a Wayland compositor named
+// in the environment, or a platform chosen with QT_QPA_PLATFORM or "-platform" (the X11 one
+// still needs an X display).
+bool hasDisplay(const std::vector<std::string>& arguments, const Environment& environment);
 
 } // namespace CommandLine
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/shell/MenuItem.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/interaction/LayoutPanelContent.h"
@@ -16,7 +17,7 @@ class Store;
 // The status item's menu: what it shows, derived from the store and from the state of the
 // window manager and the frozen windows. Its titles, visibility, enabling and check marks keep
 // no state of their own; the delegate derives them again each time the menu opens and after
-// every store change. Main thread.
+// every change of a store field it shows. Main thread.
 class StatusMenu {
 public:
     // Positions in the menu.
@@ -34,6 +35,17 @@ public:
         quit = settings + 2,
         count,
     };
+
+    // The store's fields the menu shows; a change of any other field leaves it as it is.
+    static constexpr StoreFields storeFields{StoreField::configError,         StoreField::sleepStatus,
+                                             StoreField::lastGesture,         StoreField::deviceCount,
+                                             StoreField::gesturesPaused,      StoreField::isShortcutLoopRunning,
+                                             StoreField::isAutoScrolling,     StoreField::showTrackpadOverlay,
+                                             StoreField::moveTrackpadOverlay, StoreField::showDemoOverlay,
+                                             StoreField::lentoraAutoTile,     StoreField::lentoraAutoTileSecondary};
+    // Of those, the ones only the first line shows (infoLine()).
+    static constexpr StoreFields infoLineFields{StoreField::configError, StoreField::sleepStatus,
+                                                StoreField::lastGesture, StoreField::deviceCount};
 
     // What the menu shows besides the store, read when it is derived.
     struct Context {

@@ -10,24 +10,63 @@
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Services.h"
 #include "platform/host/HostServices.h"
+#include "platform/host/SingleInstance.h"
 #include "platform/host/TerminationSignals.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Hands the command line to the instance that runs, and says so: the exit status.
+int handOver(corvane::platform::host::SingleInstance& instance, const std::vector<std::string>& arguments) {
+    QEventLoop loop;
+    corvane::Status handed = corvane::Ok{};
+    instance.handOver(arguments, [&](corvane::Status status) {
+        handed = std::move(status);
+        loop.quit();
+    });
+    loop.exec();
+    if (!handed) {
+        std::cerr << "corvane: Corvane is already running but did not take the command line ("
+                  << handed.error().description << ")\n";
+        return 1;
+    }
+    std::cout << "Corvane is already running; it shows its settings window.\n";
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     using namespace corvane;
-    // Help needs no display: answered before Qt looks for one.
-    if (CommandLine::check(std::vector<std::string>(argv, argv + argc)).request == CommandLine::Request::help) {
+    // The command line is checked, and help answered, before Qt looks for a display: without one
+    // Qt ends the process.
+    const std::vector<std::string> given(argv, argv + argc);
+    const auto checked = CommandLine::check(given);
+    switch (checked.request) {
+    case CommandLine::Request::help:
         std::cout << CommandLine::usage;
         return 0;
+    case CommandLine::Request::mistake:
+        std::cerr << "corvane: unknown option \"" << checked.offending << "\"\n" << CommandLine::usage;
+        return 2;
+    case CommandLine::Request::run:
+        break;
+    }
+    if (!CommandLine::hasDisplay(given, [](const char* name) { return std::getenv(name); })) {
+        std::cerr << CommandLine::displayNeeded;
+        return 1;
     }
 
     // The gesture pipeline's shared state exists before any other code of the program runs.
@@ -43,9 +82,23 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (const QString& argument : application.arguments()) arguments.push_back(argument.toStdString());
     // Qt has taken its own options (such as -platform) out by now.
-    if (auto checked = CommandLine::check(arguments); checked.request == CommandLine::Request::mistake) {
-        std::cerr << "corvane: unknown option \"" << checked.offending << "\"\n" << CommandLine::usage;
+    if (auto rest = CommandLine::check(arguments); rest.request == CommandLine::Request::mistake) {
+        std::cerr << "corvane: unknown option \"" << rest.offending << "\"\n" << CommandLine::usage;
         return 2;
+    }
+
+    // One instance per user and home: a second would save over the first one's files.
+    std::optional<platform::host::SingleInstance> instance;
+    if (auto runtime = platform::host::SingleInstance::runtimeFolder(); !runtime) {
+        std::cout << "Corvane: runs without checking for another instance: " << runtime.error().description << '\n';
+    } else {
+        instance.emplace(*runtime, platform::LocalFiles::userHome());
+        auto claimed = instance->claim();
+        if (!claimed) {
+            std::cout << "Corvane: runs without checking for another instance: " << claimed.error().description << '\n';
+        } else if (*claimed == platform::host::SingleInstance::Claim::running) {
+            return handOver(*instance, arguments);
+        }
     }
 
     platform::host::HostServices host;
@@ -56,11 +109,14 @@ int main(int argc, char* argv[]) {
         GestureInput input(pipeline, Multitouch::shared());
         App app({platform::Services::installed(), Store::shared(), input, WindowManager::shared(), PinOnTop::shared(),
                  Hotkeys::shared(), arguments});
+        if (instance)
+            instance->onStartedAgain([&app](const std::vector<std::string>& again) { app.startedAgain(again); });
         // Ctrl+C and kill quit as the "Quit Corvane" command does, through the shutdown.
         platform::host::TerminationSignals termination([](int) { QCoreApplication::quit(); });
         // Launching has finished once the event loop runs.
         QTimer::singleShot(0, &app, [&app] { app.launch(); });
         status = application.exec();
+        if (instance) instance->onStartedAgain(nullptr);
         // The delegate's shutdown has run (the application was about to quit); the trackpads
         // stop before the delegate and the pipeline state go.
         input.shutdown();

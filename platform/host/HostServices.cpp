@@ -1,5 +1,10 @@
 #include "platform/host/HostServices.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdlib>
 #include <system_error>
 
 namespace corvane {
@@ -27,17 +32,20 @@ std::filesystem::path homeOr(const std::optional<std::filesystem::path>& home) {
     return home ? *home : LocalFiles::userHome();
 }
 
-XdgFolders foldersOf(const std::filesystem::path& home, const std::optional<XdgFolders::Environment>& environment) {
-    return environment ? XdgFolders::of(home, *environment) : XdgFolders::of(home);
+XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environment>& environment) {
+    if (environment) return *environment;
+    return [](const char* name) -> const char* { return std::getenv(name); };
 }
 
 } // namespace
 
 HostServices::HostServices(std::optional<std::filesystem::path> home,
                            std::optional<XdgFolders::Environment> environment)
-    : HostServices(homeOr(home), foldersOf(homeOr(home), environment)) {}
+    : HostServices(homeOr(home), XdgFolders::of(homeOr(home), environmentOr(environment)), environmentOr(environment)) {
+}
 
-HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& folders)
+HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& folders,
+                           const XdgFolders::Environment& environment)
     : files_(home, {.applicationSupport = folders.config, .logs = folders.state, .caches = folders.cache}),
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
@@ -45,7 +53,71 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       multitouch_(touchpads_, [this] { registry_.forget(); }),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
-      desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {}
+      desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
+    // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
+    // this Linux one.
+    desktop_.systemInfo().setDesktopFamily(DesktopFamily::linuxDesktop);
+    startX11(folders, environment);
+}
+
+HostServices::~HostServices() {
+    // The services go before the connection they listen on.
+    dock_.reset();
+    inputMonitoring_.reset();
+    x11HotKeys_.reset();
+    workspace_.reset();
+    xEvents_.reset();
+}
+
+void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environment& environment) {
+    std::string why;
+    const char* display = environment("DISPLAY");
+    x_ = display && *display ? XConnection::open(why, std::string(display)) : nullptr;
+    if (!display || !*display) why = "DISPLAY is not set";
+    if (!x_) {
+        diagnostics_.line(
+            "X11: the frontmost application and its profile are not followed, hot keys are "
+            "unavailable and typing does not pause gestures (" +
+            why + ")");
+        return;
+    }
+    if (!x_->windowManagerName()) {
+        diagnostics_.line("X11: no EWMH window manager runs, so no application is known until one starts");
+    }
+    // Events are read when the socket has some, and before the loop waits: an answer to a
+    // request may have brought events along that the socket no longer shows.
+    xEvents_ = std::make_unique<QSocketNotifier>(x_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(xEvents_.get(), &QSocketNotifier::activated, [connection = x_.get(), this] {
+        connection->dispatch();
+        if (!connection->isConnected() && xEvents_) {
+            xEvents_->setEnabled(false);
+            diagnostics_.line("X11: the connection to the X display ended");
+        }
+    });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, xEvents_.get(), [connection = x_.get()] {
+            if (connection->isConnected()) connection->dispatch();
+        });
+    }
+    const char* path = environment("PATH");
+    workspace_ = std::make_unique<X11Workspace>(
+        X11Workspace::Options{.connection = x_,
+                              .mainQueue = &scheduler_,
+                              .files = &files_,
+                              .processes = &processes_,
+                              .entries = folders.desktopEntryOptions(environment),
+                              .executableSearchPath = path ? path : "/usr/local/bin:/usr/bin:/bin"});
+    x11HotKeys_ = std::make_unique<X11HotKeys>(x_);
+    auto ownPosts = std::make_shared<OwnKeyPosts>();
+    events_.setOwnPosts(ownPosts);
+    inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
+    dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
+    if (!inputMonitoring_->available()) {
+        diagnostics_.line(
+            "X11: typing does not pause gestures and window drags are not followed (the X server "
+            "has no XInput 2)");
+    }
+}
 
 Services HostServices::services() {
     Services services = desktop_.services();
@@ -64,6 +136,16 @@ Services HostServices::services() {
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
     services.loginItem = &loginItem_;
+    services.power = &power_;
+    if (workspace_) {
+        services.workspace = workspace_.get();
+        // Other applications' windows are not read yet: their list counts as unknown rather
+        // than as the simulated desktop's empty one.
+        services.windowServer = &windowServer_;
+        services.hotKeys = x11HotKeys_.get();
+        services.dock = dock_.get();
+        if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
+    }
     return services;
 }
 

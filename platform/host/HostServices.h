@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
+#include "platform/host/LogindPowerManagement.h"
 #include "platform/host/QtPointer.h"
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
@@ -15,26 +16,41 @@
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
+#include "platform/host/linux/UnavailableWindowServer.h"
+#include "platform/host/linux/X11Dock.h"
+#include "platform/host/linux/X11HotKeys.h"
+#include "platform/host/linux/X11InputMonitoring.h"
+#include "platform/host/linux/X11Workspace.h"
+#include "platform/host/linux/XConnection.h"
 #include "platform/host/linux/XTestEvents.h"
 #include "platform/host/linux/XdgAutostartLoginItem.h"
 #include "platform/host/linux/XdgFolders.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+class QSocketNotifier;
 
 namespace corvane {
 
 namespace platform::host {
 
-// The corvane application's services: what this machine really offers (the Qt event loop,
+// The corvane application's services: what this machine really offers (the Qt event loop, power
+// through logind,
 // files with the program's folders under the XDG base directories, user defaults kept in
 // $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, the mouse pointer, child
 // processes, the kernel's touchpads through evdev with udev for hot-plug, key and mouse posting
 // through XTest, the beep, the login item as an XDG autostart entry) and the simulated desktop
-// for every service only macOS has (workspace, Accessibility, window server, …). It offers no
-// system-wide hot keys, no capture of other applications' windows and no screenshots of them.
-// Needs a QApplication; main thread.
+// for every service only macOS has (Accessibility, window server, …). On an X display (an X11
+// session or XWayland) the workspace is the desktop's own: the running applications by their
+// desktop entries and the frontmost one from the window manager, through the program's one X
+// connection, whose events the Qt event loop reads; so are the system-wide hot keys (key grabs)
+// and the watching of keys and the mouse (XInput 2). Without a display each such service says
+// once why it is off and the simulated one stands in (no hot keys then). It offers no capture
+// of other applications' windows and no screenshots of them. Needs a QApplication;
+// main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -44,11 +60,17 @@ public:
     HostServices(const HostServices&) = delete;
     HostServices& operator=(const HostServices&) = delete;
 
+    ~HostServices();
+
     Services services();
     sim::SimulatedDesktop& desktop() { return desktop_; }
+    // The program's X connection; none without an X display.
+    const std::shared_ptr<XConnection>& xConnection() const { return x_; }
 
 private:
-    HostServices(const std::filesystem::path& home, const XdgFolders& folders);
+    HostServices(const std::filesystem::path& home, const XdgFolders& folders,
+                 const XdgFolders::Environment& environment);
+    void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -67,7 +89,16 @@ private:
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
     XdgAutostartLoginItem loginItem_;
+    LogindPowerManagement power_;
     sim::SimulatedDesktop desktop_;
+    // The X11 services (none without a display), after everything they use.
+    std::shared_ptr<XConnection> x_;
+    std::unique_ptr<QSocketNotifier> xEvents_;
+    std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<X11HotKeys> x11HotKeys_;
+    std::unique_ptr<X11InputMonitoring> inputMonitoring_;
+    std::unique_ptr<X11Dock> dock_;
+    UnavailableWindowServer windowServer_;
 };
 
 } // namespace platform::host

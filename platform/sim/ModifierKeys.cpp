@@ -1,6 +1,10 @@
 #include "platform/sim/ModifierKeys.h"
 
-#include <array>
+#include "ZadizezIved/KeyCombo.h"
+
+#include <deque>
+#include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -8,29 +12,32 @@ namespace platform::sim {
 
 namespace {
 
-constexpr std::uint64_t shift = 0x20000;
-constexpr std::uint64_t control = 0x40000;
-constexpr std::uint64_t option = 0x80000;
-constexpr std::uint64_t command = 0x100000;
-constexpr std::uint64_t function = 0x800000;
+// The keys of the key-combo modifier table, each named after its word ("ctrl key", "right ctrl
+// key"), and caps lock.
+struct KeyTable {
+    std::deque<std::string> names; // stays put, so the keys' names can point into it
+    std::vector<ModifierKey> keys;
 
-constexpr std::array<ModifierKey, 10> keys = {{
-    {54, command, "right cmd key"},
-    {55, command, "cmd key"},
-    {56, shift, "shift key"},
-    {57, 0, "caps lock key"},
-    {58, option, "opt key"},
-    {59, control, "ctrl key"},
-    {60, shift, "right shift key"},
-    {61, option, "right opt key"},
-    {62, control, "right ctrl key"},
-    {63, function, "fn key"},
-}};
+    KeyTable() {
+        for (const auto& modifier : keycombo::modifierKeys()) {
+            add(modifier.keyCode, modifier.flag, std::string(modifier.word) + " key");
+            if (modifier.rightKeyCode != modifier.keyCode) {
+                add(modifier.rightKeyCode, modifier.flag, "right " + std::string(modifier.word) + " key");
+            }
+        }
+        add(57, 0, "caps lock key");
+    }
+    void add(std::uint16_t keyCode, std::uint64_t flag, std::string name) {
+        names.push_back(std::move(name));
+        keys.push_back({keyCode, flag, names.back()});
+    }
+};
 
 } // namespace
 
 std::optional<ModifierKey> modifierKey(std::uint16_t keyCode) {
-    for (const auto& key : keys) {
+    static const KeyTable table;
+    for (const auto& key : table.keys) {
         if (key.keyCode == keyCode) {
             return key;
         }

@@ -16,6 +16,13 @@ void SimulatedPowerManagement::addAssertion(std::int32_t processIdentifier, Pref
     assertions_[processIdentifier].push_back(std::move(assertion));
 }
 
+Status SimulatedPowerManagement::requestSleep(SleepCompletion completion) {
+    if (!ownSleep_ || ownSleep_->unreachable) return Error{"The system bus cannot be reached."};
+    ++sleepRequests_;
+    if (completion) completion(ownSleep_->refusal);
+    return Ok{};
+}
+
 void SimulatedPowerManagement::removeAssertions(std::int32_t processIdentifier) {
     assertions_.erase(processIdentifier);
 }

@@ -17,7 +17,21 @@ public:
     void failQuery(bool fail) { failing_ = fail; }
     int queryCount() const { return queries_; }
 
+    // Sleep as a Linux power manager does it, itself: requests are counted and answered at once
+    // (on the caller's thread) with the refusal given, if any; `unreachable` makes the request
+    // fail to be sent at all.
+    struct OwnSleep {
+        std::optional<std::string> refusal = std::nullopt;
+        bool unreachable = false;
+    };
+    void sleepItself(std::optional<OwnSleep> how) { ownSleep_ = std::move(how); }
+    int sleepRequests() const { return sleepRequests_; }
+    bool sleepsThroughPowerManager() const override { return ownSleep_.has_value(); }
+    Status requestSleep(SleepCompletion completion) override;
+
 private:
+    std::optional<OwnSleep> ownSleep_;
+    int sleepRequests_ = 0;
     PowerAssertionsByProcess assertions_;
     bool failing_ = false;
     int queries_ = 0;

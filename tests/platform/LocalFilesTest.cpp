@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace corvane {
@@ -142,22 +146,67 @@ TEST_F(LocalFilesTest, NewFilesGetTheModeTheUmaskAllows) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-TEST_F(LocalFilesTest, ASaveRemovesTemporariesThatAKilledSaveLeftBehind) {
+// The process id of a process that has ended.
+pid_t endedProcess() {
+    pid_t pid = 0;
+    char program[] = "/bin/true";
+    char* arguments[] = {program, nullptr};
+    EXPECT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, arguments, environ), 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+TEST_F(LocalFilesTest, ASaveRemovesOnlyTemporariesWhoseWriterIsGone) {
     fs::path config = home.path() / "config.json";
-    for (const char* name : {".config.json.saving-Ab12Cd", ".config.json.saving-zzzzzz"}) {
+    auto make = [&](const std::string& name, std::chrono::seconds age = std::chrono::seconds(0)) {
         std::ofstream(home.path() / name) << "half a save";
-    }
+        fs::last_write_time(home.path() / name, fs::file_time_type::clock::now() - age);
+    };
+    const std::string live = std::to_string(::getppid());
+    const std::string ended = std::to_string(endedProcess());
+    // Left by a killed save: its writer has ended, or it is older than a minute.
+    make(".config.json.saving-" + ended + "-Ab12Cd");
+    make(".config.json.saving-" + live + "-Ab12Cd", std::chrono::seconds(90));
+    make(".config.json.saving-zzzzzz", std::chrono::seconds(90));
+    // Saves in progress: another running process's, and one whose writer the name does not tell.
+    const std::set<std::string> inProgress{".config.json.saving-" + live + "-Xy34Zw", ".config.json.saving-Qq12Rr"};
+    for (const auto& name : inProgress) make(name, std::chrono::seconds(30));
     // The user's own files, and another file's temporary.
     const std::set<std::string> others{".other.json.saving-Ab12Cd", ".config.json.backup", ".config.json.Ab12Cd",
-                                       ".config.json.saving-Ab1"};
-    for (const auto& name : others) std::ofstream(home.path() / name) << "kept";
+                                       ".config.json.saving-Ab1", ".config.json.saving-x1-Ab12Cd"};
+    for (const auto& name : others) make(name, std::chrono::seconds(90));
     ASSERT_TRUE(files.writeAtomically(config, "{}").ok());
 
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(home.path())) names.insert(entry.path().filename().string());
     auto expected = others;
+    expected.insert(inProgress.begin(), inProgress.end());
     expected.insert("config.json");
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(LocalFilesTest, TwoProcessesSavingOneFileAtOnceBothSucceed) {
+    fs::path config = home.path() / "config.json";
+    constexpr int saves = 100;
+    auto saveMany = [&](const std::string& text) {
+        int failed = 0;
+        for (int i = 0; i < saves; ++i) failed += files.writeAtomically(config, text).ok() ? 0 : 1;
+        return failed;
+    };
+    pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) ::_exit(std::min(saveMany("{\"from\": \"the other\"}"), 255));
+    int failedHere = saveMany("{\"from\": \"this one\"}");
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in the other process";
+    EXPECT_EQ(failedHere, 0);
+    auto read = files.read(config);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(*read == "{\"from\": \"the other\"}" || *read == "{\"from\": \"this one\"}") << *read;
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(LocalFilesTest, ReadsAndWritesRefuseWhatIsNotARegularFile) {

@@ -107,6 +107,24 @@ const std::unordered_map<int, std::string_view>& keypadKeys() {
     return keys;
 }
 
+// The Qt modifier a keyboard's modifier key holds, as Qt reports keys on Linux: the Control key
+// is Control, Super is Meta. Qt knows no fn.
+int qtModifier(keycombo::ModifierKey key) {
+    switch (key) {
+    case keycombo::ModifierKey::control:
+        return Qt::ControlModifier;
+    case keycombo::ModifierKey::alt:
+        return Qt::AltModifier;
+    case keycombo::ModifierKey::shift:
+        return Qt::ShiftModifier;
+    case keycombo::ModifierKey::super:
+        return Qt::MetaModifier;
+    case keycombo::ModifierKey::fn:
+        break;
+    }
+    return Qt::NoModifier;
+}
+
 } // namespace
 
 bool isModifierKey(const QKeyEvent& event) {
@@ -130,10 +148,10 @@ bool isModifierKey(const QKeyEvent& event) {
 
 std::uint64_t macModifierFlags(int qtModifiers) {
     std::uint64_t flags = 0;
-    if (qtModifiers & Qt::ShiftModifier) flags |= KeyCombo::maskShift;
-    if (qtModifiers & Qt::ControlModifier) flags |= KeyCombo::maskCommand;
-    if (qtModifiers & Qt::MetaModifier) flags |= KeyCombo::maskControl;
-    if (qtModifiers & Qt::AltModifier) flags |= KeyCombo::maskAlternate;
+    for (const auto& modifier : keycombo::modifierKeys()) {
+        const int held = qtModifier(modifier.key);
+        if (held != Qt::NoModifier && (qtModifiers & held) != 0) flags |= modifier.flag;
+    }
     if (qtModifiers & Qt::KeypadModifier) flags |= KeyCombo::maskNumericPad;
     return flags;
 }

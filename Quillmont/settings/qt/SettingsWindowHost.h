@@ -2,6 +2,7 @@
 
 #include "Quillmont/settings/ApplicationChooser.h"
 #include "Quillmont/settings/SettingsServices.h"
+#include "platform/DesktopEntries.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -67,13 +68,10 @@ private:
     QPointer<QWidget> root_;
 };
 
-// The applications this machine's desktop lists: the desktop entries (".desktop" files) of the
-// folders and their subfolders, shown ones of type Application, by name; identified by their
-// desktop file ID without ".desktop" (a subfolder's name leads, joined by "-"). Of two entries
-// with one ID the earlier folder's counts, even when it is hidden. A folder that does not exist
-// is skipped.
-std::vector<ApplicationEntry> desktopEntries(const std::vector<std::filesystem::path>& applicationFolders);
-// The XDG data folders' "applications" folders, from XDG_DATA_HOME and XDG_DATA_DIRS.
-std::vector<std::filesystem::path> xdgApplicationFolders();
+// The applications this machine's desktop offers: its desktop entries (see
+// platform::DesktopEntries::shownApplications), by name, identified by their desktop file ID.
+std::vector<ApplicationEntry> desktopEntries(platform::Files& files, const platform::DesktopEntries::Options& options);
+// Where this user's desktop entries are read from (XDG_DATA_HOME, XDG_DATA_DIRS, the locale).
+platform::DesktopEntries::Options xdgDesktopEntryOptions();
 
 } // namespace corvane

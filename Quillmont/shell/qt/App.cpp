@@ -112,4 +112,6 @@ void App::hideWindowFeatures() {
 
 void App::launch() { delegate_->launch(); }
 
+void App::startedAgain(const std::vector<std::string>& arguments) { core().applicationStartedAgain(arguments); }
+
 } // namespace corvane

@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -34,6 +36,8 @@ public:
 
     // Launching has finished: runs the start-up sequence (once).
     void launch();
+    // A later start of the program handed over its command line.
+    void startedAgain(const std::vector<std::string>& arguments);
 
     AppCore& core() { return delegate_->core(); }
     QtAppView& view() { return *view_; }

@@ -22,11 +22,23 @@ QtAppView::~QtAppView() {
     settingsWindow_.reset();
 }
 
+namespace {
+
+// Qt waits for a tray that starts later only on X11, through a signal of its X11 platform; on
+// other platforms (offscreen, or Wayland without a tray on D-Bus) showing the item before a tray
+// exists only makes Qt warn that the signal is missing.
+bool trayCanAppearLater() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+} // namespace
+
 void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) {
     // Without a tray the application would have neither window nor menu: the item is made all
-    // the same, and Qt puts it in the tray once one appears.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() && callbacks_.diagnostic) {
-        callbacks_.diagnostic("Corvane: no system tray yet; the status item appears once there is one");
+    // the same, and where it can, Qt puts it in the tray once one appears.
+    const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool show = trayNow || trayCanAppearLater();
+    if (!trayNow && callbacks_.diagnostic) {
+        callbacks_.diagnostic(show ? "Corvane: no system tray yet; the status item appears once there is one"
+                                   : "Corvane: no system tray on this display; the status item is not shown");
     }
     statusItem_ = std::make_unique<QSystemTrayIcon>();
     statusItem_->setIcon(SymbolIcons::icon(symbol));
@@ -40,7 +52,7 @@ void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessi
     });
     if (statusMenu_) statusItem_->setContextMenu(statusMenu_.get());
     refreshLayoutPanel();
-    statusItem_->show();
+    if (show) statusItem_->show();
 }
 
 void QtAppView::showStatusMenu(const std::vector<MenuItem>& items) {

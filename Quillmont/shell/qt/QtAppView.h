@@ -18,7 +18,7 @@ namespace corvane {
 class QtMenu;
 
 // The application's windowing side on Qt: the status item is a tray icon, made even while the
-// desktop has no system tray yet (Qt shows it once a tray appears), the main menu
+// desktop has no system tray yet (on X11 Qt shows it once a tray appears), the main menu
 // is the settings window's menu bar (which macOS shows as the global one), and the settings
 // window is a main window made on first use and kept for the life of the application. Main
 // thread.

@@ -1,6 +1,7 @@
 #include "platform/host/linux/XTestEvents.h"
 
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/host/linux/XModifierKeys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <variant>
 
 // X's headers come last and their macros that collide with our names go at once.
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -29,7 +29,7 @@ namespace {
 
 constexpr unsigned long noSymbol = 0;
 
-// The program's key codes to X key symbols.
+// The program's key codes to X key symbols; the modifier keys' are in xModifierKeys().
 const std::unordered_map<std::uint16_t, std::uint32_t>& keySymbols() {
     static const std::unordered_map<std::uint16_t, std::uint32_t> table{
         {0, XK_a},
@@ -85,15 +85,7 @@ const std::unordered_map<std::uint16_t, std::uint32_t>& keySymbols() {
         {50, XK_grave},
         {51, XK_BackSpace},
         {53, XK_Escape},
-        {54, XK_Super_R},
-        {55, XK_Super_L},
-        {56, XK_Shift_L},
         {57, XK_Caps_Lock},
-        {58, XK_Alt_L},
-        {59, XK_Control_L},
-        {60, XK_Shift_R},
-        {61, XK_Alt_R},
-        {62, XK_Control_R},
         {64, XK_F17},
         {65, XK_KP_Decimal},
         {67, XK_KP_Multiply},
@@ -151,22 +143,12 @@ const std::unordered_map<std::uint16_t, std::uint32_t>& keySymbols() {
     return table;
 }
 
-// The modifiers an event's flags can name, in the order they go down.
-struct Modifier {
-    std::uint64_t flag;
-    unsigned long symbol;
-};
-constexpr std::array<Modifier, 4> modifiers{{
-    {KeyCombo::maskControl, XK_Control_L},
-    {KeyCombo::maskAlternate, XK_Alt_L},
-    {KeyCombo::maskShift, XK_Shift_L},
-    {KeyCombo::maskCommand, XK_Super_L},
-}};
-
 bool isModifierSymbol(unsigned long symbol) {
-    return symbol == XK_Shift_L || symbol == XK_Shift_R || symbol == XK_Control_L || symbol == XK_Control_R ||
-           symbol == XK_Alt_L || symbol == XK_Alt_R || symbol == XK_Super_L || symbol == XK_Super_R ||
-           symbol == XK_Caps_Lock;
+    if (symbol == XK_Caps_Lock) return true;
+    for (const auto& modifier : xModifierKeys()) {
+        if (symbol == modifier.symbol || symbol == modifier.rightSymbol) return true;
+    }
+    return false;
 }
 
 // An X request that fails (a key code gone from the map, say) must not end the program, which
@@ -179,9 +161,7 @@ constexpr int pixelsPerStep = 10;
 
 struct XTestEvents::Connection {
     Display* display = nullptr;
-    // Modifier flag → the X modifier mask its keys set (Alt and Super are Mod1 and Mod4 on most
-    // servers, but the server's map says).
-    std::array<unsigned, modifiers.size()> masks{};
+    XModifierMasks masks;
     // Key codes given a symbol the map lacked, to be given back.
     std::vector<KeyCode> borrowed;
     // Keys and buttons down because of this service, to be released at the end.
@@ -201,26 +181,6 @@ struct XTestEvents::Connection {
         }
         XSync(display, 0);
         XCloseDisplay(display);
-    }
-
-    void readModifierMasks() {
-        XModifierKeymap* map = XGetModifierMapping(display);
-        if (!map) return;
-        for (int row = 0; row < 8; ++row) {
-            for (int i = 0; i < map->max_keypermod; ++i) {
-                const KeyCode key = map->modifiermap[row * map->max_keypermod + i];
-                if (key == 0) continue;
-                const KeySym symbol = XkbKeycodeToKeysym(display, key, 0, 0);
-                for (std::size_t m = 0; m < modifiers.size(); ++m) {
-                    const bool right = (modifiers[m].symbol == XK_Control_L && symbol == XK_Control_R) ||
-                                       (modifiers[m].symbol == XK_Alt_L && symbol == XK_Alt_R) ||
-                                       (modifiers[m].symbol == XK_Shift_L && symbol == XK_Shift_R) ||
-                                       (modifiers[m].symbol == XK_Super_L && symbol == XK_Super_R);
-                    if (symbol == modifiers[m].symbol || right) masks[m] |= 1u << row;
-                }
-            }
-        }
-        XFreeModifiermap(map);
     }
 
     // The server's key code for a symbol; a spare one given the symbol when the map lacks it.
@@ -283,7 +243,7 @@ XTestEvents::Connection* XTestEvents::connection() {
             XSetErrorHandler(ignoreError);
             connection_ = std::make_unique<Connection>();
             connection_->display = display;
-            connection_->readModifierMasks();
+            connection_->masks = XModifierMasks::read(display);
         }
     }
     if (!connection_ && say_) say_("XTest: keys, clicks and scrolls are not posted: " + why);
@@ -297,7 +257,7 @@ bool XTestEvents::requestPostEventAccess() { return available(); }
 std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
     const auto& table = keySymbols();
     auto found = table.find(keyCode);
-    if (found == table.end()) return std::nullopt;
+    if (found == table.end()) return xModifierSymbol(keyCode);
     return found->second;
 }
 
@@ -338,7 +298,12 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
     if (!symbol) return;
     const KeyCode key = x.keyCode(*symbol);
     if (key == 0) return;
+    const auto tag = event.fields.integer(eventField::eventSourceUserData);
+    auto noted = [this, tag](KeyCode pressed) {
+        if (ownPosts_) ownPosts_->posted(static_cast<std::uint8_t>(pressed), tag);
+    };
     if (isModifierSymbol(*symbol)) {
+        if (event.keyDown) noted(key);
         XTestFakeKeyEvent(x.display, key, event.keyDown ? 1 : 0, CurrentTime);
         if (event.keyDown)
             x.keysDown.insert(key);
@@ -349,13 +314,15 @@ void XTestEvents::postKey(const KeyboardEvent& event) {
     if (event.keyDown) {
         const unsigned state = x.modifierState();
         std::vector<KeyCode>& around = x.pressedAround[key];
-        for (std::size_t m = 0; m < modifiers.size(); ++m) {
-            if ((event.flags & modifiers[m].flag) == 0 || (state & x.masks[m]) != 0) continue;
-            const KeyCode modifier = x.keyCode(modifiers[m].symbol);
+        for (const auto& held : xModifierKeys()) {
+            if ((event.flags & held.flag) == 0 || (state & x.masks.mask(held.flag)) != 0) continue;
+            const KeyCode modifier = x.keyCode(held.symbol);
             if (modifier == 0) continue;
+            noted(modifier);
             XTestFakeKeyEvent(x.display, modifier, 1, CurrentTime);
             around.push_back(modifier);
         }
+        noted(key);
         XTestFakeKeyEvent(x.display, key, 1, CurrentTime);
         x.keysDown.insert(key);
         return;
@@ -409,12 +376,7 @@ void XTestEvents::postScroll(const ScrollEvent& event) {
 std::uint64_t XTestEvents::flagsState(EventSourceState) {
     Connection* x = connection();
     if (!x) return 0;
-    const unsigned state = x->modifierState();
-    std::uint64_t flags = 0;
-    for (std::size_t m = 0; m < modifiers.size(); ++m) {
-        if ((state & x->masks[m]) != 0) flags |= modifiers[m].flag;
-    }
-    return flags;
+    return x->masks.flags(x->modifierState());
 }
 
 std::uint64_t XTestEvents::eventTimestamp() {

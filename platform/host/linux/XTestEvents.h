@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventServices.h"
+#include "platform/host/linux/OwnKeyPosts.h"
 
 #include <array>
 #include <cstdint>
@@ -21,9 +22,9 @@ namespace platform::host {
 //
 //  - Keys go by the program's (macOS) key codes through a table to X key symbols, then to the
 //    server's key codes; a symbol the keyboard map lacks gets a spare key code for the time the
-//    service lives. The modifiers an event's flags name (cmd → Super, opt → Alt, ctrl → Control,
-//    shift → Shift) and that are not down already are pressed before a key goes down and
-//    released after it comes up. Modifier keys posted themselves go down and up as posted.
+//    service lives. The modifiers an event's flags name (by the key-combo modifier table:
+//    ctrl → Control, opt → Alt, shift → Shift, cmd → Super) and that are not down already are pressed before a key goes
+//    down and released after it comes up. Modifier keys posted themselves go down and up as posted.
 //  - Mouse events move the pointer to their location (global coordinates, origin at the top left
 //    of the main screen, as X's root window has it) and press or release their button; scroll
 //    events turn into wheel button clicks (buttons 4/5 vertically, 6/7 sideways), one a line,
@@ -66,6 +67,10 @@ public:
     HIDEventBridge* hidEventBridge() override { return nullptr; }
     std::uint64_t eventTimestamp() override;
 
+    // Where each key it presses is noted with the event's tag, so that the input watcher can
+    // tell these keys from the user's.
+    void setOwnPosts(std::shared_ptr<OwnKeyPosts> posts) { ownPosts_ = std::move(posts); }
+
     // The X key symbol for one of the program's key codes; none for keys X has no symbol for
     // (fn). Modifier keys map to their left-hand symbols unless the key code is the right one.
     static std::optional<std::uint32_t> keySymbol(std::uint16_t keyCode);
@@ -82,6 +87,7 @@ private:
     std::optional<std::string> displayName_;
     bool tried_ = false;
     std::unique_ptr<Connection> connection_;
+    std::shared_ptr<OwnKeyPosts> ownPosts_;
 };
 
 } // namespace platform::host

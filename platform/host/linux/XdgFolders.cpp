@@ -33,6 +33,18 @@ XdgFolders XdgFolders::of(const std::filesystem::path& home) {
     return of(home, [](const char* name) { return std::getenv(name); });
 }
 
+DesktopEntries::Options XdgFolders::desktopEntryOptions(const Environment& environment) const {
+    const char* path = environment("PATH");
+    return {.folders = DesktopEntries::applicationFolders(data, dataDirs),
+            .locale = DesktopEntries::messagesLocale(environment("LC_ALL"), environment("LC_MESSAGES"),
+                                                     environment("LANG")),
+            .executableSearchPath = path ? path : ""};
+}
+
+DesktopEntries::Options XdgFolders::desktopEntryOptions() const {
+    return desktopEntryOptions([](const char* name) { return std::getenv(name); });
+}
+
 } // namespace platform::host
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DesktopEntries.h"
+
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -24,6 +26,11 @@ struct XdgFolders {
     static XdgFolders of(const std::filesystem::path& home, const Environment& environment);
     // From this process's environment.
     static XdgFolders of(const std::filesystem::path& home);
+
+    // Where this user's desktop entries are read from: the "applications" folders of `data`
+    // and `dataDirs`, the messages locale and $PATH of the environment.
+    DesktopEntries::Options desktopEntryOptions(const Environment& environment) const;
+    DesktopEntries::Options desktopEntryOptions() const;
 };
 
 } // namespace platform::host

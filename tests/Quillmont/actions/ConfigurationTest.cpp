@@ -23,6 +23,23 @@ const ActionMap defaultActions = {
     {"4-tap", {.shell = "open -a 'Mission Control'"}},
 };
 
+// What a first launch writes on a Linux desktop: the same three gestures, doing there what they do
+// on a Mac.
+const std::string linuxDefaultFile =
+    "{\n"
+    "  \"3-swipe-left\":  { \"keys\": \"opt+left\" },\n"
+    "  \"3-swipe-right\": { \"keys\": \"opt+right\" },\n"
+    "  \"4-tap\":         { \"preset\": \"showHideDesktop\" }\n"
+    "}\n";
+
+// Every action of a default file starts in column 20.
+void expectActionsInColumn20(const std::string& file) {
+    std::size_t line = file.find('\n') + 1;
+    for (int entry = 0; entry < 3; ++entry, line = file.find('\n', line) + 1) {
+        EXPECT_EQ(file.find(" {", line) + 1 - line, 19u);
+    }
+}
+
 class ConfigurationTest : public StoreFixture {
 protected:
     // A store that has loaded the given configuration file.
@@ -44,11 +61,7 @@ TEST_F(ConfigurationTest, FirstLaunchWritesTheDefaultFile) {
     EXPECT_FALSE(desktop.files().exists(s->configURL().parent_path()));
     s->reload();
     ASSERT_EQ(defaultFile.size(), 144u);
-    // Every action starts in column 20.
-    std::size_t line = defaultFile.find('\n') + 1;
-    for (int entry = 0; entry < 3; ++entry, line = defaultFile.find('\n', line) + 1) {
-        EXPECT_EQ(defaultFile.find(" {", line) + 1 - line, 19u);
-    }
+    expectActionsInColumn20(defaultFile);
     EXPECT_EQ(contents(s->configURL()), defaultFile);
     EXPECT_EQ(s->actions(), defaultActions);
     EXPECT_EQ(s->configError(), std::nullopt);
@@ -57,6 +70,32 @@ TEST_F(ConfigurationTest, FirstLaunchWritesTheDefaultFile) {
     write(s->configURL(), "{}");
     s->reload();
     EXPECT_TRUE(s->actions().empty());
+}
+
+TEST_F(ConfigurationTest, FirstLaunchOnALinuxDesktopWritesItsCounterparts) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    desktop.addScreen(Rect(0, 0, 1440, 900));
+    auto s = launch();
+    s->reload();
+    expectActionsInColumn20(linuxDefaultFile);
+    EXPECT_EQ(contents(s->configURL()), linuxDefaultFile);
+    EXPECT_EQ(s->actions(), (ActionMap{{"3-swipe-left", {.keys = "opt+left"}},
+                                       {"3-swipe-right", {.keys = "opt+right"}},
+                                       {"4-tap", {.preset = ActionKind::showHideDesktop}}}));
+    EXPECT_EQ(s->configError(), std::nullopt);
+
+    // Back and Forward post Alt with the arrow keys; the tap shows the desktop.
+    desktop.effects().clear();
+    for (const char* gesture : {"3-swipe-left", "3-swipe-right", "4-tap"}) {
+        s->perform(gesture, std::nullopt, std::nullopt, false);
+    }
+    EXPECT_EQ(desktop.effects().lines(), (std::vector<std::string>{
+                                             "effect: key down opt+left (0x7b flags 0x80000) tag CRVN \u2192 hid",
+                                             "effect: key up opt+left (0x7b flags 0x80000) tag CRVN \u2192 hid",
+                                             "effect: key down opt+right (0x7c flags 0x80000) tag CRVN \u2192 hid",
+                                             "effect: key up opt+right (0x7c flags 0x80000) tag CRVN \u2192 hid",
+                                             "effect: dock notification com.apple.showdesktop.awake",
+                                         }));
 }
 
 TEST_F(ConfigurationTest, AFileThatDoesNotLoadKeepsThePreviousAssignmentsAndRefusesEdits) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace corvane {
 
 namespace {
@@ -35,19 +39,19 @@ protected:
     std::unique_ptr<Store> s;
 };
 
-} // namespace
+struct ResolutionCase {
+    std::string gesture;
+    std::optional<std::string> profile;
+    std::optional<Action> resolves;
+};
 
-TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
+// What gestures resolve to with ResolutionTest's assignments.
+std::vector<ResolutionCase> resolutionCases() {
     const Action back{.keys = "cmd+["};
     const Action missionControl{.preset = ActionKind::missionControl};
     const Action notes{.app = "/Applications/Notes.app"};
     const Action launcher{.preset = ActionKind::showApps};
-    struct Case {
-        std::string gesture;
-        std::optional<std::string> profile;
-        std::optional<Action> resolves;
-    };
-    const std::vector<Case> cases = {
+    return {
         // The desktop: every global assignment, and the built-in defaults.
         {"3-swipe-left", std::nullopt, back},
         {"4-swipe-down", std::nullopt, Action{.shell = "say hi"}},
@@ -77,6 +81,13 @@ TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
         {"3-swipe-up", "com.apple.Safari", std::nullopt},
         {"4-tap", "com.apple.Safari", Action{.preset = ActionKind::sleep}},
     };
+}
+
+} // namespace
+
+TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
+    const Action missionControl{.preset = ActionKind::missionControl};
+    const auto cases = resolutionCases();
     for (const auto& c : cases) {
         EXPECT_EQ(s->activeGestureAction(c.gesture, c.profile), c.resolves)
             << c.gesture << " in " << c.profile.value_or("the desktop");
@@ -85,6 +96,31 @@ TEST_F(ResolutionTest, GlobalProfileInheritedAndBlockedEntries) {
     EXPECT_EQ(s->action("3-swipe-down"), missionControl);
     EXPECT_EQ(s->action("app-gesture:com.apple.Safari:3-swipe-down"), Action{});
     EXPECT_EQ(s->action("2-tap"), std::nullopt);
+}
+
+TEST_F(ResolutionTest, OneResolverPerProfileAnswersLikeSingleLookups) {
+    // The keys are built in buffers kept from one gesture to the next: long names after short
+    // ones and the other way round, by name and by gesture, must not mix.
+    const auto cases = resolutionCases();
+    for (const auto& profile : std::vector<std::optional<std::string>>{std::nullopt, "com.apple.TextEdit",
+                                                                       "com.apple.Notes", "com.apple.Safari"}) {
+        const Store::Resolver resolver(*s, profile);
+        std::vector<ResolutionCase> own;
+        for (const auto& c : cases) {
+            if (c.profile == profile) own.push_back(c);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& c : own) {
+                auto gesture = Gesture::fromName(c.gesture);
+                ASSERT_TRUE(gesture) << c.gesture;
+                const Action* byName = resolver.activeAction(c.gesture);
+                EXPECT_EQ(byName ? std::optional<Action>(*byName) : std::nullopt, c.resolves)
+                    << c.gesture << " in " << profile.value_or("the desktop");
+                EXPECT_EQ(resolver.activeAction(*gesture), byName) << c.gesture;
+            }
+            std::reverse(own.begin(), own.end());
+        }
+    }
 }
 
 TEST_F(ResolutionTest, AClearedDefaultStaysCleared) {

@@ -104,6 +104,30 @@ TEST_F(SleepTest, AnEndingAfterTheStoreIsGoneDoesNothingThreaded) {
     EXPECT_EQ(desktop.scheduler().pendingCount(), 0u);
 }
 
+// On Linux the power manager (logind) sleeps itself: no tool is run, its blockers are named the
+// same way and its refusal is the failure shown.
+TEST_F(SleepTest, APowerManagerThatSleepsItselfIsAskedInsteadOfTheTool) {
+    auto& power = desktop.power();
+    power.sleepItself(platform::sim::SimulatedPowerManagement::OwnSleep{});
+    power.addAssertion(4242, assertion("PreventSystemSleep", 1, "GNOME Shell"));
+    store->requestSleep();
+    advance(0);
+    EXPECT_EQ(power.sleepRequests(), 1);
+    EXPECT_EQ(store->sleepStatus(), "System sleep is blocked by GNOME Shell.");
+    EXPECT_EQ(takeEffects(), Lines{});
+
+    power.removeAssertions(4242);
+    power.sleepItself(platform::sim::SimulatedPowerManagement::OwnSleep{.refusal = "Access denied\n"});
+    store->requestSleep();
+    advance(0);
+    EXPECT_EQ(store->sleepStatus(), "Sleep request failed: Access denied");
+
+    power.sleepItself(platform::sim::SimulatedPowerManagement::OwnSleep{.unreachable = true});
+    store->requestSleep();
+    EXPECT_EQ(store->sleepStatus(), "Could not request sleep: The system bus cannot be reached.");
+    EXPECT_EQ(power.sleepRequests(), 2);
+}
+
 TEST(SleepText, TrimsBlanksAndReplacesInvalidBytes) {
     EXPECT_EQ(SystemActions::trimmedText("\n  two words \r\n"), "two words");
     EXPECT_EQ(SystemActions::trimmedText("caf\xC3\xA9"), "caf\xC3\xA9");

@@ -1,6 +1,7 @@
 #include "Quillmont/input/GestureOptions.h"
 
 #include "support/RecordingPreview.h"
+#include "support/StoreFieldChanges.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,20 @@ TEST_F(GestureOptionsTest, AnotherProfileCancelsHeldTapsTheSameProfileKeepsThem)
     auto state = pipeline.lock();
     EXPECT_FALSE(third->pendingSingleTapDeadline());
     EXPECT_EQ(state->gestureBundleID, std::nullopt);
+}
+
+TEST_F(GestureOptionsTest, TheSetsChangeWithTheirStoreFieldsOnly) {
+    // The delegate derives them again only after a change of these fields.
+    assign({});
+    auto options = makeOptions();
+    for (const auto& change : storeFieldChanges()) {
+        const auto before = options.derive(std::nullopt, false);
+        change.make(*store);
+        const auto after = options.derive(std::nullopt, false);
+        bool changed = after.recognizer != before.recognizer || after.pinchTable != before.pinchTable ||
+                       after.previewEnabled != before.previewEnabled;
+        EXPECT_EQ(changed, GestureOptions::storeFields.contains(change.field)) << Store::name(change.field);
+    }
 }
 
 TEST_F(GestureOptionsTest, CachesTheArgumentsOfTheLastRefresh) {

@@ -15,6 +15,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace corvane {
 
 using testing::ElementsAre;
@@ -231,6 +235,20 @@ TEST_F(AppCoreTest, OpensTheSettingsWindowWhenAskedOrWithoutTrust) {
     EXPECT_THAT(log, ElementsAre("view.showSettingsWindow"));
 }
 
+TEST_F(AppCoreTest, ALaterStartOfTheProgramShowsTheSettingsWindowAndSaysSo) {
+    auto app = launched();
+    desktop.diagnostics().clear();
+    for (const auto& arguments :
+         {std::vector<std::string>{"corvane", "--settings"}, std::vector<std::string>{"corvane"}}) {
+        log.clear();
+        app->applicationStartedAgain(arguments);
+        EXPECT_THAT(log, ElementsAre("view.showSettingsWindow"));
+    }
+    EXPECT_THAT(desktop.diagnostics().lines(),
+                ElementsAre("Corvane: started again with --settings: showing the settings window",
+                            "Corvane: started again: showing the settings window"));
+}
+
 TEST_F(AppCoreTest, ASteadyTickChangesNothingInTheStore) {
     auto app = launched();
     log.clear();
@@ -301,11 +319,9 @@ TEST_F(AppCoreTest, EveryStoreChangeQueuesOneRefreshThatSeesTheNewValue) {
     store.setShowDemoOverlay(true);
     EXPECT_TRUE(log.empty());
     desktop.scheduler().runPending();
-    const std::vector<std::string> refresh = {"view.showStatusMenu", "parts.refreshGestureOptions desktop",
-                                              "parts.refreshTrackpadOverlay"};
-    std::vector<std::string> twice = refresh;
-    twice.insert(twice.end(), refresh.begin(), refresh.end());
-    EXPECT_THAT(log, ElementsAreArray(twice));
+    // The menu shows the new check mark once; the second refresh finds it shown already.
+    EXPECT_THAT(log,
+                ElementsAre("view.showStatusMenu", "parts.refreshTrackpadOverlay", "parts.refreshTrackpadOverlay"));
     EXPECT_TRUE(view.statusMenu[StatusMenu::demo].checked);
 
     // A refresh still queued when the delegate goes does nothing.
@@ -314,6 +330,65 @@ TEST_F(AppCoreTest, EveryStoreChangeQueuesOneRefreshThatSeesTheNewValue) {
     app.reset();
     desktop.scheduler().runPending();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AppCoreTest, AStoreChangeRefreshesWhatDependsOnTheField) {
+    auto app = launched();
+    struct Case {
+        std::string change;
+        std::function<void()> make;
+        std::vector<std::string> refreshes;
+    };
+    const std::vector<Case> cases = {
+        // A performed gesture: its name shows in the menu, its highlight nowhere here.
+        {"last gesture", [&] { store.setLastGesture("3-swipe-left"); }, {"view.showStatusMenu"}},
+        {"the same last gesture", [&] { store.setLastGesture("3-swipe-left"); }, {}},
+        {"highlight", [&] { store.setFlashing("3-swipe-left"); }, {}},
+        {"status text", [&] { store.setLentoraStatus("Lentora integration is off."); }, {}},
+        {"assignments",
+         [&] { store.set(Action{.keys = "cmd+z"}, "3-swipe-up"); },
+         {"parts.refreshGestureOptions desktop"}},
+        {"recognition setting", [&] { store.setEdgeDetection(true); }, {"parts.refreshGestureOptions desktop"}},
+        {"preview setting",
+         [&] { store.setShowQuadrantWindowPreview(false); },
+         {"parts.refreshGestureOptions desktop"}},
+        {"overlay setting", [&] { store.setShowDockHoverPreviews(true); }, {"parts.refreshTrackpadOverlay"}},
+        {"menu setting", [&] { store.setLentoraAutoTile(true); }, {"view.showStatusMenu"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        c.make();
+        desktop.scheduler().runPending();
+        std::vector<std::string> refreshes;
+        for (const auto& line : log) {
+            if (line == "view.showStatusMenu" || line.starts_with("parts.refresh")) refreshes.push_back(line);
+        }
+        EXPECT_EQ(refreshes, c.refreshes) << c.change;
+    }
+    // The menu as shown after a gesture is the menu derived afresh.
+    store.setLastGesture("4-tap");
+    desktop.scheduler().runPending();
+    EXPECT_EQ(view.statusMenu, app->menu().statusMenu());
+    EXPECT_EQ(view.statusMenu[StatusMenu::info].title, "0 trackpad(s) \u00b7 last: 4-Finger Tap");
+}
+
+TEST_F(AppCoreTest, AfterAnyStoreChangeTheOptionsFollowAChangedFrontmostProfile) {
+    auto app = launched();
+    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+    notes.addWindow(Rect(100, 100, 600, 400));
+    desktop.makeFrontmost(notes);
+    desktop.scheduler().runPending();
+    // A profile that changed without an activation (a window opened or closed by the action a
+    // gesture ran) is picked up by the refresh after the gesture, without waiting for the tick.
+    parts.cachedProfile.reset();
+    log.clear();
+    store.setFlashing("3-swipe-left");
+    desktop.scheduler().runPending();
+    EXPECT_THAT(logged("parts.refreshGestureOptions"), ElementsAre("parts.refreshGestureOptions com.apple.Notes"));
+    log.clear();
+    store.setFlashing(std::nullopt);
+    desktop.scheduler().runPending();
+    EXPECT_TRUE(logged("parts.refreshGestureOptions").empty());
 }
 
 TEST_F(AppCoreTest, SnapListeningFollowsTheSettingAndThePause) {
@@ -437,6 +512,23 @@ TEST_F(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
     app.applicationWillTerminate();
     EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 0u);
     EXPECT_FALSE(LentoraIntegration::active());
+}
+
+TEST_F(AppCoreLiveTest, APerformedSwipeDerivesNoOptionSets) {
+    app.applicationDidFinishLaunching();
+    desktop.scheduler().runPending();
+    auto publication = [&] { return pipeline->lock()->recognizerOptions().publication; };
+    const auto launched = publication();
+
+    // The default assignment posts back (cmd+[); recording, highlighting and running it change
+    // nothing the option sets are derived from.
+    FrameScript script(nullptr, desktop.scheduler().uptime() + 1);
+    script.down(3, 0.6f, 0.5f).move(-0.3f, 0, 12).lift();
+    play(external, script);
+    desktop.scheduler().advance(2);
+    EXPECT_EQ(store.lastGesture(), "3-swipe-left");
+    EXPECT_EQ(store.flashing(), std::nullopt);
+    EXPECT_EQ(publication(), launched);
 }
 
 TEST_F(AppCoreLiveTest, ATouchThatBeganDuringAPauseIsIgnoredUntilItLifts) {

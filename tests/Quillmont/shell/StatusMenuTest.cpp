@@ -1,8 +1,11 @@
 #include "Quillmont/shell/MainMenu.h"
 #include "Quillmont/shell/StatusMenu.h"
+#include "support/StoreFieldChanges.h"
 #include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace corvane {
 
@@ -83,6 +86,27 @@ TEST_F(StatusMenuTest, ItemsFollowTheStoreInOrder) {
     EXPECT_TRUE(menu[StatusMenu::moveOverlay].enabled);
     EXPECT_TRUE(menu[StatusMenu::moveOverlay].checked);
     EXPECT_TRUE(menu[StatusMenu::demo].checked);
+}
+
+TEST_F(StatusMenuTest, ChangesWithItsStoreFieldsOnly) {
+    // The delegate refreshes the menu only after a change of these fields, and after the others
+    // of the first line only that line.
+    ASSERT_TRUE(desktop.files().createDirectories(store.configURL().parent_path()));
+    const auto changes = storeFieldChanges();
+    std::set<StoreField> fields;
+    for (const auto& change : changes) fields.insert(change.field);
+    ASSERT_EQ(fields.size(), Store::fieldCount);
+    for (const auto& change : changes) {
+        const auto before = items();
+        change.make(store);
+        auto after = items();
+        EXPECT_EQ(after != before, StatusMenu::storeFields.contains(change.field)) << Store::name(change.field);
+        if (StatusMenu::infoLineFields.contains(change.field)) {
+            EXPECT_TRUE(StatusMenu::storeFields.contains(change.field)) << Store::name(change.field);
+            after[StatusMenu::info] = before[StatusMenu::info];
+            EXPECT_EQ(after, before) << Store::name(change.field);
+        }
+    }
 }
 
 TEST_F(StatusMenuTest, LayoutItemsNeedTheIntegrationAndAutoTiling) {

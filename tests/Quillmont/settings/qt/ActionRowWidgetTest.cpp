@@ -1,3 +1,4 @@
+#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "SettingsWidgetFixture.h"
@@ -23,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(ActionRowWidgetTest, RecordingControlOptionLeftIntoARowStoresIt) {
+TEST_F(ActionRowWidgetTest, RecordingCtrlAltLeftIntoARowStoresControlOptionLeft) {
     ActionRowWidget& swipe = row("3-swipe-left");
     root->activateWindow();
     pick(swipe, ActionKind::keys);
@@ -33,10 +34,37 @@ TEST_F(ActionRowWidgetTest, RecordingControlOptionLeftIntoARowStoresIt) {
     // Modifiers alone are no shortcut yet.
     QTest::keyClick(root.get(), Qt::Key_Control);
     EXPECT_EQ(stored("3-swipe-left"), std::nullopt);
-    QTest::keyClick(root.get(), Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
+    QTest::keyClick(root.get(), Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(stored("3-swipe-left"), (Action{.keys = "ctrl+opt+left"}));
     EXPECT_EQ(swipe.recorder()->mainButton()->text(), QString::fromStdString(*displayKeyCombo("ctrl+opt+left")));
     EXPECT_EQ(swipe.picker()->currentText(), QStringLiteral("Keyboard Shortcut"));
+}
+
+TEST_F(ActionRowWidgetTest, TheConfigurationFileNamesTheModifierKeysPressed) {
+    // The Control key is ctrl, Alt is opt, Super (Qt's Meta) is cmd, whatever Qt calls them.
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers held;
+        const char* stored;
+    };
+    const Press presses[] = {
+        {Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, "ctrl+shift+k"},
+        {Qt::Key_Space, Qt::MetaModifier, "cmd+space"},
+        {Qt::Key_Return, Qt::AltModifier | Qt::MetaModifier, "opt+cmd+return"},
+        {Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier,
+         "ctrl+opt+shift+cmd+a"},
+    };
+    ActionRowWidget& swipe = row("3-swipe-left");
+    root->activateWindow();
+    pick(swipe, ActionKind::keys);
+    for (const Press& press : presses) {
+        if (!swipe.row().recorder().recording()) swipe.recorder()->mainButton()->click();
+        QTest::keyClick(root.get(), press.key, press.held);
+        auto file = ConfigurationFile::decode(contents(store->configURL()));
+        ASSERT_TRUE(file.ok());
+        EXPECT_EQ(file->at("3-swipe-left"), (Action{.keys = press.stored})) << press.stored;
+        EXPECT_EQ(swipe.recorder()->mainButton()->text(), QString::fromStdString(*displayKeyCombo(press.stored)));
+    }
 }
 
 TEST_F(ActionRowWidgetTest, WhileRecordingTypedLettersReachNoTextField) {

@@ -1,4 +1,5 @@
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
+#include "platform/LocalFiles.h"
 #include "platform/host/linux/XdgFolders.h"
 #include "platform/sim/TemporaryFolder.h"
 
@@ -42,7 +43,8 @@ TEST_F(DesktopEntriesTest, ListsTheShownApplicationsByNameWithTheirDesktopFileID
 
     std::map<std::string, std::string> found; // name → identifier
     std::vector<std::string> names;
-    for (const auto& app : desktopEntries({user, folder.path() / "missing", shared})) {
+    platform::LocalFiles files(folder.path());
+    for (const auto& app : desktopEntries(files, {.folders = {user, folder.path() / "missing", shared}})) {
         names.push_back(app.name);
         found[app.name] = app.bundleIdentifier.value_or("<none>");
     }

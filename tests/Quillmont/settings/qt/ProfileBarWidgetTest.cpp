@@ -50,7 +50,8 @@ TEST_F(ProfileBarWidgetTest, AddAnAppAssignAShortcutOnItsThreeFingerPageAndFindI
     settle();
 
     const std::string file = contents(store->configURL());
-    EXPECT_NE(file.find("\"app-gesture:com.apple.Safari:3-swipe-left\": {\n    \"keys\": \"cmd+w\""), std::string::npos)
+    EXPECT_NE(file.find("\"app-gesture:com.apple.Safari:3-swipe-left\": {\n    \"keys\": \"ctrl+w\""),
+              std::string::npos)
         << file;
     EXPECT_NE(file.find("\"app-profile:com.apple.Safari\": {}"), std::string::npos) << file;
     EXPECT_EQ(stored("3-swipe-left"), std::nullopt); // the global assignment is untouched

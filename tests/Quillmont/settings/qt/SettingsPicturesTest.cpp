@@ -15,9 +15,8 @@ using namespace corvane;
 
 namespace {
 
-// Renders the settings window offscreen at its opening size. With CORVANE_PICTURES set to a
-// folder, the pictures are written there; docs/ holds the ones the README shows:
-//   CORVANE_PICTURES=docs build/asan/tests/tests_Quillmont_settings_qt --gtest_filter='SettingsPictures*'
+// Renders the settings window offscreen at its opening size. With CORVANE_PICTURES_DIR set to a
+// folder, the pictures are written there; docs/ holds the ones the README shows (scripts/pictures).
 class SettingsPicturesTest : public SettingsWidgetFixture {
 protected:
     void SetUp() override {
@@ -40,7 +39,7 @@ protected:
         settle();
         QApplication::processEvents();
         QImage image = root->grab().toImage();
-        if (const char* folder = std::getenv("CORVANE_PICTURES")) {
+        if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
             QDir().mkpath(QString::fromUtf8(folder));
             image.save(QString::fromUtf8(folder) + QStringLiteral("/") + QString::fromUtf8(name));
         }
@@ -113,7 +112,7 @@ TEST_F(SettingsPicturesTest, TheGeneralPage) {
     QWidget* content = page->widget();
     content->resize(640, content->sizeHint().height());
     QImage whole = content->grab().toImage();
-    if (const char* folder = std::getenv("CORVANE_PICTURES")) {
+    if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
         whole.save(QString::fromUtf8(folder) + QStringLiteral("/settings-general-page.png"));
     }
     EXPECT_GT(whole.height(), 1200);

@@ -215,7 +215,7 @@ TEST_F(AppTest, TheStatusMenuHoldsTheLayoutPanelWhereTheTrayDrawsAQtMenu) {
     }
 }
 
-TEST_F(AppTest, ARecordedCommandWOrQInTheSettingsWindowNeitherClosesItNorQuits) {
+TEST_F(AppTest, ARecordedCtrlWOrQInTheSettingsWindowNeitherClosesItNorQuits) {
     auto app = makeApp({"corvane", "--settings"});
     app->launch();
     QMainWindow* window = app->view().settingsWindow();
@@ -233,7 +233,7 @@ TEST_F(AppTest, ARecordedCommandWOrQInTheSettingsWindowNeitherClosesItNorQuits) 
     auto* page = dynamic_cast<corvane::GesturesPageWidget*>(root->detailPage());
     ASSERT_NE(page, nullptr);
     for (auto [gesture, key, text] :
-         {std::tuple{"3-swipe-left", Qt::Key_Q, "cmd+q"}, std::tuple{"3-swipe-right", Qt::Key_W, "cmd+w"}}) {
+         {std::tuple{"3-swipe-left", Qt::Key_Q, "ctrl+q"}, std::tuple{"3-swipe-right", Qt::Key_W, "ctrl+w"}}) {
         corvane::ActionRowWidget* row = page->row(gesture);
         ASSERT_NE(row, nullptr);
         // The first launch's file gives both swipes a shortcut: their recorders show it.

@@ -1,3 +1,6 @@
+#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GesturePipeline.h"
 #include "platform/Defaults.h"
 #include "platform/Files.h"
 #include "platform/LoginItem.h"
@@ -124,6 +127,22 @@ TEST_F(HostServicesTest, TheProgramsFilesFollowTheXdgBaseDirectories) {
     EXPECT_TRUE(std::filesystem::exists(home.path() / "settings" / "autostart" / "corvane.desktop"));
     ASSERT_TRUE(loginItem.unregisterItem());
     EXPECT_EQ(loginItem.status(), platform::LoginItemStatus::notRegistered);
+}
+
+TEST_F(HostServicesTest, AFirstLaunchOnThisDesktopWritesTheLinuxAssignments) {
+    platform::sim::TemporaryFolder home;
+    platform::host::HostServices host(home.path(), noVariables);
+    auto services = host.services();
+    EXPECT_EQ(services.requireSystemInfo().desktopFamily(), platform::DesktopFamily::linuxDesktop);
+    GesturePipeline pipeline;
+    Store store(services, pipeline);
+    store.reload();
+    EXPECT_EQ(store.configURL(), home.path() / ".config" / "Quillmont" / "config.json");
+    auto written = services.requireFiles().read(store.configURL());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, ConfigurationFile::linuxDefaultText);
+    EXPECT_EQ(store.actions().at("3-swipe-left").keys, "opt+left");
+    EXPECT_EQ(store.actions().at("4-tap").preset, ActionKind::showHideDesktop);
 }
 
 } // namespace corvane

@@ -12,6 +12,45 @@
 
 namespace corvane {
 
+namespace {
+
+std::string modifierNames(unsigned state) {
+    std::string text;
+    auto add = [&](unsigned mask, const char* name) {
+        if ((state & mask) == 0) return;
+        if (!text.empty()) text += "+";
+        text += name;
+    };
+    add(ControlMask, "Control");
+    add(Mod1Mask, "Alt");
+    add(ShiftMask, "Shift");
+    add(Mod4Mask, "Super");
+    return text;
+}
+
+} // namespace
+
+Display* openTestDisplay(std::string& why) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        why = "no X display: DISPLAY is not set (scripts/test starts Xvfb and a window manager for these tests)";
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(name);
+    if (!display) why = std::string("the X display ") + name + " cannot be reached";
+    return display;
+}
+
+std::string xKeyEventLine(Display* display, const XEvent& event) {
+    const XKeyEvent& key = event.xkey;
+    KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, (key.state & ShiftMask) ? 1 : 0);
+    if (symbol == NoSymbol) symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 0);
+    const char* name = XKeysymToString(symbol);
+    std::string text = std::string(event.type == KeyPress ? "press " : "release ") + (name ? name : "?");
+    if (const std::string held = modifierNames(key.state); !held.empty()) text += " " + held;
+    return text;
+}
+
 struct TestXClient::Connection {
     Display* display = nullptr;
     Window window = 0;
@@ -22,31 +61,8 @@ struct TestXClient::Connection {
         XCloseDisplay(display);
     }
 
-    std::string modifiers(unsigned state) const {
-        std::string text;
-        auto add = [&](unsigned mask, const char* name) {
-            if ((state & mask) == 0) return;
-            if (!text.empty()) text += "+";
-            text += name;
-        };
-        add(ControlMask, "Control");
-        add(Mod1Mask, "Alt");
-        add(ShiftMask, "Shift");
-        add(Mod4Mask, "Super");
-        return text;
-    }
-
     std::string line(const XEvent& event) const {
-        if (event.type == KeyPress || event.type == KeyRelease) {
-            const XKeyEvent& key = event.xkey;
-            KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0,
-                                               (key.state & ShiftMask) ? 1 : 0);
-            if (symbol == NoSymbol) symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(key.keycode), 0, 0);
-            const char* name = XKeysymToString(symbol);
-            std::string text = std::string(event.type == KeyPress ? "press " : "release ") + (name ? name : "?");
-            if (const std::string held = modifiers(key.state); !held.empty()) text += " " + held;
-            return text;
-        }
+        if (event.type == KeyPress || event.type == KeyRelease) return xKeyEventLine(display, event);
         const XButtonEvent& button = event.xbutton;
         return "button " + std::to_string(button.button) + (event.type == ButtonPress ? " down" : " up") + " at " +
                std::to_string(button.x_root) + "," + std::to_string(button.y_root);
@@ -54,17 +70,9 @@ struct TestXClient::Connection {
 };
 
 std::unique_ptr<TestXClient> TestXClient::connect(std::string& why) {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) {
-        why = "no X display: DISPLAY is not set (scripts/test starts Xvfb for these tests)";
-        return nullptr;
-    }
     auto connection = std::make_unique<Connection>();
-    connection->display = XOpenDisplay(name);
-    if (!connection->display) {
-        why = std::string("the X display ") + name + " cannot be reached";
-        return nullptr;
-    }
+    connection->display = openTestDisplay(why);
+    if (!connection->display) return nullptr;
     Display* display = connection->display;
     const int screen = DefaultScreen(display);
     connection->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,

@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+union _XEvent;
+
 namespace corvane {
+
+// A connection of the test's own to $DISPLAY; none, with `why`, when there is no display.
+_XDisplay* openTestDisplay(std::string& why);
+// The line a key event of the display reads as in the tests ("press T Control+Shift").
+std::string xKeyEventLine(_XDisplay* display, const _XEvent& event);
 
 // A small X client of the tests' own: one window that covers the screen and holds the keyboard
 // focus, and the key and button events it receives, each as a line:

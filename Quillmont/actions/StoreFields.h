@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace corvane {
+
+// The observable fields of the store, in declaration order: the one list from which the
+// field enumeration, its count and the field names are generated.
+#define CORVANE_STORE_FIELDS(FIELD)  \
+    FIELD(actions)                   \
+    FIELD(configError)               \
+    FIELD(sleepStatus)               \
+    FIELD(deviceCount)               \
+    FIELD(isAutoScrolling)           \
+    FIELD(autoScrollStatus)          \
+    FIELD(gesturesPaused)            \
+    FIELD(showGestureFeedback)       \
+    FIELD(gestureHaptics)            \
+    FIELD(gestureHapticPulses)       \
+    FIELD(savedWindowLayouts)        \
+    FIELD(lentoraEnabled)            \
+    FIELD(lentoraAutoTile)           \
+    FIELD(lentoraAutoTileSecondary)  \
+    FIELD(lentoraPrimaryTilingStyle) \
+    FIELD(lentoraPrimaryLimit)       \
+    FIELD(lentoraSecondaryRows)      \
+    FIELD(lentoraSecondaryColumns)   \
+    FIELD(lentoraStatus)             \
+    FIELD(listenForSnaps)            \
+    FIELD(snapStatus)                \
+    FIELD(showTrackpadOverlay)       \
+    FIELD(showDockHoverPreviews)     \
+    FIELD(showDockBrowserTabs)       \
+    FIELD(showDemoOverlay)           \
+    FIELD(moveTrackpadOverlay)       \
+    FIELD(showQuadrantWindowPreview) \
+    FIELD(isShortcutLoopRunning)     \
+    FIELD(lastGesture)               \
+    FIELD(flashing)                  \
+    FIELD(animateSystemPinches)      \
+    FIELD(pauseGesturesWhileTyping)  \
+    FIELD(typingMonitorAvailable)    \
+    FIELD(palmDetection)             \
+    FIELD(edgeDetection)             \
+    FIELD(swipeDistance)
+
+// An observable field of the store; the store announces each assignment with it.
+enum class StoreField {
+#define CORVANE_STORE_FIELD_CASE(field) field,
+    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_CASE)
+#undef CORVANE_STORE_FIELD_CASE
+};
+
+inline constexpr std::size_t storeFieldCount = 0
+#define CORVANE_STORE_FIELD_ONE(field) +1
+    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_ONE);
+#undef CORVANE_STORE_FIELD_ONE
+
+// A set of the store's fields: those a part of the program shows or derives something from, so
+// that it refreshes only when one of them is announced.
+class StoreFields {
+public:
+    constexpr StoreFields() = default;
+    constexpr StoreFields(std::initializer_list<StoreField> fields) {
+        for (StoreField field : fields) bits_ |= bit(field);
+    }
+
+    constexpr bool contains(StoreField field) const { return (bits_ & bit(field)) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+
+    friend constexpr bool operator==(const StoreFields&, const StoreFields&) = default;
+
+private:
+    static constexpr std::uint64_t bit(StoreField field) { return std::uint64_t{1} << static_cast<unsigned>(field); }
+
+    std::uint64_t bits_ = 0;
+};
+
+static_assert(storeFieldCount <= 64, "a set of store fields is one 64-bit word");
+
+} // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Dock.h"
+#include "platform/host/linux/XConnection.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace corvane {
+
+namespace platform::host {
+
+// What an X11 desktop has of the Dock's notifications: Show Desktop toggles the window
+// manager's showing-the-desktop mode (_NET_SHOWING_DESKTOP). Any other notification (the app
+// launcher) has no counterpart here and says so in the one line the program writes when a Dock
+// action cannot run. Main thread.
+class X11Dock final : public Dock {
+public:
+    using Say = std::function<void(std::string_view line)>;
+    X11Dock(std::shared_ptr<XConnection> connection, Say say);
+
+    std::optional<DockNotificationFunction> notificationFunction() override;
+
+    static constexpr std::string_view showDesktop = "com.apple.showdesktop.awake";
+
+private:
+    std::shared_ptr<XConnection> connection_;
+    Say say_;
+};
+
+} // namespace platform::host
+
+} // namespace corvane

@@ -1,0 +1,60 @@
+#pragma once
+
+// The xcb side of XConnection, for the .cpp files under platform/host/linux only (no header
+// outside them includes this, so X's names stay there).
+
+#include "platform/host/linux/XConnection.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace platform::host {
+
+xcb_connection_t* xcbOf(XConnection& connection);
+xcb_ewmh_connection_t& ewmhOf(XConnection& connection);
+
+// An xcb reply or error, freed with free().
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XcbPointer = std::unique_ptr<T, FreeDeleter>;
+
+// Requests that check their answer: each gives none when the window (or whatever was asked
+// about) is gone or the answer is not of the expected form, never throws or stops the program.
+namespace xcb {
+
+// A property's raw reply; none on an error or when the property is missing.
+XcbPointer<xcb_get_property_reply_t> property(XConnection& connection, std::uint32_t window, std::uint32_t property,
+                                              std::uint32_t type, std::uint32_t longLength = 1024);
+std::optional<std::uint32_t> cardinal(XConnection& connection, std::uint32_t window, std::uint32_t property);
+std::optional<std::uint32_t> windowProperty(XConnection& connection, std::uint32_t window, std::uint32_t property);
+std::optional<std::vector<std::uint32_t>> windows(XConnection& connection, std::uint32_t window,
+                                                  std::uint32_t property);
+std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, std::uint32_t window, std::uint32_t property);
+// A UTF8_STRING (or STRING) property.
+std::optional<std::string> text(XConnection& connection, std::uint32_t window, std::uint32_t property);
+// WM_CLASS: its instance and class names.
+struct WindowClass {
+    std::string instance;
+    std::string className;
+};
+std::optional<WindowClass> windowClass(XConnection& connection, std::uint32_t window);
+// Sends a client message to the root window as window managers expect (substructure redirect
+// and notify), with up to five 32-bit data words.
+void rootMessage(XConnection& connection, std::uint32_t window, std::uint32_t type,
+                 const std::vector<std::uint32_t>& data);
+
+} // namespace xcb
+
+} // namespace platform::host
+
+} // namespace corvane

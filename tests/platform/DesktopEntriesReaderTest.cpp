@@ -1,0 +1,152 @@
+#include "platform/DesktopEntries.h"
+#include "platform/LocalFiles.h"
+#include "platform/sim/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace corvane {
+
+namespace {
+
+class DesktopEntriesReaderTest : public testing::Test {
+protected:
+    void write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    platform::DesktopEntries reader(std::string locale = "", std::string searchPath = "") {
+        return platform::DesktopEntries(files, {.folders = {user, shared},
+                                                .locale = std::move(locale),
+                                                .executableSearchPath = std::move(searchPath)});
+    }
+
+    platform::sim::TemporaryFolder folder;
+    platform::LocalFiles files{folder.path()};
+    std::filesystem::path user = folder.path() / "home/applications";
+    std::filesystem::path shared = folder.path() / "usr/applications";
+};
+
+std::vector<std::string> idsOf(const std::vector<platform::DesktopEntry>& entries) {
+    std::vector<std::string> ids;
+    for (const auto& entry : entries) ids.push_back(entry.id);
+    return ids;
+}
+
+} // namespace
+
+// A pipe would block a plain read forever and a link to /dev/zero never ends: both are skipped
+// and the entries around them still read.
+TEST_F(DesktopEntriesReaderTest, SkipsAFifoAndALinkToAnEndlessDevice) {
+    write(shared / "a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=a\n");
+    std::filesystem::create_directories(user);
+    ASSERT_EQ(::mkfifo((user / "fifo.desktop").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", shared / "zero.desktop");
+    write(shared / "z.desktop", "[Desktop Entry]\nType=Application\nName=Z\nExec=z\n");
+
+    auto entries = reader().all();
+    EXPECT_EQ(idsOf(entries), (std::vector<std::string>{"a", "z"}));
+    EXPECT_EQ(idsOf(reader().shownApplications()), (std::vector<std::string>{"a", "z"}));
+}
+
+TEST_F(DesktopEntriesReaderTest, ReadsTheKeysAWorkspaceNeedsWithTheNameOfTheLocale) {
+    write(shared / "org.gnome.TextEditor.desktop",
+          "[Desktop Entry]\nType=Application\nName=Text Editor\nName[de]=Texteditor\n"
+          "Name[de_CH]=Texteditor (CH)\nName[fr]=\u00c9diteur\nExec=gnome-text-editor %U\nTryExec=gnome-text-editor\n"
+          "Path=/tmp/work\\sdir\nStartupWMClass=gnome-text-editor\nIcon=org.gnome.TextEditor\n"
+          "[Desktop Action new-window]\nName=New Window\nExec=gnome-text-editor --new-window\n");
+    struct Case {
+        const char* locale;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"", "Text Editor"}, Case{"C", "Text Editor"}, Case{"de_DE.UTF-8", "Texteditor"},
+          Case{"de_CH.UTF-8@euro", "Texteditor (CH)"}, Case{"fr", "\u00c9diteur"}, Case{"it_IT", "Text Editor"}}) {
+        auto entry = reader(c.locale).entry("org.gnome.TextEditor");
+        ASSERT_TRUE(entry) << c.locale;
+        EXPECT_EQ(entry->name, c.name) << c.locale;
+    }
+    auto entry = reader().entry("org.gnome.TextEditor.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->file, shared / "org.gnome.TextEditor.desktop");
+    EXPECT_EQ(entry->exec, "gnome-text-editor %U");
+    EXPECT_EQ(entry->tryExec, "gnome-text-editor");
+    EXPECT_EQ(entry->workingDirectory, "/tmp/work dir");
+    EXPECT_EQ(entry->startupWMClass, "gnome-text-editor");
+    EXPECT_EQ(entry->icon, "org.gnome.TextEditor");
+    EXPECT_TRUE(entry->isApplication());
+}
+
+TEST_F(DesktopEntriesReaderTest, AnEarlierFolderWinsAndADeletedEntryHidesTheLaterOne) {
+    write(shared / "firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n");
+    write(user / "firefox.desktop", "[Desktop Entry]\nType=Application\nName=My Firefox\nExec=firefox -P me\n");
+    write(shared / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\n");
+    write(user / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+    write(shared / "helper.desktop", "[Desktop Entry]\nType=Application\nName=Helper\nExec=helper\nNoDisplay=true\n");
+    write(shared / "kde/konsole.desktop", "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\n");
+
+    EXPECT_EQ(reader().entry("firefox")->name, "My Firefox");
+    EXPECT_FALSE(reader().entry("gone"));
+    // Not offered, but still an application that owns windows and starts.
+    ASSERT_TRUE(reader().entry("helper"));
+    EXPECT_TRUE(reader().entry("helper")->isApplication());
+    EXPECT_EQ(reader().entry("kde-konsole")->name, "Konsole");
+    EXPECT_EQ(idsOf(reader().shownApplications()), (std::vector<std::string>{"kde-konsole", "firefox"}));
+}
+
+TEST_F(DesktopEntriesReaderTest, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
+    std::filesystem::path bin = folder.path() / "bin";
+    write(bin / "present", "#!/bin/sh\n");
+    write(shared / "here.desktop", "[Desktop Entry]\nType=Application\nName=Here\nExec=present\nTryExec=present\n");
+    write(shared / "absolute.desktop",
+          "[Desktop Entry]\nType=Application\nName=Absolute\nExec=x\nTryExec=" + (bin / "present").string() + "\n");
+    write(shared / "missing.desktop", "[Desktop Entry]\nType=Application\nName=Missing\nExec=x\nTryExec=absent\n");
+
+    EXPECT_EQ(idsOf(reader("", "relative:" + bin.string()).shownApplications()),
+              (std::vector<std::string>{"absolute", "here"}));
+    // Without a search path nothing is checked.
+    EXPECT_EQ(reader().shownApplications().size(), 3u);
+}
+
+TEST(DesktopEntryCommandLine, FillsFieldCodesAndKeepsEachArgumentWhole) {
+    platform::DesktopEntry entry;
+    entry.id = "editor";
+    entry.name = "My Editor";
+    entry.file = "/apps/editor.desktop";
+    entry.icon = "editor-icon";
+    struct Case {
+        const char* exec;
+        std::vector<std::string> files;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"editor %U", {}, {"editor"}},
+        {"editor %F", {"/a b", "/c;rm -rf ~"}, {"editor", "/a b", "/c;rm -rf ~"}},
+        {"editor %f", {"/a", "/b"}, {"editor", "/a"}},
+        {"editor --file=%f", {"/a"}, {"editor", "--file=/a"}},
+        {"editor %i %c %k", {}, {"editor", "--icon", "editor-icon", "My Editor", "/apps/editor.desktop"}},
+        {"\"/opt/my editor/bin\" \"quoted \\\"arg\\\" \\$HOME\" 100%%",
+         {},
+         {"/opt/my editor/bin", "quoted \"arg\" $HOME", "100%"}},
+        {"editor \"%f\"", {"/a"}, {"editor", "%f"}},
+        {"editor %d %D %n %N %v %m", {}, {"editor"}},
+        {"sh -c 'echo $HOME'", {}, {"sh", "-c", "'echo", "$HOME'"}},
+    };
+    for (const Case& c : cases) {
+        entry.exec = c.exec;
+        auto line = entry.commandLine(c.files);
+        ASSERT_TRUE(line.ok()) << c.exec << ": " << line.error().description;
+        EXPECT_EQ(*line, c.expected) << c.exec;
+    }
+    for (const char* broken : {"", "editor \"unclosed", "editor %x", "editor 50%", "%U"}) {
+        entry.exec = broken;
+        EXPECT_FALSE(entry.commandLine({}).ok()) << broken;
+    }
+    entry.exec.reset();
+    EXPECT_FALSE(entry.commandLine({}).ok());
+}
+
+} // namespace corvane

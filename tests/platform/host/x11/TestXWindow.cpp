@@ -1,0 +1,190 @@
+#include "TestXWindow.h"
+
+#include "TestXClient.h"
+
+#include <poll.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Status
+#undef Bool
+#undef None
+
+namespace corvane {
+
+struct TestXWindow::Connection {
+    Display* display = nullptr;
+    Window window = 0;
+    Atom deleteWindow = 0;
+    bool closeRequested = false;
+    std::vector<std::string> keys;
+
+    ~Connection() {
+        if (!display) return;
+        if (window) XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+
+    Atom atom(const char* name) const { return XInternAtom(display, name, 0); }
+
+    // Reads what arrived, waiting at most `milliseconds` for the first event.
+    bool pump(int milliseconds) {
+        if (XPending(display) == 0) {
+            pollfd wait{ConnectionNumber(display), POLLIN, 0};
+            if (::poll(&wait, 1, milliseconds) <= 0) return false;
+        }
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress || event.type == KeyRelease) {
+                keys.push_back(xKeyEventLine(display, event));
+            } else if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+                closeRequested = true;
+            }
+        }
+        return true;
+    }
+
+    std::vector<unsigned long> rootWindows(const char* property) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> result;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), atom(property), 0, 4096, 0, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            auto* values = reinterpret_cast<unsigned long*>(data);
+            result.assign(values, values + count);
+        }
+        if (data) XFree(data);
+        return result;
+    }
+};
+
+std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
+                                               std::int32_t pid, std::string& why) {
+    auto connection = std::make_unique<Connection>();
+    connection->display = openTestDisplay(why);
+    if (!connection->display) return nullptr;
+    Display* display = connection->display;
+    connection->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0, 0xffffff);
+    XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(className.c_str())};
+    XSetClassHint(display, connection->window, &hint);
+    XStoreName(display, connection->window, (className + " window").c_str());
+    unsigned long processID = static_cast<unsigned long>(pid);
+    XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&processID), 1);
+    connection->deleteWindow = connection->atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(display, connection->window, &connection->deleteWindow, 1);
+    XSelectInput(display, connection->window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+    XMapWindow(display, connection->window);
+    XSync(display, 0);
+    return std::unique_ptr<TestXWindow>(new TestXWindow(std::move(connection)));
+}
+
+TestXWindow::TestXWindow(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+TestXWindow::~TestXWindow() = default;
+
+std::uint32_t TestXWindow::id() const { return static_cast<std::uint32_t>(connection_->window); }
+
+void TestXWindow::activate() {
+    Display* display = connection_->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = connection_->window;
+    event.xclient.message_type = connection_->atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+bool TestXWindow::waitUntilManaged(bool active) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XSelectInput(connection_->display, DefaultRootWindow(connection_->display), PropertyChangeMask);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto clients = connection_->rootWindows("_NET_CLIENT_LIST");
+        bool listed = std::find(clients.begin(), clients.end(), connection_->window) != clients.end();
+        auto focused = connection_->rootWindows("_NET_ACTIVE_WINDOW");
+        bool isActive = !focused.empty() && focused.front() == connection_->window;
+        if (listed && (!active || isActive)) return true;
+        connection_->pump(100);
+    }
+    return false;
+}
+
+std::vector<std::string> TestXWindow::takeKeys(std::size_t count) {
+    while (connection_->keys.size() < count && connection_->pump(5000)) {
+    }
+    std::vector<std::string> taken = std::move(connection_->keys);
+    connection_->keys.clear();
+    return taken;
+}
+
+bool TestXWindow::waitForCloseRequest() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!connection_->closeRequested && std::chrono::steady_clock::now() < deadline) connection_->pump(100);
+    return connection_->closeRequested;
+}
+
+bool TestXWindow::grabKey(const std::string& keyName, const std::string& modifiers) {
+    Display* display = connection_->display;
+    unsigned mask = 0;
+    if (modifiers.find("Control") != std::string::npos) mask |= ControlMask;
+    if (modifiers.find("Alt") != std::string::npos) mask |= Mod1Mask;
+    if (modifiers.find("Shift") != std::string::npos) mask |= ShiftMask;
+    if (modifiers.find("Super") != std::string::npos) mask |= Mod4Mask;
+    KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keyName.c_str()));
+    if (key == 0) return false;
+    XGrabKey(display, key, mask, DefaultRootWindow(display), 1, GrabModeAsync, GrabModeAsync);
+    XSync(display, 0);
+    return true;
+}
+
+std::string TestXWindow::programSwitch(const std::string& instance, const std::string& className) {
+    return "--corvane-test-window=" + instance + "," + className;
+}
+
+namespace {
+
+// A test binary started with the switch is that window's program and nothing else: it never
+// reaches the tests.
+struct TestWindowProgram {
+    TestWindowProgram() {
+        std::ifstream file("/proc/self/cmdline", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string prefix = "--corvane-test-window=";
+        for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) {
+            std::string argument = all.substr(at, all.find('\0', at) - at);
+            if (argument.rfind(prefix, 0) != 0) {
+                if (all.find('\0', at) == std::string::npos) break;
+                continue;
+            }
+            std::string names = argument.substr(prefix.size());
+            std::string why;
+            auto window = TestXWindow::open(names.substr(0, names.find(',')), names.substr(names.find(',') + 1),
+                                            static_cast<std::int32_t>(::getpid()), why);
+            if (!window) std::_Exit(3);
+            for (int i = 0; i < 4 && !window->waitForCloseRequest(); ++i) {
+            }
+            window.reset();
+            std::_Exit(0);
+        }
+    }
+} testWindowProgram;
+
+} // namespace
+
+} // namespace corvane

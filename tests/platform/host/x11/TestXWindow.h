@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// A window of a pretend application, managed by the window manager like any other: it carries
+// WM_CLASS (instance and class), _NET_WM_PID and WM_DELETE_WINDOW, and records the keys it
+// receives as TestXClient does ("press E Control+Shift"). Its own X connection; X's headers stay
+// in the .cpp file. Every wait is bounded.
+class TestXWindow {
+public:
+    // None when no X display can be reached; `why` then says so.
+    static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
+                                             std::int32_t pid, std::string& why);
+    ~TestXWindow();
+    TestXWindow(const TestXWindow&) = delete;
+    TestXWindow& operator=(const TestXWindow&) = delete;
+
+    std::uint32_t id() const;
+    // Asks the window manager to make it the active window, as a pager would.
+    void activate();
+    // Waits until the window manager lists it (_NET_CLIENT_LIST) and, with `active`, until it is
+    // the active window too; false after 5 s.
+    bool waitUntilManaged(bool active = false);
+    // Waits until `count` key lines arrived, or 5 s without one; what arrived.
+    std::vector<std::string> takeKeys(std::size_t count);
+    // Waits (5 s at most) for the window manager to ask the window to close.
+    bool waitForCloseRequest();
+    // Grabs a key (by its X name, "k") with modifiers ("Control+Alt") on the root window for
+    // this window's client, as another program's global shortcut would; false when refused.
+    bool grabKey(const std::string& keyName, const std::string& modifiers);
+
+    // The program's command-line switch that makes a test binary open such a window, wait until
+    // it is asked to close (or 20 s) and exit: "--corvane-test-window=INSTANCE,CLASS".
+    static std::string programSwitch(const std::string& instance, const std::string& className);
+
+private:
+    struct Connection;
+    explicit TestXWindow(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace corvane
