@@ -1,5 +1,6 @@
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplaySession.h"
+#include "apps/corvane-replay/TouchpadRecordings.h"
 #include "platform/LocalFiles.h"
 
 #include <sys/prctl.h>
@@ -116,9 +117,13 @@ int run(const Arguments& arguments) {
 
     // Each line is written as soon as it ends, like the program's own standard output.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A touchpad's kernel events play as the contact frames they make.
+    auto touchpad = touchpadRecording(recording, [](std::string_view line) { std::puts(std::string(line).c_str()); });
+    if (!touchpad) return fail(arguments.recordingPath + ": " + touchpad.error().description);
+    Recording::Source& played = *touchpad ? **touchpad : recording;
     int status = 0;
     {
-        auto session = ReplaySession::create(recording, options, [](std::string_view line) {
+        auto session = ReplaySession::create(played, options, [](std::string_view line) {
             bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
                            std::fputc('\n', stdout) != EOF;
             if (!written && writeError == 0) writeError = errno;
