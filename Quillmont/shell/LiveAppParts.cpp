@@ -25,7 +25,7 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
     : store_(store),
       pipeline_(input.pipeline()),
       hostHandle_(std::make_shared<char>(), this),
-      preview_(services, viewOr<PlacementPreviewView>(views.placement, headlessPlacementView_)),
+      preview_(services, viewOr<SnapPreviewView>(views.placement, headlessPlacementView_)),
       dockPinch_(store, services.requireEvents(), services.requireScheduler()),
       snapListener_(services.microphone ? SnapListener::create(services.requireScheduler(), *services.microphone)
                                         : nullptr),

@@ -79,7 +79,7 @@ private:
     // find no host.
     std::shared_ptr<PipelineHost> hostHandle_;
     // The window-placement preview's panel when the windowing side gives none.
-    HeadlessPlacementPreviewView headlessPlacementView_;
+    HeadlessSnapPreview headlessPlacementView_;
     QuadrantWindowPreview preview_;
     DockPinch dockPinch_;
     std::shared_ptr<SnapListener> snapListener_;
