@@ -144,6 +144,47 @@ TEST_F(OverlayPanelsTest, TheTrackerPaintsOnlyWhenItsContactsChange) {
     EXPECT_FALSE(panel->isVisible());
 }
 
+// Five fingers move on a 2560 × 1600 screen: a change paints only where the fingers were and
+// where they are now, not the whole screen.
+TEST_F(OverlayPanelsTest, TheTrackerRepaintsOnlyWhereTheContactsWereAndAre) {
+    QtDemoOverlayView view;
+    const Size screen{2560, 1600};
+    auto fingers = [](float shift) {
+        std::vector<OverlayContact> contacts;
+        for (int i = 0; i < 5; ++i)
+            contacts.push_back({Touch{0.2f + 0.1f * static_cast<float>(i) + shift, 0.4f, 1}, true});
+        return contacts;
+    };
+    view.setTrackerContacts(fingers(0));
+    view.showTracker(Rect(0, 0, screen.width, screen.height));
+    TouchTrackerPanel* panel = view.trackerPanel();
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->size(), QSize(2560, 1600));
+
+    // Every pixel of the painted region lies in a square around an old or a new contact, and
+    // each of those squares is painted whole.
+    auto squares = [&](const std::vector<OverlayContact>& contacts) {
+        QRegion region;
+        for (const Rect& mark : DemoGestureOverlay::trackerMarks(contacts, screen)) {
+            region += QRectF(mark.minX(), screen.height - mark.maxY(), mark.width(), mark.height()).toAlignedRect();
+        }
+        return region;
+    };
+    int painted = panel->paintCount();
+    view.setTrackerContacts(fingers(0.01f));
+    QApplication::processEvents();
+    ASSERT_EQ(panel->paintCount(), painted + 1);
+    QRegion expected = squares(fingers(0)) + squares(fingers(0.01f));
+    EXPECT_EQ(panel->lastPaintedRegion(), expected);
+    EXPECT_LT(expected.boundingRect().height(), 80);
+    // Lifting every finger paints their squares once more, empty.
+    view.setTrackerContacts({});
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lastPaintedRegion(), squares(fingers(0.01f)));
+    EXPECT_EQ(grabbedImage(*panel).pixelColor(1280, 960).alpha(), 0);
+}
+
 TEST_F(OverlayPanelsTest, TheTrackpadCardDrawsAcceptedAndRejectedContactsAndTheActiveQuadrant) {
     TrackpadOverlaySample sample;
     sample.contacts = {{Touch{0.2f, 0.3f, 1}, true}, {Touch{0.8f, 0.7f, 1}, false}};
