@@ -2,12 +2,12 @@
 #include "Quillmont/shell/qt/BadgePanel.h"
 #include "Quillmont/shell/qt/DockPreviewPanel.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/QtTrackpadOverlayView.h"
 #include "Quillmont/shell/qt/TouchTrackerPanel.h"
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "support/PixelChecks.h"
 #include "support/QtApplication.h"
 
@@ -46,9 +46,10 @@ TEST_F(OverlayPanelsTest, PanelsFloatWithoutFocusAndLetTheMouseThrough) {
     EXPECT_TRUE(badge.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(badge.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(TouchTrackerPanel().windowTitle(), QStringLiteral("Demo Touch Tracker"));
-    PlacementPreviewPanel placement;
+    PreviewPanel placement(PreviewPanel::placementLook());
     EXPECT_EQ(placement.windowTitle(), QStringLiteral("Window Placement Preview"));
     EXPECT_EQ(placement.windowFlags(), flags);
+    EXPECT_EQ(PreviewPanel(PreviewPanel::snapLook()).windowFlags(), flags);
 
     TrackpadOverlayPanel overlay;
     EXPECT_EQ(overlay.windowTitle(), QStringLiteral("Trackpad Overlay"));
@@ -302,21 +303,22 @@ TEST_F(OverlayPanelsTest, WithoutAccessTheDockPanelOffersIt) {
 }
 
 TEST_F(OverlayPanelsTest, ThePlacementPreviewTakesScreenFramesAndOrdersInAndOut) {
-    PlacementPreviewPanel panel;
+    PreviewPanel panel(PreviewPanel::placementLook());
     QRect primary = QApplication::primaryScreen()->geometry();
-    PlacementPreviewView& view = panel;
+    SnapPreviewView& view = panel;
     view.setFrame(Rect(8, 33, 708, 426));
     // 33 points above the bottom edge: its top is the screen height less 459.
     EXPECT_EQ(panel.geometry(), QRect(primary.x() + 8, primary.y() + primary.height() - 459, 708, 426));
     EXPECT_FALSE(view.isVisible());
-    view.orderFront();
+    view.orderFrontRegardless();
     EXPECT_TRUE(view.isVisible());
     view.orderOut();
     EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideAFirmerBorder) {
-    PlacementPreviewPanel panel;
+    PreviewPanel panel(PreviewPanel::placementLook());
+    const PreviewPanel::Look& look = panel.look();
     panel.resize(200, 120);
     QColor accent = panel.palette().color(QPalette::Highlight);
     QImage image = grabbedImage(panel);
@@ -325,15 +327,14 @@ TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideA
     // The border lies over the fill, as a layer draws its border over its background.
     auto over = [](double top, double below) { return top + below * (1 - top); };
     // The middle lets most of what is below through; the border much less; the corners all.
-    EXPECT_NEAR(inside.alphaF(), PlacementPreviewPanel::fillAlpha, 0.02);
-    EXPECT_NEAR(border.alphaF(), over(PlacementPreviewPanel::borderAlpha, PlacementPreviewPanel::fillAlpha), 0.02);
+    EXPECT_NEAR(inside.alphaF(), look.fillAlpha, 0.02);
+    EXPECT_NEAR(border.alphaF(), over(look.borderAlpha, look.fillAlpha), 0.02);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_TRUE(showsColour(QColor(border.red(), border.green(), border.blue()), accent, 3));
 
     // Faded half out, everything is drawn at half its alpha.
     panel.setAlpha(0.5);
-    EXPECT_NEAR(grabbedImage(panel).pixelColor(100, 1).alphaF(),
-                over(PlacementPreviewPanel::borderAlpha / 2, PlacementPreviewPanel::fillAlpha / 2), 0.02);
+    EXPECT_NEAR(grabbedImage(panel).pixelColor(100, 1).alphaF(), over(look.borderAlpha / 2, look.fillAlpha / 2), 0.02);
     panel.setAlpha(0);
     EXPECT_EQ(grabbedImage(panel).pixelColor(100, 60).alpha(), 0);
 }
