@@ -202,6 +202,8 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
 
     frame.firstTwoFingerFrame = frame.fingerCount == 2 && touch_.peak < 2;
     if (!followFingerCount(frame.fingerCount, now)) return std::nullopt;
+    // No gesture has more fingers: the touch fires nothing, now or at its lift.
+    if (frame.fingerCount > maximumFingers) touch_.fired = true;
     trackTouchTargets(frame);
     measureSpread(touches, restingFinger, frame);
     recordTrace(frame);

@@ -114,6 +114,9 @@ public:
 
     // The flick window, in seconds.
     static constexpr double flickDuration = 0.18;
+    // Gestures have one to five fingers. A touch that ever has more contacts (ten fingers on a
+    // touchpad with ten slots, a forearm) makes no gesture until every finger has lifted.
+    static constexpr std::int64_t maximumFingers = 5;
 
     // ---- Frames ----
 

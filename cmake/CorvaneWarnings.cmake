@@ -13,6 +13,11 @@ function(corvane_target_defaults target)
   endif()
 endfunction()
 
+# Debug information is most of a build's size (a test program takes about 200 MB with it): keep it
+# whole, but compressed, in objects and programs alike.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CORVANE_SANITIZE})

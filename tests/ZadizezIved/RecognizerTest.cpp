@@ -171,6 +171,25 @@ TEST_F(RecognizerTest, FewerFingersThanThePeakNeverFire) {
 
 // ---- Taps ----
 
+TEST_F(RecognizerTest, MoreContactsThanAHandHasFingersMakeNoGesture) {
+    // Ten fingers laid down and lifted: no "10-tap".
+    script.tap(0.5f, 0.5f, 10);
+    // Six swiping left, quickly and slowly.
+    recognizer.options.flickActions = {"3-flick-left"};
+    script.down(6, 0.5f, 0.5f, 0.2f).move(-0.3f, 0, 5).lift();
+    script.down(6, 0.5f, 0.5f, 0.2f).move(-0.3f, 0, 40).lift();
+    // Three fingers on their way to a swipe, then a fourth, fifth and sixth land and all lift
+    // while the three would still be a tap.
+    script.down(3, 0.5f, 0.5f)
+        .frame(
+            {{0.45f, 0.5f, 1}, {0.5f, 0.5f, 1}, {0.55f, 0.5f, 1}, {0.4f, 0.4f, 1}, {0.6f, 0.4f, 1}, {0.5f, 0.3f, 1}});
+    script.lift();
+    EXPECT_EQ(script.names(), Names{});
+    // Five fingers are a hand.
+    script.tap(0.5f, 0.5f, 5);
+    EXPECT_EQ(script.names(), Names{"5-tap"});
+}
+
 TEST_F(RecognizerTest, TapWithoutDoubleTapFiresAtLift) {
     recognizer.options.oneFingerActions = {"1-tap"};
     script.tap(0.5f, 0.5f);

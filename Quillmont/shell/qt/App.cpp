@@ -46,10 +46,16 @@ App::App(const Context& context)
     callbacks.diagnostic = [diagnostics = context.services.diagnostics](std::string_view line) {
         if (diagnostics) diagnostics->line(line);
     };
-    // The program's resources lie in a folder beside it.
-    std::filesystem::path resources = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                                      "resources";
-    if (context.services.requireFiles().isDirectory(resources)) settingsHost_->setResources(resources);
+    // The program's resources lie in a folder beside it in the build, and in share/corvane when
+    // it is installed (as bin/corvane).
+    const std::filesystem::path programFolder(QCoreApplication::applicationDirPath().toStdString());
+    for (const auto& resources :
+         {programFolder / "resources", programFolder.parent_path() / "share" / "corvane" / "resources"}) {
+        if (context.services.requireFiles().isDirectory(resources)) {
+            settingsHost_->setResources(resources);
+            break;
+        }
+    }
     callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
     callbacks.makeLayoutPanel = [this, &scheduler = context.services.requireScheduler()]() -> QWidget* {
         // A pick runs as the plain item would: only while the window manager is active.

@@ -141,7 +141,8 @@ bool ContactFrameAssembler::closeReport(double time) {
     }
     if (touches_.empty() && !hadContacts_) return false;
     hadContacts_ = !touches_.empty();
-    timestamp_ = std::max(timestamp_, time);
+    if (time + timeBase_ < timestamp_ - maximumClockStepBack) timeBase_ = timestamp_ - time;
+    timestamp_ = std::max(timestamp_, time + timeBase_);
     return true;
 }
 

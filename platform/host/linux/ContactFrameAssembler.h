@@ -30,7 +30,10 @@ namespace platform::host {
 //    2, the side of a palm 3 or more (the recognizer takes more than 2.2 for a palm). Without a
 //    touch-major axis every contact reads 1; a contact the device itself calls a palm
 //    (MT_TOOL_PALM) reads at least 3.
-//  - the timestamp is the time of the report, never earlier than the frame before.
+//  - the timestamp is the time of the report, never earlier than the frame before. A clock that
+//    jumps back more than maximumClockStepBack (only a recording's can: the host reads the
+//    monotonic clock) starts a new time base: the frames go on from the last frame's time, as
+//    the report's time moves on from where it jumped to. A smaller step back keeps the time.
 // A touchpad with fewer slots than fingers it can count (BTN_TOOL_TRIPLETAP on two slots) adds
 // the fingers it has no slot for at the middle of the others, so that finger counts hold.
 // Reports without contacts after a frame without contacts make no frame.
@@ -39,6 +42,7 @@ public:
     static constexpr double fingertipMajorMillimetres = 10;
     static constexpr double assumedWidthMillimetres = 100;
     static constexpr float palmToolSize = 3;
+    static constexpr double maximumClockStepBack = 1;
 
     explicit ContactFrameAssembler(const TouchpadGeometry& geometry);
 
@@ -76,6 +80,8 @@ private:
     std::uint64_t dropped_ = 0;
     std::vector<Touch> touches_;
     double timestamp_ = 0;
+    // Added to the reports' times since the clock last jumped back.
+    double timeBase_ = 0;
 };
 
 } // namespace platform::host

@@ -48,6 +48,7 @@ Result<std::string> XdgAutostartLoginItem::entryText(const std::filesystem::path
            "Type=Application\n"
            "Name=Corvane\n"
            "Comment=Trackpad gestures\n"
+           "Icon=corvane\n"
            "Exec=" +
            *exec +
            "\n"

@@ -184,4 +184,52 @@ TEST(ContactFrameAssembler, KeepsToTheSlotsAnyTouchpadHasWhateverItIsGiven) {
     EXPECT_TRUE(std::isfinite(assembler.contactSize(most)));
 }
 
+TEST(ContactFrameAssembler, AClockThatJumpsBackMoreThanASecondStartsANewTimeBase) {
+    TouchpadGeometry geometry{{0, 1000, 10}, {0, 1000, 10}, std::nullopt, 5, 5};
+    ContactFrameAssembler assembler(geometry);
+    // Three fingers moving left a quarter of the width in 0.3 s: a swipe, not a flick.
+    std::vector<KernelEvent> events{{0, EV_KEY, BTN_TOOL_TRIPLETAP, 1}};
+    for (int slot = 0; slot < 3; ++slot) {
+        events.push_back({0, EV_ABS, ABS_MT_SLOT, slot});
+        events.push_back({0, EV_ABS, ABS_MT_TRACKING_ID, slot + 1});
+        events.push_back({0, EV_ABS, ABS_MT_POSITION_Y, 500});
+    }
+    auto report = [&](double time, int x) {
+        for (int slot = 0; slot < 3; ++slot) {
+            events.push_back({time, EV_ABS, ABS_MT_SLOT, slot});
+            events.push_back({time, EV_ABS, ABS_MT_POSITION_X, x + 50 * slot});
+        }
+        events.push_back({time, EV_SYN, SYN_REPORT, 0});
+    };
+    report(50.0, 600);
+    // A step back of less than a second keeps the frame's clock where it was.
+    report(49.5, 590);
+    // The clock jumps back 40 s: the frames go on from where they were.
+    for (int i = 0; i <= 12; ++i) report(10.0 + 0.025 * i, 580 - 20 * i);
+    for (int slot = 0; slot < 3; ++slot) {
+        events.push_back({10.325, EV_ABS, ABS_MT_SLOT, slot});
+        events.push_back({10.325, EV_ABS, ABS_MT_TRACKING_ID, -1});
+    }
+    events.push_back({10.325, EV_SYN, SYN_REPORT, 0});
+
+    std::vector<EvdevFrame> frames;
+    for (const auto& event : events) {
+        if (assembler.feed(event)) frames.push_back({assembler.touches(), assembler.timestamp()});
+    }
+    ASSERT_EQ(frames.size(), 16u);
+    EXPECT_DOUBLE_EQ(frames[0].time, 50.0);
+    EXPECT_DOUBLE_EQ(frames[1].time, 50.0);
+    EXPECT_DOUBLE_EQ(frames[2].time, 50.0);
+    EXPECT_NEAR(frames[3].time, 50.025, 1e-9);
+    EXPECT_NEAR(frames.back().time, 50.325, 1e-9);
+
+    Recognizer recognizer;
+    recognizer.options.flickActions = {"3-flick-left"};
+    std::vector<std::string> names;
+    for (const auto& frame : frames) {
+        if (auto gesture = recognizer.feed(frame.touches, frame.time)) names.push_back(gesture->name());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"3-swipe-left"}) << "a frozen clock made every swipe a flick";
+}
+
 } // namespace corvane

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -86,4 +87,22 @@ TEST(XdgAutostartExec, TheProgramPathIsQuotedSoNoPartOfItIsReadAsSyntax) {
         EXPECT_EQ(*exec, c.exec) << c.path;
     }
     EXPECT_FALSE(XdgAutostartLoginItem::execArgument("/tmp/line\nbreak"));
+}
+
+TEST_F(XdgAutostartLoginItemTest, DesktopsAcceptTheEntryWhateverThePathOfTheProgram) {
+    // desktop-file-validate (Debian's desktop-file-utils, which scripts/deps installs) reads the
+    // entry as the desktops do.
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    ASSERT_TRUE(files.createDirectories(home.path() / "my programs"));
+    for (const auto& path : {program, home.path() / "my programs" / "cor\"va$ne`%s\\"}) {
+        SCOPED_TRACE(path.string());
+        ASSERT_TRUE(files.writeAtomically(path, "#!/bin/sh\n"));
+        XdgAutostartLoginItem odd{files, home.path() / "autostart", path};
+        ASSERT_TRUE(odd.registerItem());
+        const std::string command = "desktop-file-validate '" + odd.entryPath().string() + "'";
+        auto text = files.read(odd.entryPath());
+        EXPECT_EQ(std::system(command.c_str()), 0) << (text ? *text : "<missing>");
+    }
 }
