@@ -367,9 +367,10 @@ void X11Windows::readWindows() {
         Asked a{};
         a.entry = &e;
         a.fields = fields;
+        const xcb_window_t window = id;
         auto get = [&](xcb_atom_t property, xcb_atom_t type, std::uint32_t length) {
             ++requests_;
-            return xcb_get_property(c, 0, id, property, type, 0, length);
+            return xcb_get_property(c, 0, window, property, type, 0, length);
         };
         if (fields & nameField) {
             a.name = get(ewmh._NET_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
@@ -561,7 +562,8 @@ void X11Windows::resolveFrames() {
                 continue;
             }
             if (reply->parent == x.root() || reply->parent == XCB_NONE) {
-                std::erase_if(frames_, [&](const auto& frame) { return frame.second == e->window.id; });
+                const std::uint32_t client = e->window.id;
+                std::erase_if(frames_, [client](const auto& frame) { return frame.second == client; });
                 e->window.frame = at;
                 if (at != e->window.id) {
                     frames_[at] = e->window.id;
