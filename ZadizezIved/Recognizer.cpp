@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ZadizezIved/internal/TapRegionAt.h"
 
@@ -107,6 +108,12 @@ bool startsAtEdge(Direction direction, float x, float y) {
 // A position that is not a number would make the centroid one and fire spurious gestures.
 bool finitePosition(const Touch& touch) { return std::isfinite(touch.x) && std::isfinite(touch.y); }
 
+// A contact with a position or size that is not a finite number measures nothing.
+bool finiteContact(const Touch& touch) { return finitePosition(touch) && std::isfinite(touch.size); }
+
+// More contacts than any trackpad reports, so that leaving contacts out never allocates.
+constexpr std::size_t contactCapacity = 32;
+
 } // namespace
 
 // The quantities of one frame with accepted contacts, measured against the anchor.
@@ -133,6 +140,7 @@ struct Recognizer::FrameMeasures {
 Recognizer::Recognizer() {
     touch_.trace.actions.reserve(Gesture::singleFingerCircles().size());
     touch_.trace.points.reserve(maxTracePoints);
+    finiteTouches_.reserve(contactCapacity);
 }
 
 bool Recognizer::acceptsContact(const Touch& touch) const {
@@ -191,6 +199,13 @@ bool Recognizer::spreadMeasured(std::int64_t fingerCount) const {
 // ---- The frame ----
 
 std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double now) {
+    // Such contacts are left out of the frame altogether: they neither count nor block as a palm,
+    // and a frame of only such contacts is one without fingers.
+    if (!std::all_of(touches.begin(), touches.end(), finiteContact)) {
+        finiteTouches_.clear();
+        std::copy_if(touches.begin(), touches.end(), std::back_inserter(finiteTouches_), finiteContact);
+        touches = finiteTouches_;
+    }
     dockPinchFrame_.reset();
     if (releasedPinch_ && now > releasedPinch_->deadline) releasedPinch_.reset();
     if (palmGate(touches, now)) return std::nullopt;

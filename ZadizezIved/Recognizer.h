@@ -285,6 +285,8 @@ private:
     // A palm was seen; frames are ignored until one without contacts.
     bool palmBlocked_ = false;
     double flickAnchorTime_ = 0;
+    // The frame without its contacts that are not finite, when it has such contacts.
+    std::vector<Touch> finiteTouches_;
 
     TouchState touch_;
 };

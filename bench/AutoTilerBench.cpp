@@ -7,7 +7,11 @@
 //   grids' shape alternate), so each pass moves every tiled window.
 // - unchangedPass: nothing changed since the last pass; the pass must move no window (it stops
 //   with an error if it writes a frame).
-// Reported per pass: "ax calls/pass" and "frame writes/pass".
+// Reported per pass: "ax calls/pass" (every Accessibility call), "reads/window" (the calls made
+// outside moving windows, per window), "move calls/pass" (the calls made while moving windows:
+// reading the frame before and after, writing size and position) and "frame writes/pass".
+// Goals: an unchanged pass makes at most one call per window (120 in all); a changed pass reads
+// at most three times per window besides moving the windows.
 #include <benchmark/benchmark.h>
 
 #include "Quillmont/windows/WindowManager.h"
@@ -63,15 +67,36 @@ public:
 
     std::int64_t calls = 0;
     std::int64_t frameWrites = 0;
+    // Calls made while a window was being moved.
+    std::int64_t moveCalls = 0;
+    bool moving = false;
 
 private:
     template <typename T>
     T count(T result) {
         ++calls;
+        if (moving) ++moveCalls;
         return result;
     }
 
     platform::Accessibility& inner_;
+};
+
+// The window manager, telling the counter while it moves a window.
+class CountingWindowManager final : public WindowManager {
+public:
+    CountingWindowManager(const platform::Services& services, CountingAccessibility& counting)
+        : WindowManager(services), counting_(counting) {}
+
+protected:
+    void apply(const LentoraWindow& window, const Rect& target, Point alignment, bool remember) override {
+        counting_.moving = true;
+        WindowManager::apply(window, target, alignment, remember);
+        counting_.moving = false;
+    }
+
+private:
+    CountingAccessibility& counting_;
 };
 
 // Four 1920 × 1080 displays side by side, thirty windows of their own application on each.
@@ -83,6 +108,8 @@ struct TiledDesktop {
                 auto& app = desktop.addApplication(
                     {"com.example.app" + std::to_string(screen) + "." + std::to_string(i), "App"});
                 app.addWindow(Rect(1920.0 * screen + 20 + 10 * i, 60 + 10 * i, 800, 600), "Window");
+                // The last one opened is in front: each pass reads the focused window.
+                desktop.makeFrontmost(app);
             }
         }
         manager.configureAutoTiling(options);
@@ -104,7 +131,8 @@ struct TiledDesktop {
         bundle.accessibility = &counting;
         return bundle;
     }();
-    WindowManager manager{services};
+    CountingWindowManager manager{services, counting};
+    static constexpr double windows = 120;
     AutoTilingOptions options{.primary = true,
                               .secondary = true,
                               .primaryStyle = PrimaryTilingStyle::mainLeft,
@@ -114,29 +142,46 @@ struct TiledDesktop {
     bool flipped = false;
 };
 
-void report(benchmark::State& state, const CountingAccessibility& counting, std::int64_t calls, std::int64_t writes) {
-    auto passes = static_cast<double>(state.iterations());
-    state.counters["ax calls/pass"] = static_cast<double>(counting.calls - calls) / passes;
-    state.counters["frame writes/pass"] = static_cast<double>(counting.frameWrites - writes) / passes;
-}
+// The counts since a moment, per pass.
+class PassCounts {
+public:
+    explicit PassCounts(const CountingAccessibility& counting)
+        : counting_(counting), calls_(counting.calls), writes_(counting.frameWrites), moves_(counting.moveCalls) {}
+
+    bool wroteFrames() const { return counting_.frameWrites != writes_; }
+
+    void report(benchmark::State& state) const {
+        auto passes = static_cast<double>(state.iterations());
+        auto calls = static_cast<double>(counting_.calls - calls_) / passes;
+        auto moves = static_cast<double>(counting_.moveCalls - moves_) / passes;
+        state.counters["ax calls/pass"] = calls;
+        state.counters["reads/window"] = (calls - moves) / TiledDesktop::windows;
+        state.counters["move calls/pass"] = moves;
+        state.counters["frame writes/pass"] = static_cast<double>(counting_.frameWrites - writes_) / passes;
+    }
+
+private:
+    const CountingAccessibility& counting_;
+    std::int64_t calls_;
+    std::int64_t writes_;
+    std::int64_t moves_;
+};
 
 void changedPass(benchmark::State& state) {
     TiledDesktop tiled;
-    auto calls = tiled.counting.calls;
-    auto writes = tiled.counting.frameWrites;
+    PassCounts counts(tiled.counting);
     for (auto _ : state) tiled.relayout();
-    report(state, tiled.counting, calls, writes);
+    counts.report(state);
 }
 BENCHMARK(changedPass)->Unit(benchmark::kMillisecond);
 
 void unchangedPass(benchmark::State& state) {
     TiledDesktop tiled;
     tiled.manager.refreshAutoTiling();
-    auto calls = tiled.counting.calls;
-    auto writes = tiled.counting.frameWrites;
+    PassCounts counts(tiled.counting);
     for (auto _ : state) tiled.manager.refreshAutoTiling();
-    if (tiled.counting.frameWrites != writes) state.SkipWithError("a pass with nothing changed moved a window");
-    report(state, tiled.counting, calls, writes);
+    if (counts.wroteFrames()) state.SkipWithError("a pass with nothing changed moved a window");
+    counts.report(state);
 }
 BENCHMARK(unchangedPass)->Unit(benchmark::kMillisecond);
 

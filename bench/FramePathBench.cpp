@@ -16,8 +16,8 @@
 #include "Quillmont/input/GestureOptions.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/PipelineHost.h"
-#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
+#include "Quillmont/windows/interaction/SnapPanels.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <atomic>
@@ -58,7 +58,7 @@ public:
     GestureInput input{pipeline, multitouch};
     Store store_{desktop.services(), *pipeline};
     DockPinch dockPinch_{store_, desktop.events(), desktop.scheduler()};
-    HeadlessPlacementPreviewView placementView_;
+    HeadlessSnapPreview placementView_;
     QuadrantWindowPreview preview_{desktop.services(), placementView_};
     GestureOptions options{{.store = store_,
                             .pipeline = *pipeline,

@@ -8,8 +8,8 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GestureOptions.h"
 #include "Quillmont/input/GesturePipeline.h"
-#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
+#include "Quillmont/windows/interaction/SnapPanels.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/sim/SimulatedDesktop.h"
 
@@ -56,7 +56,7 @@ struct Program {
     platform::sim::SimulatedDesktop desktop;
     GesturePipeline pipeline;
     Store store{desktop.services(), pipeline};
-    HeadlessPlacementPreviewView placementView;
+    HeadlessSnapPreview placementView;
     QuadrantWindowPreview preview{desktop.services(), placementView};
     GestureOptions options{{.store = store,
                             .pipeline = pipeline,

@@ -1,8 +1,9 @@
 // The demo mode's touch tracker as it runs: the 1/60 s tick of the controller (copying the
-// pipeline's overlay sample under the lock), the tracker layer's repaint of a 1440 × 900 screen
+// pipeline's overlay sample under the lock), the tracker layer's repaint of a 2560 × 1600 screen
 // through Qt's offscreen platform, for five fingers that move on every frame. Reported:
 //  - RedrawOneSecondAt60Hz: the CPU time of one second of redrawing (60 ticks, each with a new
-//    sample), and the repaints per second (60);
+//    sample), which is the CPU the tracker costs per second (goal: under 20 ms), the repaints per
+//    second (60) and the pixels they cover;
 //  - TickWithoutChange: the cost of a tick whose sample did not change, and its repaints
 //    (which must be 0).
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ namespace {
 class Tracker {
 public:
     Tracker() {
-        desktop.addScreen(Rect(0, 0, 1440, 900));
+        desktop.addScreen(Rect(0, 0, 2560, 1600));
         overlay.setTrackingEnabled(true);
         move(0);
         tick();
@@ -55,6 +56,13 @@ public:
     }
 
     int repaints() const { return view.trackerPanel() ? view.trackerPanel()->paintCount() : 0; }
+    // The pixels of the last repaint.
+    double paintedPixels() const {
+        if (!view.trackerPanel()) return 0;
+        double pixels = 0;
+        for (const QRect& rect : view.trackerPanel()->lastPaintedRegion()) pixels += rect.width() * rect.height();
+        return pixels;
+    }
 
     platform::sim::SimulatedDesktop desktop;
     GesturePipeline pipeline;
@@ -66,14 +74,17 @@ void RedrawOneSecondAt60Hz(benchmark::State& state) {
     Tracker tracker;
     int frame = 0;
     int repaints = tracker.repaints();
+    double pixels = 0;
     for (auto _ : state) {
         for (int i = 0; i < 60; ++i) {
             tracker.move(++frame);
             tracker.tick();
+            pixels += tracker.paintedPixels();
         }
     }
-    state.counters["repaints/s"] = benchmark::Counter(static_cast<double>(tracker.repaints() - repaints) /
-                                                      static_cast<double>(state.iterations()));
+    const auto seconds = static_cast<double>(state.iterations());
+    state.counters["repaints/s"] = benchmark::Counter(static_cast<double>(tracker.repaints() - repaints) / seconds);
+    state.counters["pixels/repaint"] = benchmark::Counter(pixels / (60 * seconds));
 }
 BENCHMARK(RedrawOneSecondAt60Hz)->Unit(benchmark::kMillisecond);
 

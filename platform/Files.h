@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -53,6 +55,29 @@ public:
     // The whole content of a regular file (a folder, a pipe or a device is refused, and so is a
     // file above maximumReadSize).
     virtual Result<std::string> read(const std::filesystem::path& path) = 0;
+
+    // A regular file read as a stream: in pieces from its start, and from the start again when
+    // asked. For files too long to hold whole (a recording is checked whole, then run line by
+    // line).
+    class Reader {
+    public:
+        virtual ~Reader() = default;
+        // Up to `size` bytes into `buffer`; 0 at the end of the file.
+        virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
+        // Back to the file's start.
+        virtual Status rewind() = 0;
+    };
+    // Streams are not held in memory, so they may be larger than what read() takes; a link to
+    // an endless file is still refused.
+    static constexpr std::uintmax_t maximumStreamSize = std::uintmax_t{4} * 1024 * 1024 * 1024;
+    // Opens a regular file to read as a stream, refusing what read() refuses (with
+    // maximumStreamSize as the limit) and never waiting on a pipe or a device. Here the file is
+    // read whole and streamed from memory.
+    virtual Result<std::unique_ptr<Reader>> openForReading(const std::filesystem::path& path) {
+        auto contents = read(path);
+        if (!contents) return contents.error();
+        return std::unique_ptr<Reader>(std::make_unique<TextReader>(std::move(*contents)));
+    }
     // Replaces the file as a whole: the content goes to a temporary file beside it, flushed to
     // the disk, which is then renamed over the file, so readers (and a power loss) see either
     // the old or the new content. A symbolic link is written through: its final target gets the
@@ -71,6 +96,25 @@ public:
     // The entries of a folder (hidden ones included, sub-folders not entered), as paths inside
     // it, in the order the system lists them.
     virtual Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) = 0;
+
+private:
+    class TextReader final : public Reader {
+    public:
+        explicit TextReader(std::string text) : text_(std::move(text)) {}
+        Result<std::size_t> read(char* buffer, std::size_t size) override {
+            std::size_t count = text_.copy(buffer, size, position_);
+            position_ += count;
+            return count;
+        }
+        Status rewind() override {
+            position_ = 0;
+            return Ok{};
+        }
+
+    private:
+        std::string text_;
+        std::size_t position_ = 0;
+    };
 };
 
 } // namespace platform

@@ -99,9 +99,9 @@ bool writeAll(int fd, std::string_view contents) {
     return true;
 }
 
-Error tooLargeError(const fs::path& path) {
+Error tooLargeError(const fs::path& path, std::uintmax_t limit) {
     return Error{"The file " + quoted(path) + " couldn\u2019t be opened because it is larger than " +
-                 std::to_string(Files::maximumReadSize / (1024 * 1024)) + " MiB."};
+                 std::to_string(limit / (1024 * 1024)) + " MiB."};
 }
 
 // Where writing to the path really goes: through every symbolic link to its final target (which
@@ -195,6 +195,82 @@ int createTemporary(const fs::path& folder, const std::string& prefix, mode_t mo
     return -1;
 }
 
+// A regular file opened for reading, and its size when opened.
+struct OpenedFile {
+    int descriptor;
+    std::uintmax_t size;
+};
+
+// Opens a regular file of at most `limit` bytes for reading. The open does not block, so that
+// a pipe cannot hang it; a pipe, a device or a folder is refused right after.
+Result<OpenedFile> openRegularFile(const fs::path& path, std::uintmax_t limit) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return readError(path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        ::close(fd);
+        return readError(path, code);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode)) {
+            return readError(path, EISDIR);
+        }
+        return Error{"The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a regular file."};
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        return tooLargeError(path, limit);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return OpenedFile{fd, static_cast<std::uintmax_t>(info.st_size)};
+}
+
+// Reads what comes next, retrying an interrupted read: the count, 0 at the end.
+Result<std::size_t> readSome(int fd, const fs::path& path, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return readError(path, errno);
+        }
+    }
+}
+
+// A regular file read as a stream, held to the stream limit however it grows.
+class FileReader final : public Files::Reader {
+public:
+    FileReader(int descriptor, fs::path path) : descriptor_(descriptor), path_(std::move(path)) {}
+    ~FileReader() override { ::close(descriptor_); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    Result<std::size_t> read(char* buffer, std::size_t size) override {
+        auto got = readSome(descriptor_, path_, buffer, size);
+        if (got && (position_ += *got) > Files::maximumStreamSize) {
+            return tooLargeError(path_, Files::maximumStreamSize);
+        }
+        return got;
+    }
+    Status rewind() override {
+        if (::lseek(descriptor_, 0, SEEK_SET) != 0) {
+            return readError(path_, errno);
+        }
+        position_ = 0;
+        return Ok{};
+    }
+
+private:
+    int descriptor_;
+    fs::path path_;
+    std::uintmax_t position_ = 0;
+};
+
 } // namespace
 
 LocalFiles::LocalFiles(fs::path home) : home_(std::move(home)) {}
@@ -231,54 +307,40 @@ bool LocalFiles::isDirectory(const fs::path& path) const {
 }
 
 Result<std::string> LocalFiles::read(const fs::path& path) {
-    // Non-blocking, so that opening a pipe cannot hang; it is refused right after.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return readError(path, errno);
+    auto opened = openRegularFile(path, maximumReadSize);
+    if (!opened) {
+        return opened.error();
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        int code = errno;
-        ::close(fd);
-        return readError(path, code);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(info.st_mode)) {
-            return readError(path, EISDIR);
-        }
-        return Error{"The file " + quoted(path) + " couldn\u2019t be opened because it isn\u2019t a regular file."};
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maximumReadSize) {
-        ::close(fd);
-        return tooLargeError(path);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int fd = opened->descriptor;
     std::string contents;
-    contents.reserve(static_cast<std::size_t>(info.st_size));
+    contents.reserve(static_cast<std::size_t>(opened->size));
     char buffer[65536];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int code = errno;
+        auto got = readSome(fd, path, buffer, sizeof buffer);
+        if (!got) {
             ::close(fd);
-            return readError(path, code);
+            return got.error();
         }
-        if (got == 0) {
+        if (*got == 0) {
             break;
         }
-        contents.append(buffer, static_cast<std::size_t>(got));
+        contents.append(buffer, *got);
         // A file that grows while it is read is held to the same limit.
         if (contents.size() > maximumReadSize) {
             ::close(fd);
-            return tooLargeError(path);
+            return tooLargeError(path, maximumReadSize);
         }
     }
     ::close(fd);
     return contents;
+}
+
+Result<std::unique_ptr<Files::Reader>> LocalFiles::openForReading(const fs::path& path) {
+    auto opened = openRegularFile(path, maximumStreamSize);
+    if (!opened) {
+        return opened.error();
+    }
+    return std::unique_ptr<Reader>(std::make_unique<FileReader>(opened->descriptor, path));
 }
 
 Status LocalFiles::writeAtomically(const fs::path& path, std::string_view contents) {

@@ -313,12 +313,14 @@ Error Store::corruptFileError() {
 
 void Store::reload() {
     platform::LockChecks::assertNoLeafLockHeld("Store::reload");
+    Status created = Ok{};
     if (!files_.exists(configURL_)) {
-        // Failures here show as the read error below.
-        (void)files_.createDirectories(configURL_.parent_path());
-        (void)files_.writeAtomically(configURL_, defaultConfiguration_);
+        created = files_.createDirectories(configURL_.parent_path());
+        if (created) created = files_.writeAtomically(configURL_, defaultConfiguration_);
     }
-    auto loaded = loadConfiguration(configURL_);
+    // A default file that could not be written (a full or read-only disk) is shown with the
+    // write's own error, not as a missing file.
+    auto loaded = created ? loadConfiguration(configURL_) : Result<ActionMap>(created.error());
     if (loaded) {
         setActions(std::move(loaded).value());
         configLoaded_ = true;

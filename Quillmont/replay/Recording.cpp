@@ -668,6 +668,18 @@ private:
 
 } // namespace
 
+std::string Recording::touchesLine(double t, std::int32_t device, std::span<const Touch> touches) {
+    std::string line = "{\"t\": " + number(t);
+    if (device != 1) line += ", \"device\": " + std::to_string(device);
+    line += ", \"touches\": [";
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        if (i > 0) line += ", ";
+        // A float as a double's shortest text reads back as the same float.
+        line += "[" + number(touches[i].x) + ", " + number(touches[i].y) + ", " + number(touches[i].size) + "]";
+    }
+    return line + "]}";
+}
+
 Result<std::size_t> Recording::TextSource::read(char* buffer, std::size_t size) {
     std::size_t count = std::min(size, text_.size() - at_);
     std::memcpy(buffer, text_.data() + at_, count);

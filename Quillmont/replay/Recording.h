@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -181,6 +182,11 @@ public:
 
     // Reads a whole text at once, keeping every entry (tests and small recordings).
     static Result<Recording> parse(std::string_view text);
+
+    // The line of a contact frame, which reads back as the same time, device and contacts
+    // (finite ones): {"t": 0.25, "device": 2, "touches": [[0.5, 0.25, 1]]}. Device 1 is left
+    // unsaid.
+    static std::string touchesLine(double t, std::int32_t device, std::span<const Touch> touches);
 
     const std::vector<Entry>& entries() const { return entries_; }
     // The device numbers the touch frames name, in the order each is first named.

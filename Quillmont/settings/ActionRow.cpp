@@ -5,6 +5,7 @@
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/Sound.h"
 #include "platform/Workspace.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ ActionRow::ActionRow(Services services, std::string id, std::string title, std::
     ShortcutRecorder::Callbacks callbacks;
     callbacks.onRecord = lifetime_.guard([](ActionRow& row, const std::string& combo) { row.record(combo); });
     callbacks.onCancel = lifetime_.guard([](ActionRow& row) { row.loadAction(); });
+    callbacks.beep = [sound = services_.sound] {
+        if (sound) sound->beep();
+    };
     recorder_ = std::make_unique<ShortcutRecorder>(std::move(callbacks));
     loadAction();
 }

@@ -18,6 +18,7 @@ namespace corvane {
 class Store;
 
 namespace platform {
+class Sound;
 class Workspace;
 }
 
@@ -41,6 +42,8 @@ public:
         ApplicationChooser& chooser;
         // None where no macOS gestures can collide (finger snaps).
         MacGestureSettings* macGestures = nullptr;
+        // The system beep, for a recorded key that has no name; none stays silent.
+        platform::Sound* sound = nullptr;
     };
 
     // Which editor shows under the main line.

@@ -12,6 +12,10 @@ struct SnapActionsPage {
     static constexpr const char* listenToggle = "Listen for Finger Snaps";
     static constexpr const char* microphoneNote =
         "Corvane uses the microphone while this is on. Audio is analyzed on this Mac and discarded.";
+    // In place of the note and the status where the system has no sound classifier (the
+    // program's services offer no microphone): the switch keeps its stored value but does nothing.
+    static constexpr const char* unavailableNote =
+        "Finger snaps are not available on this system: it has no sound classifier to hear them.";
     static constexpr const char* footer =
         "For a double snap, leave about half a second between snaps. A single "
         "snap waits briefly to check for a second.";

@@ -36,6 +36,17 @@ std::optional<Point> DemoGestureOverlay::trackerCentre(const Touch& touch, Size 
     return Point{place(x, layer.width), place(y, layer.height)};
 }
 
+std::vector<Rect> DemoGestureOverlay::trackerMarks(const std::vector<OverlayContact>& contacts, Size layer) {
+    std::vector<Rect> marks;
+    for (const auto& contact : contacts) {
+        auto centre = trackerCentre(contact.touch, layer);
+        if (!centre) continue;
+        constexpr double half = trackerMarkSide / 2;
+        marks.emplace_back(centre->x - half, centre->y - half, trackerMarkSide, trackerMarkSide);
+    }
+    return marks;
+}
+
 void DemoGestureOverlay::show(const std::string& actionTitle) {
     showBadge(ActionBadge{actionTitle}, actionBadgeHeight, actionBadgeBottom);
 }

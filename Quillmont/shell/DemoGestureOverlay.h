@@ -42,6 +42,10 @@ public:
     static constexpr double demoBadgeBottom = 54;
     // The tracker keeps the centres this far from every edge of the screen.
     static constexpr double trackerInset = 35;
+    // A contact's ring on the tracker, and the square its drawing covers: the ring with its
+    // 7-point outline and a point for smoothing.
+    static constexpr double trackerRingSide = 58;
+    static constexpr double trackerMarkSide = 68;
 
     explicit DemoGestureOverlay(Sources sources);
     DemoGestureOverlay(const DemoGestureOverlay&) = delete;
@@ -75,6 +79,9 @@ public:
     // corner; none for a contact whose coordinates are not finite. Coordinates are clamped to
     // 0...1 and kept 35 points from every edge.
     static std::optional<Point> trackerCentre(const Touch& touch, Size layer);
+    // The squares (layer coordinates, as trackerCentre) that the contacts' drawings cover: what
+    // must be drawn again when they appear, move or go.
+    static std::vector<Rect> trackerMarks(const std::vector<OverlayContact>& contacts, Size layer);
 
 private:
     Sources sources_;

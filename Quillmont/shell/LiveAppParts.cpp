@@ -25,9 +25,10 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
     : store_(store),
       pipeline_(input.pipeline()),
       hostHandle_(std::make_shared<char>(), this),
-      preview_(services, viewOr<PlacementPreviewView>(views.placement, headlessPlacementView_)),
+      preview_(services, viewOr<SnapPreviewView>(views.placement, headlessPlacementView_)),
       dockPinch_(store, services.requireEvents(), services.requireScheduler()),
-      snapListener_(SnapListener::create(services.requireScheduler(), services.requireMicrophone())),
+      snapListener_(services.microphone ? SnapListener::create(services.requireScheduler(), *services.microphone)
+                                        : nullptr),
       options_(GestureOptions::Sources{store, input.pipeline(), preview_, services.requireSystemInfo(),
                                        services.requireAccessibility(), services.requireEvents(),
                                        [this] { return dockPinch_.probeSucceeded(); }}),
@@ -53,16 +54,21 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
 
 LiveAppParts::~LiveAppParts() {
     pipeline_.setFrameRoute(nullptr);
-    snapListener_->onSnap = nullptr;
-    snapListener_->onStatus = nullptr;
+    if (snapListener_) {
+        snapListener_->onSnap = nullptr;
+        snapListener_->onStatus = nullptr;
+    }
 }
 
 void LiveAppParts::setSnapCallbacks(SnapCallback onSnap, SnapStatusCallback onStatus) {
+    if (!snapListener_) return;
     snapListener_->onSnap = std::move(onSnap);
     snapListener_->onStatus = std::move(onStatus);
 }
 
-void LiveAppParts::setSnapListening(bool enabled) { snapListener_->setEnabled(enabled); }
+void LiveAppParts::setSnapListening(bool enabled) {
+    if (snapListener_) snapListener_->setEnabled(enabled);
+}
 
 void LiveAppParts::startPressureMonitors() { forceClick_->startPressureMonitors(); }
 

@@ -62,7 +62,8 @@ public:
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
     QuadrantWindowPreview& placementPreview() { return preview_; }
-    SnapListener& snapListener() { return *snapListener_; }
+    // None where the system has no sound classifier: finger snaps are then never heard.
+    SnapListener* snapListener() { return snapListener_.get(); }
     TypingPause& typingPause() { return *typingPause_; }
     AutomaticTrackpadSwitching& trackpadSwitching() { return *switching_; }
     ForceClick& forceClick() { return *forceClick_; }
@@ -78,7 +79,7 @@ private:
     // find no host.
     std::shared_ptr<PipelineHost> hostHandle_;
     // The window-placement preview's panel when the windowing side gives none.
-    HeadlessPlacementPreviewView headlessPlacementView_;
+    HeadlessSnapPreview headlessPlacementView_;
     QuadrantWindowPreview preview_;
     DockPinch dockPinch_;
     std::shared_ptr<SnapListener> snapListener_;

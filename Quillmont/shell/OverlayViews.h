@@ -2,8 +2,8 @@
 
 #include "Quillmont/shell/DemoOverlayView.h"
 #include "Quillmont/shell/DockPreviewView.h"
-#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/TrackpadOverlayView.h"
+#include "Quillmont/windows/interaction/SnapPanels.h"
 
 namespace corvane {
 
@@ -15,7 +15,7 @@ struct OverlayViews {
     DemoOverlayView* demo = nullptr;
     TrackpadOverlayView* trackpad = nullptr;
     DockPreviewView* dock = nullptr;
-    PlacementPreviewView* placement = nullptr;
+    SnapPreviewView* placement = nullptr;
 };
 
 // Views that show nothing.

@@ -47,7 +47,7 @@ const std::vector<std::pair<KeyCombo, Placement>>& placementShortcuts() {
 
 } // namespace
 
-QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services, PlacementPreviewView& view)
+QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view)
     : scheduler_(services.requireScheduler()),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),
@@ -55,7 +55,7 @@ QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services,
       pointer_(services.requirePointer()),
       preferences_(services.requirePreferences()),
       probes_(services),
-      view_(view) {}
+      panel_(scheduler_, view, 0) {}
 
 void QuadrantWindowPreview::update(const std::optional<Gesture>& gesture, Store& store) {
     auto frontmost = workspace_.frontmostApplication();
@@ -85,46 +85,13 @@ void QuadrantWindowPreview::show(const Rect& rect) {
     // The same target again leaves a running animation alone.
     if (targetFrame_ == rect) return;
     targetFrame_ = rect;
-    ++generation_;
-    if (!view_.isVisible()) {
-        // A fresh panel grows from a little inside its place (less for a tiny one).
-        double dx = std::min(growInset, rect.width() / 2);
-        double dy = std::min(growInset, rect.height() / 2);
-        setPanel(rect.insetBy(dx, dy), 0);
-        view_.orderFront();
-    }
-    // A panel still on screen (fading out, say) glides on from where it is.
-    animate(rect, 1, showDuration, Timeline::Easing::easeOut, nullptr);
+    panel_.show(rect);
 }
 
 void QuadrantWindowPreview::hide() {
     if (!targetFrame_) return;
     targetFrame_.reset();
-    std::int64_t generation = ++generation_;
-    animate(frame_, 0, hideDuration, Timeline::Easing::linear, [this, generation] {
-        // A show during the fade keeps the panel.
-        if (generation_ == generation) view_.orderOut();
-    });
-}
-
-void QuadrantWindowPreview::animate(const Rect& frame, double alpha, double duration, Timeline::Easing easing,
-                                    std::function<void()> done) {
-    const Rect fromFrame = frame_;
-    const double fromAlpha = alpha_;
-    timeline_.run(
-        duration, easing,
-        [this, fromFrame, fromAlpha, frame, alpha](double progress) {
-            setPanel(Timeline::interpolate(fromFrame, frame, progress),
-                     Timeline::interpolate(fromAlpha, alpha, progress));
-        },
-        std::move(done));
-}
-
-void QuadrantWindowPreview::setPanel(const Rect& frame, double alpha) {
-    frame_ = frame;
-    alpha_ = alpha;
-    view_.setFrame(frame);
-    view_.setAlpha(alpha);
+    panel_.hide();
 }
 
 std::optional<Placement> QuadrantWindowPreview::placement(const std::optional<Action>& action) const {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Quillmont/actions/SystemProbes.h"
-#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/WindowPlacementPreview.h"
-#include "Quillmont/windows/interaction/Timeline.h"
+#include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -22,22 +21,20 @@ class Preferences;
 struct Services;
 }
 
-// The program's window-placement preview: while three fingers rest and the gesture they would
-// fire is assigned one of the window manager's placement shortcuts, a translucent rectangle in
-// the accent colour shows where the focused window will land. It grows from 12 points inside its
-// place while fading in (0.16 s, easing out), slides to each new place, and fades out (0.12 s)
-// when there is nothing to show; the panel leaves the screen at the end of the fade unless a
-// newer target came meanwhile (the generation counter). It shows only while the built-in window
-// manager is active or the stand-alone one runs, which would carry the shortcut out. Every delay
-// runs on the scheduler. Main thread.
+// QuadrantWindowPreview is the window-placement preview: while three fingers rest and the
+// gesture they would fire is assigned one of the window manager's placement shortcuts, a
+// translucent rectangle in the accent colour shows where the focused window will land. It is the
+// same preview as drag snapping's (SnapPreview: growing in over 0.16 s, sliding to each new place,
+// fading out over 0.12 s), on its own panel; this class decides where it goes. It shows only
+// while the built-in window manager is active or the stand-alone one runs, which would carry the
+// shortcut out. Every delay runs on the scheduler. Main thread.
 class QuadrantWindowPreview final : public WindowPlacementPreview {
 public:
-    static constexpr double showDuration = 0.16;
-    static constexpr double hideDuration = 0.12;
-    static constexpr double growInset = 12;
+    static constexpr double showDuration = SnapPreview::showDuration;
+    static constexpr double hideDuration = SnapPreview::hideDuration;
 
     // The view must outlive the preview.
-    QuadrantWindowPreview(const platform::Services& services, PlacementPreviewView& view);
+    QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view);
     QuadrantWindowPreview(const QuadrantWindowPreview&) = delete;
     QuadrantWindowPreview& operator=(const QuadrantWindowPreview&) = delete;
 
@@ -57,7 +54,7 @@ public:
     // The rectangle shown or fading in; none while hidden or fading out.
     const std::optional<Rect>& targetFrame() const { return targetFrame_; }
     // Raised by every new target and by every hide of a shown preview.
-    std::int64_t generation() const { return generation_; }
+    std::int64_t generation() const { return static_cast<std::int64_t>(panel_.generation()); }
 
 private:
     void show(const Rect& rect);
@@ -65,10 +62,6 @@ private:
     std::optional<Rect> focusedWindowFrame(const platform::RunningApplication& application);
     // The screen showing most of the window, else the one under the pointer, else the main one.
     std::optional<platform::Screen> screen(const std::optional<Rect>& window);
-    // Moves the panel's frame and alpha from where they are to these over `duration`, then calls
-    // `done`. Replaces a running animation, which then never finishes.
-    void animate(const Rect& frame, double alpha, double duration, Timeline::Easing easing, std::function<void()> done);
-    void setPanel(const Rect& frame, double alpha);
 
     platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
@@ -77,13 +70,9 @@ private:
     platform::Pointer& pointer_;
     platform::Preferences& preferences_;
     SystemProbes probes_;
-    PlacementPreviewView& view_;
     std::optional<Rect> targetFrame_;
-    std::int64_t generation_ = 0;
-    // What the panel was last given.
-    Rect frame_;
-    double alpha_ = 0;
-    Timeline timeline_{scheduler_};
+    // Starts afresh only from a panel off the screen; one still fading out glides back.
+    SnapPreview panel_;
 };
 
 } // namespace corvane

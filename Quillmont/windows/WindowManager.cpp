@@ -310,42 +310,61 @@ void WindowManager::exitFocusMode() {
                std::to_string(mode.minimized.size()) + " windows");
 }
 
-std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen& screen) {
+std::vector<WindowManager::ListedWindow> WindowManager::tileableListEntries() {
     auto listed = windowServer_.onScreenWindows();
     if (!listed) return {};
     auto own = workspace_.currentProcessIdentifier();
-    std::vector<std::pair<std::uint32_t, std::int32_t>> kept;
+    std::vector<ListedWindow> kept;
     for (const auto& entry : *listed) {
         if (entry.layer != 0 || !entry.ownerPID || *entry.ownerPID == own || !entry.number || !entry.bounds) continue;
         if (entry.bounds->width() < minimumTileWidth || entry.bounds->height() < minimumTileHeight) continue;
         if (entry.alpha && !(*entry.alpha > 0)) continue;
-        kept.emplace_back(*entry.number, *entry.ownerPID);
+        kept.push_back({*entry.number, *entry.ownerPID, *entry.bounds});
+    }
+    return kept;
+}
+
+std::map<std::uint32_t, platform::AXElement> WindowManager::standardWindowElements(std::int32_t processIdentifier) {
+    AXReader reader(accessibility_);
+    std::map<std::uint32_t, platform::AXElement> elements;
+    for (auto element : reader.elements(accessibility_.applicationElement(processIdentifier), "AXWindows")) {
+        if (reader.string(element, "AXSubrole") != "AXStandardWindow") continue;
+        if (reader.boolean(element, "AXMinimized") == true) continue;
+        if (auto readable = reader.windowNumber(element)) elements[*readable] = element;
+    }
+    return elements;
+}
+
+std::optional<platform::Screen> WindowManager::homeScreen(const std::optional<Rect>& frame,
+                                                          const std::vector<platform::Screen>& list) {
+    // A window on no screen, or whose frame cannot be read, belongs to the main screen alone;
+    // were it on every screen, two tiled displays would each claim it in one pass.
+    if (frame) {
+        if (auto on = Geo::screen(*frame, list)) return on;
+    }
+    if (list.empty()) return std::nullopt;
+    return list.front();
+}
+
+std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen& screen) {
+    auto kept = tileableListEntries();
+    std::map<std::uint32_t, platform::AXElement> elements;
+    std::set<std::int32_t> asked;
+    for (const auto& entry : kept) {
+        if (!asked.insert(entry.processIdentifier).second) continue;
+        for (const auto& [number, element] : standardWindowElements(entry.processIdentifier))
+            elements[number] = element;
     }
 
     AXReader reader(accessibility_);
-    std::map<std::uint32_t, platform::AXElement> elements;
-    std::set<std::int32_t> asked;
-    for (const auto& [number, pid] : kept) {
-        if (!asked.insert(pid).second) continue;
-        for (auto element : reader.elements(accessibility_.applicationElement(pid), "AXWindows")) {
-            if (reader.string(element, "AXSubrole") != "AXStandardWindow") continue;
-            if (reader.boolean(element, "AXMinimized") == true) continue;
-            if (auto readable = reader.windowNumber(element)) elements[*readable] = element;
-        }
-    }
-
     auto list = screens_.screens();
     std::vector<LentoraWindow> windows;
-    for (const auto& [number, pid] : kept) {
-        auto found = elements.find(number);
+    for (const auto& entry : kept) {
+        auto found = elements.find(entry.number);
         if (found == elements.end()) continue;
         LentoraWindow window{found->second};
         if (reader.boolean(window.el, "AXFullScreen") == true) continue;
-        // A window on no screen, or whose frame cannot be read, belongs to the main screen
-        // alone; were it on every screen, two tiled displays would each claim it in one pass.
-        std::optional<platform::Screen> on;
-        if (auto frame = window.frame(accessibility_)) on = Geo::screen(*frame, list);
-        if (!on && !list.empty()) on = list.front();
+        auto on = homeScreen(window.frame(accessibility_), list);
         if ((on ? *on : screen) == screen) windows.push_back(window);
     }
     return windows;

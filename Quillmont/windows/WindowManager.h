@@ -275,7 +275,7 @@ protected:
     // Moves the window to `target` and anchors it inside `target` by `alignment` when it kept
     // another size. With `remember`, the frame before a run of snaps and the frame it ended with
     // are kept for restore. Logs the outcome.
-    void apply(const LentoraWindow& window, const Rect& target, Point alignment, bool remember);
+    virtual void apply(const LentoraWindow& window, const Rect& target, Point alignment, bool remember);
     // Records the frontmost regular application as the user's latest choice, when a click or key
     // press came just before; called by the activation observer and the pass.
     void recordAppSelection();
@@ -299,8 +299,29 @@ protected:
     std::optional<FocusMode> focusMode_;
 
 private:
-    // One display the pass lays out.
+    // One window the pass may tile, and one display it lays out.
+    struct PassWindow;
     struct PassDisplay;
+    // An entry of the window server's on-screen list that may be a tile: layer 0, another
+    // process's, at least 80 × 60 points, not transparent.
+    struct ListedWindow {
+        std::uint32_t number = 0;
+        std::int32_t processIdentifier = 0;
+        Rect bounds;
+    };
+    // What the pass learnt of a process's standard windows: the numbers the window server listed
+    // for it then, and the elements by number.
+    struct KnownProcess {
+        std::set<std::uint32_t> listed;
+        std::map<std::uint32_t, platform::AXElement> elements;
+    };
+    // What the pass learnt of a window, valid while the window server reports the same bounds.
+    struct KnownWindow {
+        platform::AXElement element;
+        Rect bounds;
+        bool fullScreen = false;
+        std::optional<Rect> frame;
+    };
     // One window show all may place.
     struct ShowAllEntry;
 
@@ -314,11 +335,21 @@ private:
     // The application key of a window's process when it is a regular application other than
     // this program: its bundle identifier, else its process identifier.
     std::optional<std::string> regularApplicationKey(const LentoraWindow& window);
+    std::optional<std::string> regularApplicationKey(std::int32_t processIdentifier);
+    std::vector<ListedWindow> tileableListEntries();
+    // A process's standard windows that are not minimized, by their readable window numbers.
+    std::map<std::uint32_t, platform::AXElement> standardWindowElements(std::int32_t processIdentifier);
+    // The screen that shows most of the frame, else the main screen (also without a frame).
+    static std::optional<platform::Screen> homeScreen(const std::optional<Rect>& frame,
+                                                      const std::vector<platform::Screen>& list);
+    // The windows orderedWindows() gives on every screen, each with its screen, in one pass over
+    // the window server's list; Accessibility is asked only about what changed since the last.
+    std::vector<PassWindow> tileableWindows(const std::vector<platform::Screen>& list);
     void layOutDisplay(PassDisplay& display, double now, std::optional<std::uint32_t> focus,
                        std::map<std::uint32_t, TiledDisplay>& newLayouts, std::set<std::uint32_t>& grace);
-    // Puts the windows on their cells, leaving those within 4 points of them.
-    void placeOnCells(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells,
-                      const std::function<Point(std::size_t)>& alignment);
+    // Puts the windows on their cells, leaving those whose frame (as read) is within 4 points.
+    void placeOnCells(const std::vector<LentoraWindow>& windows, const std::vector<std::optional<Rect>>& frames,
+                      const std::vector<Rect>& cells, const std::function<Point(std::size_t)>& alignment);
     std::vector<MinimizedWindow> includeManuallyMinimizedWindows(std::vector<MinimizedWindow> list);
     void placeShowAll(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells, std::uint32_t display,
                       const Rect& area);
@@ -351,6 +382,9 @@ private:
     std::vector<std::string> recentlySelectedApps_;
     std::map<std::uint32_t, double> missingTileSince_;
     std::optional<std::uint32_t> lastTiledFocus_;
+    // What the last pass read, by process identifier and by window number.
+    std::map<std::int32_t, KnownProcess> knownProcesses_;
+    std::map<std::uint32_t, KnownWindow> knownWindows_;
     platform::WorkItem pendingShowAllPlacement_;
     bool baselineFocusAfterPopulation_ = false;
     std::function<bool()> tilingHold_;

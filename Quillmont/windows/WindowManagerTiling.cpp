@@ -17,12 +17,22 @@
 
 namespace corvane {
 
+struct WindowManager::PassWindow {
+    LentoraWindow window;
+    std::uint32_t number;
+    std::int32_t processIdentifier;
+    // Its frame in Accessibility coordinates; none when it cannot be read.
+    std::optional<Rect> frame;
+    // The screen that shows most of it, else the main screen.
+    platform::Screen screen;
+};
+
 struct WindowManager::PassDisplay {
     std::uint32_t number;
     bool isMain;
     platform::Screen screen;
     TilingMode mode;
-    std::vector<LentoraWindow> windows;
+    std::vector<PassWindow> windows;
 };
 
 struct WindowManager::ShowAllEntry {
@@ -140,8 +150,13 @@ void WindowManager::recordAppSelection() {
 
 std::optional<std::string> WindowManager::regularApplicationKey(const LentoraWindow& window) {
     auto pid = accessibility_.processIdentifier(window.el);
-    if (!pid.ok() || !pid.value || *pid.value == workspace_.currentProcessIdentifier()) return std::nullopt;
-    auto application = workspace_.runningApplication(*pid.value);
+    if (!pid.ok() || !pid.value) return std::nullopt;
+    return regularApplicationKey(*pid.value);
+}
+
+std::optional<std::string> WindowManager::regularApplicationKey(std::int32_t processIdentifier) {
+    if (processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
+    auto application = workspace_.runningApplication(processIdentifier);
     if (!application || application->activationPolicy != platform::ActivationPolicy::regular) return std::nullopt;
     return application->bundleIdentifier.value_or(std::to_string(application->processIdentifier));
 }
@@ -178,12 +193,21 @@ void WindowManager::refreshAutoTiling() {
     }
 
     std::vector<PassDisplay> displays;
+    auto list = screens_.screens();
     auto main = mainDisplay();
-    for (const auto& screen : screens_.screens()) {
+    for (const auto& screen : list) {
         if (!screen.displayID) continue;
         auto tilingMode = mode(*screen.displayID);
         if (!tilingMode) continue;
-        displays.push_back({*screen.displayID, screen.displayID == main, screen, *tilingMode, orderedWindows(screen)});
+        displays.push_back({*screen.displayID, screen.displayID == main, screen, *tilingMode, {}});
+    }
+    // The windows are asked for once and handed to the screen each is on.
+    if (!displays.empty()) {
+        for (auto& window : tileableWindows(list)) {
+            auto on = std::find_if(displays.begin(), displays.end(),
+                                   [&](const PassDisplay& display) { return display.screen == window.screen; });
+            if (on != displays.end()) on->windows.push_back(std::move(window));
+        }
     }
     std::map<std::uint32_t, TiledDisplay> newLayouts;
     std::set<std::uint32_t> grace;
@@ -197,17 +221,16 @@ void WindowManager::layOutDisplay(PassDisplay& display, double now, std::optiona
                                   std::map<std::uint32_t, TiledDisplay>& newLayouts, std::set<std::uint32_t>& grace) {
     const std::uint32_t d = display.number;
     // Candidates: numbered windows of regular applications that do not float, front to back.
-    std::map<std::uint32_t, LentoraWindow> element;
+    std::map<std::uint32_t, const PassWindow*> element;
     std::map<std::uint32_t, std::string> app;
     std::vector<std::uint32_t> ids;
     for (const auto& window : display.windows) {
-        auto number = windowNumber(window);
-        if (!number || element.contains(*number) || floatingWindows_.contains(*number)) continue;
-        auto key = regularApplicationKey(window);
+        if (element.contains(window.number) || floatingWindows_.contains(window.number)) continue;
+        auto key = regularApplicationKey(window.processIdentifier);
         if (!key) continue;
-        element.emplace(*number, window);
-        app.emplace(*number, *key);
-        ids.push_back(*number);
+        element.emplace(window.number, &window);
+        app.emplace(window.number, *key);
+        ids.push_back(window.number);
     }
 
     // A window of the previous layout that vanished keeps its tile for a moment: it may only be
@@ -290,17 +313,67 @@ void WindowManager::layOutDisplay(PassDisplay& display, double now, std::optiona
     if (previous && layout == *previous && !dirtyDisplays_.contains(d)) return;
     auto cells = layout.frames(static_cast<std::int64_t>(final.size()));
     std::vector<LentoraWindow> windows;
-    for (std::size_t j = 0; j < final.size() && j < cells.size(); ++j) windows.push_back(element.at(final[j]));
-    placeOnCells(windows, cells, [&](std::size_t j) { return layout.alignment(static_cast<std::int64_t>(j)); });
+    std::vector<std::optional<Rect>> frames;
+    for (std::size_t j = 0; j < final.size() && j < cells.size(); ++j) {
+        windows.push_back(element.at(final[j])->window);
+        frames.push_back(element.at(final[j])->frame);
+    }
+    placeOnCells(windows, frames, cells, [&](std::size_t j) { return layout.alignment(static_cast<std::int64_t>(j)); });
 }
 
-void WindowManager::placeOnCells(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells,
+void WindowManager::placeOnCells(const std::vector<LentoraWindow>& windows,
+                                 const std::vector<std::optional<Rect>>& frames, const std::vector<Rect>& cells,
                                  const std::function<Point(std::size_t)>& alignment) {
-    for (std::size_t j = 0; j < windows.size() && j < cells.size(); ++j) {
-        auto frame = windows[j].frame(accessibility_);
-        if (frame && Geo::close(*frame, cells[j], tileTolerance)) continue;
+    for (std::size_t j = 0; j < windows.size() && j < frames.size() && j < cells.size(); ++j) {
+        if (frames[j] && Geo::close(*frames[j], cells[j], tileTolerance)) continue;
         apply(windows[j], cells[j], alignment(j), true);
     }
+}
+
+std::vector<WindowManager::PassWindow> WindowManager::tileableWindows(const std::vector<platform::Screen>& list) {
+    auto listed = tileableListEntries();
+    // The windows of a process are asked for again only when the window server lists others for
+    // it than last time, or one it lists was not among them.
+    std::map<std::int32_t, KnownProcess> processes;
+    for (const auto& entry : listed) processes[entry.processIdentifier].listed.insert(entry.number);
+    for (auto& [pid, process] : processes) {
+        auto known = knownProcesses_.find(pid);
+        bool current = known != knownProcesses_.end() && known->second.listed == process.listed &&
+                       std::all_of(process.listed.begin(), process.listed.end(),
+                                   [&](std::uint32_t number) { return known->second.elements.contains(number); });
+        process.elements = current ? std::move(known->second.elements) : standardWindowElements(pid);
+    }
+    knownProcesses_ = std::move(processes);
+
+    // A window's frame (and whether it is in full screen) is read again only when the window
+    // server reports other bounds for it than last time.
+    AXReader reader(accessibility_);
+    std::map<std::uint32_t, KnownWindow> known;
+    std::vector<PassWindow> windows;
+    for (const auto& entry : listed) {
+        const auto& elements = knownProcesses_.at(entry.processIdentifier).elements;
+        auto element = elements.find(entry.number);
+        if (element == elements.end()) continue;
+        auto earlier = knownWindows_.find(entry.number);
+        KnownWindow window;
+        if (earlier != knownWindows_.end() && earlier->second.element == element->second &&
+            earlier->second.bounds == entry.bounds && earlier->second.frame) {
+            window = earlier->second;
+        } else {
+            window.element = element->second;
+            window.bounds = entry.bounds;
+            window.fullScreen = reader.boolean(element->second, "AXFullScreen") == true;
+            if (!window.fullScreen) window.frame = LentoraWindow{element->second}.frame(accessibility_);
+        }
+        known[entry.number] = window;
+        if (window.fullScreen) continue;
+        auto screen = homeScreen(window.frame, list);
+        if (!screen) continue;
+        windows.push_back(
+            {LentoraWindow{element->second}, entry.number, entry.processIdentifier, window.frame, *screen});
+    }
+    knownWindows_ = std::move(known);
+    return windows;
 }
 
 // ---- Show all
@@ -474,7 +547,9 @@ std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWin
 void WindowManager::placeShowAll(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells,
                                  std::uint32_t display, const Rect& area) {
     pendingShowAllPlacement_ = {};
-    placeOnCells(windows, cells, [&](std::size_t i) { return quadrantAlignment(i, windows.size()); });
+    std::vector<std::optional<Rect>> frames;
+    for (const auto& window : windows) frames.push_back(window.frame(accessibility_));
+    placeOnCells(windows, frames, cells, [&](std::size_t i) { return quadrantAlignment(i, windows.size()); });
     if (autoTiling_.primary && showAllUsesQuadrants_) {
         std::vector<std::uint32_t> order;
         for (const auto& window : windows) {

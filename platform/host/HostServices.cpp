@@ -175,6 +175,8 @@ Services HostServices::services() {
         services.dock = dock_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
     }
+    // No sound classifier here to hear finger snaps, and the simulated one would never answer.
+    services.microphone = nullptr;
     return services;
 }
 

@@ -54,8 +54,9 @@ namespace platform::host {
 // over EWMH), the screens with the window manager's work area, the pointer, the system-wide hot
 // keys (key grabs) and the watching of keys and the mouse (XInput 2). Without a display each
 // such service says once why it is off and the simulated one stands in (no hot keys then). It
-// offers no capture of other applications' windows and no screenshots of them. Needs a
-// QApplication; main thread.
+// offers no capture of other applications' windows and no screenshots of them, and no
+// microphone: there is no sound classifier to hear finger snaps. Needs a QApplication; main
+// thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this

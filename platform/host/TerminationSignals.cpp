@@ -49,10 +49,10 @@ TerminationSignals::TerminationSignals(std::function<void(int)> received, QObjec
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // A signal the process was started to ignore (SIGINT for a background job) stays ignored.
-    for (auto [signal, previous] : {std::pair{SIGINT, &previousInterrupt_}, std::pair{SIGTERM, &previousTerminate_}}) {
-        ::sigaction(signal, nullptr, previous);
-        if (previous->sa_handler != SIG_IGN) {
-            ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        ::sigaction(handled[i], nullptr, &previous_[i]);
+        if (previous_[i].sa_handler != SIG_IGN) {
+            ::sigaction(handled[i], &action, nullptr);
         }
     }
     installed_ = true;
@@ -73,8 +73,9 @@ void TerminationSignals::restore() {
     if (!installed_) {
         return;
     }
-    ::sigaction(SIGINT, &previousInterrupt_, nullptr);
-    ::sigaction(SIGTERM, &previousTerminate_, nullptr);
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        ::sigaction(handled[i], &previous_[i], nullptr);
+    }
     installed_ = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iterator>
 
 class QSocketNotifier;
 
@@ -11,8 +12,9 @@ namespace corvane {
 
 namespace platform::host {
 
-// Turns SIGINT and SIGTERM into a call on the Qt main thread, so that Ctrl+C or a kill runs the
-// application's normal shutdown instead of ending it on the spot. The handler only writes the
+// Turns SIGINT, SIGTERM, SIGHUP (the terminal or the session went away) and SIGQUIT into a call
+// on the Qt main thread, so that Ctrl+C, a kill or a closed terminal runs the application's
+// normal shutdown instead of ending it on the spot. The handler only writes the
 // signal's number to a pipe (all a signal handler may safely do); the event loop reads it. Once
 // one signal has arrived the previous handlers are back, so a second one ends a shutdown that
 // hangs. A signal that the process was started to ignore stays ignored. One instance at a
@@ -30,8 +32,8 @@ private:
     std::function<void(int)> received_;
     int pipe_[2] = {-1, -1};
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction previousInterrupt_ {};
-    struct sigaction previousTerminate_ {};
+    static constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    struct sigaction previous_[std::size(handled)]{};
     bool installed_ = false;
 };
 

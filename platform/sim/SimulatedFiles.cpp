@@ -51,6 +51,13 @@ Result<std::string> SimulatedFiles::read(const std::filesystem::path& path) {
     return files_.read(path);
 }
 
+Result<std::unique_ptr<Files::Reader>> SimulatedFiles::openForReading(const std::filesystem::path& path) {
+    if (auto injected = failure(Operation::read, path)) {
+        return Error{injected->description};
+    }
+    return files_.openForReading(path);
+}
+
 Status SimulatedFiles::writeAtomically(const std::filesystem::path& path, std::string_view contents) {
     if (auto injected = failure(Operation::write, path)) {
         return Error{injected->description};

@@ -57,6 +57,45 @@ TEST_F(RecognizerTest, ContactsAtPositionsThatAreNotFiniteAreRefused) {
     }
 }
 
+// A contact with any value that is not a finite number is left out of the frame: the gestures
+// are those of the frames without it, whatever it holds and wherever it stands.
+TEST_F(RecognizerTest, ContactsWithAnyValueThatIsNotFiniteAreLeftOutOfTheFrame) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    FrameScript recorded;
+    recorded.down(3, 0.5f, 0.5f).move(-0.13f, 0, 10).lift();
+    recorded.down(1, 0.5f, 0.5f).lift();
+    for (bool palmDetection : {true, false}) {
+        for (Touch junk : {Touch{nan, 0.5f, 1}, Touch{0.5f, 0.5f, infinity}, Touch{0.5f, 0.5f, nan},
+                           Touch{0.5f, 0.5f, -infinity}, Touch{infinity, -infinity, nan}}) {
+            SCOPED_TRACE(testing::Message() << "palm detection " << palmDetection << ", contact " << junk.x << ", "
+                                            << junk.y << ", " << junk.size);
+            Recognizer plain;
+            Recognizer withJunk;
+            for (Recognizer* r : {&plain, &withJunk}) {
+                r->options.palmDetection = palmDetection;
+                r->options.oneFingerActions = {"1-tap"};
+            }
+            Names plainNames;
+            Names junkNames;
+            for (std::size_t i = 0; i < recorded.frames.size(); ++i) {
+                const auto& frame = recorded.frames[i];
+                std::vector<Touch> touches = frame.touches;
+                touches.insert(touches.begin() + static_cast<std::ptrdiff_t>(i % (touches.size() + 1)), junk);
+                if (auto gesture = plain.feed(frame.touches, frame.time)) plainNames.push_back(gesture->name());
+                if (auto gesture = withJunk.feed(touches, frame.time)) junkNames.push_back(gesture->name());
+                EXPECT_EQ(withJunk.acceptedContactCount(), plain.acceptedContactCount()) << "frame " << i;
+            }
+            for (Recognizer* r : {&plain, &withJunk}) {
+                if (auto tap = r->flushSingleTap(recorded.now + 1))
+                    (r == &plain ? plainNames : junkNames).push_back(tap->name());
+            }
+            EXPECT_EQ(plainNames, (Names{"3-swipe-left", "1-tap"}));
+            EXPECT_EQ(junkNames, plainNames);
+        }
+    }
+}
+
 // The resting-edge exception lets a lone contact below the edge through; it must not let one
 // through whose position is not a number, whatever cell that position seems to fall in.
 TEST_F(RecognizerTest, ALoneContactOnTheEdgeThatIsNotFiniteIsRefused) {

@@ -91,16 +91,17 @@ exec 3<&-
 start again
 again=$started
 pass "the lock of a killed instance is taken over"
-kill -TERM "$again"
+# A closed terminal (SIGHUP) shuts down as cleanly as SIGTERM.
+kill -HUP "$again"
 cat <&3 >/dev/null
 exec 3<&-
 wait "$again"
 status=$?
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/run")" ]; then
-  fail "SIGTERM: status $status (wanted 0), left in the runtime folder: $(ls -A "$work/run")"
+  fail "SIGHUP: status $status (wanted 0), left in the runtime folder: $(ls -A "$work/run")"
   cat "$work/again.err"
 else
-  pass "SIGTERM shuts down and frees the lock"
+  pass "SIGHUP shuts down and frees the lock"
 fi
 
 exit $((failures > 0))

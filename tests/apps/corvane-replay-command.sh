@@ -30,32 +30,73 @@ mkfifo "$work/pipe"
 
 expect "a number too large for a double names its line" 1 'overflow.jsonl: line 2: "t" is not a number' \
   -- "$tool" "$work/overflow.jsonl"
-expect "a folder is refused" 1 "folder: is a folder" -- "$tool" "$work/folder"
-expect "a pipe is refused without waiting for a writer" 1 "pipe: is not a regular file" -- "$tool" "$work/pipe"
+ln -s /dev/zero "$work/zero.jsonl"
+expect "a folder is refused" 1 "folder: The file “folder” couldn’t be opened because it is a folder." \
+  -- "$tool" "$work/folder"
+expect "a pipe is refused without waiting for a writer" 1 "pipe: The file “pipe” couldn’t be opened because it isn’t a regular file." \
+  -- "$tool" "$work/pipe"
+expect "a link to an endless device is refused" 1 "zero.jsonl” couldn’t be opened because it isn’t a regular file." \
+  -- "$tool" "$work/zero.jsonl"
+expect "a configuration that is a pipe is refused" 1 "cannot read $work/pipe: " \
+  -- "$tool" --config "$work/pipe" "$work/good.jsonl"
+expect "a configuration linked to an endless device is refused" 1 "cannot read $work/zero.jsonl: " \
+  -- "$tool" --config "$work/zero.jsonl" "$work/good.jsonl"
 expect "a missing file is refused" 1 "cannot read $work/missing.jsonl" -- "$tool" "$work/missing.jsonl"
 expect "a failed write of the output is an error" 1 "cannot write the output: No space left on device" -- bash -c '"$0" "$1" >/dev/full' "$tool" "$work/good.jsonl"
 expect "a good recording runs" 0 "" -- "$tool" "$work/good.jsonl"
 
-# SIGTERM in the middle of a long run removes the temporary home and ends with the signal.
+# A temporary folder that cannot hold the run's home is named in one line.
+touch "$work/plain-file"
+if [ "$(id -u)" -eq 0 ]; then unwritable=/sys; else mkdir -m 555 "$work/read-only"; unwritable=$work/read-only; fi
+for tmpdir in "$work/missing-folder" "$work/plain-file" "$unwritable"; do
+  expect "TMPDIR $tmpdir is named" 1 "cannot make a temporary folder in $tmpdir (TMPDIR): " \
+    -- env TMPDIR="$tmpdir" "$tool" "$work/good.jsonl"
+  if [ "$(wc -l <"$work/err")" -ne 1 ]; then
+    echo "FAILED: TMPDIR $tmpdir: more than one line: $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+done
+
+# A signal in the middle of a long run removes the temporary home and ends the tool with that
+# signal: one sent to the tool, or one that ends the run itself (an abort, a kill).
 awk 'BEGIN { for (i = 1; i <= 50000; i++)
   printf "{\"t\": %.2f, \"touches\": [[0.5, 0.5, 1], [0.6, 0.5, 1], [0.7, 0.5, 1]]}\n", i / 100 }' > "$work/long.jsonl"
 mkdir "$work/tmp"
 mkfifo "$work/lines"
-TMPDIR="$work/tmp" "$tool" "$work/long.jsonl" >"$work/lines" 2>"$work/err" &
-pid=$!
-exec 3<"$work/lines"
-# The launch line: the run has begun, its home exists.
-read -r first <&3
-kill -TERM "$pid"
-cat <&3 >/dev/null
-exec 3<&-
-wait "$pid"
-status=$?
-if [ "$status" -ne 143 ] || [ -n "$(ls -A "$work/tmp")" ]; then
-  echo "FAILED: SIGTERM: status $status (wanted 143), left behind: $(ls -A "$work/tmp")"
-  failures=$((failures + 1))
-else
-  echo "ok: SIGTERM ends the run and removes the temporary home (after \"$first\")"
-fi
+# Background jobs get SIGINT and SIGQUIT too; no core files.
+set -m
+ulimit -c 0
+# interrupt SIGNAL WANTED-STATUS [run]: sends the signal to the tool, or to the run it started.
+interrupt() {
+  local signal=$1 wanted=$2 target=${3:-tool}
+  TMPDIR="$work/tmp" "$tool" "$work/long.jsonl" >"$work/lines" 2>"$work/err" &
+  local tool_pid=$! pid first status
+  exec 3<"$work/lines"
+  # The launch line: the run has begun, its home exists.
+  read -r first <&3
+  pid=$tool_pid
+  if [ "$target" = run ]; then
+    # The run is the tool's one child process.
+    pid=$(awk -v parent="$tool_pid" '$4 == parent { print $1 }' /proc/[0-9]*/stat 2>/dev/null | head -n 1)
+  fi
+  kill -"$signal" "$pid"
+  cat <&3 >/dev/null
+  exec 3<&-
+  wait "$tool_pid"
+  status=$?
+  if [ "$status" -ne "$wanted" ] || [ -n "$(ls -A "$work/tmp")" ]; then
+    echo "FAILED: SIG$signal to the $target: status $status (wanted $wanted), left behind: $(ls -A "$work/tmp")"
+    failures=$((failures + 1))
+  else
+    echo "ok: SIG$signal to the $target ends it and removes the temporary home (after \"$first\")"
+  fi
+}
+interrupt TERM 143
+interrupt HUP 129
+interrupt INT 130
+interrupt QUIT 131
+interrupt ABRT 134 run
+interrupt KILL 137 run
+set +m
 
 exit $((failures > 0))

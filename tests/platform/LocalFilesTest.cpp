@@ -246,6 +246,54 @@ TEST_F(LocalFilesTest, ReadsRefuseFilesAbove64MiB) {
     EXPECT_EQ(limit->size(), platform::Files::maximumReadSize);
 }
 
+TEST_F(LocalFilesTest, StreamsReadARegularFileInPiecesAndAgainFromTheStart) {
+    fs::path recording = home.path() / "session.jsonl";
+    ASSERT_TRUE(files.writeAtomically(recording, "line one\nline two\n").ok());
+    auto reader = files.openForReading(recording);
+    ASSERT_TRUE(reader.ok()) << reader.error().description;
+    auto readAll = [&] {
+        std::string text;
+        char piece[5];
+        for (;;) {
+            auto got = (*reader)->read(piece, sizeof piece);
+            if (!got.ok() || *got == 0) return text;
+            text.append(piece, *got);
+        }
+    };
+    EXPECT_EQ(readAll(), "line one\nline two\n");
+    ASSERT_TRUE((*reader)->rewind().ok());
+    EXPECT_EQ(readAll(), "line one\nline two\n");
+}
+
+TEST_F(LocalFilesTest, StreamsRefuseWhatIsNotARegularFileWithoutWaiting) {
+    const fs::path fifo = home.path() / "fifo.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = home.path() / "zero.jsonl";
+    fs::create_symlink("/dev/zero", zero);
+    fs::create_directories(home.path() / "folder.jsonl");
+    const fs::path huge = home.path() / "huge.jsonl";
+    { std::ofstream(huge).put('x'); }
+    fs::resize_file(huge, platform::Files::maximumStreamSize + 1);
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {fifo, "The file \u201cfifo.jsonl\u201d couldn\u2019t be opened because it isn\u2019t a regular file."},
+        {zero, "The file \u201czero.jsonl\u201d couldn\u2019t be opened because it isn\u2019t a regular file."},
+        {home.path() / "folder.jsonl",
+         "The file \u201cfolder.jsonl\u201d couldn\u2019t be opened because it is a folder."},
+        {huge, "The file \u201chuge.jsonl\u201d couldn\u2019t be opened because it is larger than 4096 MiB."},
+        {home.path() / "missing.jsonl",
+         "The file \u201cmissing.jsonl\u201d couldn\u2019t be opened because there is no such file."},
+    };
+    for (const auto& c : cases) {
+        auto opened = files.openForReading(c.path);
+        ASSERT_FALSE(opened.ok()) << c.path;
+        EXPECT_EQ(opened.error().description, c.error);
+    }
+}
+
 TEST(SimulatedFiles, InjectedFailuresHitOnlyTheirOperationAndPath) {
     platform::sim::TemporaryFolder home;
     platform::sim::SimulatedFiles files(home.path());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace corvane {
 
 using platform::Defaults;
@@ -265,6 +267,30 @@ TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsNeverWritten) {
               std::vector<std::string>{"Settings file \u201c" + file.string() +
                                        "\u201d cannot be read (You don\u2019t have permission.); changes to these "
                                        "settings will not be saved"});
+}
+
+TEST_F(FilePreferencesTest, ASettingsFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    // The program's own domain, which holds the saved window layouts among others.
+    const std::string domain(platform::Preferences::standardDomain);
+    ASSERT_TRUE(desktop.files().createDirectories(folder).ok());
+    const auto file = folder / (domain + ".json");
+    for (bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+        desktop.diagnostics().clear();
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", file);
+        }
+        platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+        EXPECT_EQ(preferences.value(domain, "savedWindowLayouts"), std::nullopt);
+        preferences.setValue(domain, "savedWindowLayouts", std::string("[]"));
+        EXPECT_FALSE(preferences.synchronize(domain));
+        EXPECT_TRUE(pipe ? std::filesystem::is_fifo(file) : std::filesystem::is_symlink(file));
+        ASSERT_EQ(desktop.diagnostics().lines().size(), 1u);
+        EXPECT_NE(desktop.diagnostics().lines()[0].find("isn\u2019t a regular file"), std::string::npos);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(FilePreferencesTest, AFailedWriteIsReportedOnceAndRetriedByTheNextWrite) {

@@ -90,11 +90,11 @@ public:
 };
 
 // A store that has loaded its configuration file, on a simulated desktop that has the system's
-// app launcher, with the settings window's services around it.
+// app launcher (unless told otherwise), with the settings window's services around it.
 class SettingsFixture : public StoreFixture {
 protected:
-    SettingsFixture() {
-        desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
+    explicit SettingsFixture(bool appLauncher = true) {
+        if (appLauncher) desktop.installApplication("/System/Applications/Apps.app", "com.apple.apps.launcher");
         store = launchWith("{}");
     }
 

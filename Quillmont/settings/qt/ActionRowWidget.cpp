@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/ActionRowWidget.h"
 
 #include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "Quillmont/settings/qt/SymbolTileWidget.h"
@@ -27,6 +28,7 @@ using namespace settings_style;
 namespace {
 
 constexpr int editorIndent = 56;
+constexpr int pickerMinimumWidth = 200;
 
 // The kind pickers' choices. Every row with the same choices shares one model, made once.
 QAbstractItemModel* kindModel(const std::vector<ActionKind>& kinds, const QColor& color) {
@@ -45,12 +47,20 @@ QAbstractItemModel* kindModel(const std::vector<ActionKind>& kinds, const QColor
     return model;
 }
 
-// The length of the longest kind label, which sizes the pickers without measuring every choice.
-const int longestKindLabel = [] {
+// How many characters of the font's "X" make the longest kind label's width: the pickers ask for
+// just that room without measuring every choice each time. Measured once per font.
+int kindLabelLength(const QFont& font) {
+    static auto& lengths = *new QHash<QString, int>();
+    const QString key = font.key();
+    if (auto found = lengths.constFind(key); found != lengths.constEnd()) return *found;
+    const QFontMetrics metrics(font);
     int longest = 0;
-    for (ActionKind kind : ActionKind::allCases()) longest = std::max(longest, static_cast<int>(kind.label().size()));
-    return longest;
-}();
+    for (ActionKind kind : ActionKind::allCases())
+        longest = std::max(longest, metrics.horizontalAdvance(text(kind.label())));
+    const int length = longest / std::max(1, metrics.horizontalAdvance(QLatin1Char('X'))) + 1;
+    lengths.insert(key, length);
+    return length;
+}
 
 } // namespace
 
@@ -129,10 +139,10 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = plainLabel(row_->title(), TextStyle::headline, this);
-    summary_ = plainLabel("", TextStyle::subheadline, this);
+    summary_ = new ElidedLabel(this);
+    summary_->setFont(settings_style::font(TextStyle::subheadline, summary_->font()));
     summary_->setObjectName(QStringLiteral("Summary"));
     makeSecondary(*summary_);
-    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(title_);
     texts->addWidget(summary_);
     main->addLayout(texts, 1);
@@ -147,7 +157,9 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     picker_->setAccessibleName(text(ActionRow::pickerTitle));
     picker_->setModel(kindModel(row_->kindChoices(), palette().color(QPalette::WindowText)));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picker_->setMinimumContentsLength(longestKindLabel);
+    picker_->setMinimumContentsLength(kindLabelLength(picker_->font()));
+    // Room for the longest kind, but it gives way before the page has to scroll sideways.
+    picker_->setMinimumWidth(pickerMinimumWidth);
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         row_->setKind(ActionKind(static_cast<ActionKind::Value>(picker_->itemData(index).toInt())));
     });
@@ -288,9 +300,7 @@ void ActionRowWidget::refresh() {
     if (glyph_ && glyph_->glyph().highlighted != detected) glyph_->setGlyph({glyph_->glyph().gesture, detected});
     if (symbolTile_) symbolTile_->setHighlighted(detected);
     detected_->setVisible(detected);
-    const QString summary = text(row_->summary());
-    setText(*summary_, fontMetrics().elidedText(summary, Qt::ElideRight, std::max(summary_->width(), 200)));
-    summary_->setToolTip(summary);
+    summary_->setFullText(text(row_->summary()));
 
     const int kind = static_cast<int>(static_cast<ActionKind::Value>(row_->kind()));
     if (int index = picker_->findData(kind); index != picker_->currentIndex()) {

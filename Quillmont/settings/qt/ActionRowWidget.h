@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace corvane {
 
 class ActionRow;
+class ElidedLabel;
 class GestureGlyphWidget;
 class ShortcutRecorderWidget;
 class SymbolTileWidget;
@@ -53,7 +54,7 @@ public:
     bool highlighted() const { return highlighted_; }
 
     QComboBox* picker() const { return picker_; }
-    QLabel* summaryLabel() const { return summary_; }
+    ElidedLabel* summaryLabel() const { return summary_; }
     QLabel* hintLabel() const { return hint_; }
     QLabel* detectedLabel() const { return detected_; }
     ShortcutRecorderWidget* recorder() const { return recorder_; }
@@ -79,7 +80,7 @@ private:
     GestureGlyphWidget* glyph_ = nullptr;
     SymbolTileWidget* symbolTile_ = nullptr;
     QLabel* title_;
-    QLabel* summary_;
+    ElidedLabel* summary_;
     QLabel* detected_;
     QComboBox* picker_;
     QWidget* editorArea_;

@@ -85,7 +85,9 @@ MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget
                    Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(plainLabel(MacGestureBanner::title, TextStyle::headline, content()));
+    auto* title = plainLabel(MacGestureBanner::title, TextStyle::headline, content());
+    title->setWordWrap(true);
+    lines->addWidget(title);
     message_ = plainLabel("", TextStyle::callout, content());
     message_->setWordWrap(true);
     makeSecondary(*message_);

@@ -28,28 +28,6 @@ using Section = GeneralPage::Section;
 
 namespace {
 
-// A symbol and a text in one colour, side by side; the text label is the widget's "Text" child.
-QWidget* symbolText(std::string_view symbol, const QColor& colour, std::string_view value, QWidget* parent,
-                    QLabel** textLabel = nullptr) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto* icon = new QLabel(box);
-    icon->setPixmap(SymbolIcons::tinted(symbol, colour).pixmap(14, 14));
-    icon->setFixedSize(14, 14);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* label = plainLabel(value, TextStyle::body, box);
-    label->setObjectName(QStringLiteral("Text"));
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    row->addWidget(label, 1);
-    if (textLabel) *textLabel = label;
-    return box;
-}
-
 // A row with its name on the leading side and its value on the trailing side.
 QWidget* labeledRow(std::string_view name, QWidget* value, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -157,8 +135,7 @@ void GeneralPageWidget::build() {
             auto* title = plainLabel(Text::title, TextStyle::title2, section);
             title->setContentsMargins(0, 4, 0, 4);
             section->addRow(title);
-            configError_ = symbolText("exclamationmark.triangle.fill", red(), "", section, &configErrorText_);
-            configError_->setObjectName(QStringLiteral("ConfigError"));
+            configError_ = configErrorLine(section, &configErrorText_);
             section->addRow(configError_);
             break;
         }

@@ -67,12 +67,7 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
                                                                  services_.workspace,
                                                                  services_.accessibility.isTrusted());
     header->addRow(new AccessibilityBannerWidget(*accessibilityBanner_));
-    configError_ = plainLabel("", TextStyle::body, header);
-    configError_->setObjectName(QStringLiteral("ConfigError"));
-    configError_->setWordWrap(true);
-    QPalette errorPalette = configError_->palette();
-    errorPalette.setColor(QPalette::WindowText, red());
-    configError_->setPalette(errorPalette);
+    configError_ = settings_style::configErrorLine(header, &configErrorText_);
     header->addRow(configError_);
     if (GesturePageText::conflictNote(fingers_)) {
         conflictNote_ = new SystemConflictNoteWidget(fingers_, services_.workspace, header);
@@ -112,7 +107,8 @@ GesturesPageWidget::~GesturesPageWidget() = default;
 
 ActionRowWidget* GesturesPageWidget::makeRow(const std::string& gesture) {
     auto parsed = Gesture::fromName(gesture);
-    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, services_.macGestures};
+    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, services_.macGestures,
+                                    services_.system.sound};
     auto row = std::make_unique<ActionRow>(rowServices, assignmentKey(gesture, bundleID_),
                                            parsed ? parsed->shortTitle() : gesture,
                                            bundleID_ ? std::optional<std::string>(gesture) : std::nullopt);
@@ -178,7 +174,7 @@ void GesturesPageWidget::storeChanged() {
     syncEdgeRows();
     const auto& error = services_.store.configError();
     configError_->setVisible(error.has_value());
-    if (error) configError_->setText(QStringLiteral("\u26A0 ") + text(*error));
+    if (error && configErrorText_->text() != text(*error)) configErrorText_->setText(text(*error));
     for (auto& [name, widget] : rows_) widget->row().storeChanged();
 }
 

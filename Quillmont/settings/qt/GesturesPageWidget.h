@@ -43,7 +43,9 @@ public:
     std::size_t rowCount(GesturePageSection::Kind kind) const;
     SystemConflictNoteWidget* conflictNote() const { return conflictNote_; }
     QCheckBox* edgeToggle() const { return edgeToggle_; }
-    QLabel* configErrorLabel() const { return configError_; }
+    // The configuration error line and its text.
+    QWidget* configErrorLine() const { return configError_; }
+    QLabel* configErrorLabel() const { return configErrorText_; }
 
     // After each burst of store changes.
     void storeChanged();
@@ -67,7 +69,8 @@ private:
     FormSection* edgeSection_ = nullptr;
     QLabel* edgeExplanation_ = nullptr;
     QCheckBox* edgeToggle_ = nullptr;
-    QLabel* configError_ = nullptr;
+    QWidget* configError_ = nullptr;
+    QLabel* configErrorText_ = nullptr;
     bool edgeRowsShown_ = false;
     GestureReveal reveal_;
     Connection connection_;

@@ -31,29 +31,45 @@ QPushButton* barButton(const char* title, const char* help, const char* name, QW
 ProfileBarWidget::ProfileBarWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* parent)
     : QWidget(parent), model_(model), bar_(model, {services.store, services.workspace, services.chooser}) {
     setObjectName(QStringLiteral("ProfileBar"));
+    // As tall as its rows, never taller: the page below takes the window's height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(8);
-    row->addWidget(plainLabel(ProfileBar::pickerTitle, TextStyle::body, this));
+    row_ = new QHBoxLayout;
+    row_->setContentsMargins(barMargin, 12, barMargin, 12);
+    row_->setSpacing(barSpacing);
+    title_ = plainLabel(ProfileBar::pickerTitle, TextStyle::body, this);
+    row_->addWidget(title_);
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("ProfilePicker"));
-    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as "Default for All Apps" whatever the applications are called (a long name is cut
+    // with "…", its tooltip whole), and it gives way a little before the commands move down.
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(16);
-    row->addWidget(picker_);
+    picker_->setMinimumWidth(pickerMinimumWidth);
+    row_->addWidget(picker_);
     add_ = barButton(ProfileBar::addTitle, nullptr, "AddApp", this);
-    row->addWidget(add_);
-    row->addStretch(1);
-    useGlobal_ = barButton(ProfileBar::useGlobalTitle, ProfileBar::useGlobalHelp, "UseGlobalActions", this);
-    row->addWidget(useGlobal_);
-    copy_ = barButton(ProfileBar::copyTitle, ProfileBar::copyHelp, "Copy", this);
-    row->addWidget(copy_);
-    paste_ = barButton(ProfileBar::pasteTitle, ProfileBar::pasteHelp, "Paste", this);
-    row->addWidget(paste_);
-    column->addLayout(row);
+    row_->addWidget(add_);
+    row_->addStretch(1);
+    commands_ = new QWidget(this);
+    auto* commandRow = new QHBoxLayout(commands_);
+    commandRow->setContentsMargins(0, 0, 0, 0);
+    commandRow->setSpacing(barSpacing);
+    useGlobal_ = barButton(ProfileBar::useGlobalTitle, ProfileBar::useGlobalHelp, "UseGlobalActions", commands_);
+    commandRow->addWidget(useGlobal_);
+    copy_ = barButton(ProfileBar::copyTitle, ProfileBar::copyHelp, "Copy", commands_);
+    commandRow->addWidget(copy_);
+    paste_ = barButton(ProfileBar::pasteTitle, ProfileBar::pasteHelp, "Paste", commands_);
+    commandRow->addWidget(paste_);
+    row_->addWidget(commands_);
+    column->addLayout(row_);
+    // Where the commands go when the bar is too narrow for one row: right-aligned below it.
+    wrappedRow_ = new QHBoxLayout;
+    wrappedRow_->setContentsMargins(barMargin, 0, barMargin, 0);
+    wrappedRow_->addStretch(1);
+    column->addLayout(wrappedRow_);
 
     message_ = plainLabel("", TextStyle::caption, this);
     message_->setObjectName(QStringLiteral("ProfileMessage"));
@@ -91,6 +107,36 @@ ProfileBarWidget::~ProfileBarWidget() {
     storeConnection_.disconnect();
 }
 
+int ProfileBarWidget::pickerRowWidth() const {
+    return 2 * barMargin + title_->sizeHint().width() + barSpacing + pickerMinimumWidth + barSpacing +
+           add_->sizeHint().width();
+}
+
+QSize ProfileBarWidget::minimumSizeHint() const {
+    // As narrow as the picker's row alone, with the commands in a row of their own.
+    QSize size = QWidget::minimumSizeHint();
+    size.setWidth(std::max(pickerRowWidth(), 2 * barMargin + commands_->sizeHint().width()));
+    return size;
+}
+
+void ProfileBarWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCommands();
+}
+
+void ProfileBarWidget::placeCommands() {
+    const bool wrap = width() < pickerRowWidth() + barSpacing + commands_->sizeHint().width();
+    if (wrap == wrapped_) return;
+    wrapped_ = wrap;
+    row_->removeWidget(commands_);
+    wrappedRow_->removeWidget(commands_);
+    (wrap ? wrappedRow_ : row_)->addWidget(commands_);
+    // Empty, the second row takes no room.
+    wrappedRow_->setContentsMargins(barMargin, 0, barMargin, wrap ? 12 : 0);
+    // The page below moves with the bar's new height.
+    updateGeometry();
+}
+
 void ProfileBarWidget::refresh() {
     auto options = bar_.options();
     const auto& profile = model_.profile();
@@ -109,7 +155,11 @@ void ProfileBarWidget::refresh() {
             picker_->setCurrentIndex(static_cast<int>(i));
         }
     }
+    picker_->setToolTip(picker_->currentText());
     useGlobal_->setVisible(bar_.showsUseGlobalActions());
+    commands_->adjustSize();
+    updateGeometry();
+    placeCommands();
     useGlobal_->setEnabled(bar_.canUseGlobalActions());
     copy_->setEnabled(bar_.canCopy());
     paste_->setEnabled(bar_.canPaste());

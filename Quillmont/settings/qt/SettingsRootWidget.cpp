@@ -22,8 +22,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -106,6 +109,17 @@ public:
     }
 };
 
+// The width a search field needs to show its whole prompt beside its leading symbol (the clear
+// button shows only once there is text).
+int searchFieldWidth(const QLineEdit& field) {
+    const QFontMetrics metrics(field.font());
+    const int symbol = field.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &field) + 8;
+    const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+    const QMargins margins = field.textMargins();
+    return metrics.horizontalAdvance(field.placeholderText()) + symbol + 2 * frame + margins.left() + margins.right() +
+           12;
+}
+
 // A page the settings window does not show yet: its title only.
 QWidget* titledPage(std::string_view title) {
     auto* page = new QWidget;
@@ -135,8 +149,6 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     // The sidebar: the search field above the list of pages.
     auto* sidebarColumn = new QWidget(this);
     sidebarColumn->setObjectName(QStringLiteral("Sidebar"));
-    sidebarColumn->setMinimumWidth(sidebarMinimumWidth);
-    sidebarColumn->setMaximumWidth(sidebarIdealWidth);
     sidebarColumn->setAutoFillBackground(true);
     QPalette sidebarPalette = sidebarColumn->palette();
     sidebarPalette.setColor(QPalette::Window, palette().color(QPalette::Window).darker(104));
@@ -152,6 +164,12 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& query) { model_.setQuery(query.toStdString()); });
     sidebarLayout->addWidget(search_);
+    // The sidebar is as wide as the search field needs to show its whole prompt, and never
+    // narrower than its ideal width; the list follows.
+    const QMargins sidebarMargins = sidebarLayout->contentsMargins();
+    sidebarColumn->setMinimumWidth(
+        std::max({sidebarMinimumWidth, sidebarIdealWidth,
+                  searchFieldWidth(*search_) + sidebarMargins.left() + sidebarMargins.right()}));
 
     sidebar_ = new QListWidget(sidebarColumn);
     sidebar_->setObjectName(QStringLiteral("Pages"));
@@ -159,6 +177,7 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
     sidebar_->setIconSize(QSize(18, 18));
     sidebar_->viewport()->setAutoFillBackground(false);
+    sidebar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     std::string_view section;
     for (const auto& entry : sidebarEntries()) {
         if (entry.section != section) {
@@ -168,6 +187,9 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
             QFont font = settings_style::font(TextStyle::caption, sidebar_->font());
             font.setBold(true);
             header->setFont(font);
+            // Secondary text, legible against the sidebar (Qt would draw an item that cannot be
+            // selected in its faint disabled grey).
+            header->setForeground(secondary(*sidebar_));
         }
         // The symbol in the accent colour, and in the selection's text colour while selected.
         auto* item = new QListWidgetItem(SymbolIcons::tinted(entry.symbol, accent(*this)), text(entry.label), sidebar_);

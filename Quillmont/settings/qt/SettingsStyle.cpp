@@ -1,5 +1,8 @@
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
+#include "Quillmont/shell/qt/SymbolIcons.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
@@ -66,6 +69,34 @@ void makeSecondary(QLabel& label) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, secondary(label));
     label.setPalette(palette);
+}
+
+QWidget* symbolText(std::string_view symbol, const QColor& colour, std::string_view value, QWidget* parent,
+                    QLabel** textLabel) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new QLabel(box);
+    icon->setObjectName(QStringLiteral("Symbol"));
+    icon->setPixmap(SymbolIcons::tinted(symbol, colour).pixmap(14, 14));
+    icon->setFixedSize(14, 14);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* label = plainLabel(value, TextStyle::body, box);
+    label->setObjectName(QStringLiteral("Text"));
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    row->addWidget(label, 1);
+    if (textLabel) *textLabel = label;
+    return box;
+}
+
+QWidget* configErrorLine(QWidget* parent, QLabel** textLabel) {
+    QWidget* line = symbolText("exclamationmark.triangle.fill", red(), "", parent, textLabel);
+    line->setObjectName(QStringLiteral("ConfigError"));
+    return line;
 }
 
 QFrame* divider(QFrame::Shape shape, QWidget* parent) {

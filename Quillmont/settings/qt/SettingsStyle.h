@@ -37,6 +37,13 @@ QString text(std::string_view utf8);
 QLabel* plainLabel(std::string_view utf8, TextStyle style = TextStyle::body, QWidget* parent = nullptr);
 // Styles a label as secondary text.
 void makeSecondary(QLabel& label);
+// A symbol and a text in one colour, side by side; the symbol is the widget's "Symbol" child,
+// the text (plain, wrapped) its "Text" child, also handed back through `textLabel`.
+QWidget* symbolText(std::string_view symbol, const QColor& colour, std::string_view value, QWidget* parent,
+                    QLabel** textLabel = nullptr);
+// The configuration file's error as every page shows it (object name "ConfigError"): the red
+// warning symbol beside the store's text, in red.
+QWidget* configErrorLine(QWidget* parent, QLabel** textLabel);
 // A thin plain line between two parts of the window, vertical (QFrame::VLine) or horizontal.
 QFrame* divider(QFrame::Shape shape, QWidget* parent);
 // The footer style of every page's help and footer texts: caption font, secondary colour, as

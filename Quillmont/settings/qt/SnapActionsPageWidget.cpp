@@ -30,11 +30,15 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
     listen_->setObjectName(QStringLiteral("ListenForSnaps"));
     // The switch only changes the setting; the application starts or stops the listener.
     connect(listen_, &QCheckBox::toggled, this, [this](bool on) { services_.store.setListenForSnaps(on); });
+    const bool available = services_.system.microphone != nullptr;
+    listen_->setEnabled(available);
     listening->addRow(listen_);
-    auto* note = plainLabel(SnapActionsPage::microphoneNote, TextStyle::body, listening);
-    note->setWordWrap(true);
-    makeSecondary(*note);
-    listening->addRow(note);
+    note_ = plainLabel(available ? SnapActionsPage::microphoneNote : SnapActionsPage::unavailableNote, TextStyle::body,
+                       listening);
+    note_->setObjectName(QStringLiteral("SnapNote"));
+    note_->setWordWrap(true);
+    makeSecondary(*note_);
+    listening->addRow(note_);
     status_ = plainLabel("", TextStyle::body, listening);
     status_->setObjectName(QStringLiteral("SnapStatus"));
     status_->setWordWrap(true);
@@ -43,7 +47,8 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
     column->addWidget(listening);
 
     auto* actions = new FormSection({}, content);
-    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, nullptr};
+    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, nullptr,
+                                    services_.system.sound};
     for (const auto& spec : SnapActionsPage::rows) {
         auto row = std::make_unique<ActionRow>(rowServices, spec.id, spec.title, std::nullopt);
         auto* widget = new ActionRowWidget(std::move(row), std::nullopt, SnapActionsPage::symbol);
@@ -72,7 +77,7 @@ void SnapActionsPageWidget::storeChanged() {
         listen_->setChecked(store.listenForSnaps());
     }
     const auto& status = store.snapStatus();
-    status_->setVisible(status.has_value());
+    status_->setVisible(status.has_value() && services_.system.microphone);
     if (status) status_->setText(text(*status));
     for (auto& [id, widget] : rows_) widget->row().storeChanged();
 }

@@ -17,7 +17,9 @@ class ActionRowWidget;
 
 // The Finger Snaps page (object name "SnapActionsPage"): the switch that listens for finger
 // snaps, the microphone note and the listener's status, then the rows of the single and the
-// double snap. It follows the store in place.
+// double snap. It follows the store in place. Without a microphone among the services (no sound
+// classifier on this system) the switch shows its stored value, disabled, and the note says that
+// finger snaps are not available.
 class SnapActionsPageWidget final : public QScrollArea {
 public:
     explicit SnapActionsPageWidget(const SettingsServices& services, QWidget* parent = nullptr);
@@ -25,6 +27,8 @@ public:
 
     QCheckBox* listenToggle() const { return listen_; }
     QLabel* statusLabel() const { return status_; }
+    // The microphone note, or that finger snaps are not available on this system.
+    QLabel* noteLabel() const { return note_; }
     // The row of "finger-snap-1" or "finger-snap-2".
     ActionRowWidget* row(const std::string& id) const;
 
@@ -33,6 +37,7 @@ private:
 
     SettingsServices services_;
     QCheckBox* listen_;
+    QLabel* note_;
     QLabel* status_;
     std::map<std::string, ActionRowWidget*> rows_;
     Connection connection_;

@@ -4,7 +4,6 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
-#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtAppView.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
@@ -15,6 +14,7 @@
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "Quillmont/windows/qt/LayoutPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
@@ -70,9 +70,12 @@ App::App(const Context& context)
     demoView_ = std::make_unique<QtDemoOverlayView>();
     trackpadView_ = std::make_unique<QtTrackpadOverlayView>();
     dockView_ = std::make_unique<QtDockPreviewView>();
-    dragSnapper_ = std::make_unique<DragSnapper>(
-        context.services, context.windowManager, context.input.pipeline(), context.input.multitouch(),
-        DragSnapper::Views{std::make_unique<QtSnapPreviewPanel>(), std::make_unique<QtLayoutPalettePanel>(), {}});
+    dragSnapper_ = std::make_unique<DragSnapper>(context.services, context.windowManager, context.input.pipeline(),
+                                                 context.input.multitouch(),
+                                                 DragSnapper::Views{std::make_unique<PreviewPanel>(
+                                                                        PreviewPanel::snapLook()),
+                                                                    std::make_unique<QtLayoutPalettePanel>(),
+                                                                    {}});
     windowManager_.setDragSnapper(dragSnapper_.get());
     // The window-manager page saves the windows on screen as a layout and ends a drag preview
     // when snapping is switched off.
@@ -82,7 +85,7 @@ App::App(const Context& context)
                            [this] {
                                if (dragSnapper_) dragSnapper_->reset();
                            }});
-    placementView_ = std::make_unique<PlacementPreviewPanel>();
+    placementView_ = std::make_unique<PreviewPanel>(PreviewPanel::placementLook());
     delegate_ = std::make_unique<AppDelegate>(context, *view_,
                                               OverlayViews{actionBadgeView_.get(), demoView_.get(), trackpadView_.get(),
                                                            dockView_.get(), placementView_.get()});

@@ -14,7 +14,7 @@ class AppCore;
 class DragSnapper;
 class LiveAppParts;
 class PinOnTop;
-class PlacementPreviewPanel;
+class PreviewPanel;
 class QtAppView;
 class QtDemoOverlayView;
 class QtDockPreviewView;
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<QtDemoOverlayView> demoView_;
     std::unique_ptr<QtTrackpadOverlayView> trackpadView_;
     std::unique_ptr<QtDockPreviewView> dockView_;
-    std::unique_ptr<PlacementPreviewPanel> placementView_;
+    std::unique_ptr<PreviewPanel> placementView_;
     // Drag snapping with its preview and palette on Qt panels; goes after the delegate, whose
     // shutdown stops it.
     std::unique_ptr<DragSnapper> dragSnapper_;

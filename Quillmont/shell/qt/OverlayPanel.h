@@ -8,7 +8,8 @@
 namespace corvane {
 
 // A frameless, translucent panel that floats above other windows on every desktop, never takes
-// keyboard focus and, while it ignores the mouse, lets clicks through to the windows below.
+// keyboard focus and, while it ignores the mouse, lets clicks through to the windows below (the
+// one floating-panel set-up, without a shadow).
 // Frames come in screen coordinates (origin at the bottom left of the first screen, y up) and
 // are converted to Qt's here. The overlays draw on subclasses of it. Main thread.
 class OverlayPanel : public QWidget {

@@ -1,5 +1,7 @@
 #include "Quillmont/shell/qt/OverlayStyle.h"
 
+#include "Quillmont/windows/qt/FloatingPanel.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -26,10 +28,7 @@ QColor OverlayStyle::white(double opacity) { return QColor::fromRgbF(1, 1, 1, st
 
 void OverlayStyle::strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour,
                                 double width) {
-    double half = width / 2;
-    QPainterPath border;
-    border.addRoundedRect(rect.adjusted(half, half, -half, -half), radius - half, radius - half);
-    painter.strokePath(border, QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    corvane::strokeInside(painter, rect, radius, colour, width);
 }
 
 } // namespace corvane

@@ -13,7 +13,8 @@ namespace corvane {
 // state for the replay and for tests. Frames are in screen coordinates (origin bottom-left of
 // the first screen, y up). Main thread.
 
-// The snap preview: a translucent rounded rectangle in the accent colour.
+// A preview's panel (SnapPreview's: drag snapping's and the window-placement preview's): a
+// translucent rounded rectangle in the accent colour.
 class SnapPreviewView {
 public:
     virtual ~SnapPreviewView() = default;
@@ -43,7 +44,8 @@ public:
     virtual void setReveal(double offset, double opacity) = 0;
 };
 
-// A snap preview that is never on a screen.
+// A preview panel that is never on a screen but keeps what it was given (for the replay and
+// tests).
 class HeadlessSnapPreview final : public SnapPreviewView {
 public:
     bool isVisible() const override { return visible_; }

@@ -5,15 +5,23 @@
 
 namespace corvane {
 
-SnapPreview::SnapPreview(platform::Scheduler& scheduler, std::unique_ptr<SnapPreviewView> view)
-    : scheduler_(scheduler), view_(std::move(view)), animation_(scheduler) {}
+SnapPreview::SnapPreview(platform::Scheduler& scheduler, std::unique_ptr<SnapPreviewView> view,
+                         double restartBelowAlpha)
+    : ownedView_(view ? std::move(view) : std::make_unique<HeadlessSnapPreview>()),
+      view_(ownedView_.get()),
+      restartBelowAlpha_(restartBelowAlpha),
+      animation_(scheduler) {}
+
+SnapPreview::SnapPreview(platform::Scheduler& scheduler, SnapPreviewView& view, double restartBelowAlpha)
+    : view_(&view), restartBelowAlpha_(restartBelowAlpha), animation_(scheduler) {}
 
 void SnapPreview::setView(std::unique_ptr<SnapPreviewView> view) {
+    // A fade still running belongs to the old view.
     animation_.stop();
-    // A fade still pending belongs to the old view.
     ++generation_;
     view_->orderOut();
-    view_ = view ? std::move(view) : std::make_unique<HeadlessSnapPreview>();
+    ownedView_ = view ? std::move(view) : std::make_unique<HeadlessSnapPreview>();
+    view_ = ownedView_.get();
     alpha_ = 0;
 }
 
@@ -33,10 +41,11 @@ void SnapPreview::apply(const Rect& frame, double alpha) {
 
 void SnapPreview::show(const Rect& frame) {
     ++generation_;
-    if (!view_->isVisible() || alpha_ < visibleAlpha) {
+    if (!view_->isVisible() || alpha_ < restartBelowAlpha_) {
         apply(startFrame(frame), 0);
         view_->orderFrontRegardless();
     }
+    // A panel still on the screen (fading out, say) glides on from where it is.
     Rect from = frame_;
     double fromAlpha = alpha_;
     animation_.run(showDuration, Timeline::Easing::easeOut, [this, from, fromAlpha, frame](double progress) {
@@ -48,13 +57,13 @@ void SnapPreview::hide() {
     if (!view_->isVisible()) return;
     std::uint64_t generation = ++generation_;
     double fromAlpha = alpha_;
-    animation_.run(hideDuration, Timeline::Easing::linear, [this, fromAlpha](double progress) {
-        apply(frame_, Timeline::interpolate(fromAlpha, 0, progress));
-    });
-    // A show during the fade keeps the panel on the screen.
-    scheduler_.after(hideDuration, lifetime_.guard([generation](SnapPreview& preview) {
-        if (preview.generation_ == generation) preview.view_->orderOut();
-    }));
+    animation_.run(
+        hideDuration, Timeline::Easing::linear,
+        [this, fromAlpha](double progress) { apply(frame_, Timeline::interpolate(fromAlpha, 0, progress)); },
+        [this, generation] {
+            // A show during the fade keeps the panel on the screen.
+            if (generation_ == generation) view_->orderOut();
+        });
 }
 
 } // namespace corvane

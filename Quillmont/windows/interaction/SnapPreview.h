@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/SnapPanels.h"
 #include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
@@ -11,22 +10,28 @@
 
 namespace corvane {
 
-// Where a dragged window will land: a translucent rounded rectangle that slides and fades to a
-// snap cell, a tile to swap with or an insert cell. A fresh preview grows from slightly inside
-// its target while fading in; a shown one glides from its cell to the next; hiding fades it out
-// and orders it out at the end, unless a later call came in the meantime (its generation
-// counter). Until given a view of its own it shows on a headless one. Main thread.
+// The one preview of where a window will land, for drag snapping and for the window-placement
+// preview alike: a translucent rounded rectangle that slides and fades to its target (a snap
+// cell, a tile to swap with, an insert cell, a placement). A fresh preview grows from slightly
+// inside its target while fading in; a shown one glides from where it is to the next target;
+// hiding fades it out and orders it out at the end, unless a later call came in the meantime
+// (its generation counter). Until given a view of its own it shows on a headless one. Main thread.
 class SnapPreview {
 public:
     static constexpr double showDuration = 0.16;
     static constexpr double hideDuration = 0.12;
     // A fresh preview starts this far inside its target on every side.
     static constexpr double growInset = 12;
-    // Below this alpha a preview counts as hidden and starts afresh.
+    // Below this alpha a drag preview counts as hidden and starts afresh.
     static constexpr double visibleAlpha = 0.05;
 
+    // A preview that owns its view. `restartBelowAlpha`: a show finding the panel fainter than
+    // this starts afresh from inside its target (0: only a panel off the screen does).
     explicit SnapPreview(platform::Scheduler& scheduler,
-                         std::unique_ptr<SnapPreviewView> view = std::make_unique<HeadlessSnapPreview>());
+                         std::unique_ptr<SnapPreviewView> view = std::make_unique<HeadlessSnapPreview>(),
+                         double restartBelowAlpha = visibleAlpha);
+    // A preview on a view that someone else keeps; the view must outlive the preview.
+    SnapPreview(platform::Scheduler& scheduler, SnapPreviewView& view, double restartBelowAlpha);
     SnapPreview(const SnapPreview&) = delete;
     SnapPreview& operator=(const SnapPreview&) = delete;
 
@@ -52,13 +57,13 @@ public:
 private:
     void apply(const Rect& frame, double alpha);
 
-    platform::Scheduler& scheduler_;
-    std::unique_ptr<SnapPreviewView> view_;
+    std::unique_ptr<SnapPreviewView> ownedView_;
+    SnapPreviewView* view_;
+    double restartBelowAlpha_;
     std::uint64_t generation_ = 0;
     Rect frame_;
     double alpha_ = 0;
     Timeline animation_;
-    Lifetime<SnapPreview> lifetime_{*this};
 };
 
 } // namespace corvane

@@ -7,7 +7,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +14,6 @@
 namespace corvane {
 
 namespace {
-
-QColor withAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
 
 int whole(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -41,44 +35,6 @@ protected:
 };
 
 } // namespace
-
-void makeMouseTransparent(QWidget& panel) {
-    panel.setWindowFlag(Qt::WindowTransparentForInput);
-    panel.setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QtSnapPreviewPanel::QtSnapPreviewPanel() {
-    makeFloatingPanel(*this);
-    makeMouseTransparent(*this);
-    setWindowTitle(QStringLiteral("Snap Preview"));
-    QColor accent = palette().color(QPalette::Highlight);
-    border_ = withAlpha(accent, borderAlpha);
-    fill_ = withAlpha(accent, fillAlpha);
-}
-
-void QtSnapPreviewPanel::setFrame(const Rect& frame) { setGeometry(screenFrames::toQt(frame)); }
-
-void QtSnapPreviewPanel::setAlpha(double alpha) {
-    alpha_ = std::clamp(alpha, 0.0, 1.0);
-    update();
-}
-
-void QtSnapPreviewPanel::orderFrontRegardless() {
-    show();
-    raise();
-}
-
-void QtSnapPreviewPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(alpha_);
-    // The border lies inside the panel's edge.
-    const double half = borderWidth / 2;
-    QRectF shape = QRectF(rect()).adjusted(half, half, -half, -half);
-    painter.setPen(QPen(border_, borderWidth));
-    painter.setBrush(fill_);
-    painter.drawRoundedRect(shape, cornerRadius - half, cornerRadius - half);
-}
 
 QtLayoutPalettePanel::QtLayoutPalettePanel()
     : content_(new PaletteBackground(this)), fade_(new QGraphicsOpacityEffect(content_)) {

@@ -1,7 +1,6 @@
 #include "Quillmont/windows/qt/ScreenFrames.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/host/QtScreens.h"
 
 #include <cmath>
 
@@ -11,34 +10,21 @@ namespace screenFrames {
 
 namespace {
 
-QRect primary() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
-}
-
 int whole(double value) { return static_cast<int>(std::lround(value)); }
 
 } // namespace
 
 QRect toQt(const Rect& frame) {
-    QRect first = primary();
-    double bottom = static_cast<double>(first.y()) + first.height();
-    return QRect(whole(first.x() + frame.minX()), whole(bottom - frame.maxY()), whole(frame.size.width),
-                 whole(frame.size.height));
+    QRectF qt = platform::host::QtScreens::toQt(frame);
+    return QRect(whole(qt.x()), whole(qt.y()), whole(qt.width()), whole(qt.height()));
 }
 
 Rect fromQt(const QRect& geometry) {
-    QRect first = primary();
-    double bottom = static_cast<double>(first.y()) + first.height();
-    return Rect(geometry.x() - first.x(), bottom - (static_cast<double>(geometry.y()) + geometry.height()),
-                geometry.width(), geometry.height());
+    Point bottomLeft = pointFromQt(QPointF(geometry.x(), static_cast<double>(geometry.y()) + geometry.height()));
+    return Rect(bottomLeft.x, bottomLeft.y, geometry.width(), geometry.height());
 }
 
-Point pointFromQt(const QPointF& global) {
-    QRect first = primary();
-    double bottom = static_cast<double>(first.y()) + first.height();
-    return Point{global.x() - first.x(), bottom - global.y()};
-}
+Point pointFromQt(const QPointF& global) { return platform::host::QtScreens::fromQt(global); }
 
 QRectF flippedIn(const Rect& frame, double height) {
     return QRectF(frame.minX(), height - frame.maxY(), frame.size.width, frame.size.height);

@@ -8,9 +8,11 @@
 
 namespace corvane {
 
-// The window manager's screen coordinates (origin at the bottom-left of the first screen, y up)
-// against Qt's global ones (origin top-left, y down). The first screen is Qt's primary screen;
-// without one the flip is about 0. Main thread (needs a QGuiApplication).
+// The program's screen coordinates (origin at the bottom-left of the first screen, y up) against
+// Qt's global ones (origin top-left, y down), in whole pixels for window geometry: the host's one
+// conversion (QtScreens), which also turns rectangles of negative size the right way round. The
+// first screen is Qt's primary screen; without one the flip is about 0. Main thread (needs a
+// QGuiApplication).
 namespace screenFrames {
 
 QRect toQt(const Rect& frame);

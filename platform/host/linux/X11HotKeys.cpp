@@ -1,5 +1,7 @@
 #include "platform/host/linux/X11HotKeys.h"
 
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/host/linux/XModifierKeys.h"
 #include "platform/host/linux/XTestEvents.h"
 #include "platform/host/linux/XcbAccess.h"
 
@@ -8,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <tuple>
 
 namespace corvane {
 
@@ -20,11 +23,11 @@ constexpr std::uint8_t badAccess = 10;
 } // namespace
 
 // The keyboard's map, read once: key symbols to key codes, and which X modifier bit each
-// modifier key sets (Alt and Super are Mod1 and Mod4 on most servers, but the server says).
+// modifier of the key-combo table sets (Alt and Super are Mod1 and Mod4 on most servers, but the
+// server says).
 struct X11HotKeys::Keyboard {
     xcb_key_symbols_t* symbols = nullptr;
-    std::uint16_t alt = XCB_MOD_MASK_1;
-    std::uint16_t super = XCB_MOD_MASK_4;
+    std::array<std::uint16_t, std::tuple_size_v<XModifierTable>> masks{};
     std::uint16_t numLock = XCB_MOD_MASK_2;
 
     explicit Keyboard(XConnection& connection) {
@@ -35,16 +38,18 @@ struct X11HotKeys::Keyboard {
         if (!mapping || !symbols) return;
         const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
         int perModifier = mapping->keycodes_per_modifier;
-        // Rows 3 to 7 are Mod1 to Mod5.
-        for (int row = 3; row < 8; ++row) {
+        // The eight rows are Shift, Lock, Control and Mod1 to Mod5.
+        const XModifierTable& table = xModifierKeys();
+        for (int row = 0; row < 8; ++row) {
             for (int i = 0; i < perModifier; ++i) {
                 xcb_keycode_t keycode = keycodes[row * perModifier + i];
                 if (keycode == 0) continue;
                 auto bit = static_cast<std::uint16_t>(1u << row);
                 for (int column = 0; column < 4; ++column) {
                     xcb_keysym_t symbol = xcb_key_symbols_get_keysym(symbols, keycode, column);
-                    if (symbol == XK_Alt_L || symbol == XK_Alt_R || symbol == XK_Meta_L) alt = bit;
-                    if (symbol == XK_Super_L || symbol == XK_Super_R) super = bit;
+                    for (std::size_t m = 0; m < table.size(); ++m) {
+                        if (symbol == table[m].symbol || symbol == table[m].rightSymbol) masks[m] = bit;
+                    }
                     if (symbol == XK_Num_Lock) numLock = bit;
                 }
             }
@@ -62,12 +67,18 @@ struct X11HotKeys::Keyboard {
         return codes.get()[0];
     }
 
+    // A registration's modifiers as event flags, then as the X bits their keys set.
     std::uint16_t modifiers(std::uint32_t carbon) const {
+        std::uint64_t flags = 0;
+        if (carbon & HotKeyService::controlKey) flags |= KeyCombo::maskControl;
+        if (carbon & HotKeyService::optionKey) flags |= KeyCombo::maskAlternate;
+        if (carbon & HotKeyService::cmdKey) flags |= KeyCombo::maskCommand;
+        if (carbon & HotKeyService::shiftKey) flags |= KeyCombo::maskShift;
         std::uint16_t mask = 0;
-        if (carbon & HotKeyService::controlKey) mask |= XCB_MOD_MASK_CONTROL;
-        if (carbon & HotKeyService::optionKey) mask |= alt;
-        if (carbon & HotKeyService::cmdKey) mask |= super;
-        if (carbon & HotKeyService::shiftKey) mask |= XCB_MOD_MASK_SHIFT;
+        const XModifierTable& table = xModifierKeys();
+        for (std::size_t m = 0; m < table.size(); ++m) {
+            if (flags & table[m].flag) mask |= masks[m];
+        }
         return mask;
     }
 

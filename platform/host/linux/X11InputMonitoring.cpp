@@ -1,6 +1,7 @@
 #include "platform/host/linux/X11InputMonitoring.h"
 
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/host/linux/XModifierKeys.h"
 #include "platform/host/linux/XTestEvents.h"
 #include "platform/host/linux/XcbAccess.h"
 
@@ -36,24 +37,10 @@ struct X11InputMonitoring::Keyboard {
         return symbols ? xcb_key_symbols_get_keysym(symbols, keycode, 0) : 0;
     }
     static std::uint64_t modifierFlag(std::uint32_t symbol) {
-        switch (symbol) {
-        case XK_Shift_L:
-        case XK_Shift_R:
-            return KeyCombo::maskShift;
-        case XK_Control_L:
-        case XK_Control_R:
-            return KeyCombo::maskControl;
-        case XK_Alt_L:
-        case XK_Alt_R:
-        case XK_Meta_L:
-        case XK_Meta_R:
-            return KeyCombo::maskAlternate;
-        case XK_Super_L:
-        case XK_Super_R:
-            return KeyCombo::maskCommand;
-        default:
-            return 0;
+        for (const auto& key : xModifierKeys()) {
+            if (symbol == key.symbol || symbol == key.rightSymbol) return key.flag;
         }
+        return 0;
     }
 };
 

@@ -35,7 +35,8 @@ public:
     static Result<std::string> entryText(const std::filesystem::path& program);
     // The program as one argument of an entry's Exec key: quoted, with the characters that the
     // quoting and the key's string value give a meaning escaped, and "%" doubled so that it is
-    // never read as a field code. Control characters cannot be written and are refused.
+    // never read as a field code. Control characters cannot be written and are refused, and so
+    // is a path that is not UTF-8 text.
     static Result<std::string> execArgument(const std::string& program);
 
 private:

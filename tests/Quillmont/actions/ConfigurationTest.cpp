@@ -206,6 +206,24 @@ TEST_F(ConfigurationTest, ClearingKeepsAClearedBuiltInDefault) {
     EXPECT_FALSE(plain.actions().contains("4-pinch-in"));
 }
 
+TEST_F(ConfigurationTest, AFirstLaunchThatCannotWriteTheDefaultFileShowsTheWritesError) {
+    using Operation = SimulatedFiles::Operation;
+    for (auto operation : {Operation::write, Operation::createDirectories}) {
+        auto s = launch();
+        desktop.files().injectFailure(operation, std::nullopt, "The disk is full.");
+        s->reload();
+        desktop.files().clearFailures();
+        EXPECT_FALSE(desktop.files().exists(s->configURL()));
+        EXPECT_EQ(s->configError(), "Config file has an error, keeping previous settings: The disk is full.");
+        EXPECT_TRUE(s->actions().empty());
+        // Fixed, the next reload writes it.
+        s->reload();
+        EXPECT_EQ(s->configError(), std::nullopt);
+        EXPECT_EQ(s->actions(), defaultActions);
+        std::filesystem::remove_all(s->configURL().parent_path());
+    }
+}
+
 TEST_F(ConfigurationTest, AFailedSaveLeavesTheAssignments) {
     auto s = launchWith(defaultFile);
     desktop.files().injectFailure(SimulatedFiles::Operation::write, s->configURL(), "The disk is full.");

@@ -44,6 +44,16 @@ TEST(Recording, ReadsEveryKindOfLineWithItsLineNumber) {
     EXPECT_EQ(recording.entries(), expected);
 }
 
+TEST(Recording, AFrameWrittenAsALineReadsBackTheSame) {
+    const std::vector<Touch> touches{{0.57189542f, 0.47761194f, 1}, {1.0f / 3, 0.1f, 2.25f}, {0, 1, 0.5f}};
+    const std::string text = Recording::touchesLine(0.007000000000005, 1, touches) + "\n" +
+                             Recording::touchesLine(1.0 / 3, 2, {}) + "\n";
+    EXPECT_TRUE(text.starts_with(R"({"t": 0.007000000000005, "touches": [[)")) << text;
+    EXPECT_EQ(parsed(text).entries(),
+              (std::vector<Recording::Entry>{{1, 0.007000000000005, Recording::Touches{1, touches}},
+                                             {2, 1.0 / 3, Recording::Touches{2, {}}}}));
+}
+
 TEST(Recording, ListsTheDevicesInTheOrderTheyAreFirstNamed) {
     auto recording = parsed(R"({"t": 0, "touches": [], "device": 3})"
                             "\n"

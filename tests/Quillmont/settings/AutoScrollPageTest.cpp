@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace corvane;
 
 namespace {
@@ -91,6 +93,24 @@ TEST_F(AutoScrollPageTest, TheFolderButtonCopiesTheFilesKeepsOthersAndOpensTheFo
     page->showExtensionFolder();
     EXPECT_EQ(contents(destination / "scroll.js"), "// scrolls faster");
     EXPECT_EQ(openedPaths(), (std::vector<fs::path>{destination, destination}));
+}
+
+TEST_F(AutoScrollPageTest, ExtensionFilesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+    auto page = makePage();
+    const fs::path pipe = source / "pipe.js";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    page->showExtensionFolder();
+    EXPECT_EQ(page->companionSetupError(),
+              "Couldn\u2019t prepare the extension folder. The file \u201cpipe.js\u201d "
+              "couldn\u2019t be opened because it isn\u2019t a regular file.");
+    fs::remove(pipe);
+    fs::create_symlink("/dev/zero", source / "zero.js");
+    page->showExtensionFolder();
+    EXPECT_EQ(page->companionSetupError(),
+              "Couldn\u2019t prepare the extension folder. The file \u201czero.js\u201d "
+              "couldn\u2019t be opened because it isn\u2019t a regular file.");
+    EXPECT_FALSE(fs::exists(destination / "zero.js"));
+    EXPECT_TRUE(openedPaths().empty());
 }
 
 TEST_F(AutoScrollPageTest, AFailedPreparationIsShownUntilTheNextPressOfTheFolderButton) {

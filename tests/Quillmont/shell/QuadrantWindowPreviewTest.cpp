@@ -1,7 +1,7 @@
 #include "Quillmont/input/GestureOptions.h"
-#include "Quillmont/shell/PlacementPreviewView.h"
 #include "Quillmont/shell/QuadrantWindowPreview.h"
 #include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/interaction/SnapPanels.h"
 #include "support/ActiveWindowManager.h"
 #include "support/StoreFixture.h"
 
@@ -47,12 +47,12 @@ protected:
     ~QuadrantWindowPreviewTest() override { LentoraIntegration::setActive(false); }
 
     void pending(std::optional<Gesture> gesture) { preview.update(gesture, *store); }
-    const HeadlessPlacementPreviewView& panel() { return view; }
+    const HeadlessSnapPreview& panel() { return view; }
 
     std::unique_ptr<Store> store;
     platform::sim::SimulatedApplication& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
     platform::sim::SimulatedWindow& window = notes.addWindow(Rect(100, 100, 600, 400), "Groceries");
-    HeadlessPlacementPreviewView view;
+    HeadlessSnapPreview view;
     QuadrantWindowPreview preview{desktop.services(), view};
     const Gesture left = Gesture::swipe(3, Gesture::Direction::left);
     const Gesture up = Gesture::swipe(3, Gesture::Direction::up);

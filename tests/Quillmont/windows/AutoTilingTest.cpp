@@ -473,6 +473,23 @@ TEST_F(AutoTilingTest, AWindowOnNoScreenBelongsToTheMainDisplayOnly) {
     EXPECT_EQ(movesOfPassAfter(0.5), 0u);
 }
 
+// The pass asks an application for its windows again only when the window server lists other
+// windows for it, or one it lists was not among them: a window that Accessibility does not show
+// yet is tiled as soon as it does.
+TEST_F(AutoTilingTest, AWindowAccessibilityShowsLateIsTiledOnceItDoes) {
+    auto& a = open("com.example.A", "A");
+    auto& b = open("com.example.B", "B");
+    desktop.refuseAttribute(b.application().element().handle(), "AXWindows", platform::AXError::cannotComplete);
+    manager.configureAutoTiling(options);
+    EXPECT_EQ(order(), std::vector<std::uint32_t>{a.number()});
+    tick(0.5);
+    EXPECT_EQ(order(), std::vector<std::uint32_t>{a.number()});
+    desktop.clearAccessibilityFailures();
+    tick(0.5);
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{a.number(), b.number()}));
+    EXPECT_EQ(framesOf({&a, &b}), stack(2));
+}
+
 // Tiled windows dragged with the mouse as a user does, the drag snapper watching: presses on
 // title bars (Accessibility coordinates), the window moving with the pointer, the release.
 class TilingDragTest : public AutoTilingTest {

@@ -5,12 +5,60 @@ Each recording is what a touchpad's event device hands over through libevdev, fo
 kernel's multitouch protocol (type B): ABS_MT_SLOT names the slot that the following events
 change, ABS_MT_TRACKING_ID starts (0 or more) or ends (-1) a contact in it, only values that
 changed are sent, and SYN_REPORT closes a report. Devices also send the single-touch axes and
-the BTN_TOOL_* finger count alongside. Run it from anywhere; it rewrites the *.events files.
+the BTN_TOOL_* finger count alongside. Run it from anywhere; it rewrites the *.events files and
+the *.yml files, which hold sessions as `libinput record` writes them (version 1 of its format).
 """
 import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The numbers of <linux/input-event-codes.h> that the recordings use.
+CODES = {"EV_SYN": 0, "EV_KEY": 1, "EV_REL": 2, "EV_ABS": 3, "EV_MSC": 4,
+         "SYN_REPORT": 0, "REL_X": 0, "REL_Y": 1, "REL_WHEEL": 8, "MSC_SCAN": 4,
+         "ABS_X": 0, "ABS_Y": 1, "ABS_MT_SLOT": 47, "ABS_MT_TOUCH_MAJOR": 48, "ABS_MT_POSITION_X": 53,
+         "ABS_MT_POSITION_Y": 54, "ABS_MT_TOOL_TYPE": 55, "ABS_MT_TRACKING_ID": 57,
+         "BTN_LEFT": 272, "BTN_RIGHT": 273, "BTN_MIDDLE": 274, "BTN_TOOL_FINGER": 325, "BTN_TOOL_QUINTTAP": 328,
+         "BTN_TOUCH": 330, "BTN_TOOL_DOUBLETAP": 333, "BTN_TOOL_TRIPLETAP": 334, "BTN_TOOL_QUADTAP": 335,
+         "MT_TOOL_FINGER": 0, "MT_TOOL_PALM": 2}
+BUSES = {"USB": 0x03, "PS/2": 0x11, "I2C": 0x18}
+PROPERTIES = {"INPUT_PROP_POINTER": 0, "INPUT_PROP_BUTTONPAD": 2}
+
+
+def number(word):
+    return CODES[word] if word in CODES else int(word)
+
+
+def libinput_record(node, name, bus, ident, codes, absinfo, properties, udev, reports, description):
+    """The text of a `libinput record` file of one device: `codes` maps event type names to code
+    names, `absinfo` axis names to (minimum, maximum, resolution), `reports` is a list of
+    (comment or None, [(time, type, code, value), ...]) whose times count from the first event."""
+    lines = [f"# {line}" for line in description]
+    lines += ["version: 1", "ndevices: 1", "libinput:", '  version: "1.22.1"', '  git: "unknown"', "system:",
+              '  os: "debian:12"', '  kernel: "6.1.0-28-amd64"', '  dmi: "dmi:svnExample:pnExampleLaptop:"',
+              "devices:", f"- node: {node}", "  evdev:", f"    # Name: {name}",
+              f"    # ID: bus {BUSES[bus]:#x} vendor {ident[0]:#x} product {ident[1]:#x} version 0x100",
+              f'    name: "{name}"', f"    id: [{BUSES[bus]}, {ident[0]}, {ident[1]}, 256]", "    codes:"]
+    for type_, names in codes.items():
+        lines.append(f"      {CODES[type_]}: [{', '.join(str(CODES[c]) for c in names)}] # {type_}")
+    if absinfo:
+        lines.append("    absinfo:")
+        for code, (lo, hi, res) in absinfo.items():
+            lines.append(f"      {CODES[code]}: [{lo}, {hi}, 0, 0, {res}]")
+    lines.append(f"    properties: [{', '.join(str(PROPERTIES[p]) for p in properties)}]")
+    lines += ["  hid: []", "  udev:", "    properties:"] + [f"    - {p}" for p in udev]
+    lines += ["  quirks:", "  events:"]
+    for comment, events in reports:
+        if comment:
+            lines.append(f"  # {comment}")
+        lines.append("  - evdev:")
+        for t, type_, code, value in events:
+            sec, usec = int(t), round((t - int(t)) * 1e6)
+            if usec == 1000000:
+                sec, usec = sec + 1, 0
+            lines.append(f"    - [{sec:3d}, {usec:6d}, {CODES[type_]:2d}, {number(code):3d}, {number(value):5d}]"
+                         f" # {type_} / {code} {value}")
+    return "\n".join(lines) + "\n"
 
 
 class Pad:
@@ -38,12 +86,21 @@ class Session:
         self.slot = 0
         self.values = {}  # (slot, code) -> value
         self.fingers = 0
+        self.reports = []  # [comment, events, closed] for the libinput record file
+        self.pending_comment = None
 
     def comment(self, text):
         self.lines.append(f"# {text}")
+        self.pending_comment = text
 
     def event(self, type_, code, value):
         self.lines.append(f"{self.t:.6f} {type_} {code} {value}")
+        if not self.reports or self.reports[-1][2]:
+            self.reports.append([self.pending_comment, [], False])
+            self.pending_comment = None
+        self.reports[-1][1].append((self.t, type_, code, value))
+        # A report ends with its SYN_REPORT.
+        self.reports[-1][2] = type_ == "EV_SYN" and code == "SYN_REPORT"
 
     def set(self, slot, code, value, force=False):
         if not force and self.values.get((slot, code)) == value:
@@ -96,6 +153,19 @@ class Session:
         text = [f"# {line}" for line in description] + self.pad.header() + self.lines
         with open(os.path.join(HERE, filename), "w") as out:
             out.write("\n".join(text) + "\n")
+
+    def write_libinput_record(self, filename, node, description):
+        pad = self.pad
+        start = self.reports[0][1][0][0]
+        reports = [(comment, [(t - start, *rest) for t, *rest in events]) for comment, events, _ in self.reports]
+        properties = ["INPUT_PROP_POINTER"] + ([] if pad.bus == "USB" else ["INPUT_PROP_BUTTONPAD"])
+        codes = {"EV_SYN": ["SYN_REPORT"], "EV_KEY": sorted(pad.keys, key=lambda k: CODES[k]),
+                 "EV_ABS": sorted(pad.axes, key=lambda a: CODES[a])}
+        absinfo = {code: pad.axes[code] for code in codes["EV_ABS"]}
+        text = libinput_record(node, pad.name, pad.bus, pad.ident, codes, absinfo, properties,
+                               ["ID_INPUT=1", "ID_INPUT_TOUCHPAD=1"], reports, description)
+        with open(os.path.join(HERE, filename), "w") as out:
+            out.write(text)
 
 
 I2C = Pad("Example I2C Touchpad", "I2C", (0x04f3, 0x30a1),
@@ -156,6 +226,9 @@ def three_finger_swipe_left():
     s.write("i2c-three-finger-swipe-left.events",
             ["A three-finger swipe to the left on a built-in I2C touchpad (102 x 67 mm, 12 units/mm,",
              "five slots, no touch-major axis): fingers land over two reports and lift over two."])
+    s.write_libinput_record("i2c-three-finger-swipe-left.yml", "/dev/input/event7",
+                            ["The three-finger swipe to the left of i2c-three-finger-swipe-left.events as",
+                             "`libinput record` writes it."])
 
 
 def slot_reuse():
@@ -288,9 +361,27 @@ def two_slot_swipe():
              "40 units/mm) and counts the third finger with BTN_TOOL_TRIPLETAP."])
 
 
+def mouse():
+    reports = [("the mouse moves right and a little down", [(0.0, "EV_REL", "REL_X", 3), (0.0, "EV_REL", "REL_Y", 1),
+                                                            (0.0, "EV_SYN", "SYN_REPORT", 0)]),
+               (None, [(0.008, "EV_REL", "REL_X", 5), (0.008, "EV_SYN", "SYN_REPORT", 0)]),
+               ("a click", [(0.5, "EV_MSC", "MSC_SCAN", 589825), (0.5, "EV_KEY", "BTN_LEFT", 1),
+                            (0.5, "EV_SYN", "SYN_REPORT", 0)]),
+               (None, [(0.6, "EV_MSC", "MSC_SCAN", 589825), (0.6, "EV_KEY", "BTN_LEFT", 0),
+                       (0.6, "EV_SYN", "SYN_REPORT", 0)])]
+    codes = {"EV_SYN": ["SYN_REPORT"], "EV_KEY": ["BTN_LEFT", "BTN_RIGHT", "BTN_MIDDLE"],
+             "EV_REL": ["REL_X", "REL_Y", "REL_WHEEL"], "EV_MSC": ["MSC_SCAN"]}
+    text = libinput_record("/dev/input/event3", "Example USB Optical Mouse", "USB", (0x046d, 0xc077), codes, {}, [],
+                           ["ID_INPUT=1", "ID_INPUT_MOUSE=1"], reports,
+                           ["A USB mouse as `libinput record` writes it: a pointing device without multitouch."])
+    with open(os.path.join(HERE, "usb-mouse.yml"), "w") as out:
+        out.write(text)
+
+
 if __name__ == "__main__":
     three_finger_swipe_left()
     slot_reuse()
     palm()
     dropped_report()
     two_slot_swipe()
+    mouse()

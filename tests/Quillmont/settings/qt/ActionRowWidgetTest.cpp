@@ -1,5 +1,6 @@
 #include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "SettingsWidgetFixture.h"
 
@@ -149,4 +150,50 @@ TEST_F(ActionRowWidgetTest, TheRowShowsDetectedHintsAndLoopControlsInPlace) {
     EXPECT_TRUE(swipe.loopControls()->isVisible());
     // The same widget is updated in place.
     EXPECT_EQ(page()->row("3-swipe-left"), &swipe);
+}
+
+TEST_F(ActionRowWidgetTest, AKeyWithoutANameBeepsAndRecordingGoesOn) {
+    ActionRowWidget& tap = row("3-tap");
+    root->activateWindow();
+    pick(tap, ActionKind::keys);
+    QTest::keyClick(root.get(), Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_EQ(desktop.sound().beepCount(), 1);
+    EXPECT_TRUE(tap.row().recorder().recording());
+    EXPECT_EQ(stored("3-tap"), std::nullopt);
+    QTest::keyClick(root.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(stored("3-tap"), (Action{.keys = "ctrl+p"}));
+    EXPECT_EQ(desktop.sound().beepCount(), 1);
+}
+
+TEST_F(ActionRowWidgetTest, ASummaryIsElidedToTheRowsWidthAtEverySize) {
+    const std::string command =
+        "rsync --archive --delete --exclude .cache ~/Documents/Projects/ /media/backup/Projects/";
+    store->set(Action{.shell = command}, "3-tap");
+    settle();
+    ActionRowWidget& tap = row("3-tap");
+    ElidedLabel* summary = tap.summaryLabel();
+    const QString whole = QString::fromStdString("Runs " + command);
+    auto resizeTo = [&](int width) {
+        root->resize(width, 600);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    };
+    auto shownWhole = [&] { return summary->text() == whole; };
+    auto fits = [&] {
+        return summary->fontMetrics().horizontalAdvance(summary->text()) <= summary->contentsRect().width();
+    };
+
+    resizeTo(860);
+    EXPECT_FALSE(shownWhole());
+    EXPECT_TRUE(summary->text().endsWith(QStringLiteral("\u2026"))) << summary->text().toStdString();
+    EXPECT_TRUE(whole.startsWith(summary->text().chopped(1)));
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(summary->toolTip(), whole);
+
+    resizeTo(1400);
+    EXPECT_TRUE(shownWhole()) << summary->text().toStdString();
+
+    resizeTo(700);
+    EXPECT_TRUE(summary->text().endsWith(QStringLiteral("\u2026"))) << summary->text().toStdString();
+    EXPECT_TRUE(fits());
 }

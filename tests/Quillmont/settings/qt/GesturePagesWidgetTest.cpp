@@ -1,6 +1,7 @@
 #include "Quillmont/settings/GestureCatalog.h"
 #include "Quillmont/settings/GesturePage.h"
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/SnapActionsPage.h"
 #include "Quillmont/settings/qt/SnapActionsPageWidget.h"
 #include "Quillmont/settings/qt/SystemConflictNoteWidget.h"
 #include "SettingsWidgetFixture.h"
@@ -213,4 +214,25 @@ TEST_F(GesturePagesWidgetTest, TheSnapsPageSwitchesListeningShowsTheStatusAndEdi
     EXPECT_FALSE(twice->detectedLabel()->isVisible());
     desktop.scheduler().advance(3);
     EXPECT_FALSE(single->detectedLabel()->isVisible());
+}
+
+TEST_F(GesturePagesWidgetTest, WithoutASoundClassifierTheSnapsPageSaysSnapsAreNotAvailableAndKeepsTheSwitch) {
+    store->setListenForSnaps(true);
+    SettingsServices withoutClassifier = services();
+    withoutClassifier.system.microphone = nullptr;
+    showRoot(withoutClassifier);
+    select("Finger Snaps");
+    SnapActionsPageWidget* snaps = snapsPage();
+    ASSERT_NE(snaps, nullptr);
+    EXPECT_TRUE(snaps->noteLabel()->isVisible());
+    EXPECT_EQ(snaps->noteLabel()->text().toStdString(), SnapActionsPage::unavailableNote);
+    // The switch shows what is stored and keeps it: nothing here could listen.
+    EXPECT_TRUE(snaps->listenToggle()->isChecked());
+    EXPECT_FALSE(snaps->listenToggle()->isEnabled());
+    EXPECT_TRUE(store->listenForSnaps());
+    store->setSnapStatus("Listening for snaps.");
+    settle();
+    EXPECT_FALSE(snaps->statusLabel()->isVisible());
+    // The snaps' own actions can still be set, for a system that hears them.
+    EXPECT_TRUE(snaps->row("finger-snap-1")->picker()->isEnabled());
 }

@@ -1,5 +1,6 @@
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
+#include "Quillmont/shell/qt/QtAppView.h"
 #include "SettingsWidgetFixture.h"
 
 #include <QComboBox>
@@ -103,4 +104,37 @@ TEST_F(ProfileBarWidgetTest, TheButtonsFollowTheAssignmentsAndShowTheirMessages)
     root->model().setPage(Page::fingerCount(2));
     EXPECT_TRUE(bar().isVisible());
     EXPECT_EQ(bar().messageLabel()->text(), QStringLiteral("Pasted 2 gesture overrides into com.google.Chrome."));
+}
+
+TEST_F(ProfileBarWidgetTest, TooNarrowForOneRowTheCommandsMoveBelowThePicker) {
+    showRoot();
+    root->model().setChosenApp("firefox", "Firefox");
+    root->model().setProfile("firefox");
+    auto resizeTo = [&](int width) {
+        root->resize(width, 600);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    };
+    // Every button shows whole, inside the bar.
+    auto buttonsWhole = [&] {
+        for (QPushButton* button :
+             {bar().addButton(), bar().useGlobalButton(), bar().copyButton(), bar().pasteButton()}) {
+            const QRect place(button->mapTo(&bar(), QPoint(0, 0)), button->size());
+            if (!button->isVisible() || !bar().rect().contains(place) || button->width() < button->sizeHint().width())
+                return false;
+        }
+        return true;
+    };
+    resizeTo(860);
+    EXPECT_FALSE(bar().commandsWrapped());
+    EXPECT_TRUE(buttonsWhole());
+    // The settings window can still be narrowed to its minimum width.
+    EXPECT_LE(root->minimumSizeHint().width(), QtAppView::settingsMinimumWidth);
+    resizeTo(QtAppView::settingsMinimumWidth);
+    EXPECT_EQ(root->width(), QtAppView::settingsMinimumWidth);
+    EXPECT_TRUE(bar().commandsWrapped());
+    EXPECT_TRUE(buttonsWhole());
+    EXPECT_GT(bar().copyButton()->mapTo(&bar(), QPoint(0, 0)).y(), bar().picker()->mapTo(&bar(), QPoint(0, 0)).y());
+    resizeTo(860);
+    EXPECT_FALSE(bar().commandsWrapped());
 }

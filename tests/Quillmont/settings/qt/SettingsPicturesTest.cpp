@@ -1,7 +1,10 @@
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
+#include "Quillmont/shell/AppCore.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "SettingsWidgetFixture.h"
+#include "platform/LocalFiles.h"
+#include "platform/host/linux/XdgFolders.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,29 +18,44 @@ using namespace corvane;
 
 namespace {
 
-// Renders the settings window offscreen at its opening size. With CORVANE_PICTURES_DIR set to a
-// folder, the pictures are written there; docs/ holds the ones the README shows (scripts/pictures).
+// Renders the settings window offscreen at its opening size, as a user of this build sees it on
+// a Linux host: no macOS gesture settings (so no banner, no conflict notes on the rows and no
+// "macOS Gestures" section), no sound classifier for finger snaps, Accessibility as the host's
+// desktop starts (trusted), no system app launcher, and the configuration file under the XDG
+// folders. With CORVANE_PICTURES_DIR set to a folder, the pictures are written there; docs/
+// holds the ones the README shows (scripts/pictures).
 class SettingsPicturesTest : public SettingsWidgetFixture {
 protected:
+    SettingsPicturesTest() : SettingsWidgetFixture(false) {}
+
     void SetUp() override {
-        store->set(Action{.keys = "cmd+["}, "3-swipe-left");
-        store->set(Action{.keys = "cmd+]"}, "3-swipe-right");
+        auto system = desktop.services();
+        system.files = &hostFiles;
+        store = std::make_unique<Store>(system, pipeline, windowManager, pinOnTop);
+        store->reload();
+        store->set(Action{.keys = "opt+left"}, "3-swipe-left");
+        store->set(Action{.keys = "opt+right"}, "3-swipe-right");
         store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
-        store->set(Action{.keys = "cmd+z", .preset = ActionKind::shortcutLoop, .repeatMilliseconds = 150},
+        store->set(Action{.keys = "ctrl+z", .preset = ActionKind::shortcutLoop, .repeatMilliseconds = 150},
                    "3-flick-left");
-        store->set(Action{.shell = "open -a Terminal"}, "3-tap");
-        store->set(Action{.keys = "cmd+w"}, "app-gesture:com.apple.Safari:3-swipe-down");
-        store->set(Action{.inheritDefault = true}, "app-gesture:com.apple.Safari:3-swipe-left");
-        macGestures.active = {"Swipe between pages or spaces", "Mission Control or App Expos\u00E9"};
-        macGestures.conflicts["3-swipe-up"] =
-            "Also assigned to Mission Control or App Expos\u00E9 in macOS Trackpad settings.";
-        desktop.setTrusted(false);
+        store->set(Action{.shell = "xdg-open ~/Documents"}, "3-tap");
+        store->set(Action{.keys = "ctrl+w"}, "app-gesture:firefox:3-swipe-down");
+        store->set(Action{.inheritDefault = true}, "app-gesture:firefox:3-swipe-left");
+    }
+
+    SettingsRootWidget& showRoot() {
+        SettingsServices onThisHost = services();
+        onThisHost.macGestures = nullptr;
+        onThisHost.system.microphone = nullptr;
+        return SettingsWidgetFixture::showRoot(onThisHost);
     }
 
     QImage picture(const char* name) {
         root->resize(860, 600);
         settle();
         QApplication::processEvents();
+        // Layouts that changed while being laid out (the profile bar's rows) settle too.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QImage image = root->grab().toImage();
         if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
             QDir().mkpath(QString::fromUtf8(folder));
@@ -54,6 +72,14 @@ protected:
         }
         return static_cast<int>(seen.size());
     }
+
+    // The folders of a Linux user without XDG variables: ~/.config and the others.
+    static platform::LocalFiles::Folders xdgFolders(const std::filesystem::path& home) {
+        const auto folders = platform::host::XdgFolders::of(home, [](const char*) -> const char* { return nullptr; });
+        return {.applicationSupport = folders.config, .logs = folders.state, .caches = folders.cache};
+    }
+
+    platform::LocalFiles hostFiles{desktop.home(), xdgFolders(desktop.home())};
 };
 
 } // namespace
@@ -62,31 +88,36 @@ TEST_F(SettingsPicturesTest, TheThreeFingerPage) {
     showRoot();
     QImage image = picture("settings-3-fingers.png");
     ASSERT_EQ(image.size(), QSize(860, 600));
-    // The sidebar, the banner and the page all drew something.
+    // The sidebar, the profile bar and the page all drew something.
     EXPECT_GT(colours(image, QRect(0, 0, 200, 600)), 10);
-    EXPECT_GT(colours(image, QRect(220, 0, 620, 80)), 10);
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    EXPECT_GT(colours(image, QRect(250, 0, 600, 40)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
 
 TEST_F(SettingsPicturesTest, AnApplicationProfile) {
-    desktop.installApplication("/Applications/Safari.app", "com.apple.Safari");
-    store->set(Action{.keys = "cmd+t"}, "app-gesture:com.google.Chrome:3-tap");
+    store->set(Action{.keys = "ctrl+t"}, "app-gesture:google-chrome:3-tap");
     showRoot();
-    root->model().setProfile("com.apple.Safari");
+    // Added with "Add App…" from its desktop entry.
+    root->model().setChosenApp("firefox", "Firefox");
+    root->model().setProfile("firefox");
     root->profileBar()->copyButton()->click();
     QImage image = picture("settings-3-fingers-profile.png");
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
-    // The profile bar and its message drew below the banner.
-    EXPECT_GT(colours(image, QRect(220, 80, 620, 60)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
+    // The profile bar and its message drew above the page.
+    EXPECT_GT(colours(image, QRect(250, 0, 600, 60)), 10);
 }
 
 TEST_F(SettingsPicturesTest, SearchResults) {
     store->set(Action{.preset = ActionKind::closeWindow}, "2-swipe-down");
+    store->set(Action{.preset = ActionKind::minimizeWindow}, "3-swipe-down");
+    store->set(Action{.preset = ActionKind::minimizeWindow}, "4-swipe-down");
     store->set(Action{.preset = ActionKind::pinOnTop}, "4-tap");
+    store->set(Action{.preset = ActionKind::closeWindow}, "5-tap");
+    store->set(Action{.preset = ActionKind::pinOnTop}, "1-double-tap");
     showRoot();
     QTest::keyClicks(root->searchField(), QStringLiteral("window"));
     QImage image = picture("settings-search.png");
-    EXPECT_GT(colours(image, QRect(220, 100, 620, 300)), 10);
+    EXPECT_GT(colours(image, QRect(250, 100, 600, 300)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheGeneralPage) {
@@ -104,7 +135,7 @@ TEST_F(SettingsPicturesTest, TheGeneralPage) {
     root->model().setPage(Page::of(Page::Kind::general));
     QApplication::processEvents();
     QImage image = picture("settings-general.png");
-    EXPECT_GT(colours(image, QRect(220, 80, 620, 500)), 10);
+    EXPECT_GT(colours(image, QRect(250, 80, 600, 500)), 10);
 
     // The whole page, every section, as one tall picture.
     auto* page = dynamic_cast<QScrollArea*>(root->detailPage());
@@ -121,7 +152,7 @@ TEST_F(SettingsPicturesTest, TheGeneralPage) {
 
 TEST_F(SettingsPicturesTest, TheFourFingerPageWithEdgeRows) {
     store->setEdgeDetection(true);
-    store->set(Action{.preset = ActionKind::showHideDesktop}, "4-edge-swipe-up");
+    store->set(Action{.keys = "cmd+d"}, "4-edge-swipe-up");
     store->set(Action{.keys = "ctrl+opt+left"}, "4-edge-swipe-left");
     store->set(Action{.keys = "ctrl+opt+right"}, "4-edge-swipe-right");
     showRoot();
@@ -131,40 +162,38 @@ TEST_F(SettingsPicturesTest, TheFourFingerPageWithEdgeRows) {
     ASSERT_NE(page(), nullptr);
     ASSERT_TRUE(page()->row("4-edge-swipe-up")->highlighted());
     QImage image = picture("settings-4-fingers-edges.png");
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheFingerSnapsPage) {
-    store->setListenForSnaps(true);
-    store->setSnapStatus("Listening for finger snaps.");
     store->set(Action{.preset = ActionKind::missionControl}, "finger-snap-1");
-    store->set(Action{.keys = "cmd+shift+4"}, "finger-snap-2");
+    store->set(Action{.keys = "ctrl+opt+t"}, "finger-snap-2");
     showRoot();
     root->model().setPage(Page::of(Page::Kind::snaps));
     QImage image = picture("settings-finger-snaps.png");
-    EXPECT_GT(colours(image, QRect(220, 80, 620, 300)), 10);
+    EXPECT_GT(colours(image, QRect(250, 80, 600, 300)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheFreezeWindowPage) {
-    desktop.setTrusted(true);
+    // Windows of the simulated desktop: this host has no other programs' windows to freeze.
     desktop.addScreen(Rect(0, 0, 1440, 900));
     desktop.windowCapture().setAccessGranted(false);
-    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
-    auto& safari = desktop.addApplication({"com.apple.Safari", "Safari"});
-    pinOnTop.toggle(notes.addWindow(Rect(100, 100, 600, 400), "Groceries").elementHandle());
-    pinOnTop.toggle(safari.addWindow(Rect(500, 100, 600, 400), "Start Page").elementHandle());
+    auto& editor = desktop.addApplication({"org.gnome.TextEditor", "Text Editor"});
+    auto& firefox = desktop.addApplication({"firefox", "Firefox"});
+    pinOnTop.toggle(editor.addWindow(Rect(100, 100, 600, 400), "Groceries").elementHandle());
+    pinOnTop.toggle(firefox.addWindow(Rect(500, 100, 600, 400), "Start Page").elementHandle());
     ASSERT_EQ(pinOnTop.pinned().size(), 2u);
     showRoot();
     root->model().setPage(Page::of(Page::Kind::pinOnTop));
     QImage image = picture("settings-freeze-window.png");
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
-    desktop.setTrusted(true);
     LentoraIntegration::setActive(true);
     store->setLentoraAutoTile(true);
-    store->setLentoraStatus("Lentora shortcuts are active in Corvane.");
+    // On an X11 session the window manager's hot keys are grabbed on the display.
+    store->setLentoraStatus(AppCore::lentoraStatusText(true, true, false, {}));
     SavedWindowLayout coding;
     coding.id = Uuid::version4({1});
     coding.name = "Coding";
@@ -176,7 +205,7 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
     root->model().setPage(Page::of(Page::Kind::lentora));
     QImage image = picture("settings-window-manager.png");
     LentoraIntegration::setActive(false);
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheAutoScrollPage) {
@@ -184,5 +213,5 @@ TEST_F(SettingsPicturesTest, TheAutoScrollPage) {
     showRoot();
     root->model().setPage(Page::of(Page::Kind::autoScroll));
     QImage image = picture("settings-auto-scroll.png");
-    EXPECT_GT(colours(image, QRect(220, 200, 620, 380)), 10);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }

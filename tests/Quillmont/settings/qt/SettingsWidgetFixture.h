@@ -22,15 +22,16 @@ namespace corvane {
 // a fixed font, so layouts and pictures come out the same everywhere.
 class SettingsWidgetFixture : public SettingsFixture {
 protected:
-    SettingsWidgetFixture() {
+    explicit SettingsWidgetFixture(bool appLauncher = true) : SettingsFixture(appLauncher) {
         ensureQtApplication();
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(13);
         QApplication::setFont(font);
     }
 
-    SettingsRootWidget& showRoot() {
-        root = std::make_unique<SettingsRootWidget>(services());
+    SettingsRootWidget& showRoot() { return showRoot(services()); }
+    SettingsRootWidget& showRoot(const SettingsServices& with) {
+        root = std::make_unique<SettingsRootWidget>(with);
         root->resize(860, 600);
         root->show();
         return *root;

@@ -1,5 +1,7 @@
 #include "Quillmont/settings/qt/BannerWidgets.h"
+#include "Quillmont/shell/qt/QtAppView.h"
 #include "SettingsWidgetFixture.h"
+#include "support/PixelChecks.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,6 +81,83 @@ TEST_F(SettingsWindowWidgetTest, AConfigurationErrorShowsInThePageHeader) {
     settle();
     EXPECT_TRUE(page()->configErrorLabel()->isVisible());
     EXPECT_EQ(page()->configErrorLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(SettingsWindowWidgetTest, TheGesturePagesAndTheGeneralPageShowAConfigurationErrorAlike) {
+    showRoot();
+    write(store->configURL(), "{ not json");
+    store->reload();
+    settle();
+    ASSERT_TRUE(store->configError());
+    struct Line {
+        QImage symbol;
+        QString text;
+        QColor colour;
+        QFont font;
+    };
+    auto line = [](QWidget* page) {
+        QWidget* box = page ? page->findChild<QWidget*>(QStringLiteral("ConfigError")) : nullptr;
+        EXPECT_NE(box, nullptr);
+        if (!box) return Line{};
+        EXPECT_TRUE(box->isVisible());
+        auto* symbol = box->findChild<QLabel*>(QStringLiteral("Symbol"));
+        auto* text = box->findChild<QLabel*>(QStringLiteral("Text"));
+        EXPECT_NE(symbol, nullptr);
+        EXPECT_NE(text, nullptr);
+        if (!symbol || !text) return Line{};
+        EXPECT_EQ(text->textFormat(), Qt::PlainText);
+        return Line{symbol->pixmap().toImage(), text->text(), text->palette().color(QPalette::WindowText),
+                    text->font()};
+    };
+    const Line gestures = line(page());
+    root->model().setPage(Page::of(Page::Kind::general));
+    const Line general = line(root->detailPage());
+    // The store's text as it stands, beside the same symbol, in the same colour and font.
+    EXPECT_EQ(gestures.text, QString::fromStdString(*store->configError()));
+    EXPECT_EQ(general.text, gestures.text);
+    EXPECT_FALSE(gestures.symbol.isNull());
+    EXPECT_EQ(general.symbol, gestures.symbol);
+    EXPECT_EQ(general.colour, gestures.colour);
+    EXPECT_EQ(general.font, gestures.font);
+}
+
+TEST_F(SettingsWindowWidgetTest, TheSidebarSectionHeadersAreLegible) {
+    showRoot();
+    QApplication::processEvents();
+    const QImage image = grabbedImage(*root);
+    QListWidget* list = root->sidebar();
+    for (const char* header : {"Gestures", "App"}) {
+        auto items = list->findItems(QString::fromUtf8(header), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        const QRect rect =
+            list->visualItemRect(items.front()).translated(list->viewport()->mapTo(root.get(), QPoint(0, 0)));
+        ASSERT_TRUE(image.rect().contains(rect));
+        // The sidebar shows at the header's leading corner; the strongest pixel in the header is
+        // the colour of its letters.
+        const QColor background = image.pixelColor(rect.topLeft() + QPoint(1, 1));
+        double strongest = 1;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
+            }
+        }
+        EXPECT_GE(strongest, 4.5) << header;
+    }
+}
+
+TEST_F(SettingsWindowWidgetTest, TheSearchFieldShowsItsWholePromptAndTheWindowStillNarrowsToItsMinimum) {
+    macGestures.active = {"Swipe between pages or spaces", "Mission Control or App Expos\u00E9"};
+    showRoot();
+    QApplication::processEvents();
+    EXPECT_LE(root->minimumSizeHint().width(), QtAppView::settingsMinimumWidth);
+    QLineEdit* search = root->searchField();
+    const QImage shown = grabbedImage(*search);
+    // The same field with room to spare draws the prompt whole: where the narrower one cut it,
+    // it ends in "…" instead, and the two differ.
+    search->resize(search->width() + 400, search->height());
+    const QImage roomy = grabbedImage(*search);
+    const QRect text(0, 0, shown.width() - 8, shown.height());
+    EXPECT_EQ(shown.copy(text), roomy.copy(text));
 }
 
 TEST_F(SettingsWindowWidgetTest, TheMacGestureBannerSitsAboveThePageAndWatchesWhileShown) {

@@ -2,10 +2,12 @@
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/SnapListener.h"
 #include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/SnapActionsPage.h"
 #include "Quillmont/settings/qt/ActionRowWidget.h"
 #include "Quillmont/settings/qt/GesturesPageWidget.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
+#include "Quillmont/settings/qt/SnapActionsPageWidget.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
 #include "Quillmont/shell/StatusMenu.h"
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -118,7 +121,8 @@ TEST_F(AppTest, StartsOpensTheSettingsHostAndQuitsCleanly) {
               "Quit All Apps");
     // The shutdown ran: the built-in window manager is off.
     EXPECT_FALSE(LentoraIntegration::active());
-    EXPECT_FALSE(app->parts().snapListener().isListening());
+    // This machine has no sound classifier: nothing listens for finger snaps.
+    EXPECT_EQ(app->parts().snapListener(), nullptr);
 }
 
 TEST_F(AppTest, WithoutTheFlagTheSettingsWindowWaitsForTheUser) {
@@ -252,6 +256,24 @@ TEST_F(AppTest, ARecordedCtrlWOrQInTheSettingsWindowNeitherClosesItNorQuits) {
     // Not recording, the same key closes the window: the shortcut really is there.
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(closeSpy.count(), 1);
+}
+
+TEST_F(AppTest, WithoutASoundClassifierFingerSnapsSayTheyAreNotAvailableAndTheSwitchKeepsItsValue) {
+    store.setListenForSnaps(true);
+    auto app = makeApp({"corvane", "--settings"});
+    app->launch();
+    QMainWindow* window = app->view().settingsWindow();
+    ASSERT_NE(window, nullptr);
+    auto* root = dynamic_cast<SettingsRootWidget*>(window->centralWidget());
+    ASSERT_NE(root, nullptr);
+    root->model().setPage(Page::of(Page::Kind::snaps));
+    auto* snaps = dynamic_cast<SnapActionsPageWidget*>(root->detailPage());
+    ASSERT_NE(snaps, nullptr);
+    EXPECT_EQ(snaps->noteLabel()->text().toStdString(), SnapActionsPage::unavailableNote);
+    EXPECT_TRUE(snaps->listenToggle()->isChecked());
+    EXPECT_FALSE(snaps->listenToggle()->isEnabled());
+    EXPECT_TRUE(store.listenForSnaps());
+    EXPECT_EQ(app->parts().snapListener(), nullptr);
 }
 
 } // namespace corvane

@@ -2,12 +2,12 @@
 #include "Quillmont/shell/qt/BadgePanel.h"
 #include "Quillmont/shell/qt/DockPreviewPanel.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtDemoOverlayView.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/QtTrackpadOverlayView.h"
 #include "Quillmont/shell/qt/TouchTrackerPanel.h"
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "support/PixelChecks.h"
 #include "support/QtApplication.h"
 
@@ -46,9 +46,10 @@ TEST_F(OverlayPanelsTest, PanelsFloatWithoutFocusAndLetTheMouseThrough) {
     EXPECT_TRUE(badge.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(badge.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(TouchTrackerPanel().windowTitle(), QStringLiteral("Demo Touch Tracker"));
-    PlacementPreviewPanel placement;
+    PreviewPanel placement(PreviewPanel::placementLook());
     EXPECT_EQ(placement.windowTitle(), QStringLiteral("Window Placement Preview"));
     EXPECT_EQ(placement.windowFlags(), flags);
+    EXPECT_EQ(PreviewPanel(PreviewPanel::snapLook()).windowFlags(), flags);
 
     TrackpadOverlayPanel overlay;
     EXPECT_EQ(overlay.windowTitle(), QStringLiteral("Trackpad Overlay"));
@@ -142,6 +143,47 @@ TEST_F(OverlayPanelsTest, TheTrackerPaintsOnlyWhenItsContactsChange) {
     EXPECT_GT(panel->paintCount(), painted);
     view.hideTracker();
     EXPECT_FALSE(panel->isVisible());
+}
+
+// Five fingers move on a 2560 × 1600 screen: a change paints only where the fingers were and
+// where they are now, not the whole screen.
+TEST_F(OverlayPanelsTest, TheTrackerRepaintsOnlyWhereTheContactsWereAndAre) {
+    QtDemoOverlayView view;
+    const Size screen{2560, 1600};
+    auto fingers = [](float shift) {
+        std::vector<OverlayContact> contacts;
+        for (int i = 0; i < 5; ++i)
+            contacts.push_back({Touch{0.2f + 0.1f * static_cast<float>(i) + shift, 0.4f, 1}, true});
+        return contacts;
+    };
+    view.setTrackerContacts(fingers(0));
+    view.showTracker(Rect(0, 0, screen.width, screen.height));
+    TouchTrackerPanel* panel = view.trackerPanel();
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->size(), QSize(2560, 1600));
+
+    // Every pixel of the painted region lies in a square around an old or a new contact, and
+    // each of those squares is painted whole.
+    auto squares = [&](const std::vector<OverlayContact>& contacts) {
+        QRegion region;
+        for (const Rect& mark : DemoGestureOverlay::trackerMarks(contacts, screen)) {
+            region += QRectF(mark.minX(), screen.height - mark.maxY(), mark.width(), mark.height()).toAlignedRect();
+        }
+        return region;
+    };
+    int painted = panel->paintCount();
+    view.setTrackerContacts(fingers(0.01f));
+    QApplication::processEvents();
+    ASSERT_EQ(panel->paintCount(), painted + 1);
+    QRegion expected = squares(fingers(0)) + squares(fingers(0.01f));
+    EXPECT_EQ(panel->lastPaintedRegion(), expected);
+    EXPECT_LT(expected.boundingRect().height(), 80);
+    // Lifting every finger paints their squares once more, empty.
+    view.setTrackerContacts({});
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lastPaintedRegion(), squares(fingers(0.01f)));
+    EXPECT_EQ(grabbedImage(*panel).pixelColor(1280, 960).alpha(), 0);
 }
 
 TEST_F(OverlayPanelsTest, TheTrackpadCardDrawsAcceptedAndRejectedContactsAndTheActiveQuadrant) {
@@ -261,21 +303,22 @@ TEST_F(OverlayPanelsTest, WithoutAccessTheDockPanelOffersIt) {
 }
 
 TEST_F(OverlayPanelsTest, ThePlacementPreviewTakesScreenFramesAndOrdersInAndOut) {
-    PlacementPreviewPanel panel;
+    PreviewPanel panel(PreviewPanel::placementLook());
     QRect primary = QApplication::primaryScreen()->geometry();
-    PlacementPreviewView& view = panel;
+    SnapPreviewView& view = panel;
     view.setFrame(Rect(8, 33, 708, 426));
     // 33 points above the bottom edge: its top is the screen height less 459.
     EXPECT_EQ(panel.geometry(), QRect(primary.x() + 8, primary.y() + primary.height() - 459, 708, 426));
     EXPECT_FALSE(view.isVisible());
-    view.orderFront();
+    view.orderFrontRegardless();
     EXPECT_TRUE(view.isVisible());
     view.orderOut();
     EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideAFirmerBorder) {
-    PlacementPreviewPanel panel;
+    PreviewPanel panel(PreviewPanel::placementLook());
+    const PreviewPanel::Look& look = panel.look();
     panel.resize(200, 120);
     QColor accent = panel.palette().color(QPalette::Highlight);
     QImage image = grabbedImage(panel);
@@ -284,15 +327,14 @@ TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideA
     // The border lies over the fill, as a layer draws its border over its background.
     auto over = [](double top, double below) { return top + below * (1 - top); };
     // The middle lets most of what is below through; the border much less; the corners all.
-    EXPECT_NEAR(inside.alphaF(), PlacementPreviewPanel::fillAlpha, 0.02);
-    EXPECT_NEAR(border.alphaF(), over(PlacementPreviewPanel::borderAlpha, PlacementPreviewPanel::fillAlpha), 0.02);
+    EXPECT_NEAR(inside.alphaF(), look.fillAlpha, 0.02);
+    EXPECT_NEAR(border.alphaF(), over(look.borderAlpha, look.fillAlpha), 0.02);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_TRUE(showsColour(QColor(border.red(), border.green(), border.blue()), accent, 3));
 
     // Faded half out, everything is drawn at half its alpha.
     panel.setAlpha(0.5);
-    EXPECT_NEAR(grabbedImage(panel).pixelColor(100, 1).alphaF(),
-                over(PlacementPreviewPanel::borderAlpha / 2, PlacementPreviewPanel::fillAlpha / 2), 0.02);
+    EXPECT_NEAR(grabbedImage(panel).pixelColor(100, 1).alphaF(), over(look.borderAlpha / 2, look.fillAlpha / 2), 0.02);
     panel.setAlpha(0);
     EXPECT_EQ(grabbedImage(panel).pixelColor(100, 60).alpha(), 0);
 }

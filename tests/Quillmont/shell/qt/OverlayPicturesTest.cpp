@@ -4,10 +4,10 @@
 #include "Quillmont/shell/QuadrantWindowPreview.h"
 #include "Quillmont/shell/qt/BadgePanel.h"
 #include "Quillmont/shell/qt/DockPreviewPanel.h"
-#include "Quillmont/shell/qt/PlacementPreviewPanel.h"
 #include "Quillmont/shell/qt/QtDockPreviewView.h"
 #include "Quillmont/shell/qt/TouchTrackerPanel.h"
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "support/PictureFiles.h"
 #include "support/QtApplication.h"
 
@@ -149,7 +149,8 @@ TEST_F(OverlayPicturesTest, PlacementPreview) {
     ASSERT_TRUE(half);
     // From screen coordinates (y up) to the picture's (y down).
     painter.translate(half->minX(), screen.frame.height() - half->maxY());
-    PlacementPreviewPanel::paint(painter, QSizeF(half->width(), half->height()), QPalette().color(QPalette::Highlight));
+    PreviewPanel::paint(painter, QSizeF(half->width(), half->height()), QPalette().color(QPalette::Highlight),
+                        PreviewPanel::placementLook());
     painter.end();
     keepPicture(picture, "placement-preview");
 }

@@ -3,6 +3,7 @@
 #include "Quillmont/windows/interaction/DragLayoutPalette.h"
 #include "Quillmont/windows/qt/IconButton.h"
 #include "Quillmont/windows/qt/LayoutPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "Quillmont/windows/qt/QtSnapPanels.h"
 #include "platform/ManualScheduler.h"
 #include "support/PictureFiles.h"
@@ -33,7 +34,7 @@ void paintDesktopWithPreview(QPainter& painter, int previewHeight) {
     sky.setColorAt(1, QColor(176, 150, 186));
     painter.fillRect(area, sky);
     painter.fillRect(QRectF(0, 0, area.width(), pictureMenuBar), QColor(242, 242, 246, 220));
-    QtSnapPreviewPanel preview;
+    PreviewPanel preview(PreviewPanel::snapLook());
     preview.setAlpha(1);
     preview.resize(pictureScreen.width() / 2, previewHeight);
     preview.render(&painter, QPoint(0, pictureMenuBar), QRegion(), QWidget::DrawChildren);

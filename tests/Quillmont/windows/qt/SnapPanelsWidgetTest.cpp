@@ -3,6 +3,7 @@
 #include "Quillmont/windows/qt/IconButton.h"
 #include "Quillmont/windows/qt/LayoutIconDrawing.h"
 #include "Quillmont/windows/qt/LayoutPanel.h"
+#include "Quillmont/windows/qt/PreviewPanel.h"
 #include "Quillmont/windows/qt/QtSnapPanels.h"
 #include "platform/ManualScheduler.h"
 #include "support/PixelChecks.h"
@@ -56,8 +57,9 @@ protected:
 } // namespace
 
 TEST_F(SnapPanelsWidgetTest, ThePreviewFloatsWhereItIsToldAndFadesWithTheController) {
-    SnapPreview preview(scheduler, std::make_unique<QtSnapPreviewPanel>());
-    auto& panel = static_cast<QtSnapPreviewPanel&>(preview.view());
+    SnapPreview preview(scheduler, std::make_unique<PreviewPanel>(PreviewPanel::snapLook()));
+    auto& panel = static_cast<PreviewPanel&>(preview.view());
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Snap Preview"));
     EXPECT_TRUE(passesTheMouseThrough(panel));
     const Rect target(10, 20, 300, 200);
     preview.show(target);

@@ -87,6 +87,15 @@ TEST(XdgAutostartExec, TheProgramPathIsQuotedSoNoPartOfItIsReadAsSyntax) {
         EXPECT_EQ(*exec, c.exec) << c.path;
     }
     EXPECT_FALSE(XdgAutostartLoginItem::execArgument("/tmp/line\nbreak"));
+    // Desktop entries are UTF-8 text, which sessions check.
+    EXPECT_TRUE(XdgAutostartLoginItem::execArgument("/opt/Caf\xC3\xA9/corvane"));
+    EXPECT_TRUE(XdgAutostartLoginItem::execArgument("/opt/\xF0\x9F\x96\x90/corvane"));
+    for (const char* broken :
+         {"/opt/Caf\xE9/corvane", "/opt/\xC0\xAF", "/opt/\xED\xA0\x80", "/opt/\xF4\x90\x80\x80", "/opt/\xC3"}) {
+        auto refused = XdgAutostartLoginItem::execArgument(broken);
+        ASSERT_FALSE(refused) << broken;
+        EXPECT_EQ(refused.error().description, "The program\u2019s path is not UTF-8 text and cannot start at login.");
+    }
 }
 
 TEST_F(XdgAutostartLoginItemTest, DesktopsAcceptTheEntryWhateverThePathOfTheProgram) {

@@ -92,7 +92,8 @@ TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
         (void)services.requireMultitouch();
         (void)services.requireDiagnostics();
         (void)services.requireEvents();
-        (void)services.requireMicrophone();
+        // Finger snaps need a sound classifier, which this machine does not have.
+        EXPECT_EQ(services.microphone, nullptr);
         // Child processes are this machine's own.
         EXPECT_NE(&services.requireProcesses(), &host.desktop().processes());
     }

@@ -40,7 +40,10 @@ TEST(TerminationSignals, ASignalRunsTheCallbackOnTheEventLoopOnceAndGivesBackThe
     ensureQtApplication();
     ScopedHandler interrupt(SIGINT, SIG_DFL);
     ScopedHandler terminate(SIGTERM, SIG_DFL);
-    for (int signal : {SIGINT, SIGTERM}) {
+    ScopedHandler hangUp(SIGHUP, SIG_DFL);
+    ScopedHandler quit(SIGQUIT, SIG_DFL);
+    // A closed terminal (SIGHUP) and SIGQUIT shut down as cleanly as Ctrl+C and a kill.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal);
         std::vector<int> received;
         {
@@ -53,8 +56,7 @@ TEST(TerminationSignals, ASignalRunsTheCallbackOnTheEventLoopOnceAndGivesBackThe
             EXPECT_EQ(QCoreApplication::exec(), 0);
             EXPECT_EQ(received, std::vector<int>{signal});
             // A second signal would end a shutdown that hangs, the usual way.
-            EXPECT_EQ(currentHandler(SIGINT), SIG_DFL);
-            EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
+            for (int each : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_EQ(currentHandler(each), SIG_DFL) << each;
         }
         EXPECT_EQ(currentHandler(signal), SIG_DFL);
     }
@@ -64,8 +66,11 @@ TEST(TerminationSignals, ASignalTheProcessIgnoresStaysIgnored) {
     ensureQtApplication();
     ScopedHandler interrupt(SIGINT, SIG_IGN);
     ScopedHandler terminate(SIGTERM, SIG_DFL);
+    // nohup's.
+    ScopedHandler hangUp(SIGHUP, SIG_IGN);
     platform::host::TerminationSignals termination([](int) {});
     EXPECT_EQ(currentHandler(SIGINT), SIG_IGN);
+    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
     EXPECT_NE(currentHandler(SIGTERM), SIG_DFL);
 }
 

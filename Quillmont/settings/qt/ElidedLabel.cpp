@@ -1,0 +1,42 @@
+#include "Quillmont/settings/qt/ElidedLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace corvane {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == fullText_) return;
+    fullText_ = text;
+    setToolTip(text);
+    updateGeometry();
+    elide();
+}
+
+// It asks for its whole text and makes do with any width.
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right(), QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) elide();
+}
+
+void ElidedLabel::elide() {
+    const int width = contentsRect().width();
+    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(width, 0));
+    if (text() != shown) setText(shown);
+}
+
+} // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+
+namespace corvane {
+
+// A one-line label that shows as much of its text as its current width holds, ending in "…"
+// when it cuts the text, and elides again on every resize. The whole text is its tooltip.
+// Plain text only.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    // The whole text (QLabel::text() is what shows).
+    const QString& fullText() const { return fullText_; }
+    void setFullText(const QString& text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+
+    QString fullText_;
+};
+
+} // namespace corvane

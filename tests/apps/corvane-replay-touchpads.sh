@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# corvane-replay playing touchpads' own recordings: `libinput record` files and the project's
+# kernel-event text, told apart from its JSON lines by their content.
+#
+#     tests/apps/corvane-replay-touchpads.sh PATH-TO-corvane-replay PATH-TO-tests/data/evdev
+set -uo pipefail
+tool=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# check NAME WANTED-STATUS WANTED-OUTPUT-LINE WANTED-ERROR-TEXT -- COMMAND...
+check() {
+  local name=$1 wanted=$2 line=$3 text=$4
+  shift 5
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  if [ "$status" -ne "$wanted" ] || { [ -n "$line" ] && ! grep -qxF -- "$line" "$work/out"; } ||
+     { [ -n "$text" ] && ! grep -qF -- "$text" "$work/err"; }; then
+    echo "FAILED: $name: status $status (wanted $wanted); standard output:"
+    cat "$work/out"
+    echo "standard error:"
+    cat "$work/err"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+}
+
+check "a libinput record file of a three-finger swipe plays it" 0 "gesture: 3-swipe-left" "" \
+  -- "$tool" "$data/i2c-three-finger-swipe-left.yml"
+check "the kernel-event text of the same swipe plays it" 0 "gesture: 3-swipe-left" "" \
+  -- "$tool" "$data/i2c-three-finger-swipe-left.events"
+check "a device without multitouch says so" 1 \
+  "multitouch: “Example USB Optical Mouse” (USB, /dev/input/event3) is not read: it has no multitouch" \
+  "usb-mouse.yml: no touchpad to play" -- "$tool" "$data/usb-mouse.yml"
+
+head -n 60 "$data/i2c-three-finger-swipe-left.yml" > "$work/cut.yml"
+printf '    - [  0,  7000,  3,  47\n' >> "$work/cut.yml"
+check "a malformed libinput record names its problem" 1 "" "cut.yml: line 62: end of sequence flow not found" \
+  -- "$tool" "$work/cut.yml"
+
+exit $((failures > 0))
