@@ -393,7 +393,10 @@ void X11Windows::readWindows() {
         if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         if (fields & mappedField) {
             ++requests_;
-            a.attributes = xcb_get_window_attributes(c, id);
+            // Unchecked: for a window destroyed just before, libxcb at times gives up on the
+            // checked answer and drops (leaks) the error that follows; as an event it is read
+            // and freed like the others. The other requests still tell that the window is gone.
+            a.attributes = xcb_get_window_attributes_unchecked(c, id);
         }
         if (fields & geometryField) {
             requests_ += 2;
@@ -485,8 +488,8 @@ void X11Windows::readWindows() {
             w.transientFor = owner && *owner != 0 ? owner : std::nullopt;
         }
         if (a.fields & mappedField) {
-            xcb_generic_error_t* error = nullptr;
-            auto reply = checked(xcb_get_window_attributes_reply(c, a.attributes, &error), error, gone);
+            XcbPointer<xcb_get_window_attributes_reply_t> reply(
+                xcb_get_window_attributes_reply(c, a.attributes, nullptr));
             w.mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
         }
         if (a.fields & geometryField) {
@@ -647,6 +650,7 @@ std::chrono::steady_clock::time_point X11Windows::lastChange(std::uint32_t id) c
 
 void X11Windows::message(std::uint32_t window, std::string_view type, std::vector<std::uint32_t> data) {
     ++requests_;
+    ++asks_;
     xcb::rootMessage(*connection_, window, connection_->atom(type), data);
 }
 
@@ -694,6 +698,7 @@ void X11Windows::raise(std::uint32_t id) {
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(xcbOf(*connection_), id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     ++requests_;
+    ++asks_;
     connection_->flush();
 }
 

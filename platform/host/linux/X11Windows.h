@@ -135,6 +135,8 @@ public:
 
     // The requests this object sent (reads and asks), for measurements.
     std::uint64_t requestsSent() const { return requests_; }
+    // Of them, the asks to the window manager (moves, states, activation, …): what changes windows.
+    std::uint64_t asksSent() const { return asks_; }
 
 private:
     struct Entry;
@@ -154,6 +156,7 @@ private:
     std::map<std::uint32_t, std::uint32_t> frames_;
     std::vector<std::uint32_t> stacking_;
     std::uint64_t requests_ = 0;
+    std::uint64_t asks_ = 0;
     Subscription events_;
 };
 

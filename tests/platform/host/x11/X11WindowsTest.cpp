@@ -193,10 +193,12 @@ TEST_F(X11WindowsTest, AFrameSetThroughAccessibilityLandsWhereAskedWithinTheWind
     EXPECT_EQ(cells->geometry().width, 200);
     EXPECT_EQ(cells->geometry().height, 100);
 
-    // Asking for the frame it has makes no request.
-    auto sent = windows->requestsSent();
+    // Asking for the frame it has asks the window manager nothing (the news the moves above
+    // still bring may be read meanwhile).
+    auto asked = windows->asksSent();
     EXPECT_EQ(accessibility->setAttributeValue(element, "AXPosition", Point{40, 60}), AXError::success);
-    EXPECT_EQ(windows->requestsSent(), sent);
+    EXPECT_EQ(accessibility->setAttributeValue(element, "AXSize", Size{500, 400}), AXError::success);
+    EXPECT_EQ(windows->asksSent(), asked);
 }
 
 TEST_F(X11WindowsTest, MinimisingFullScreenClosingAndAWindowThatIsGone) {
