@@ -56,6 +56,10 @@ public:
         // The desktop's applications and windows of a real display.
         platform::Workspace* workspace = nullptr;
         platform::WindowServer* windowServer = nullptr;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::Pointer* pointer = nullptr;
+        platform::WindowCapture* windowCapture = nullptr;
         // The watching of a real keyboard (the typing pause) and mouse.
         platform::InputMonitoring* inputMonitoring = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for
@@ -88,6 +92,7 @@ public:
     // For tests: the desktop and the program's store, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store() { return *store_; }
+    PinOnTop& pinOnTop() { return *pinOnTop_; }
 
 private:
     ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,
