@@ -20,6 +20,8 @@
 #include "platform/host/linux/X11Dock.h"
 #include "platform/host/linux/X11HotKeys.h"
 #include "platform/host/linux/X11InputMonitoring.h"
+#include "platform/host/linux/X11WindowCapture.h"
+#include "platform/host/linux/X11WindowScreenshots.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/host/linux/XTestEvents.h"
@@ -46,11 +48,11 @@ namespace platform::host {
 // for every service only macOS has (Accessibility, window server, …). On an X display (an X11
 // session or XWayland) the workspace is the desktop's own: the running applications by their
 // desktop entries and the frontmost one from the window manager, through the program's one X
-// connection, whose events the Qt event loop reads; so are the system-wide hot keys (key grabs)
-// and the watching of keys and the mouse (XInput 2). Without a display each such service says
-// once why it is off and the simulated one stands in (no hot keys then). It offers no capture
-// of other applications' windows and no screenshots of them, and no microphone: there is no
-// sound classifier to hear finger snaps. Needs a QApplication; main thread.
+// connection, whose events the Qt event loop reads; so are the system-wide hot keys (key grabs),
+// the watching of keys and the mouse (XInput 2), and other applications' windows as pictures
+// (Composite: live copies and screenshots). Without a display each such service says once why
+// it is off and the simulated one stands in (no hot keys, no window pictures then). It offers
+// no microphone: there is no sound classifier to hear finger snaps. Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -71,6 +73,7 @@ private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
+    void startWindowPictures();
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -99,6 +102,11 @@ private:
     std::unique_ptr<X11InputMonitoring> inputMonitoring_;
     std::unique_ptr<X11Dock> dock_;
     UnavailableWindowServer windowServer_;
+    // Other programs' windows as pictures (Composite): the frozen windows' live copies and
+    // single screenshots; they say why not when the server lacks Composite.
+    std::unique_ptr<X11WindowCaptureSource> windowPictures_;
+    std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
+    std::unique_ptr<X11WindowCapture> x11WindowCapture_;
 };
 
 } // namespace platform::host
