@@ -1,5 +1,7 @@
 #include "platform/host/linux/X11WindowCapture.h"
 
+#include <utility>
+
 namespace corvane {
 
 namespace platform::host {

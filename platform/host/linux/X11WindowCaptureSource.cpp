@@ -6,7 +6,9 @@
 #include <xcb/damage.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 

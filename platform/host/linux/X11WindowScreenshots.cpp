@@ -1,6 +1,7 @@
 #include "platform/host/linux/X11WindowScreenshots.h"
 
 #include <thread>
+#include <utility>
 
 namespace corvane {
 
