@@ -64,6 +64,9 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
 
 HostServices::~HostServices() {
     // The services go before the connection they listen on.
+    x11WindowCapture_.reset();
+    x11WindowScreenshots_.reset();
+    windowPictures_.reset();
     x11Pointer_.reset();
     accessibility_.reset();
     windowServer_.reset();
@@ -121,6 +124,7 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     events_.setOwnPosts(ownPosts);
     inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
     dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
+    startWindowPictures();
     windows_ = std::make_unique<X11Windows>(x_);
     // Points are Qt's device-independent pixels.
     x11Screens_ = std::make_unique<X11Screens>(
@@ -144,6 +148,20 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
         diagnostics_.line(
             "X11: typing does not pause gestures and window drags are not followed (the X server "
             "has no XInput 2)");
+    }
+}
+
+void HostServices::startWindowPictures() {
+    // Points are Qt's device-independent pixels.
+    windowPictures_ = std::make_unique<X11WindowCaptureSource>(
+        X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = [] {
+                                            QScreen* primary = QGuiApplication::primaryScreen();
+                                            return primary ? primary->devicePixelRatio() : 1.0;
+                                        }});
+    x11WindowScreenshots_ = std::make_unique<X11WindowScreenshots>(*windowPictures_);
+    x11WindowCapture_ = std::make_unique<X11WindowCapture>(*windowPictures_, scheduler_);
+    if (!windowPictures_->available()) {
+        diagnostics_.line("X11: frozen windows get no live copy (" + windowPictures_->unavailableReason() + ")");
     }
 }
 
@@ -174,6 +192,10 @@ Services HostServices::services() {
         services.hotKeys = x11HotKeys_.get();
         services.dock = dock_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
+    }
+    if (windowPictures_) {
+        services.windowScreenshots = x11WindowScreenshots_.get();
+        services.windowCapture = x11WindowCapture_.get();
     }
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;

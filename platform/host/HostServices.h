@@ -24,6 +24,8 @@
 #include "platform/host/linux/X11Screens.h"
 #include "platform/host/linux/X11WindowServer.h"
 #include "platform/host/linux/X11Windows.h"
+#include "platform/host/linux/X11WindowCapture.h"
+#include "platform/host/linux/X11WindowScreenshots.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/host/linux/XTestEvents.h"
@@ -51,10 +53,10 @@ namespace platform::host {
 // the desktop's side is the display's own, through the program's one X connection, whose events
 // the Qt event loop reads: the running applications by their desktop entries and the frontmost
 // one from the window manager, other applications' windows (the window list and Accessibility
-// over EWMH), the screens with the window manager's work area, the pointer, the system-wide hot
-// keys (key grabs) and the watching of keys and the mouse (XInput 2). Without a display each
-// such service says once why it is off and the simulated one stands in (no hot keys then). It
-// offers no capture of other applications' windows and no screenshots of them, and no
+// over EWMH, and their pictures through Composite: live copies and screenshots), the screens with
+// the window manager's work area, the pointer, the system-wide hot keys (key grabs) and the
+// watching of keys and the mouse (XInput 2). Without a display each such service says once why
+// it is off and the simulated one stands in (no hot keys, no window pictures then). It offers no
 // microphone: there is no sound classifier to hear finger snaps. Needs a QApplication; main
 // thread.
 class HostServices {
@@ -77,6 +79,7 @@ private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
+    void startWindowPictures();
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -109,6 +112,11 @@ private:
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11Pointer> x11Pointer_;
+    // Other programs' windows as pictures (Composite): the frozen windows' live copies and
+    // single screenshots; they say why not when the server lacks Composite.
+    std::unique_ptr<X11WindowCaptureSource> windowPictures_;
+    std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
+    std::unique_ptr<X11WindowCapture> x11WindowCapture_;
 };
 
 } // namespace platform::host
