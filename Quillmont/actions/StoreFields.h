@@ -80,15 +80,15 @@ private:
     std::uint64_t bits_ = 0;
 };
 
-// The field's property name; a persistent setting's user-defaults key is this name.
-constexpr std::string_view storeFieldName(StoreField field) {
-    constexpr std::array<std::string_view, storeFieldCount> names = {
+// The fields' property names, in field order; a persistent setting's user-defaults key is its
+// field's name.
+inline constexpr std::array<std::string_view, storeFieldCount> storeFieldNames = {
 #define CORVANE_STORE_FIELD_NAME(field) #field,
-        CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
+    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
 #undef CORVANE_STORE_FIELD_NAME
-    };
-    return names[static_cast<std::size_t>(field)];
-}
+};
+
+constexpr std::string_view storeFieldName(StoreField field) { return storeFieldNames[static_cast<std::size_t>(field)]; }
 
 static_assert(storeFieldCount <= 64, "a set of store fields is one 64-bit word");
 
