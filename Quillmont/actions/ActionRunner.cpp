@@ -4,6 +4,7 @@
 #include "Quillmont/actions/AllApplications.h"
 #include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
@@ -211,7 +212,7 @@ void ActionRunner::quit(const std::optional<platform::RunningApplication>& front
 }
 
 void ActionRunner::autoScroll(bool up, const std::optional<platform::RunningApplication>& frontmost) {
-    bool companion = defaults_.boolValue("useBrowserScrollCompanion") && frontmost && frontmost->bundleIdentifier &&
+    bool companion = settings::useBrowserScrollCompanion.read(defaults_) && frontmost && frontmost->bundleIdentifier &&
                      std::ranges::find(browserCompanionApps, *frontmost->bundleIdentifier) !=
                          std::end(browserCompanionApps) &&
                      isFrontmost(frontmost);

@@ -372,9 +372,9 @@ private:
     // Announces the change, then assigns.
     template <typename T>
     void assign(Field field, T& member, T value);
-    // Assigns, then writes the setting under its own name.
-    template <typename T>
-    void assignPersistent(Field field, T& member, T value);
+    // Assigns the setting's field, then writes the setting (see SettingsTable.h).
+    template <typename Setting, typename T>
+    void assignPersistent(const Setting& setting, T& member, T value);
     void setActions(ActionMap value);
 
     void readSettings();

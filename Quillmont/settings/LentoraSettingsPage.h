@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/PrimaryTilingStyle.h"
 #include "ZadizezIved/Signal.h"
 #include "ZadizezIved/Uuid.h"
-#include "platform/PreferenceValue.h"
 
 #include <array>
 #include <cstdint>
@@ -78,12 +78,9 @@ public:
     // Section "Keyboard Shortcuts".
     static constexpr const char* shortcutsHeader = "Keyboard Shortcuts";
 
-    // The suite's keys and what they read as when absent.
-    static constexpr const char* gapKey = "gap";
-    static constexpr const char* dragSnapKey = "dragSnap";
-    static constexpr double defaultGap = 8.0;
-    static constexpr double minimumGap = 0;
-    static constexpr double maximumGap = 40;
+    // The gap's range (settings::gap).
+    static constexpr double minimumGap = settings::gap.minimum;
+    static constexpr double maximumGap = settings::gap.maximum;
 
     template <typename Value>
     struct Choice {
@@ -181,7 +178,6 @@ public:
 
 private:
     void setLayoutMessage(std::optional<std::string> message);
-    void writeSuite(std::string_view key, platform::PreferenceValue value);
 
     Store& store_;
     WindowManager& windowManager_;

@@ -28,7 +28,6 @@ public:
         TrackpadOverlayView& view;
     };
 
-    static constexpr std::string_view positionKey = "trackpadOverlayPosition";
     static constexpr Size size{270, 214};
     // The default place: the lower right corner of the main screen's visible frame, this far in.
     static constexpr double cornerInset = 20;

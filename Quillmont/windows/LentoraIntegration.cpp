@@ -1,14 +1,16 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"
 #include "platform/Accessibility.h"
-#include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
 namespace corvane {
+
+static_assert(settings::lentoraSuiteName == LentoraIntegration::bundleIdentifier);
 
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
                                  platform::Accessibility& accessibility, platform::Workspace& workspace,
@@ -37,11 +39,6 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     const auto& services = platform::Services::installed();
     refresh(enabled, autoTile, services.requireAccessibility(), services.requireWorkspace(), WindowManager::shared(),
             Hotkeys::shared());
-}
-
-platform::Defaults LentoraIntegration::preferences(platform::Preferences& preferences) {
-    if (auto suite = preferences.suite(bundleIdentifier)) return *suite;
-    return preferences.standard();
 }
 
 } // namespace corvane

@@ -39,9 +39,6 @@ public:
     // What the follow-up learns about a surviving application's windows.
     enum class SaveDialog { shown, none, unknown };
 
-    static constexpr const char* showListKey = "quitAllShowList";
-    static constexpr const char* rememberKey = "quitAllRemember";
-    static constexpr const char* keepKey = "quitAllKeep";
     // How long quitting applications get before the follow-up looks at the survivors.
     static constexpr double followUpDelay = 1.5;
     // The alert's buttons by index: "Save First", "Quit Without Saving".

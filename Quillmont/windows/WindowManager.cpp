@@ -1,5 +1,6 @@
 #include "Quillmont/windows/WindowManager.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/Hotkeys.h"
@@ -500,19 +501,12 @@ void WindowManager::quitAllApps() {
 }
 
 bool WindowManager::confirmQuitAll(platform::Preferences& preferences) {
-    auto stored = LentoraIntegration::preferences(preferences).object(QuitAllWindow::showListKey);
-    return stored && stored->boolean() ? *stored->boolean() : true;
+    return settings::quitAllShowList.read(preferences);
 }
 
 double WindowManager::gap() const { return gap(preferences_); }
 
-double WindowManager::gap(platform::Preferences& preferences) {
-    // Any stored number counts, as the system converts it (an integer 12 reads as 12.0).
-    auto stored = LentoraIntegration::preferences(preferences).object("gap");
-    auto number = stored ? stored->numberIncludingBoolean() : std::nullopt;
-    if (!number || !std::isfinite(*number)) return defaultGap;
-    return std::clamp(*number, minimumGap, maximumGap);
-}
+double WindowManager::gap(platform::Preferences& preferences) { return settings::gap.read(preferences); }
 
 std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& window) const {
     return AXReader(accessibility_).windowNumber(window.el);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
@@ -253,9 +254,9 @@ public:
     static bool confirmQuitAll(platform::Preferences& preferences);
 
     // The gap setting's default and range (the settings page's), in points.
-    static constexpr double defaultGap = 8;
-    static constexpr double minimumGap = 0;
-    static constexpr double maximumGap = 40;
+    static constexpr double defaultGap = settings::gap.fallback;
+    static constexpr double minimumGap = settings::gap.minimum;
+    static constexpr double maximumGap = settings::gap.maximum;
     // The gap between snapped windows and the screen edges, in points: the "gap" setting of the
     // window manager's suite when it holds a number, held to minimumGap...maximumGap (a value
     // edited by hand could send windows off screen); else, or when the number is not finite,

@@ -1,5 +1,6 @@
 #include "Quillmont/windows/interaction/PinButton.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/AXNames.h"
@@ -63,9 +64,7 @@ void PinButton::matchTimer() {
 }
 
 bool PinButton::canShow() {
-    auto shown = platform::Defaults(services_.requirePreferences(), std::string(platform::Preferences::standardDomain))
-                     .object(showKey);
-    if (shown && shown->boolean() && !*shown->boolean()) return false;
+    if (!settings::showPinButton.read(services_.requirePreferences())) return false;
     if (!services_.requireAccessibility().isTrusted()) return false;
     return frontmost_ && frontmost_->processIdentifier != services_.requireWorkspace().currentProcessIdentifier();
 }

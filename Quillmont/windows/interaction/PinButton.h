@@ -30,8 +30,6 @@ class PinOnTop;
 // notices the switch, the trust and an application in front that quit. Main thread.
 class PinButton {
 public:
-    // The switch in the standard user defaults; on unless stored as false.
-    static constexpr const char* showKey = "showPinButton";
     static constexpr double updateInterval = 1.0 / 60;
     // Every how many shown updates the focused window, and the dot's spot, are looked up again.
     static constexpr std::int64_t targetInterval = 10;

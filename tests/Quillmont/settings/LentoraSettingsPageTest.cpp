@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/settings/LentoraSettingsPage.h"
 
 #include "Quillmont/windows/LentoraIntegration.h"
@@ -40,7 +41,7 @@ protected:
         return std::make_unique<LentoraSettingsPage>(*store, windowManager, desktop.accessibility(),
                                                      desktop.workspace(), desktop.preferences(), windowFeatures);
     }
-    platform::Defaults suite() { return LentoraIntegration::preferences(desktop.preferences()); }
+    platform::Defaults suite() { return settings::defaults(desktop.preferences(), settings::File::lentora); }
     std::vector<std::string> layoutNames() {
         std::vector<std::string> names;
         for (const auto& layout : store->savedWindowLayouts()) names.push_back(layout.name);
