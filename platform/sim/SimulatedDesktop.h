@@ -17,6 +17,7 @@
 #include "platform/sim/SimulatedFiles.h"
 #include "platform/sim/SimulatedHaptics.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedIdentifiers.h"
 #include "platform/sim/SimulatedInputMonitoring.h"
 #include "platform/sim/SimulatedLibraries.h"
 #include "platform/sim/SimulatedLoginItem.h"
@@ -188,6 +189,7 @@ public:
     SimulatedPointer& pointer() { return pointer_; }
     SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
     SimulatedLoginItem& loginItem() { return loginItem_; }
+    SimulatedIdentifiers& identifiers() { return identifiers_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -359,6 +361,7 @@ private:
     SimulatedPointer pointer_{*mainQueue_};
     SimulatedWindowScreenshots windowScreenshots_{*this};
     SimulatedLoginItem loginItem_;
+    SimulatedIdentifiers identifiers_;
 };
 
 } // namespace platform::sim
