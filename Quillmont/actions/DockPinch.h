@@ -2,7 +2,7 @@
 
 #include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Recognizer.h"
 #include "platform/InputEvent.h"
 #include "platform/MultitouchDevice.h"

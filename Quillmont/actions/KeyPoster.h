@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/InputEvent.h"
 
 #include <cstdint>

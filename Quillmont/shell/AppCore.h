@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 #include "platform/Subscription.h"

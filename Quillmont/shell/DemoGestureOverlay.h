@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/DemoOverlayView.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/Pointer.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/shell/DockPreviewView.h"
 #include "Quillmont/shell/DockWindowCapture.h"
 #include "Quillmont/shell/ThumbnailCache.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/Accessibility.h"
 #include "platform/ChildProcesses.h"
 #include "platform/Pointer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/shell/WindowPreview.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemInfo.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/TrackpadOverlayView.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/QuitAllView.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/Workspace.h"
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include "ZadizezIved/Uuid.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
+#include "platform/Identifiers.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -37,13 +37,6 @@ std::string nameOrNil(const std::optional<platform::RunningApplication>& applica
 // The smallest window the grid actions and auto-tiling place.
 constexpr double minimumTileWidth = 80;
 constexpr double minimumTileHeight = 60;
-
-Uuid randomUuid() {
-    std::random_device source;
-    Uuid::Bytes bytes;
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(source() & 0xFF);
-    return Uuid::version4(bytes);
-}
 
 // Where a saved slot's fractions put a window on `area`: at least 1 point wide and high, never
 // larger than the area and always inside it, made integral.
@@ -76,6 +69,7 @@ WindowManager::WindowManager(const platform::Services& services)
       sound_(services.requireSound()),
       pointer_(services.requirePointer()),
       events_(services.requireEvents()),
+      identifiers_(services.requireIdentifiers()),
       log_(services.requireFiles(), services.requireScheduler()),
       services_(services) {}
 
@@ -402,7 +396,7 @@ std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name)
         }
     }
     if (slots.empty()) return std::nullopt;
-    return SavedWindowLayout{.id = randomUuid(), .name = name, .slots = std::move(slots)};
+    return SavedWindowLayout{.id = identifiers_.newUuid(), .name = name, .slots = std::move(slots)};
 }
 
 std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {

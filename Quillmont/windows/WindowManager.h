@@ -35,6 +35,7 @@ class QuitAllWindow;
 namespace platform {
 class Accessibility;
 class EventServices;
+class Identifiers;
 class Pointer;
 class Preferences;
 class Scheduler;
@@ -296,6 +297,7 @@ protected:
     platform::Sound& sound_;
     platform::Pointer& pointer_;
     platform::EventServices& events_;
+    platform::Identifiers& identifiers_;
 
     std::optional<FocusMode> focusMode_;
 

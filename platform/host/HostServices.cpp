@@ -182,6 +182,7 @@ Services HostServices::services() {
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
     services.loginItem = &loginItem_;
+    services.identifiers = &identifiers_;
     services.power = &power_;
     if (workspace_) {
         services.workspace = workspace_.get();

@@ -3,6 +3,7 @@
 #include "platform/FilePreferences.h"
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
+#include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
@@ -98,6 +99,7 @@ private:
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
     XdgAutostartLoginItem loginItem_;
+    RandomIdentifiers identifiers_;
     LogindPowerManagement power_;
     sim::SimulatedDesktop desktop_;
     // The X11 services (none without a display), after everything they use.

@@ -18,6 +18,7 @@
 #include "platform/sim/SimulatedFiles.h"
 #include "platform/sim/SimulatedHaptics.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedIdentifiers.h"
 #include "platform/sim/SimulatedInputMonitoring.h"
 #include "platform/sim/SimulatedLibraries.h"
 #include "platform/sim/SimulatedLoginItem.h"
@@ -189,6 +190,7 @@ public:
     SimulatedPointer& pointer() { return pointer_; }
     SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
     SimulatedLoginItem& loginItem() { return loginItem_; }
+    SimulatedIdentifiers& identifiers() { return identifiers_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -363,6 +365,7 @@ private:
     SimulatedPointer pointer_{*mainQueue_};
     SimulatedWindowScreenshots windowScreenshots_{*this};
     SimulatedLoginItem loginItem_;
+    SimulatedIdentifiers identifiers_;
 };
 
 } // namespace platform::sim

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
@@ -9,6 +8,7 @@
 #include "Quillmont/windows/interaction/SnapPanels.h"
 #include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/InputMonitoring.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

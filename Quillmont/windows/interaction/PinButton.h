@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/DotPlacement.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/DotPlacement.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/AXElement.h"
 #include "platform/InputEvent.h"
 #include "platform/WindowCapture.h"
