@@ -161,7 +161,12 @@ void LentoraSettingsPage::switchToCorvane() {
     }
 }
 
-void LentoraSettingsPage::allowAccessibility() { requestAccessibility(accessibility_, workspace_); }
+void LentoraSettingsPage::allowAccessibility() {
+    auto failure = requestAccessibility(accessibility_, workspace_);
+    if (failure == accessibilityOpenFailure_) return;
+    accessibilityOpenFailure_ = std::move(failure);
+    changed_.emit();
+}
 
 void LentoraSettingsPage::repopulateTiles() {
     const auto& inForce = windowManager_.autoTiling();

@@ -170,6 +170,8 @@ public:
     void switchToCorvane();
     // The system's Accessibility prompt and the privacy settings.
     void allowAccessibility();
+    // What the last press of "Allow Accessibility…" said when the settings did not open.
+    const std::optional<std::string>& accessibilityOpenFailure() const { return accessibilityOpenFailure_; }
     // Brings floated windows back into the tiling and lays the tiled displays out again.
     void repopulateTiles();
     void saveCurrentLayout();
@@ -187,6 +189,7 @@ private:
     WindowFeatures features_;
     std::string layoutName_;
     std::optional<std::string> layoutMessage_;
+    std::optional<std::string> accessibilityOpenFailure_;
     double gap_;
     bool snapWhenDragging_;
     bool confirmQuitAll_;

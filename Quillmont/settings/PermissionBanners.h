@@ -4,6 +4,7 @@
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,17 @@ class Workspace;
 class MacGestureSettings;
 
 // Asks for Accessibility access: the system's prompt when it is missing, and the Accessibility
-// list of Privacy & Security.
-void requestAccessibility(platform::Accessibility& accessibility, platform::Workspace& workspace);
+// list of Privacy & Security. None when the list opened, else the line its button shows (see
+// SettingsOpener.h).
+std::optional<std::string> requestAccessibility(platform::Accessibility& accessibility, platform::Workspace& workspace);
 
-// The URL of the Trackpad pane of the system settings.
+// The URLs of the system settings' Trackpad pane and Accessibility list, and their names in a
+// line that says they did not open.
 inline constexpr const char* trackpadSettingsURL = "x-apple.systempreferences:com.apple.Trackpad-Settings.extension";
+inline constexpr const char* trackpadSettingsName = "Trackpad";
 inline constexpr const char* accessibilitySettingsURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+inline constexpr const char* accessibilitySettingsName = "Accessibility";
 
 // A banner that watches a condition while it is on screen: the view calls shown() and hidden()
 // as it comes and goes; while shown, the condition is read at once and then every 1.5 s, and
@@ -46,14 +51,20 @@ public:
 
     Connection observe(std::function<void()> observer) { return changed_.connect(std::move(observer)); }
 
+    // The line under the banner when its button last failed to open the system's settings.
+    const std::optional<std::string>& openFailure() const { return openFailure_; }
+
 protected:
     // Reads the condition again; calls changed() when what shows differs.
     virtual void check() = 0;
     void changed() { changed_.emit(); }
+    // How the banner's button fared opening the settings: none when they opened.
+    void opened(std::optional<std::string> failure);
 
 private:
     platform::Scheduler& scheduler_;
     platform::Timer timer_;
+    std::optional<std::string> openFailure_;
     Signal<> changed_;
     Lifetime<WatchingBanner> lifetime_{*this};
 };

@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/BannerWidgets.h"
 
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 
@@ -32,13 +33,18 @@ QPushButton* prominentButton(const char* title, QWidget* parent) {
 } // namespace
 
 BannerWidget::BannerWidget(WatchingBanner& banner, QWidget* parent)
-    : QWidget(parent), banner_(banner), content_(new QWidget(this)) {
+    : QWidget(parent),
+      banner_(banner),
+      content_(new QWidget(this)),
+      openFailure_(outcomeLine("OpenFailure", content_)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content_);
     connection_ = banner_.observe([this] { refresh(); });
 }
+
+void BannerWidget::showOpenFailure() { showMessage(*openFailure_, banner_.openFailure()); }
 
 void BannerWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -64,6 +70,7 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     message->setWordWrap(true);
     makeSecondary(*message);
     lines->addWidget(message);
+    lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
     if (banner_.offersGrant()) {
         auto* grant = prominentButton(AccessibilityBanner::buttonTitle, content());
@@ -73,7 +80,10 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     refresh();
 }
 
-void AccessibilityBannerWidget::refresh() { content()->setVisible(banner_.visible()); }
+void AccessibilityBannerWidget::refresh() {
+    content()->setVisible(banner_.visible());
+    showOpenFailure();
+}
 
 MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget* parent)
     : BannerWidget(banner, parent), banner_(banner) {
@@ -92,8 +102,10 @@ MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget
     message_->setWordWrap(true);
     makeSecondary(*message_);
     lines->addWidget(message_);
+    lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
     auto* open = new QPushButton(text(MacGestureBanner::openButtonTitle), content());
+    open->setObjectName(QStringLiteral("OpenTrackpadSettings"));
     connect(open, &QPushButton::clicked, this, [this] { banner_.openTrackpadSettings(); });
     row->addWidget(open, 0, Qt::AlignVCenter);
     auto* turnOff = prominentButton(MacGestureBanner::turnOffButtonTitle, content());
@@ -106,6 +118,7 @@ MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget
 void MacGestureBannerWidget::refresh() {
     content()->setVisible(banner_.visible());
     message_->setText(text(banner_.message()));
+    showOpenFailure();
 }
 
 void MacGestureBannerWidget::paintEvent(QPaintEvent*) {

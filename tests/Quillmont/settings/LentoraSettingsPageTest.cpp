@@ -180,11 +180,20 @@ TEST_F(LentoraSettingsPageTest, TheFirstSectionOffersTheHandOverOrAccessibility)
 
     desktop.setTrusted(false);
     EXPECT_EQ(page->handOver(), LentoraSettingsPage::HandOver::allowAccessibility);
+    desktop.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
     page->allowAccessibility();
     EXPECT_EQ(desktop.trustPromptCount(), 1);
     auto opened = desktop.effects().of<platform::sim::OpenedURLEffect>();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    EXPECT_EQ(page->accessibilityOpenFailure(), std::nullopt);
+    // A desktop without those settings: the button says so.
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    int changes = 0;
+    auto connection = page->observe([&] { ++changes; });
+    page->allowAccessibility();
+    EXPECT_EQ(page->accessibilityOpenFailure(), "Couldn\u2019t open the Accessibility settings on this desktop.");
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(LentoraSettingsPageTest, TilingRowsFollowTheSwitchesTheStyleAndTheManagersStanding) {

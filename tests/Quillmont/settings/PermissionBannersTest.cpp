@@ -72,6 +72,34 @@ TEST_F(PermissionBannersTest, WhereAWindowManagerIsWhatIsMissingTheBannerSaysSoA
     EXPECT_FALSE(banner.offersGrant());
 }
 
+TEST_F(PermissionBannersTest, ABannerWhoseSettingsDoNotOpenSaysSoUntilTheyDo) {
+    desktop.setTrusted(false);
+    macGestures.active = {"Apps"};
+    AccessibilityBanner access(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    MacGestureBanner gestures(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
+    auto accessChanges = access.observe([this] { ++changes; });
+    auto gestureChanges = gestures.observe([this] { ++changes; });
+
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    access.grantAccess();
+    EXPECT_EQ(access.openFailure(), "Couldn\u2019t open the Accessibility settings on this desktop.");
+    // The system's own prompt is still asked for.
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+    gestures.openTrackpadSettings();
+    EXPECT_EQ(gestures.openFailure(), "Couldn\u2019t open the Trackpad settings on this desktop.");
+    EXPECT_EQ(changes, 2);
+    // Failing again changes nothing on screen.
+    gestures.openTrackpadSettings();
+    EXPECT_EQ(changes, 2);
+
+    // Where the settings open, nothing is said.
+    platform::sim::SimulatedDesktop other;
+    other.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
+    AccessibilityBanner opening(other.scheduler(), other.accessibility(), other.workspace(), false);
+    opening.grantAccess();
+    EXPECT_EQ(opening.openFailure(), std::nullopt);
+}
+
 TEST_F(PermissionBannersTest, TheMacGestureBannerListsTheGesturesStillOn) {
     macGestures.active = {"Swipe between pages (two fingers)", "Apps", "Show Desktop"};
     MacGestureBanner banner(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
