@@ -232,11 +232,16 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
 std::optional<std::string> displayKeyCombo(std::string_view text) {
     auto combo = parseKeyCombo(text);
     if (!combo) return std::nullopt;
-    // Every parsed code has a name: parsing only yields codes from the name table.
-    std::string_view name = keycombo::keyNames().at(combo->keyCode);
+    return displayKeyCombo(*combo);
+}
+
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo) {
+    auto named = keycombo::keyNames().find(combo.keyCode);
+    if (named == keycombo::keyNames().end()) return std::nullopt;
+    std::string_view name = named->second;
     std::string shown;
     for (const auto& modifier : keycombo::modifierKeys()) {
-        if (combo->flags & modifier.flag) shown += modifier.symbol;
+        if (combo.flags & modifier.flag) shown += modifier.symbol;
     }
     if (auto symbol = keycombo::keySymbols().find(name); symbol != keycombo::keySymbols().end()) {
         shown += symbol->second;

@@ -45,6 +45,8 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
 // The symbol form shown to the user, e.g. "⌘Space", "⌃⇧V", "fn F1", "⌥Keypad +".
 // None when the text does not parse.
 std::optional<std::string> displayKeyCombo(std::string_view text);
+// The same for a combo already parsed; none for a key code that has no name.
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo);
 
 // True when both texts parse to the same key code and flags.
 bool sameKeyCombo(std::string_view a, std::string_view b);
