@@ -50,7 +50,7 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
         {"o", 31}, {"u", 32}, {"[", 33}, {"i", 34}, {"p", 35}, {"return", 36},
         {"l", 37}, {"j", 38}, {"'", 39}, {"k", 40}, {";", 41}, {"\\", 42},
         {",", 43}, {"/", 44}, {"n", 45}, {"m", 46}, {".", 47}, {"tab", 48},
-        {"space", 49}, {"`", 50}, {"delete", 51}, {"escape", 53}, {"f1", 122}, {"f2", 120},
+        {"space", 49}, {"`", 50}, {"delete", 51}, {"escape", KeyCombo::escapeKey}, {"f1", 122}, {"f2", 120},
         {"f3", 99}, {"f4", 118}, {"f5", 96}, {"f6", 97}, {"f7", 98}, {"f8", 100},
         {"f9", 101}, {"f10", 109}, {"f11", 103}, {"f12", 111}, {"f13", 105}, {"f14", 107},
         {"f15", 113}, {"f16", 106}, {"f17", 64}, {"f18", 79}, {"f19", 80}, {"f20", 90},
@@ -64,7 +64,8 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
         {"jis-underscore", 94}, {"keypad-comma", 95}, {"jis-eisu", 102},
         {"jis-kana", 104}, {"home", 115}, {"pageup", 116},
         {"forwarddelete", 117}, {"end", 119}, {"pagedown", 121},
-        {"left", 123}, {"right", 124}, {"down", 125}, {"up", 126},
+        {"left", KeyCombo::leftArrowKey}, {"right", KeyCombo::rightArrowKey},
+        {"down", KeyCombo::downArrowKey}, {"up", KeyCombo::upArrowKey},
     };
     // clang-format on
     return table;

@@ -25,6 +25,16 @@ struct KeyCombo {
     static constexpr std::uint64_t maskNumericPad = 0x200000;
     static constexpr std::uint64_t maskSecondaryFn = 0x800000;
 
+    // The key codes the program's own code names; every other key is reached by its name
+    // through keycombo::keyCodes().
+    static constexpr std::uint16_t escapeKey = 53;
+    static constexpr std::uint16_t leftArrowKey = 123;
+    static constexpr std::uint16_t rightArrowKey = 124;
+    static constexpr std::uint16_t downArrowKey = 125;
+    static constexpr std::uint16_t upArrowKey = 126;
+    // The four arrow keys, whose codes run from left to up.
+    static constexpr bool isArrowKey(std::uint16_t code) { return code >= leftArrowKey && code <= upArrowKey; }
+
     friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
 };
 
