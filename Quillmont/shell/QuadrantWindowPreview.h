@@ -4,6 +4,7 @@
 #include "Quillmont/shell/WindowPlacementPreview.h"
 #include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -30,8 +31,8 @@ struct Services;
 // shortcut out. Every delay runs on the scheduler. Main thread.
 class QuadrantWindowPreview final : public WindowPlacementPreview {
 public:
-    static constexpr double showDuration = SnapPreview::showDuration;
-    static constexpr double hideDuration = SnapPreview::hideDuration;
+    static constexpr Seconds showDuration = SnapPreview::showDuration;
+    static constexpr Seconds hideDuration = SnapPreview::hideDuration;
 
     // The view must outlive the preview.
     QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view);

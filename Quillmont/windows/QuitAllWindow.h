@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/QuitAllView.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Workspace.h"
 
 #include <cstddef>
@@ -43,7 +44,7 @@ public:
     static constexpr const char* rememberKey = "quitAllRemember";
     static constexpr const char* keepKey = "quitAllKeep";
     // How long quitting applications get before the follow-up looks at the survivors.
-    static constexpr double followUpDelay = 1.5;
+    static constexpr Seconds followUpDelay = 1.5;
     // The alert's buttons by index: "Save First", "Quit Without Saving".
     static constexpr std::size_t saveFirstButton = 0;
     static constexpr std::size_t quitWithoutSavingButton = 1;

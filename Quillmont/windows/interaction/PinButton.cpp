@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
@@ -12,7 +13,7 @@ namespace corvane {
 namespace {
 
 // The focused window is looked up quickly or not at all: the dot can wait for the next look.
-constexpr double lookupTimeout = 0.15;
+constexpr Seconds lookupTimeout = 0.15;
 
 } // namespace
 

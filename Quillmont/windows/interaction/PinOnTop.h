@@ -4,6 +4,7 @@
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -57,7 +58,7 @@ public:
     };
     using MirrorPanels = std::function<std::unique_ptr<MirrorPanelView>()>;
 
-    static constexpr double tickInterval = 1.0 / 60;
+    static constexpr Seconds tickInterval = 1.0 / 60;
     // Another application's window covers a frozen one when they overlap by more than this
     // (square points).
     static constexpr double coveringArea = 400;
