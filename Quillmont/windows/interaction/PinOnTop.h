@@ -29,6 +29,8 @@ class Screens;
 class WindowServer;
 }
 
+// PinOnTop is what the menus and the settings call "Freeze Window".
+//
 // Frozen windows: windows of other applications whose live copy (a mirror panel) floats above
 // all others while the window itself is out of sight, covered by another application's window or
 // on another desktop. Main thread only.
