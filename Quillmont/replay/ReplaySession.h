@@ -3,6 +3,7 @@
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplayDesktop.h"
 #include "ZadizezIved/Result.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -71,7 +72,7 @@ public:
     };
     using Output = std::function<void(std::string_view line)>;
 
-    static constexpr double runOn = 3;
+    static constexpr Seconds runOn = 3;
 
     // Checks the whole recording and sets up the desktop and the program (not launched yet);
     // fails at the recording's first fault or when the configuration cannot be put in place.
