@@ -17,8 +17,6 @@
 #include "platform/host/linux/XConnection.h"
 #include "platform/sim/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -56,16 +54,19 @@ public:
     platform::host::X11WindowCapture& capture() { return capture_; }
     platform::ManualScheduler& captureClock() { return captureClock_; }
 
-    // A window of a pretend application (WM_CLASS and _NET_WM_PID as given), made active.
+    // A window of a pretend application (WM_CLASS and _NET_WM_PID as given), made active; none
+    // when it did not open or the window manager did not take it, and problem() says why.
     std::unique_ptr<TestXWindow> open(const std::string& name, std::int32_t pid, const TestXWindow::Look& look) {
-        std::string why;
-        auto window = TestXWindow::open(name, name, pid, why, look);
-        EXPECT_TRUE(window) << why;
+        auto window = TestXWindow::open(name, name, pid, problem_, look);
         if (!window) return nullptr;
         window->activate();
-        EXPECT_TRUE(window->waitUntilManaged(true));
+        if (!window->waitUntilManaged(true)) {
+            problem_ = "the window manager did not take " + name + " and make it active";
+            return nullptr;
+        }
         return window;
     }
+    const std::string& problem() const { return problem_; }
 
     // Waits (5 s at most) until the condition holds, handing over the server's events.
     bool eventually(const std::function<bool()>& condition) { return windows_.waitUntil(5, condition); }
@@ -117,6 +118,7 @@ private:
     }
 
     std::shared_ptr<platform::host::XConnection> connection_;
+    std::string problem_;
     platform::sim::TemporaryFolder folder_;
     platform::ManualScheduler workspaceQueue_{100};
     platform::LocalFiles files_;

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(HostWindowManagerTest, ASwipeAssignedCtrlOptLeftPutsTheWindowOnTheLeftHalfAndTheActionsMoveItOn) {
     auto window = desktop->open("Swiped", 920001, windowAt(300, 200, 500, 350));
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << desktop->problem();
     const Rect before = desktop->frameOf(*window);
     const Rect area = desktop->workArea();
 
@@ -113,7 +113,7 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
     auto first = desktop->open("TileFirst", 920011, windowAt(50, 60, 400, 300));
     auto second = desktop->open("TileSecond", 920012, windowAt(300, 200, 420, 320));
     auto third = desktop->open("TileThird", 920013, windowAt(600, 300, 380, 260));
-    ASSERT_TRUE(first && second && third);
+    ASSERT_TRUE(first && second && third) << desktop->problem();
     const Rect area = desktop->workArea();
 
     auto host = session();
@@ -135,7 +135,7 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
 TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
     auto editor = desktop->open("LayoutEditor", 920021, windowAt(40, 50, 500, 400, "Notes"));
     auto viewer = desktop->open("LayoutViewer", 920022, windowAt(600, 120, 450, 350, "Pictures"));
-    ASSERT_TRUE(editor && viewer);
+    ASSERT_TRUE(editor && viewer) << desktop->problem();
     auto host = session();
     host->session().launch();
     const Rect editorFrame = desktop->frameOf(*editor);
@@ -159,7 +159,7 @@ TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
 
 TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToTheLeftHalf) {
     auto window = desktop->open("Dragged", 920031, windowAt(500, 250, 400, 300));
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << desktop->problem();
     auto host = session();
     host->session().launch();
     const Rect area = desktop->workArea();
@@ -205,7 +205,7 @@ TEST_F(HostWindowManagerTest, AFrozenWindowsMirrorShowsItsOwnPixelsWhereAnotherW
     red.colour = 0xff0000;
     auto cover = desktop->open("FrozenCover", 920042, blue);
     auto frozen = desktop->open("FrozenPainted", 920041, red);
-    ASSERT_TRUE(frozen && cover);
+    ASSERT_TRUE(frozen && cover) << desktop->problem();
     auto host = session();
     PinOnTop& pins = host->session().store().pinOnTop();
 
