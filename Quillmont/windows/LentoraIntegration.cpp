@@ -33,12 +33,6 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
 }
 
-void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile) {
-    const auto& services = platform::Services::installed();
-    refresh(enabled, autoTile, services.requireAccessibility(), services.requireWorkspace(), WindowManager::shared(),
-            Hotkeys::shared());
-}
-
 platform::Defaults LentoraIntegration::preferences(platform::Preferences& preferences) {
     if (auto suite = preferences.suite(bundleIdentifier)) return *suite;
     return preferences.standard();

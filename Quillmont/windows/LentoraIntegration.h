@@ -36,8 +36,6 @@ public:
     // gets `autoTile` while active, offOptions() otherwise. Main thread.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
                         platform::Workspace& workspace, WindowManager& windowManager, Hotkeys& hotkeys);
-    // The same over the installed services, the shared window manager and hot keys.
-    static void refresh(bool enabled, const AutoTilingOptions& autoTile);
 
     // Auto-tiling switched off, as the window manager gets it while inactive.
     static AutoTilingOptions offOptions() { return AutoTilingOptions{}; }

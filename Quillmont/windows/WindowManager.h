@@ -89,22 +89,21 @@ public:
     // A window within this many points of its last snapped frame still sits where it was put.
     static constexpr double snappedTolerance = 4.0;
 
-    // The manager built from the installed platform services, created on first use.
-    static WindowManager& shared();
     explicit WindowManager(const platform::Services& services);
     virtual ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
     // The frozen-window controller that the "Freeze Window" action toggles, and the hot keys
-    // whose focus-mode key leaving focus mode removes; the shared ones unless set.
+    // whose focus-mode key leaving focus mode removes; unless set, ones of the manager's own on
+    // its services, made on first use.
     void setFrozenWindows(PinOnTop& pinOnTop) { pinOnTop_ = &pinOnTop; }
     void setHotkeys(Hotkeys& hotkeys) { hotkeys_ = &hotkeys; }
     // The drag snapper that the integration switch starts and stops; none: no drag snapping.
     void setDragSnapper(DragSnapper* snapper) { dragSnapper_ = snapper; }
     DragSnapper* dragSnapper() const { return dragSnapper_; }
     // The checklist window that quitting all applications opens: the one set here, else one of
-    // the manager's own on its services (the shared manager uses the shared window).
+    // the manager's own on its services.
     void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
     QuitAllWindow& quitAllWindow();
     // The services the manager was made with, for the window features built beside it.
@@ -368,6 +367,8 @@ private:
     DragSnapper* dragSnapper_ = nullptr;
     QuitAllWindow* quitAllWindow_ = nullptr;
     std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
+    std::unique_ptr<PinOnTop> ownPinOnTop_;
+    std::unique_ptr<Hotkeys> ownHotkeys_;
     platform::Services services_;
     std::map<std::uint32_t, Rect> restoreFrames_;
     std::map<std::uint32_t, Rect> snappedFrames_;

@@ -17,12 +17,6 @@
 
 namespace corvane {
 
-DragSnapper& DragSnapper::shared() {
-    static DragSnapper snapper(platform::Services::installed(), WindowManager::shared(), GesturePipeline::shared(),
-                               Multitouch::shared());
-    return snapper;
-}
-
 DragSnapper::DragSnapper(const platform::Services& services, WindowManager& windowManager, DragTiling& tiling,
                          GesturePipeline& pipeline, Multitouch& multitouch, Views views)
     : inputMonitoring_(services.requireInputMonitoring()),

@@ -61,7 +61,6 @@ protected:
     platform::sim::TemporaryFolder home;
     platform::host::HostServices host{home.path()};
     platform::Services services = host.services();
-    platform::ScopedServices installed{services};
     std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>();
     Multitouch multitouch{services.requireMultitouch()};
     GestureInput input{pipeline, multitouch};
