@@ -6,7 +6,6 @@
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ChildProcesses.h"
@@ -131,7 +130,7 @@ void ActionRunner::runGeneric(const Action& action, const std::string& gesture,
 
     if (auto text = comboText(action)) {
         if (auto combo = parseKeyCombo(*text)) {
-            if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+            if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
                 if (auto windowAction = Hotkeys::action(*combo)) {
                     store_.windowManager().perform(*windowAction);
                     return;

@@ -15,8 +15,8 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
                                  WindowManager& windowManager, Hotkeys& hotkeys) {
     bool nowActive = enabled && accessibility.isTrusted() &&
                      workspace.applicationsWithBundleIdentifier(bundleIdentifier).empty();
-    bool wasActive = active_;
-    active_ = nowActive;
+    bool wasActive = windowManager.isActive();
+    windowManager.setActive(nowActive);
     if (nowActive && !wasActive) {
         hotkeys.registerAll();
     } else if (!nowActive && wasActive) {

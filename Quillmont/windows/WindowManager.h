@@ -106,6 +106,11 @@ public:
     // the manager's own on its services.
     void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
     QuitAllWindow& quitAllWindow();
+    // True while the built-in window manager runs: it is enabled, the program is trusted for
+    // Accessibility and the stand-alone application is not running. False at start. Only the
+    // integration switch (LentoraIntegration::refresh) sets it. Main thread.
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
     // The services the manager was made with, for the window features built beside it.
     const platform::Services& services() const { return services_; }
 
@@ -368,6 +373,7 @@ private:
     QuitAllWindow* quitAllWindow_ = nullptr;
     std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
     std::unique_ptr<PinOnTop> ownPinOnTop_;
+    bool active_ = false;
     std::unique_ptr<Hotkeys> ownHotkeys_;
     platform::Services services_;
     std::map<std::uint32_t, Rect> restoreFrames_;

@@ -367,7 +367,7 @@ void DragSnapper::end(bool optionHeld) {
     if (tiled) tiling_.finishFloatingDrag(*window);
     if (snappingEnabled() && action) {
         scheduler_.after(dropDelay, lifetime_.guard([window = *window, action = *action, screen](DragSnapper& snapper) {
-            if (!snapper.snappingEnabled() || !LentoraIntegration::active()) return;
+            if (!snapper.snappingEnabled() || !snapper.windowManager_.isActive()) return;
             snapper.windowManager_.snap(window, action, screen, 0.0);
         }));
     }
