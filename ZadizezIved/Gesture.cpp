@@ -1,6 +1,9 @@
 #include "ZadizezIved/Gesture.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <map>
 #include <system_error>
 
 namespace corvane {
@@ -9,6 +12,7 @@ namespace {
 
 using Direction = Gesture::Direction;
 using TapRegion = Gesture::TapRegion;
+using Rotation = Gesture::Rotation;
 
 void appendCount(GestureName& name, std::int64_t count) {
     std::array<char, 24> digits{};
@@ -266,8 +270,74 @@ GestureName Gesture::fixedName() const {
 
 std::string Gesture::name() const { return fixedName().str(); }
 
+namespace {
+
+// Names carry a count above this only for taps and swipes, which take any count.
+constexpr std::int64_t largestCountOfOtherKinds = 5;
+
+// Every gesture of the kinds whose count is their own (region taps, holds, circles, quadrant
+// drags, …), with every payload.
+std::vector<Gesture> gesturesWithCountOfTheirOwn() {
+    std::vector<Gesture> list;
+    constexpr auto everyRegion = TapRegion::allCases();
+    std::vector<std::optional<TapRegion>> regions{std::nullopt};
+    regions.insert(regions.end(), everyRegion.begin(), everyRegion.end());
+    for (std::optional<TapRegion> region : regions) {
+        if (region) list.push_back(Gesture::regionTap(*region));
+        list.push_back(Gesture::twoFingerRegionTap(region));
+        list.push_back(Gesture::doubleTap(region));
+        list.push_back(Gesture::hold(region));
+        list.push_back(Gesture::forceTouch(region));
+        for (Rotation rotation : Rotation::allCases()) list.push_back(Gesture::circle(rotation, region));
+    }
+    for (Gesture::Quadrant quadrant : Gesture::Quadrant::allCases()) {
+        list.push_back(Gesture::quadrantDrag(quadrant));
+    }
+    for (Gesture::Edge edge : Gesture::Edge::allCases()) {
+        for (Direction direction : edge.directions()) list.push_back(Gesture::edgeSlide(edge, direction));
+    }
+    for (Rotation rotation : Rotation::allCases()) list.push_back(Gesture::rotate(rotation));
+    return list;
+}
+
+// Every gesture that a name with this leading count can denote. Taps and swipes take any count,
+// flicks 1 to 5, edge swipes 2 to 5, pinches 2, 4 and 5; every other kind its own count.
+std::vector<Gesture> gesturesNamedWithCount(std::int64_t count) {
+    std::vector<Gesture> list{Gesture::tap(count)};
+    for (Direction direction : Direction::allCases()) list.push_back(Gesture::swipe(count, direction));
+    if (count < 0 || count > largestCountOfOtherKinds) return list;
+    if (count >= 1) {
+        for (Direction direction : Direction::allCases()) list.push_back(Gesture::flick(count, direction));
+    }
+    if (count >= 2) {
+        for (Direction direction : Direction::allCases()) list.push_back(Gesture::edgeSwipe(count, direction));
+    }
+    if (count == 2 || count == 4 || count == 5) {
+        list.push_back(Gesture::pinch(count, Gesture::PinchDirection::inward));
+        list.push_back(Gesture::pinch(count, Gesture::PinchDirection::outward));
+    }
+    std::ranges::copy_if(gesturesWithCountOfTheirOwn(), std::back_inserter(list),
+                         [count](const Gesture& gesture) { return gesture.fingers() == count; });
+    return list;
+}
+
+// Name → gesture for every name whose count is at most largestCountOfOtherKinds.
+const std::map<std::string, Gesture, std::less<>>& gesturesBySmallCountName() {
+    static const std::map<std::string, Gesture, std::less<>> table = [] {
+        std::map<std::string, Gesture, std::less<>> byName;
+        for (std::int64_t count = 0; count <= largestCountOfOtherKinds; ++count) {
+            for (const Gesture& gesture : gesturesNamedWithCount(count)) byName.emplace(gesture.name(), gesture);
+        }
+        return byName;
+    }();
+    return table;
+}
+
+} // namespace
+
 std::optional<Gesture> Gesture::fromName(std::string_view name) {
-    // Empty pieces are dropped, so stray, leading and doubled dashes do not matter.
+    // Empty pieces are dropped, so stray, leading and doubled dashes do not matter; the count is
+    // read as a number, so a "+" or leading zeros do not either. What is left must be a name.
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0; start <= name.size();) {
         std::size_t dash = name.find('-', start);
@@ -278,89 +348,17 @@ std::optional<Gesture> Gesture::fromName(std::string_view name) {
     if (pieces.empty()) return std::nullopt;
     auto count = parseCount(pieces[0]);
     if (!count) return std::nullopt;
-    const std::int64_t n = *count;
-    const std::string rest = joined(pieces, 1);
-    const std::string_view restView = rest;
-    auto after = [&](std::string_view prefix) -> std::optional<std::string_view> {
-        if (!restView.starts_with(prefix)) return std::nullopt;
-        return restView.substr(prefix.size());
-    };
+    std::string canonical = std::to_string(*count);
+    if (pieces.size() > 1) canonical += '-' + joined(pieces, 1);
 
-    if (rest == "tap") return tap(n);
-    if (n == 1) {
-        if (auto suffix = after("force-touch-")) {
-            if (*suffix == "center") return forceTouch(std::nullopt);
-            if (auto region = TapRegion::fromRawValue(*suffix)) return forceTouch(region);
-            return std::nullopt;
-        }
-        if (rest == "double-tap") return doubleTap(std::nullopt);
-        if (auto suffix = after("double-tap-")) {
-            if (auto region = TapRegion::fromRawValue(*suffix)) return doubleTap(region);
-            return std::nullopt;
-        }
-        if (rest == "hold") return hold(std::nullopt);
-        if (auto suffix = after("hold-")) {
-            if (auto region = TapRegion::fromRawValue(*suffix)) return hold(region);
-            return std::nullopt;
-        }
-        if (pieces.size() >= 3 && pieces[1] == "circle") {
-            auto rotation = Rotation::fromRawValue(pieces[2]);
-            if (!rotation) return std::nullopt;
-            if (pieces.size() == 3) return circle(*rotation, std::nullopt);
-            if (auto region = TapRegion::fromRawValue(joined(pieces, 3))) return circle(*rotation, region);
-            return std::nullopt;
-        }
+    if (*count <= largestCountOfOtherKinds) {
+        const auto& table = gesturesBySmallCountName();
+        auto found = table.find(canonical);
+        if (found == table.end()) return std::nullopt;
+        return found->second;
     }
-    if (n == 3) {
-        if (auto suffix = after("quadrant-drag-")) {
-            if (auto quadrant = Quadrant::fromRawValue(*suffix)) return quadrantDrag(*quadrant);
-            return std::nullopt;
-        }
-    }
-    if (n == 2) {
-        if (rest == "region-tap-center") return twoFingerRegionTap(std::nullopt);
-        if (auto suffix = after("region-tap-")) {
-            if (auto region = TapRegion::fromRawValue(*suffix)) return twoFingerRegionTap(region);
-            return std::nullopt;
-        }
-    }
-    if (n == 1) {
-        if (auto suffix = after("region-tap-")) {
-            if (auto region = TapRegion::fromRawValue(*suffix)) return regionTap(*region);
-            return std::nullopt;
-        }
-        if (after("edge-slide-")) {
-            if (pieces.size() != 5) return std::nullopt;
-            auto edge = Edge::fromRawValue(pieces[3]);
-            auto direction = Direction::fromRawValue(pieces[4]);
-            if (!edge || !direction) return std::nullopt;
-            for (Direction along : edge->directions()) {
-                if (along == *direction) return edgeSlide(*edge, *direction);
-            }
-            return std::nullopt;
-        }
-    }
-    if (n == 2) {
-        if (rest == "rotate-clockwise") return rotate(Rotation::clockwise);
-        if (rest == "rotate-counterclockwise") return rotate(Rotation::counterclockwise);
-    }
-    const bool pinchCount = n == 2 || n == 4 || n == 5;
-    if (pinchCount && rest == "pinch-in") return pinch(n, PinchDirection::inward);
-    if (pinchCount && rest == "spread") return pinch(n, PinchDirection::outward);
-    if (n >= 2 && n <= 5) {
-        if (auto suffix = after("edge-swipe-")) {
-            if (auto direction = Direction::fromRawValue(*suffix)) return edgeSwipe(n, *direction);
-            return std::nullopt;
-        }
-    }
-    if (n >= 1 && n <= 5) {
-        if (auto suffix = after("flick-")) {
-            if (auto direction = Direction::fromRawValue(*suffix)) return flick(n, *direction);
-            return std::nullopt;
-        }
-    }
-    if (auto suffix = after("swipe-")) {
-        if (auto direction = Direction::fromRawValue(*suffix)) return swipe(n, *direction);
+    for (const Gesture& gesture : gesturesNamedWithCount(*count)) {
+        if (gesture.fixedName() == canonical) return gesture;
     }
     return std::nullopt;
 }

@@ -110,7 +110,9 @@ public:
     static Gesture pinch(std::int64_t fingers, PinchDirection direction);
     static Gesture rotate(Rotation rotation);
 
-    // The gesture a name denotes, or none for anything outside the name grammar.
+    // The gesture a name denotes: the one whose name() it is, read with empty pieces between
+    // dashes dropped and its count as a number ("+03--swipe-left-" is "3-swipe-left"); none for
+    // any other text, and for names of kinds with a count they do not take ("7-flick-left").
     static std::optional<Gesture> fromName(std::string_view name);
 
     Kind kind() const { return kind_; }

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
 #include "platform/Scheduler.h"
@@ -38,9 +39,9 @@ void AllApplications::closeAll(const std::string& gesture) {
             // Quitting the Finder would only restart it; its windows close instead.
             auto element = accessibility_.applicationElement(application.processIdentifier);
             (void)accessibility_.setMessagingTimeout(element, applicationTimeout);
-            for (auto window : reader.elements(element, "AXWindows")) {
-                if (auto button = reader.element(window, "AXCloseButton"))
-                    (void)accessibility_.performAction(*button, "AXPress");
+            for (auto window : reader.elements(element, platform::AXAttribute::windows)) {
+                if (auto button = reader.element(window, platform::AXAttribute::closeButton))
+                    (void)accessibility_.performAction(*button, platform::AXAction::press);
             }
             continue;
         }
@@ -67,20 +68,22 @@ void AllApplications::minimizeWindows(const std::vector<std::int32_t>& processId
     for (std::int32_t pid : processIdentifiers) {
         auto element = accessibility_.applicationElement(pid);
         (void)accessibility_.setMessagingTimeout(element, applicationTimeout);
-        for (auto window : reader.elements(element, "AXWindows")) {
-            if (reader.boolean(window, "AXMinimized") != false) continue;
+        for (auto window : reader.elements(element, platform::AXAttribute::windows)) {
+            if (reader.boolean(window, platform::AXAttribute::minimized) != false) continue;
             auto id = reader.windowNumber(window);
 
             std::optional<std::uint32_t> display;
-            auto position = accessibility_.copyAttributeValue(window, "AXPosition");
-            auto size = accessibility_.copyAttributeValue(window, "AXSize");
+            auto position = accessibility_.copyAttributeValue(window, platform::AXAttribute::position);
+            auto size = accessibility_.copyAttributeValue(window, platform::AXAttribute::size);
             const Point* origin = position.ok() && position.value ? position.value->point() : nullptr;
             const Size* extent = size.ok() && size.value ? size.value->size() : nullptr;
             if (origin && extent) {
                 if (auto screen = Geo::screen(Rect(*origin, *extent), screens)) display = screen->displayID;
             }
 
-            if (accessibility_.setAttributeValue(window, "AXMinimized", true) != platform::AXError::success) continue;
+            if (accessibility_.setAttributeValue(window, platform::AXAttribute::minimized, true) !=
+                platform::AXError::success)
+                continue;
             auto& minimized = store_.windowsMinimizedByCorvane();
             std::erase_if(minimized,
                           [&](const WindowManager::MinimizedWindow& known) { return known.element == window; });

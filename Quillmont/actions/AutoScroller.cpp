@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/AXReader.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
@@ -62,7 +63,7 @@ void AutoScroller::tick(Run& run) {
         }
     }
 
-    auto value = accessibility_.copyAttributeValue(*run.bar, "AXValue");
+    auto value = accessibility_.copyAttributeValue(*run.bar, platform::AXAttribute::value);
     const double* current = value.ok() && value.value ? value.value->number() : nullptr;
     if (!current) {
         stop();
@@ -75,22 +76,23 @@ void AutoScroller::tick(Run& run) {
         stop(); // the end of the document
         return;
     }
-    if (accessibility_.setAttributeValue(*run.bar, "AXValue", next) != platform::AXError::success) stop();
+    if (accessibility_.setAttributeValue(*run.bar, platform::AXAttribute::value, next) != platform::AXError::success)
+        stop();
 }
 
 std::optional<platform::AXElement> AutoScroller::scrollBar(std::int32_t processIdentifier) {
     AXReader reader(accessibility_);
     auto application = accessibility_.applicationElement(processIdentifier);
     (void)accessibility_.setMessagingTimeout(application, 0.1);
-    auto window = reader.element(application, "AXFocusedWindow");
+    auto window = reader.element(application, platform::AXAttribute::focusedWindow);
     if (!window) return std::nullopt;
 
     // From the focused element up to the window first: the bar next to what the user works in.
-    auto element = reader.element(application, "AXFocusedUIElement");
+    auto element = reader.element(application, platform::AXAttribute::focusedUIElement);
     for (int visited = 0; element && visited < ancestorLimit; ++visited) {
         if (auto bar = verticalBar(*element)) return bar;
         if (*element == *window) break;
-        element = reader.element(*element, "AXParent");
+        element = reader.element(*element, platform::AXAttribute::parent);
     }
 
     std::deque<platform::AXElement> queue{*window};
@@ -98,7 +100,7 @@ std::optional<platform::AXElement> AutoScroller::scrollBar(std::int32_t processI
         auto next = queue.front();
         queue.pop_front();
         if (auto bar = verticalBar(next)) return bar;
-        auto children = reader.elements(next, "AXChildren");
+        auto children = reader.elements(next, platform::AXAttribute::children);
         if (children.size() > childLimit) children.resize(childLimit);
         queue.insert(queue.end(), children.begin(), children.end());
     }
@@ -107,18 +109,18 @@ std::optional<platform::AXElement> AutoScroller::scrollBar(std::int32_t processI
 
 std::optional<platform::AXElement> AutoScroller::verticalBar(platform::AXElement element) {
     AXReader reader(accessibility_);
-    auto candidate = reader.element(element, "AXVerticalScrollBar");
+    auto candidate = reader.element(element, platform::AXAttribute::verticalScrollBar);
     if (!candidate) {
-        for (auto child : reader.elements(element, "AXChildren")) {
-            if (reader.string(child, "AXRole") == "AXScrollBar" &&
-                reader.string(child, "AXOrientation") == "AXVerticalOrientation") {
+        for (auto child : reader.elements(element, platform::AXAttribute::children)) {
+            if (reader.string(child, platform::AXAttribute::role) == platform::AXRole::scrollBar &&
+                reader.string(child, platform::AXAttribute::orientation) == platform::AXOrientation::vertical) {
                 candidate = child;
                 break;
             }
         }
     }
     if (!candidate) return std::nullopt;
-    auto settable = accessibility_.isAttributeSettable(*candidate, "AXValue");
+    auto settable = accessibility_.isAttributeSettable(*candidate, platform::AXAttribute::value);
     if (!settable.ok() || settable.value != true) return std::nullopt;
     return candidate;
 }

@@ -12,6 +12,7 @@
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
 #include "platform/EventServices.h"
@@ -628,7 +629,7 @@ void Store::repopulateTiling(bool primary, bool secondary, bool useQuadrants) {
     // whose state cannot be read (closed since, say) stays.
     AXReader reader(accessibility_);
     std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {
-        return reader.boolean(window.element, "AXMinimized") == false;
+        return reader.boolean(window.element, platform::AXAttribute::minimized) == false;
     });
     auto restored = windowManager().repopulate(windowsMinimizedByCorvane_, primary, secondary, useQuadrants);
     std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {

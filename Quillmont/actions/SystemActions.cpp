@@ -4,6 +4,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/AXReader.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/ChildProcesses.h"
 #include "platform/Diagnostics.h"
@@ -159,11 +160,11 @@ void SystemActions::showNotifications() {
     for (const char* bundleID : {"com.apple.MenuBarAgent", "com.apple.controlcenter"}) {
         for (const auto& application : workspace_.applicationsWithBundleIdentifier(bundleID)) {
             auto element = accessibility_.applicationElement(application.processIdentifier);
-            auto menuBar = reader.element(element, "AXExtrasMenuBar");
+            auto menuBar = reader.element(element, platform::AXAttribute::extrasMenuBar);
             if (!menuBar) continue;
-            for (auto item : reader.elements(*menuBar, "AXChildren")) {
-                if (reader.string(item, "AXIdentifier") != "com.apple.menuextra.clock") continue;
-                if (accessibility_.performAction(item, "AXPress") == platform::AXError::success) return;
+            for (auto item : reader.elements(*menuBar, platform::AXAttribute::children)) {
+                if (reader.string(item, platform::AXAttribute::identifier) != "com.apple.menuextra.clock") continue;
+                if (accessibility_.performAction(item, platform::AXAction::press) == platform::AXError::success) return;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "Quillmont/actions/SystemProbes.h"
 
 #include "Quillmont/windows/AXReader.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -77,7 +78,7 @@ std::optional<std::string> SystemProbes::gestureProfileID(
     if (bundleID == "com.apple.finder" && accessibility_.isTrusted()) {
         auto element = accessibility_.applicationElement(application->processIdentifier);
         (void)accessibility_.setMessagingTimeout(element, 0.15);
-        auto focused = accessibility_.copyAttributeValue(element, "AXFocusedWindow");
+        auto focused = accessibility_.copyAttributeValue(element, platform::AXAttribute::focusedWindow);
         if (focused.error == platform::AXError::noValue || (focused.ok() && !focused.value)) return std::nullopt;
     }
 
@@ -104,7 +105,7 @@ std::optional<std::int32_t> SystemProbes::visibleSpotlightPanelPID(bool appsOnly
 
     auto element = accessibility_.applicationElement(pid);
     (void)accessibility_.setMessagingTimeout(element, 0.1);
-    for (auto window : AXReader(accessibility_).elements(element, "AXWindows")) {
+    for (auto window : AXReader(accessibility_).elements(element, platform::AXAttribute::windows)) {
         if (containsSpotlightControl(window, 3, appsOnly)) return pid;
     }
     return std::nullopt;
@@ -112,11 +113,11 @@ std::optional<std::int32_t> SystemProbes::visibleSpotlightPanelPID(bool appsOnly
 
 bool SystemProbes::containsSpotlightControl(platform::AXElement element, int depth, bool appsOnly) {
     AXReader reader(accessibility_);
-    auto identifier = reader.string(element, "AXIdentifier");
+    auto identifier = reader.string(element, platform::AXAttribute::identifier);
     if (identifier == "QueryFilterBar") return true;
     if (!appsOnly && identifier == "SpotlightSearchField") return true;
     if (depth <= 0) return false;
-    for (auto child : reader.elements(element, "AXChildren")) {
+    for (auto child : reader.elements(element, platform::AXAttribute::children)) {
         if (containsSpotlightControl(child, depth - 1, appsOnly)) return true;
     }
     return false;

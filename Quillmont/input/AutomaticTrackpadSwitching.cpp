@@ -1,5 +1,6 @@
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/IORegistry.h"
 #include "platform/Preferences.h"
@@ -68,7 +69,7 @@ private:
             if (settled(*owner)) {
                 return;
             }
-            if (owner->accessibility_.performAction(*toggle, "AXPress") == platform::AXError::success) {
+            if (owner->accessibility_.performAction(*toggle, platform::AXAction::press) == platform::AXError::success) {
                 verify();
                 return;
             }
@@ -226,7 +227,7 @@ std::optional<platform::AXElement> AutomaticTrackpadSwitching::systemToggle() {
     }
     platform::AXElement application = accessibility_.applicationElement(running.front().processIdentifier);
     accessibility_.setMessagingTimeout(application, 0.25);
-    auto windows = accessibility_.copyAttributeValue(application, "AXWindows");
+    auto windows = accessibility_.copyAttributeValue(application, platform::AXAttribute::windows);
     if (!windows.ok() || !windows.value || !windows.value->elements()) {
         return std::nullopt;
     }
@@ -239,13 +240,13 @@ std::optional<platform::AXElement> AutomaticTrackpadSwitching::systemToggle() {
 }
 
 std::optional<platform::AXElement> AutomaticTrackpadSwitching::findToggle(platform::AXElement element, int depth) {
-    auto identifier = accessibility_.copyAttributeValue(element, "AXIdentifier");
+    auto identifier = accessibility_.copyAttributeValue(element, platform::AXAttribute::identifier);
     if (identifier.ok() && identifier.value && identifier.value->text() &&
         *identifier.value->text() == toggleIdentifier) {
         return element;
     }
     if (depth > 0) {
-        auto children = accessibility_.copyAttributeValue(element, "AXChildren");
+        auto children = accessibility_.copyAttributeValue(element, platform::AXAttribute::children);
         if (children.ok() && children.value && children.value->elements()) {
             for (platform::AXElement child : *children.value->elements()) {
                 if (auto toggle = findToggle(child, depth - 1)) {

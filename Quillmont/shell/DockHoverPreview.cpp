@@ -2,6 +2,7 @@
 
 #include "Quillmont/shell/BrowserTabs.h"
 #include "Quillmont/windows/AXReader.h"
+#include "platform/AXNames.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -166,19 +167,19 @@ std::optional<DockHoverPreview::Target> DockHoverPreview::targetUnderPointer() {
     std::optional<platform::AXElement> item;
     platform::AXElement element = *hit.value;
     for (int examined = 0; examined < 4; ++examined) {
-        if (reader.string(element, "AXSubrole") == dockItemSubrole) {
+        if (reader.string(element, platform::AXAttribute::subrole) == platform::AXSubrole::applicationDockItem) {
             item = element;
             break;
         }
         if (examined == 3) break;
-        auto parent = reader.element(element, "AXParent");
+        auto parent = reader.element(element, platform::AXAttribute::parent);
         if (!parent) return std::nullopt;
         element = *parent;
     }
     if (!item) return std::nullopt;
 
-    auto url = reader.string(*item, "AXURL");
-    auto title = reader.string(*item, "AXTitle");
+    auto url = reader.string(*item, platform::AXAttribute::url);
+    auto title = reader.string(*item, platform::AXAttribute::title);
     auto running = sources_.workspace.runningApplications();
     std::optional<platform::RunningApplication> application;
     if (url) {
@@ -197,8 +198,8 @@ std::optional<DockHoverPreview::Target> DockHoverPreview::targetUnderPointer() {
     if (!application || application->activationPolicy != platform::ActivationPolicy::regular) return std::nullopt;
 
     Rect icon(pointer, Size{});
-    auto position = accessibility.copyAttributeValue(*item, "AXPosition");
-    auto size = accessibility.copyAttributeValue(*item, "AXSize");
+    auto position = accessibility.copyAttributeValue(*item, platform::AXAttribute::position);
+    auto size = accessibility.copyAttributeValue(*item, platform::AXAttribute::size);
     if (position.ok() && size.ok() && position.value && size.value && position.value->point() && size.value->size()) {
         const Point& origin = *position.value->point();
         const Size& extent = *size.value->size();
@@ -294,7 +295,7 @@ void DockHoverPreview::select(const WindowPreview& preview, const platform::Runn
     auto& accessibility = sources_.accessibility;
     auto element = accessibility.applicationElement(application.processIdentifier);
     (void)accessibility.setMessagingTimeout(element, DockWindowCapture::messagingTimeout);
-    auto list = accessibility.copyAttributeValue(element, "AXWindows");
+    auto list = accessibility.copyAttributeValue(element, platform::AXAttribute::windows);
     if (!list.ok() || !list.value || !list.value->elements()) return;
     const auto& windows = *list.value->elements();
 
@@ -312,7 +313,7 @@ void DockHoverPreview::select(const WindowPreview& preview, const platform::Runn
     if (!window) {
         std::vector<platform::AXElement> titled;
         std::copy_if(windows.begin(), windows.end(), std::back_inserter(titled), [&](platform::AXElement candidate) {
-            return reader.string(candidate, "AXTitle") == preview.title;
+            return reader.string(candidate, platform::AXAttribute::title) == preview.title;
         });
         // None, or several that cannot be told apart: the panel stays.
         if (titled.size() != 1) return;
@@ -321,12 +322,12 @@ void DockHoverPreview::select(const WindowPreview& preview, const platform::Runn
 
     dismiss();
     // Each step may fail; the next is tried all the same.
-    if (reader.boolean(*window, "AXMinimized") == true)
-        (void)accessibility.setAttributeValue(*window, "AXMinimized", false);
+    if (reader.boolean(*window, platform::AXAttribute::minimized) == true)
+        (void)accessibility.setAttributeValue(*window, platform::AXAttribute::minimized, false);
     (void)sources_.workspace.activate(application.processIdentifier, false);
-    (void)accessibility.setAttributeValue(*window, "AXMain", true);
-    (void)accessibility.setAttributeValue(element, "AXFocusedWindow", *window);
-    (void)accessibility.performAction(*window, "AXRaise");
+    (void)accessibility.setAttributeValue(*window, platform::AXAttribute::main, true);
+    (void)accessibility.setAttributeValue(element, platform::AXAttribute::focusedWindow, *window);
+    (void)accessibility.performAction(*window, platform::AXAction::raise);
 }
 
 void DockHoverPreview::allowThumbnails() {

@@ -63,7 +63,6 @@ public:
     static constexpr double dockMessagingTimeout = 0.08;
     static constexpr double buttonWait = 0.05;
     static constexpr std::string_view dockBundleIdentifier = "com.apple.dock";
-    static constexpr std::string_view dockItemSubrole = "AXApplicationDockItem";
     static constexpr std::string_view screenRecordingSettings =
         "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
     // Thumbnails come with this system version (and the access button with them).

@@ -1,6 +1,7 @@
 #include "Quillmont/shell/DockWindowCapture.h"
 
 #include "Quillmont/windows/AXReader.h"
+#include "platform/AXNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ std::vector<WindowPreview> DockWindowCapture::windows(const platform::RunningApp
     (void)accessibility.setMessagingTimeout(element, messagingTimeout);
 
     if (accessibility.canReadWindowNumbers()) {
-        auto list = accessibility.copyAttributeValue(element, "AXWindows");
+        auto list = accessibility.copyAttributeValue(element, platform::AXAttribute::windows);
         if (list.ok() && list.value && list.value->elements()) {
             AXReader reader(accessibility);
             std::vector<WindowPreview> found;
@@ -39,7 +40,7 @@ std::vector<WindowPreview> DockWindowCapture::windows(const platform::RunningApp
                     everyWindow = false;
                     continue;
                 }
-                auto title = reader.string(window, "AXTitle");
+                auto title = reader.string(window, platform::AXAttribute::title);
                 found.push_back({*number.value, title && !title->empty() ? *title : "Window", nullptr});
             }
             if (everyWindow) {

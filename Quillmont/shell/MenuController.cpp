@@ -5,6 +5,7 @@
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/AXNames.h"
 
 #include <limits>
 
@@ -175,7 +176,7 @@ void MenuController::toggleTiledWindowFloat() {
     AXReader reader(accessibility_);
     auto number = reader.windowNumber(window->el);
     if (!number) return;
-    if (reader.boolean(window->el, "AXFullScreen").value_or(false)) return;
+    if (reader.boolean(window->el, platform::AXAttribute::fullScreen).value_or(false)) return;
     if (windowManager_.floatingWindows().contains(*number)) {
         // Back at the end of its display's tiling order.
         if (auto screen = window->screen(accessibility_, screens_)) {

@@ -7,6 +7,7 @@
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
 #include "platform/Services.h"
@@ -173,8 +174,8 @@ std::optional<Rect> QuadrantWindowPreview::frame(const Placement& placement, con
 std::optional<Rect> QuadrantWindowPreview::focusedWindowFrame(const platform::RunningApplication& application) {
     AXReader reader(accessibility_);
     auto element = accessibility_.applicationElement(application.processIdentifier);
-    auto window = reader.element(element, "AXFocusedWindow");
-    if (!window) window = reader.element(element, "AXMainWindow");
+    auto window = reader.element(element, platform::AXAttribute::focusedWindow);
+    if (!window) window = reader.element(element, platform::AXAttribute::mainWindow);
     auto list = screens_.screens();
     if (!window || list.empty()) return std::nullopt;
     auto frame = LentoraWindow{*window}.frame(accessibility_);

@@ -2,13 +2,12 @@
 
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr const char* enhancedUserInterface = "AXEnhancedUserInterface";
 
 bool sameSize(const Rect& a, const Rect& b) { return a.size.width == b.size.width && a.size.height == b.size.height; }
 
@@ -17,9 +16,9 @@ bool sameOrigin(const Rect& a, const Rect& b) { return a.origin.x == b.origin.x 
 } // namespace
 
 std::optional<Rect> LentoraWindow::frame(platform::Accessibility& accessibility) const {
-    auto position = accessibility.copyAttributeValue(el, "AXPosition");
+    auto position = accessibility.copyAttributeValue(el, platform::AXAttribute::position);
     if (!position.ok() || !position.value || !position.value->point()) return std::nullopt;
-    auto size = accessibility.copyAttributeValue(el, "AXSize");
+    auto size = accessibility.copyAttributeValue(el, platform::AXAttribute::size);
     if (!size.ok() || !size.value || !size.value->size()) return std::nullopt;
     return Rect(*position.value->point(), *size.value->size());
 }
@@ -40,8 +39,8 @@ void LentoraWindow::setFrame(const Rect& target, platform::Accessibility& access
     std::optional<platform::AXElement> application;
     if (auto pid = accessibility.processIdentifier(el); pid.ok() && pid.value) {
         auto element = accessibility.applicationElement(*pid.value);
-        if (AXReader(accessibility).boolean(element, enhancedUserInterface) == true) {
-            (void)accessibility.setAttributeValue(element, enhancedUserInterface, false);
+        if (AXReader(accessibility).boolean(element, platform::AXAttribute::enhancedUserInterface) == true) {
+            (void)accessibility.setAttributeValue(element, platform::AXAttribute::enhancedUserInterface, false);
             application = element;
         }
     }
@@ -52,18 +51,19 @@ void LentoraWindow::setFrame(const Rect& target, platform::Accessibility& access
                                  : !Geo::screen(target, list).has_value();
 
     if (!current || !sameSize(*current, target)) {
-        (void)accessibility.setAttributeValue(el, "AXSize", target.size);
+        (void)accessibility.setAttributeValue(el, platform::AXAttribute::size, target.size);
     }
     if (auto now = frame(accessibility); !now || !sameOrigin(*now, target)) {
-        (void)accessibility.setAttributeValue(el, "AXPosition", target.origin);
+        (void)accessibility.setAttributeValue(el, platform::AXAttribute::position, target.origin);
     }
     if (!staysOnScreen) {
         if (auto now = frame(accessibility); !now || !sameSize(*now, target)) {
-            (void)accessibility.setAttributeValue(el, "AXSize", target.size);
+            (void)accessibility.setAttributeValue(el, platform::AXAttribute::size, target.size);
         }
     }
 
-    if (application) (void)accessibility.setAttributeValue(*application, enhancedUserInterface, true);
+    if (application)
+        (void)accessibility.setAttributeValue(*application, platform::AXAttribute::enhancedUserInterface, true);
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllView.h"
 #include "ZadizezIved/TextOrder.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -254,18 +255,19 @@ std::string QuitAllWindow::names(const std::vector<platform::RunningApplication>
 QuitAllWindow::SaveDialog QuitAllWindow::hasSaveDialog(const platform::RunningApplication& app) {
     if (!accessibility_.isTrusted()) return SaveDialog::unknown;
     auto element = accessibility_.applicationElement(app.processIdentifier);
-    auto windows = accessibility_.copyAttributeValue(element, "AXWindows");
+    auto windows = accessibility_.copyAttributeValue(element, platform::AXAttribute::windows);
     if (unreachable(windows.error)) return SaveDialog::unknown;
     bool unsure = false;
     AXReader reader(accessibility_);
     const auto* list = windows.value ? windows.value->elements() : nullptr;
     if (!list) return SaveDialog::none;
     for (auto window : *list) {
-        auto subrole = reader.string(window, "AXSubrole");
-        if (subrole == "AXDialog" || subrole == "AXSystemDialog") return SaveDialog::shown;
+        auto subrole = reader.string(window, platform::AXAttribute::subrole);
+        if (subrole == platform::AXSubrole::dialog || subrole == platform::AXSubrole::systemDialog)
+            return SaveDialog::shown;
     }
     for (auto window : *list) {
-        auto children = accessibility_.copyAttributeValue(window, "AXChildren");
+        auto children = accessibility_.copyAttributeValue(window, platform::AXAttribute::children);
         if (unreachable(children.error)) {
             unsure = true;
             continue;
@@ -273,7 +275,7 @@ QuitAllWindow::SaveDialog QuitAllWindow::hasSaveDialog(const platform::RunningAp
         const auto* kids = children.value ? children.value->elements() : nullptr;
         if (!kids) continue;
         for (auto child : *kids) {
-            if (reader.string(child, "AXRole") == "AXSheet") return SaveDialog::shown;
+            if (reader.string(child, platform::AXAttribute::role) == platform::AXRole::sheet) return SaveDialog::shown;
         }
     }
     return unsure ? SaveDialog::unknown : SaveDialog::none;

@@ -8,6 +8,7 @@
 #include "Quillmont/windows/SnapGeometry.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/Uuid.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Identifiers.h"
 #include "platform/Preferences.h"
@@ -127,11 +128,11 @@ std::optional<LentoraWindow> WindowManager::focusedWindow() {
     }
     AXReader reader(accessibility_);
     auto element = accessibility_.applicationElement(application->processIdentifier);
-    auto window = reader.element(element, "AXFocusedWindow");
-    if (!window) window = reader.element(element, "AXMainWindow");
+    auto window = reader.element(element, platform::AXAttribute::focusedWindow);
+    if (!window) window = reader.element(element, platform::AXAttribute::mainWindow);
     if (window) return LentoraWindow{*window};
 
-    auto error = accessibility_.copyAttributeValue(element, "AXFocusedWindow").error;
+    auto error = accessibility_.copyAttributeValue(element, platform::AXAttribute::focusedWindow).error;
     log_.write("focusedWindow: none for " + application->name.value_or("?") + " (AXError " +
                std::to_string(static_cast<std::int32_t>(error)) + ")");
     return std::nullopt;
@@ -141,8 +142,8 @@ void WindowManager::snap(const LentoraWindow& window, LentoraAction action,
                          const std::optional<platform::Screen>& screen, std::optional<double> gapOverride) {
     floatWindow(window);
     // The window leaves full screen; its transition is not waited for.
-    if (AXReader(accessibility_).boolean(window.el, "AXFullScreen") == true) {
-        (void)accessibility_.setAttributeValue(window.el, "AXFullScreen", false);
+    if (AXReader(accessibility_).boolean(window.el, platform::AXAttribute::fullScreen) == true) {
+        (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::fullScreen, false);
     }
     auto target = screen ? screen : window.screen(accessibility_, screens_);
     // Without any screen there is nowhere to put the window.
@@ -187,7 +188,7 @@ void WindowManager::apply(const LentoraWindow& window, const Rect& target, Point
             Point anchored{target.minX() + alignment.x * (target.width() - result->width()),
                            target.minY() + alignment.y * (target.height() - result->height())};
             if (anchored != Point{target.minX(), target.minY()}) {
-                (void)accessibility_.setAttributeValue(window.el, "AXPosition", anchored);
+                (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::position, anchored);
             }
         }
     }
@@ -234,19 +235,22 @@ void WindowManager::toggleNativeFullScreen() {
     }
     AXReader reader(accessibility_);
     platform::AXElement element = window->el;
-    if (!reader.boolean(element, "AXFullScreen") && !reader.element(element, "AXFullScreenButton")) {
+    if (!reader.boolean(element, platform::AXAttribute::fullScreen) &&
+        !reader.element(element, platform::AXAttribute::fullScreenButton)) {
         // A window that knows nothing of full screen may be a part of its application's main
         // window.
         if (auto pid = accessibility_.processIdentifier(element); pid.ok() && pid.value) {
-            if (auto main = reader.element(accessibility_.applicationElement(*pid.value), "AXMainWindow")) {
+            if (auto main = reader.element(accessibility_.applicationElement(*pid.value),
+                                           platform::AXAttribute::mainWindow)) {
                 element = *main;
             }
         }
     }
-    bool fullScreen = reader.boolean(element, "AXFullScreen") == true;
-    if (accessibility_.setAttributeValue(element, "AXFullScreen", !fullScreen) != platform::AXError::success) {
-        auto button = reader.element(element, "AXFullScreenButton");
-        if (!button || accessibility_.performAction(*button, "AXPress") != platform::AXError::success) {
+    bool fullScreen = reader.boolean(element, platform::AXAttribute::fullScreen) == true;
+    if (accessibility_.setAttributeValue(element, platform::AXAttribute::fullScreen, !fullScreen) !=
+        platform::AXError::success) {
+        auto button = reader.element(element, platform::AXAttribute::fullScreenButton);
+        if (!button || accessibility_.performAction(*button, platform::AXAction::press) != platform::AXError::success) {
             beep();
             return;
         }
@@ -281,13 +285,13 @@ void WindowManager::exitFocusMode() {
     for (const auto& application : mode.hiddenApps) {
         if (!workspace_.unhide(application.processIdentifier)) {
             (void)accessibility_.setAttributeValue(accessibility_.applicationElement(application.processIdentifier),
-                                                   "AXHidden", false);
+                                                   platform::AXAttribute::hidden, false);
         }
     }
     for (const auto& window : mode.minimized) {
-        (void)accessibility_.setAttributeValue(window.el, "AXMinimized", false);
+        (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::minimized, false);
     }
-    (void)accessibility_.performAction(mode.window.el, "AXRaise");
+    (void)accessibility_.performAction(mode.window.el, platform::AXAction::raise);
     if (auto pid = accessibility_.processIdentifier(mode.window.el); pid.ok() && pid.value) {
         (void)workspace_.activate(*pid.value, false);
     }
@@ -312,9 +316,10 @@ std::vector<WindowManager::ListedWindow> WindowManager::tileableListEntries() {
 std::map<std::uint32_t, platform::AXElement> WindowManager::standardWindowElements(std::int32_t processIdentifier) {
     AXReader reader(accessibility_);
     std::map<std::uint32_t, platform::AXElement> elements;
-    for (auto element : reader.elements(accessibility_.applicationElement(processIdentifier), "AXWindows")) {
-        if (reader.string(element, "AXSubrole") != "AXStandardWindow") continue;
-        if (reader.boolean(element, "AXMinimized") == true) continue;
+    for (auto element :
+         reader.elements(accessibility_.applicationElement(processIdentifier), platform::AXAttribute::windows)) {
+        if (reader.string(element, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow) continue;
+        if (reader.boolean(element, platform::AXAttribute::minimized) == true) continue;
         if (auto readable = reader.windowNumber(element)) elements[*readable] = element;
     }
     return elements;
@@ -348,7 +353,7 @@ std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen&
         auto found = elements.find(entry.number);
         if (found == elements.end()) continue;
         LentoraWindow window{found->second};
-        if (reader.boolean(window.el, "AXFullScreen") == true) continue;
+        if (reader.boolean(window.el, platform::AXAttribute::fullScreen) == true) continue;
         auto on = homeScreen(window.frame(accessibility_), list);
         if ((on ? *on : screen) == screen) windows.push_back(window);
     }
@@ -371,7 +376,7 @@ std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name)
             if (!frame || !number) continue;
             slots.push_back({
                 .bundleID = *application->bundleIdentifier,
-                .title = AXReader(accessibility_).string(window.el, "AXTitle").value_or(""),
+                .title = AXReader(accessibility_).string(window.el, platform::AXAttribute::title).value_or(""),
                 .windowID = number,
                 .displayID = screen.displayID,
                 .frame = Rect((frame->minX() - area.minX()) / area.width(),
@@ -410,9 +415,10 @@ std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
         auto& windows = candidates[slot.bundleID];
         for (const auto& application : workspace_.applicationsWithBundleIdentifier(slot.bundleID)) {
             auto element = accessibility_.applicationElement(application.processIdentifier);
-            for (auto window : reader.elements(element, "AXWindows")) {
-                if (reader.string(window, "AXSubrole") != "AXStandardWindow") continue;
-                if (reader.boolean(window, "AXFullScreen") == true) continue;
+            for (auto window : reader.elements(element, platform::AXAttribute::windows)) {
+                if (reader.string(window, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow)
+                    continue;
+                if (reader.boolean(window, platform::AXAttribute::fullScreen) == true) continue;
                 windows.push_back({LentoraWindow{window}, reader.windowNumber(window)});
             }
         }
@@ -428,7 +434,7 @@ std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
             const auto& taken = reserved[slot.bundleID];
             pick = std::find_if(windows.begin(), windows.end(), [&](const Candidate& candidate) {
                 if (candidate.number && taken.contains(*candidate.number)) return false;
-                return reader.string(candidate.window.el, "AXTitle") == slot.title;
+                return reader.string(candidate.window.el, platform::AXAttribute::title) == slot.title;
             });
         }
         if (pick == windows.end() && windows.size() == 1 && slotCount[slot.bundleID] == 1) pick = windows.begin();
@@ -442,14 +448,14 @@ std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
         Rect area = Geo::toAX(screen != list.end() ? screen->visibleFrame : fallback->visibleFrame, list);
         Rect target = layoutTarget(slot.frame, area);
 
-        if (reader.boolean(window.el, "AXMinimized") == true) {
-            (void)accessibility_.setAttributeValue(window.el, "AXMinimized", false);
+        if (reader.boolean(window.el, platform::AXAttribute::minimized) == true) {
+            (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::minimized, false);
         }
         if (auto pid = accessibility_.processIdentifier(window.el); pid.ok() && pid.value) {
             auto application = workspace_.runningApplication(*pid.value);
             if (application && application->isHidden && !workspace_.unhide(*pid.value)) {
-                (void)accessibility_.setAttributeValue(accessibility_.applicationElement(*pid.value), "AXHidden",
-                                                       false);
+                (void)accessibility_.setAttributeValue(accessibility_.applicationElement(*pid.value),
+                                                       platform::AXAttribute::hidden, false);
             }
         }
         floatWindow(window);

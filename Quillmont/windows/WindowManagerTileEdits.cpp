@@ -5,6 +5,7 @@
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/MainStackLayout.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 
@@ -66,14 +67,14 @@ void WindowManager::unsnapForDrag(const LentoraWindow& window, const Rect& frame
     snappedFrames_.erase(snapped);
     restoreFrames_.erase(restore);
     double along = frame.width() > 0 ? (cursor.x - frame.minX()) / frame.width() : 0.5;
-    (void)accessibility_.setAttributeValue(window.el, "AXSize", earlier.size);
-    (void)accessibility_.setAttributeValue(window.el, "AXPosition",
+    (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::size, earlier.size);
+    (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::position,
                                            Point{cursor.x - along * earlier.width(), frame.minY()});
 }
 
 std::optional<WindowManager::TileDrop> WindowManager::tileDrop(Point at, const LentoraWindow& window) {
     if (!tileEditsAllowed()) return std::nullopt;
-    if (AXReader(accessibility_).boolean(window.el, "AXFullScreen") == true) return std::nullopt;
+    if (AXReader(accessibility_).boolean(window.el, platform::AXAttribute::fullScreen) == true) return std::nullopt;
     auto number = windowNumber(window);
     if (!number) return std::nullopt;
     auto list = screens_.screens();
@@ -116,7 +117,8 @@ void WindowManager::commitTileSwap(const TileSwapTarget& target, const LentoraWi
     if (!tileEditsAllowed()) return;
     auto swap = [&]() -> bool {
         auto number = windowNumber(window);
-        if (!number || AXReader(accessibility_).boolean(window.el, "AXFullScreen") == true) return false;
+        if (!number || AXReader(accessibility_).boolean(window.el, platform::AXAttribute::fullScreen) == true)
+            return false;
         auto found = tiledDisplays_.find(target.display);
         if (found == tiledDisplays_.end()) return false;
         TiledDisplay& layout = found->second;
@@ -171,7 +173,7 @@ void WindowManager::finishFloatingDrag(const LentoraWindow& window) {
 
 void WindowManager::joinTiling(const LentoraWindow& window, const platform::Screen& screen, std::int64_t index) {
     if (!tileEditsAllowed()) return;
-    if (AXReader(accessibility_).boolean(window.el, "AXFullScreen") == true) return;
+    if (AXReader(accessibility_).boolean(window.el, platform::AXAttribute::fullScreen) == true) return;
     auto number = windowNumber(window);
     if (!number || !screen.displayID) return;
     const std::uint32_t d = *screen.displayID;

@@ -4,6 +4,7 @@
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/MainStackLayout.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"
 #include "platform/Pointer.h"
@@ -362,7 +363,7 @@ std::vector<WindowManager::PassWindow> WindowManager::tileableWindows(const std:
         } else {
             window.element = element->second;
             window.bounds = entry.bounds;
-            window.fullScreen = reader.boolean(element->second, "AXFullScreen") == true;
+            window.fullScreen = reader.boolean(element->second, platform::AXAttribute::fullScreen) == true;
             if (!window.fullScreen) window.frame = LentoraWindow{element->second}.frame(accessibility_);
         }
         known[entry.number] = window;
@@ -398,9 +399,9 @@ std::vector<WindowManager::MinimizedWindow> WindowManager::includeManuallyMinimi
         auto element = accessibility_.applicationElement(application.processIdentifier);
         // A slow application costs little here.
         (void)accessibility_.setMessagingTimeout(element, applicationTimeout);
-        for (auto window : reader.elements(element, "AXWindows")) {
-            if (reader.boolean(window, "AXMinimized") != true) continue;
-            if (reader.string(window, "AXSubrole") != "AXStandardWindow") continue;
+        for (auto window : reader.elements(element, platform::AXAttribute::windows)) {
+            if (reader.boolean(window, platform::AXAttribute::minimized) != true) continue;
+            if (reader.string(window, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow) continue;
             bool known = std::any_of(list.begin(), list.end(),
                                      [&](const MinimizedWindow& record) { return record.element == window; });
             if (!known) list.push_back(minimizedWindow(window));
@@ -474,8 +475,9 @@ std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWin
             // A record without a display, or of a display that is gone, counts for the main one.
             auto effective = record.display && displays.contains(*record.display) ? record.display : main;
             if (effective != d && !quadrantsHere) continue;
-            if (reader.boolean(record.element, "AXMinimized") != true) continue;
-            if (reader.string(record.element, "AXSubrole") != "AXStandardWindow") continue;
+            if (reader.boolean(record.element, platform::AXAttribute::minimized) != true) continue;
+            if (reader.string(record.element, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow)
+                continue;
             if (!quadrantsHere && record.id && floatingWindows_.contains(*record.id)) continue;
             LentoraWindow window{record.element};
             auto key = regularApplicationKey(window);
@@ -501,7 +503,7 @@ std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWin
             auto& entry = entries[index];
             if (entry.minimized) {
                 // A window that refuses to come back does not use up a tile.
-                if (accessibility_.setAttributeValue(entry.window.el, "AXMinimized", false) !=
+                if (accessibility_.setAttributeValue(entry.window.el, platform::AXAttribute::minimized, false) !=
                     platform::AXError::success) {
                     continue;
                 }
@@ -568,7 +570,7 @@ void WindowManager::placeShowAll(const std::vector<LentoraWindow>& windows, cons
     }
     // The best-ranked window ends frontmost.
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        (void)accessibility_.performAction(window->el, "AXRaise");
+        (void)accessibility_.performAction(window->el, platform::AXAction::raise);
     }
     resumeTilingAt_ = clock_.uptime() + placementSettle;
 }

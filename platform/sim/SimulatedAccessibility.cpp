@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedAccessibility.h"
 
+#include "platform/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <array>
@@ -20,21 +21,21 @@ AXResult<AXValue> elementOrNoValue(const SimulatedWindow* window) {
 }
 
 constexpr std::array<std::pair<std::string_view, SimulatedWindow::Button>, 3> buttonAttributes{{
-    {"AXCloseButton", SimulatedWindow::Button::close},
-    {"AXMinimizeButton", SimulatedWindow::Button::minimize},
-    {"AXZoomButton", SimulatedWindow::Button::zoom},
+    {AXAttribute::closeButton, SimulatedWindow::Button::close},
+    {AXAttribute::minimizeButton, SimulatedWindow::Button::minimize},
+    {AXAttribute::zoomButton, SimulatedWindow::Button::zoom},
 }};
 
 std::string_view buttonSubrole(const SimulatedWindow& window, SimulatedWindow::Button button) {
     switch (button) {
     case SimulatedWindow::Button::close:
-        return "AXCloseButton";
+        return AXAttribute::closeButton;
     case SimulatedWindow::Button::minimize:
-        return "AXMinimizeButton";
+        return AXAttribute::minimizeButton;
     case SimulatedWindow::Button::zoom:
         break;
     }
-    return window.isFullScreenSupported() ? "AXFullScreenButton" : "AXZoomButton";
+    return window.isFullScreenSupported() ? AXAttribute::fullScreenButton : AXAttribute::zoomButton;
 }
 
 std::vector<AXElement> windowElements(const SimulatedApplication& application) {
@@ -91,71 +92,71 @@ std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(Simul
                                                                            std::string_view attribute) {
     switch (element.role()) {
     case SimulatedElement::Role::systemWide:
-        if (attribute == "AXRole") {
-            return answer("AXSystemWide");
+        if (attribute == AXAttribute::role) {
+            return answer(AXRole::systemWide);
         }
-        if (attribute == "AXFocusedApplication") {
+        if (attribute == AXAttribute::focusedApplication) {
             SimulatedApplication* frontmost = desktop_.frontmost();
             return frontmost ? answer(frontmost->element().handle()) : noValue();
         }
         return std::nullopt;
     case SimulatedElement::Role::application: {
         SimulatedApplication& application = *element.application_;
-        if (attribute == "AXRole") {
-            return answer("AXApplication");
+        if (attribute == AXAttribute::role) {
+            return answer(AXRole::application);
         }
-        if (attribute == "AXTitle") {
+        if (attribute == AXAttribute::title) {
             return application.name() ? answer(*application.name()) : noValue();
         }
-        if (attribute == "AXWindows") {
+        if (attribute == AXAttribute::windows) {
             return answer(windowElements(application));
         }
-        if (attribute == "AXChildren") {
+        if (attribute == AXAttribute::children) {
             auto children = windowElements(application);
             children.insert(children.end(), element.children().begin(), element.children().end());
             return answer(std::move(children));
         }
-        if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
+        if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow) {
             return elementOrNoValue(application.focusedWindow());
         }
-        if (attribute == "AXHidden") {
+        if (attribute == AXAttribute::hidden) {
             return answer(application.isHidden());
         }
-        if (attribute == "AXFrontmost") {
+        if (attribute == AXAttribute::frontmost) {
             return answer(desktop_.frontmost() == &application);
         }
         return std::nullopt;
     }
     case SimulatedElement::Role::window: {
         SimulatedWindow& window = *element.window_;
-        if (attribute == "AXRole") {
-            return answer("AXWindow");
+        if (attribute == AXAttribute::role) {
+            return answer(AXRole::window);
         }
-        if (attribute == "AXSubrole") {
+        if (attribute == AXAttribute::subrole) {
             return window.subrole().empty() ? noValue() : answer(window.subrole());
         }
-        if (attribute == "AXTitle") {
+        if (attribute == AXAttribute::title) {
             return answer(window.title());
         }
-        if (attribute == "AXPosition") {
+        if (attribute == AXAttribute::position) {
             return answer(window.frame().origin);
         }
-        if (attribute == "AXSize") {
+        if (attribute == AXAttribute::size) {
             return answer(window.frame().size);
         }
-        if (attribute == "AXFrame") {
+        if (attribute == AXAttribute::frame) {
             return answer(window.frame());
         }
-        if (attribute == "AXMinimized") {
+        if (attribute == AXAttribute::minimized) {
             return answer(window.isMinimized());
         }
-        if (attribute == "AXFullScreen") {
+        if (attribute == AXAttribute::fullScreen) {
             if (!window.isFullScreenSupported()) {
                 return AXResult<AXValue>{AXError::attributeUnsupported, std::nullopt};
             }
             return answer(window.isFullScreen());
         }
-        if (attribute == "AXMain" || attribute == "AXFocused") {
+        if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
             return answer(window.application().focusedWindow() == &window);
         }
         if (window.hasTitleBarButtons()) {
@@ -164,13 +165,13 @@ std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(Simul
                     return answer(window.button(button)->handle());
                 }
             }
-            if (attribute == "AXFullScreenButton") {
+            if (attribute == AXAttribute::fullScreenButton) {
                 if (!window.isFullScreenSupported()) {
                     return noValue();
                 }
                 return answer(window.button(SimulatedWindow::Button::zoom)->handle());
             }
-            if (attribute == "AXChildren") {
+            if (attribute == AXAttribute::children) {
                 std::vector<AXElement> children;
                 for (const auto& entry : buttonAttributes) {
                     children.push_back(window.button(entry.second)->handle());
@@ -183,16 +184,16 @@ std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(Simul
     }
     case SimulatedElement::Role::button: {
         SimulatedWindow& window = *element.window_;
-        if (attribute == "AXRole") {
-            return answer("AXButton");
+        if (attribute == AXAttribute::role) {
+            return answer(AXRole::button);
         }
-        if (attribute == "AXSubrole") {
+        if (attribute == AXAttribute::subrole) {
             return answer(std::string(buttonSubrole(window, element.button_)));
         }
-        if (attribute == "AXPosition") {
+        if (attribute == AXAttribute::position) {
             return answer(window.buttonFrame(element.button_).origin);
         }
-        if (attribute == "AXSize") {
+        if (attribute == AXAttribute::size) {
             return answer(window.buttonFrame(element.button_).size);
         }
         return std::nullopt;
@@ -206,30 +207,34 @@ std::optional<AXResult<AXValue>> SimulatedAccessibility::standardAttribute(Simul
 std::optional<bool> SimulatedAccessibility::standardSettable(SimulatedElement& element, std::string_view attribute) {
     switch (element.role()) {
     case SimulatedElement::Role::systemWide:
-        if (attribute == "AXRole" || attribute == "AXFocusedApplication") {
+        if (attribute == AXAttribute::role || attribute == AXAttribute::focusedApplication) {
             return false;
         }
         return std::nullopt;
     case SimulatedElement::Role::application:
-        if (attribute == "AXHidden" || attribute == "AXFrontmost") {
+        if (attribute == AXAttribute::hidden || attribute == AXAttribute::frontmost) {
             return true;
         }
-        if (attribute == "AXRole" || attribute == "AXTitle" || attribute == "AXWindows" || attribute == "AXChildren" ||
-            attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
+        if (attribute == AXAttribute::role || attribute == AXAttribute::title || attribute == AXAttribute::windows ||
+            attribute == AXAttribute::children || attribute == AXAttribute::focusedWindow ||
+            attribute == AXAttribute::mainWindow) {
             return false;
         }
         return std::nullopt;
     case SimulatedElement::Role::window:
-        if (attribute == "AXPosition" || attribute == "AXSize" || attribute == "AXMinimized" ||
-            attribute == "AXFullScreen" || attribute == "AXMain" || attribute == "AXFocused") {
+        if (attribute == AXAttribute::position || attribute == AXAttribute::size ||
+            attribute == AXAttribute::minimized || attribute == AXAttribute::fullScreen ||
+            attribute == AXAttribute::main || attribute == AXAttribute::focused) {
             return true;
         }
-        if (attribute == "AXRole" || attribute == "AXSubrole" || attribute == "AXTitle" || attribute == "AXFrame") {
+        if (attribute == AXAttribute::role || attribute == AXAttribute::subrole || attribute == AXAttribute::title ||
+            attribute == AXAttribute::frame) {
             return false;
         }
         return std::nullopt;
     case SimulatedElement::Role::button:
-        if (attribute == "AXRole" || attribute == "AXSubrole" || attribute == "AXPosition" || attribute == "AXSize") {
+        if (attribute == AXAttribute::role || attribute == AXAttribute::subrole || attribute == AXAttribute::position ||
+            attribute == AXAttribute::size) {
             return false;
         }
         return std::nullopt;
@@ -253,7 +258,7 @@ std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedEle
         if (!value.boolean()) {
             return AXError::illegalArgument;
         }
-        if (attribute == "AXHidden") {
+        if (attribute == AXAttribute::hidden) {
             application.setHidden(*value.boolean());
         } else if (*value.boolean()) {
             desktop_.makeFrontmost(application);
@@ -261,14 +266,14 @@ std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedEle
         return AXError::success;
     }
     SimulatedWindow& window = *element.window_;
-    if (attribute == "AXPosition") {
+    if (attribute == AXAttribute::position) {
         if (!value.point()) {
             return AXError::illegalArgument;
         }
         window.setFrame(Rect(window.acceptedOrigin(*value.point()), window.frame().size));
         return AXError::success;
     }
-    if (attribute == "AXSize") {
+    if (attribute == AXAttribute::size) {
         if (!value.size()) {
             return AXError::illegalArgument;
         }
@@ -278,9 +283,9 @@ std::optional<AXError> SimulatedAccessibility::setStandardAttribute(SimulatedEle
     if (!value.boolean()) {
         return AXError::illegalArgument;
     }
-    if (attribute == "AXMinimized") {
+    if (attribute == AXAttribute::minimized) {
         window.setMinimized(*value.boolean());
-    } else if (attribute == "AXFullScreen") {
+    } else if (attribute == AXAttribute::fullScreen) {
         if (!window.isFullScreenSupported()) {
             return AXError::attributeUnsupported;
         }
@@ -304,7 +309,7 @@ AXResult<AXValue> SimulatedAccessibility::copyAttributeValue(AXElement handle, s
     if (auto standard = standardAttribute(element, attribute)) {
         return *standard;
     }
-    if (attribute == "AXChildren") {
+    if (attribute == AXAttribute::children) {
         return answer(element.children());
     }
     if (auto stored = element.stored(attribute)) {
@@ -397,8 +402,8 @@ std::optional<AXElement> SimulatedAccessibility::hit(const std::vector<AXElement
             }
             return element->stored(attribute);
         };
-        auto position = read("AXPosition");
-        auto size = read("AXSize");
+        auto position = read(AXAttribute::position);
+        auto size = read(AXAttribute::size);
         if (!position || !size || !position->point() || !size->size()) {
             continue;
         }
@@ -420,11 +425,11 @@ AXError SimulatedAccessibility::performAction(AXElement handle, std::string_view
         SimulatedElement& element = **target.value;
         if (auto handler = element.actions_.find(action); handler != element.actions_.end()) {
             result = handler->second();
-        } else if (element.role() == SimulatedElement::Role::window && action == "AXRaise") {
+        } else if (element.role() == SimulatedElement::Role::window && action == AXAction::raise) {
             element.window_->bringToFront();
             element.window_->application().focus(*element.window_);
             result = AXError::success;
-        } else if (element.role() == SimulatedElement::Role::button && action == "AXPress") {
+        } else if (element.role() == SimulatedElement::Role::button && action == AXAction::press) {
             // A press the window cannot act on (a running transition) still answers success.
             element.window_->press(element.button_);
             result = AXError::success;
@@ -482,7 +487,7 @@ std::string SimulatedAccessibility::describe(AXElement handle) const {
         break;
     }
     std::string text = "element " + std::to_string(handle.identity());
-    for (const char* naming : {"AXRole", "AXIdentifier"}) {
+    for (const char* naming : {AXAttribute::role, AXAttribute::identifier}) {
         if (auto value = element->stored(naming); value && value->text()) {
             text += " " + *value->text();
         }

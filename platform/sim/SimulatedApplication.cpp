@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedApplication.h"
 
+#include "platform/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedElement.h"
 #include "platform/sim/SimulatedWindow.h"
@@ -47,11 +48,11 @@ void SimulatedApplication::focus(SimulatedWindow& window) {
 }
 
 void SimulatedApplication::setEnhancedUserInterface(bool on) {
-    element_.set("AXEnhancedUserInterface", on, /*settable*/ true);
+    element_.set(AXAttribute::enhancedUserInterface, on, /*settable*/ true);
 }
 
 std::optional<bool> SimulatedApplication::enhancedUserInterface() const {
-    auto stored = element_.stored("AXEnhancedUserInterface");
+    auto stored = element_.stored(AXAttribute::enhancedUserInterface);
     if (!stored || !stored->boolean()) {
         return std::nullopt;
     }

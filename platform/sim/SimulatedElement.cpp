@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedElement.h"
 
+#include "platform/AXNames.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 namespace corvane {
@@ -57,7 +58,7 @@ SimulatedElement& SimulatedElement::onAction(std::string action, std::function<A
 
 SimulatedElement& SimulatedElement::addChild() {
     SimulatedElement& child = desktop_.createElement(processIdentifier_, Role::custom);
-    child.set("AXParent", handle_);
+    child.set(AXAttribute::parent, handle_);
     children_.push_back(child.handle());
     return child;
 }

@@ -2,6 +2,7 @@
 
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
+#include "platform/AXNames.h"
 
 #include <array>
 #include <cstdint>
@@ -138,7 +139,7 @@ private:
     std::string title_;
     std::int64_t layer_ = 0;
     double alpha_ = 1;
-    std::string subrole_ = "AXStandardWindow";
+    std::string subrole_ = AXSubrole::standardWindow;
     bool minimized_ = false;
     bool fullScreen_ = false;
     bool fullScreenSupported_ = true;

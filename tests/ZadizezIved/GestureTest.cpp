@@ -146,6 +146,169 @@ TEST(GestureTest, ParsedCountIsWrittenCanonically) {
     EXPECT_EQ(G::fromName("9223372036854775808-tap"), std::nullopt);
 }
 
+// Every gesture of a kind with this count, every payload: built here case by case, apart from
+// the parser, so that a kind the parser forgot shows up.
+std::vector<Gesture> everyGestureOf(G::Kind kind, std::int64_t n) {
+    std::vector<std::optional<R>> regions{std::nullopt};
+    for (R region : R::allCases()) regions.push_back(region);
+    std::vector<Gesture> all;
+    switch (kind) {
+    case G::Kind::flick:
+    case G::Kind::swipe:
+    case G::Kind::edgeSwipe:
+        for (D d : D::allCases()) {
+            all.push_back(kind == G::Kind::flick   ? G::flick(n, d)
+                          : kind == G::Kind::swipe ? G::swipe(n, d)
+                                                   : G::edgeSwipe(n, d));
+        }
+        break;
+    case G::Kind::tap:
+        all.push_back(G::tap(n));
+        break;
+    case G::Kind::pinch:
+        all.push_back(G::pinch(n, P::inward));
+        all.push_back(G::pinch(n, P::outward));
+        break;
+    case G::Kind::regionTap:
+        for (R region : R::allCases()) all.push_back(G::regionTap(region));
+        break;
+    case G::Kind::twoFingerRegionTap:
+        for (auto region : regions) all.push_back(G::twoFingerRegionTap(region));
+        break;
+    case G::Kind::doubleTap:
+        for (auto region : regions) all.push_back(G::doubleTap(region));
+        break;
+    case G::Kind::hold:
+        for (auto region : regions) all.push_back(G::hold(region));
+        break;
+    case G::Kind::forceTouch:
+        for (auto region : regions) all.push_back(G::forceTouch(region));
+        break;
+    case G::Kind::circle:
+        for (Rot rotation : Rot::allCases()) {
+            for (auto region : regions) all.push_back(G::circle(rotation, region));
+        }
+        break;
+    case G::Kind::quadrantDrag:
+        for (G::Quadrant quadrant : G::Quadrant::allCases()) all.push_back(G::quadrantDrag(quadrant));
+        break;
+    case G::Kind::edgeSlide:
+        for (G::Edge edge : G::Edge::allCases()) {
+            for (D d : edge.directions()) all.push_back(G::edgeSlide(edge, d));
+        }
+        break;
+    case G::Kind::rotate:
+        for (Rot rotation : Rot::allCases()) all.push_back(G::rotate(rotation));
+        break;
+    }
+    return all;
+}
+
+// The counts names accept for each kind whose count is a payload.
+bool nameAcceptsCount(G::Kind kind, std::int64_t n) {
+    switch (kind) {
+    case G::Kind::tap:
+    case G::Kind::swipe:
+        return n >= 0;
+    case G::Kind::flick:
+        return n >= 1 && n <= 5;
+    case G::Kind::edgeSwipe:
+        return n >= 2 && n <= 5;
+    case G::Kind::pinch:
+        return n == 2 || n == 4 || n == 5;
+    default:
+        return true; // the count is the kind's own
+    }
+}
+
+TEST(GestureTest, EveryNamedGestureOfEveryKindRoundTripsAndNoOtherReadsBack) {
+    constexpr G::Kind lastKind = G::Kind::rotate;
+    std::set<std::string> names;
+    std::size_t named = 0;
+    for (int k = 0; k <= static_cast<int>(lastKind); ++k) {
+        const auto kind = static_cast<G::Kind>(k);
+        for (std::int64_t n : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{4},
+                               std::int64_t{5}, std::int64_t{6}, std::int64_t{11}, INT64_MAX}) {
+            for (const Gesture& gesture : everyGestureOf(kind, n)) {
+                const std::string name = gesture.name();
+                if (!nameAcceptsCount(kind, n)) {
+                    EXPECT_EQ(G::fromName(name), std::nullopt) << name;
+                    continue;
+                }
+                if (!names.insert(name).second) continue; // a kind with its own count, seen already
+                ++named;
+                EXPECT_EQ(G::fromName(name), gesture) << name;
+                // The spellings that read as the same name.
+                for (const std::string& variant : {"-" + name + "-", "+" + name, "00" + name}) {
+                    EXPECT_EQ(G::fromName(variant), gesture) << variant;
+                }
+                std::string doubled = name;
+                for (std::size_t at = doubled.find('-'); at != std::string::npos; at = doubled.find('-', at + 2)) {
+                    doubled.insert(at, "-");
+                }
+                EXPECT_EQ(G::fromName(doubled), gesture) << doubled;
+            }
+        }
+    }
+    // 9 counts of taps, 9 × 4 swipes, 5 × 4 flicks, 4 × 4 edge swipes, 3 × 2 pinches, then the
+    // kinds with their own count: 8 region taps, 9 two-finger region taps, 9 double taps, 9 holds,
+    // 9 force touches, 18 circles, 4 quadrant drags, 8 edge slides, 2 rotations.
+    EXPECT_EQ(named, 9u + 36 + 20 + 16 + 6 + 8 + 9 + 9 + 9 + 9 + 18 + 4 + 8 + 2);
+}
+
+TEST(GestureTest, NearMissesOfRealNamesAreRefused) {
+    for (const char* name : {
+             "1-tapp",
+             "1-ta",
+             "1-tap-tap",
+             "3-swipe-lef",
+             "3-swipe-leftt",
+             "3-swipeleft",
+             "3-swipe",
+             "3_swipe_left",
+             "3-swipe-left-right",
+             "3-swipe-left ",
+             "3\u2010swipe\u2010left",
+             "\uff13-swipe-left",
+             "3-flick-left-up",
+             "2-edge-swipe",
+             "2-edge-swipe-center",
+             "1-region-tap-topleft",
+             "1-region-tap-top",
+             "1-region-tap-left-top",
+             "2-region-tap-centre",
+             "2-region-tap-center-top-left",
+             "1-double-tap-top",
+             "1-double-tap-top-left-bottom-right",
+             "1-hold-middle",
+             "1-force-touch",
+             "1-force-touch-centre",
+             "1-circle-clockwise-center",
+             "1-circle-counter-clockwise",
+             "1-circle-clockwise-counterclockwise",
+             "2-rotate-clock-wise",
+             "2-rotate",
+             "4-pinch",
+             "4-pinch-out",
+             "4-pinch-in-in",
+             "5-spread-in",
+             "5-spreads",
+             "3-quadrant-drag-upper",
+             "3-quadrant-drag-upperleft",
+             "3-quadrant-drag-upper-left-right",
+             "1-edge-slide-top-up",
+             "1-edge-slide-left-right",
+             "1-edge-slide-middle-up",
+             "1-edge-slide",
+             "1.0-tap",
+             "0x3-tap",
+             "3e0-tap",
+             "finger-snap-2",
+         }) {
+        EXPECT_EQ(G::fromName(name), std::nullopt) << '"' << name << '"';
+    }
+}
+
 TEST(GestureTest, FingerCountsFollowTheKind) {
     EXPECT_EQ(G::swipe(4, D::up).fingers(), 4);
     EXPECT_EQ(G::regionTap(R::topLeft).fingers(), 1);

@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/AXReader.h"
 #include "ZadizezIved/Geometry.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 
 #include <algorithm>
@@ -24,13 +25,13 @@ constexpr int walkBudget = 120;
 constexpr int maximumMoves = 12;
 
 std::optional<Point> position(platform::Accessibility& accessibility, platform::AXElement element) {
-    auto value = accessibility.copyAttributeValue(element, "AXPosition");
+    auto value = accessibility.copyAttributeValue(element, platform::AXAttribute::position);
     if (!value.ok() || !value.value || !value.value->point()) return std::nullopt;
     return *value.value->point();
 }
 
 std::optional<Size> size(platform::Accessibility& accessibility, platform::AXElement element) {
-    auto value = accessibility.copyAttributeValue(element, "AXSize");
+    auto value = accessibility.copyAttributeValue(element, platform::AXAttribute::size);
     if (!value.ok() || !value.value || !value.value->size()) return std::nullopt;
     return *value.value->size();
 }
@@ -45,11 +46,11 @@ public:
     ControlWalk(platform::Accessibility& accessibility, Rect band) : accessibility_(accessibility), band_(band) {}
 
     void walk(platform::AXElement element, int depth) {
-        for (auto child : AXReader(accessibility_).elements(element, "AXChildren")) {
+        for (auto child : AXReader(accessibility_).elements(element, platform::AXAttribute::children)) {
             if (--budget_ <= 0) return;
-            auto role = AXReader(accessibility_).string(child, "AXRole");
+            auto role = AXReader(accessibility_).string(child, platform::AXAttribute::role);
             // Content never holds title-bar controls, and it can be huge.
-            if (role == "AXScrollArea" || role == "AXWebArea") continue;
+            if (role == platform::AXRole::scrollArea || role == platform::AXRole::webArea) continue;
             auto origin = position(accessibility_, child);
             auto extent = size(accessibility_, child);
             if (origin && extent) {
@@ -85,7 +86,7 @@ DotSpot DotPlacement::spot(platform::Accessibility& accessibility, platform::AXE
 
     double top = 6;
     Size zoom{14, 14};
-    if (auto button = AXReader(accessibility).element(window, "AXZoomButton")) {
+    if (auto button = AXReader(accessibility).element(window, platform::AXAttribute::zoomButton)) {
         if (auto at = position(accessibility, *button)) top = at->y - origin->y;
         if (auto measured = size(accessibility, *button)) zoom = *measured;
     }

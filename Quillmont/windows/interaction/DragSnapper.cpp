@@ -6,6 +6,7 @@
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Pointer.h"
 #include "platform/PreferenceValue.h"
@@ -138,12 +139,13 @@ void DragSnapper::begin() {
     auto hit = accessibility_.elementAtPosition(accessibility_.systemWideElement(), asked);
     if (!hit.ok() || !hit.value) return;
     AXReader reader(accessibility_);
-    std::optional<platform::AXElement> element = reader.string(*hit.value, "AXRole") == "AXWindow"
+    std::optional<platform::AXElement> element = reader.string(*hit.value, platform::AXAttribute::role) ==
+                                                         platform::AXRole::window
                                                      ? hit.value
-                                                     : reader.element(*hit.value, "AXWindow");
+                                                     : reader.element(*hit.value, platform::AXAttribute::window);
     if (!element) return;
     // Dialogs, sheets, panels and palettes are never snapped.
-    if (reader.string(*element, "AXSubrole") != "AXStandardWindow") return;
+    if (reader.string(*element, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow) return;
     LentoraWindow window{*element};
     auto frame = window.frame(accessibility_);
     if (!frame) return;

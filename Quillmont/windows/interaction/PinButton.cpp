@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
@@ -76,8 +77,8 @@ void PinButton::update() {
         auto app = accessibility.applicationElement(frontmost_->processIdentifier);
         (void)accessibility.setMessagingTimeout(app, lookupTimeout);
         AXReader reader(accessibility);
-        auto window = reader.element(app, "AXFocusedWindow");
-        if (!window) window = reader.element(app, "AXMainWindow");
+        auto window = reader.element(app, platform::AXAttribute::focusedWindow);
+        if (!window) window = reader.element(app, platform::AXAttribute::mainWindow);
         if (!window) return hide();
         auto number = reader.windowNumber(*window);
         if (!number) return hide();

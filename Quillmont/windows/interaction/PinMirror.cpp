@@ -1,6 +1,7 @@
 #include "Quillmont/windows/interaction/PinMirror.h"
 
 #include "Quillmont/windows/Log.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"
 #include "platform/Scheduler.h"
@@ -77,14 +78,14 @@ PinMirror::PinMirror(std::uint32_t id, std::int32_t pid, platform::AXElement el,
         auto owner = weak.lock();
         if (!owner) return std::nullopt;
         PinMirror& mirror = **owner;
-        auto position = mirror.ports_.accessibility.copyAttributeValue(mirror.el_, "AXPosition");
+        auto position = mirror.ports_.accessibility.copyAttributeValue(mirror.el_, platform::AXAttribute::position);
         if (!position.ok() || !position.value || !position.value->point()) return std::nullopt;
         return *position.value->point();
     };
     view_.onDrag = lifetime_.guard([](PinMirror& mirror, Point start, Size delta) {
         // The pointer moved in screen coordinates (y up); the window is placed in Accessibility
         // coordinates (y down).
-        (void)mirror.ports_.accessibility.setAttributeValue(mirror.el_, "AXPosition",
+        (void)mirror.ports_.accessibility.setAttributeValue(mirror.el_, platform::AXAttribute::position,
                                                             Point{start.x + delta.width, start.y - delta.height});
     });
     // The dot's press unfreezes on a later turn: unfreezing closes this panel, which must not
@@ -202,7 +203,7 @@ void PinMirror::forwardMouse(platform::MouseEventType type, Point point) {
     if (type == platform::MouseEventType::leftMouseDown) {
         interacting_ = true;
         if (ports_.workspace.runningApplication(pid_)) (void)ports_.workspace.activate(pid_, true);
-        (void)ports_.accessibility.performAction(el_, "AXRaise");
+        (void)ports_.accessibility.performAction(el_, platform::AXAction::raise);
     }
     auto event = ports_.events.createMouseEvent(std::nullopt, type, globalPoint(point), platform::MouseButton::left);
     if (!event) return;

@@ -4,6 +4,7 @@
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
+#include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Screens.h"
 #include "platform/Sound.h"
@@ -117,7 +118,7 @@ std::vector<PinOnTop::FrozenWindow> PinOnTop::windows() {
     for (const auto& [number, pinned] : pinned_) {
         auto app = workspace.runningApplication(pinned.pid);
         std::string name = app && app->name ? *app->name : "App";
-        auto title = AXReader(accessibility_).string(pinned.el, "AXTitle");
+        auto title = AXReader(accessibility_).string(pinned.el, platform::AXAttribute::title);
         list.push_back(FrozenWindow{number, title && !title->empty() ? name + " — " + *title : name});
     }
     return list;
@@ -200,7 +201,8 @@ void PinOnTop::refresh() {
             return;
         }
         if (tick_ % minimizedInterval == 0 || !minimized_.contains(number)) {
-            minimized_[number] = AXReader(accessibility_).boolean(pinned.el, "AXMinimized").value_or(false);
+            minimized_[number] =
+                AXReader(accessibility_).boolean(pinned.el, platform::AXAttribute::minimized).value_or(false);
         }
         bool minimized = minimized_[number];
 
