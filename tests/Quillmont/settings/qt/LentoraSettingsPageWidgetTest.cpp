@@ -15,7 +15,6 @@ namespace {
 // The settings window on the window-manager page.
 class LentoraPageWidgetTest : public SettingsWidgetFixture {
 protected:
-
     LentoraSettingsPageWidget& openLentoraPage() {
         showRoot();
         root->model().setPage(Page::of(Page::Kind::lentora));
