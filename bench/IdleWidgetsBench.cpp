@@ -16,6 +16,7 @@
 // Runs offscreen.
 #include <benchmark/benchmark.h>
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "support/WidgetsBenchMain.h"
 
 #include "Quillmont/actions/Store.h"
@@ -55,7 +56,7 @@ struct Program {
         }
         if (scenario == Case::pinButtonOffAppInFront) {
             platform::Defaults(desktop.preferences(), std::string(platform::Preferences::standardDomain))
-                .set(PinButton::showKey, false);
+                .set(settings::showPinButton.key, false);
         }
         std::vector<std::string> arguments{"corvane"};
         if (scenario == Case::settingsWindowOpen) arguments.push_back("--settings");

@@ -1,5 +1,6 @@
 #include "Quillmont/actions/AutoScroller.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/AXReader.h"
 #include "platform/AXNames.h"
@@ -24,8 +25,8 @@ AutoScroller::AutoScroller(Store& store, const platform::Services& services)
 AutoScroller::~AutoScroller() { timer_.invalidate(); }
 
 void AutoScroller::start(double after, std::optional<bool> up) {
-    bool fast = defaults_.boolValue("autoScrollFast");
-    bool upwards = up ? *up : defaults_.boolValue("autoScrollUp");
+    bool fast = settings::autoScrollFast.read(defaults_);
+    bool upwards = up ? *up : settings::autoScrollUp.read(defaults_);
     double step = fast ? fastStep : normalStep;
     if (upwards) step = -step;
     if (!accessibility_.isTrusted()) return;

@@ -7,6 +7,7 @@
 #include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/actions/GesturePerformer.h"
 #include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/SystemActions.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/windows/AXReader.h"
@@ -22,6 +23,7 @@
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -30,46 +32,22 @@ namespace {
 
 using Field = Store::Field;
 
-constexpr std::array<std::string_view, Store::fieldCount> fieldNames = {
-#define CORVANE_STORE_FIELD_NAME(field) #field,
-    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
-#undef CORVANE_STORE_FIELD_NAME
-};
-
 // A name serves as a user-defaults key, so no two may be alike.
 constexpr bool distinctNames() {
-    for (std::size_t i = 0; i < fieldNames.size(); ++i) {
-        if (fieldNames[i].empty()) return false;
-        for (std::size_t j = i + 1; j < fieldNames.size(); ++j) {
-            if (fieldNames[i] == fieldNames[j]) return false;
+    for (std::size_t i = 0; i < Store::fieldCount; ++i) {
+        auto name = storeFieldName(static_cast<Field>(i));
+        if (name.empty()) return false;
+        for (std::size_t j = i + 1; j < Store::fieldCount; ++j) {
+            if (name == storeFieldName(static_cast<Field>(j))) return false;
         }
     }
     return true;
 }
 static_assert(distinctNames());
-static_assert(fieldNames[static_cast<std::size_t>(Field::swipeDistance)] == "swipeDistance");
+static_assert(storeFieldName(Field::swipeDistance) == "swipeDistance");
 
-// The forms settings are written in: Booleans, integers and doubles as such, the tiling style
-// as its raw text.
-platform::PreferenceValue storedForm(bool value) { return value; }
-platform::PreferenceValue storedForm(std::int64_t value) { return value; }
-platform::PreferenceValue storedForm(double value) { return value; }
-platform::PreferenceValue storedForm(PrimaryTilingStyle value) { return std::string(value.rawValue()); }
-
-// A stored Boolean, or the fallback when the key is absent or holds another kind of value.
-bool storedBoolOr(const platform::Defaults& defaults, Field field, bool fallback) {
-    auto stored = defaults.object(Store::name(field));
-    if (stored && stored->boolean()) return *stored->boolean();
-    return fallback;
-}
-
-// Swipe distances the settings slider can produce, with room for its rounding. Anything else
-// stored (0, a negative or huge value, NaN) would make resting fingers fire swipes or no swipe
-// fire at all, so it reads as the default.
-bool usableSwipeDistance(double value) {
-    constexpr double slack = 1e-9;
-    return std::isfinite(value) && value >= 0.06 - slack && value <= 0.24 + slack;
-}
+static_assert(settings::swipeDistance.fallback == Store::defaultSwipeDistance);
+static_assert(std::ranges::equal(settings::tilingStyles, PrimaryTilingStyleCases::rawValues));
 
 const std::string& fivePinchInName() {
     static const std::string name = Gesture::fiveFingerPinchIn.name();
@@ -89,7 +67,7 @@ const Action& showAppsDefault() {
 
 } // namespace
 
-std::string_view Store::name(Field field) { return fieldNames[static_cast<std::size_t>(field)]; }
+std::string_view Store::name(Field field) { return storeFieldName(field); }
 
 Store::Store(const platform::Services& services, GesturePipeline& pipeline)
     : defaults_(services.requirePreferences().standard()),
@@ -108,8 +86,8 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       shortcutLoop_(std::make_unique<ShortcutLoop>(*this, services, *keyPoster_)),
       autoScroller_(std::make_unique<AutoScroller>(*this, services)),
       feedback_(std::make_unique<ActionFeedback>(*this, services)),
-      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_)),
-      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_)) {
+      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_, *shortcutLoop_)),
+      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_, *runner_)) {
     services_ = services;
     readSettings();
     // Layouts that do not decode are named in the window manager's log.
@@ -133,43 +111,37 @@ Store::~Store() = default;
 
 void Store::readSettings() {
     const auto& d = defaults_;
-    showGestureFeedback_ = d.boolValue(name(Field::showGestureFeedback));
-    gestureHaptics_ = d.boolValue(name(Field::gestureHaptics));
-    gestureHapticPulses_ = d.integerValue(name(Field::gestureHapticPulses)) == 2 ? 2 : 1;
+    showGestureFeedback_ = settings::showGestureFeedback.read(d);
+    gestureHaptics_ = settings::gestureHaptics.read(d);
+    gestureHapticPulses_ = settings::gestureHapticPulses.read(d);
 
-    lentoraEnabled_ = storedBoolOr(d, Field::lentoraEnabled, true);
-    lentoraAutoTile_ = d.boolValue(name(Field::lentoraAutoTile));
-    lentoraAutoTileSecondary_ = storedBoolOr(d, Field::lentoraAutoTileSecondary, lentoraAutoTile_);
-    auto style = d.stringValue(name(Field::lentoraPrimaryTilingStyle));
-    lentoraPrimaryTilingStyle_ = style == "quadrants"   ? PrimaryTilingStyle::quadrants
-                                 : style == "mainRight" ? PrimaryTilingStyle::mainRight
-                                                        : PrimaryTilingStyle::mainLeft;
-    auto limit = d.integerValue(name(Field::lentoraPrimaryLimit));
-    lentoraPrimaryLimit_ = limit >= 2 && limit <= 5 ? limit : 4;
-    lentoraSecondaryRows_ = d.integerValue(name(Field::lentoraSecondaryRows)) == 3 ? 3 : 2;
-    lentoraSecondaryColumns_ = d.integerValue(name(Field::lentoraSecondaryColumns)) == 5 ? 5 : 4;
+    lentoraEnabled_ = settings::lentoraEnabled.read(d);
+    lentoraAutoTile_ = settings::lentoraAutoTile.read(d);
+    lentoraAutoTileSecondary_ = settings::lentoraAutoTileSecondary.read(d, lentoraAutoTile_);
+    lentoraPrimaryTilingStyle_ = *PrimaryTilingStyle::fromRawValue(settings::lentoraPrimaryTilingStyle.read(d));
+    lentoraPrimaryLimit_ = settings::lentoraPrimaryLimit.read(d);
+    lentoraSecondaryRows_ = settings::lentoraSecondaryRows.read(d);
+    lentoraSecondaryColumns_ = settings::lentoraSecondaryColumns.read(d);
 
-    listenForSnaps_ = d.boolValue(name(Field::listenForSnaps));
-    showTrackpadOverlay_ = d.boolValue(name(Field::showTrackpadOverlay));
-    showDockHoverPreviews_ = d.boolValue(name(Field::showDockHoverPreviews));
-    showDockBrowserTabs_ = d.boolValue(name(Field::showDockBrowserTabs));
-    showDemoOverlay_ = d.boolValue(name(Field::showDemoOverlay));
+    listenForSnaps_ = settings::listenForSnaps.read(d);
+    showTrackpadOverlay_ = settings::showTrackpadOverlay.read(d);
+    showDockHoverPreviews_ = settings::showDockHoverPreviews.read(d);
+    showDockBrowserTabs_ = settings::showDockBrowserTabs.read(d);
+    showDemoOverlay_ = settings::showDemoOverlay.read(d);
     // The overlay starts movable exactly when it starts shown.
-    moveTrackpadOverlay_ = d.boolValue(name(Field::showTrackpadOverlay));
-    showQuadrantWindowPreview_ = storedBoolOr(d, Field::showQuadrantWindowPreview, true);
+    moveTrackpadOverlay_ = settings::showTrackpadOverlay.read(d);
+    showQuadrantWindowPreview_ = settings::showQuadrantWindowPreview.read(d);
 
-    animateSystemPinches_ = storedBoolOr(d, Field::animateSystemPinches, true);
-    pauseGesturesWhileTyping_ = storedBoolOr(d, Field::pauseGesturesWhileTyping, true);
-    palmDetection_ = storedBoolOr(d, Field::palmDetection, true);
-    edgeDetection_ = d.boolValue(name(Field::edgeDetection));
-    auto distance = d.object(name(Field::swipeDistance));
-    auto number = distance ? distance->number() : std::nullopt;
-    swipeDistance_ = number && usableSwipeDistance(*number) ? *number : defaultSwipeDistance;
+    animateSystemPinches_ = settings::animateSystemPinches.read(d);
+    pauseGesturesWhileTyping_ = settings::pauseGesturesWhileTyping.read(d);
+    palmDetection_ = settings::palmDetection.read(d);
+    edgeDetection_ = settings::edgeDetection.read(d);
+    swipeDistance_ = settings::swipeDistance.read(d);
 
     // A start that finds only the primary auto-tiling switch gives the secondary one the same
     // value once; from then on it keeps its own.
-    if (!defaults_.object(name(Field::lentoraAutoTileSecondary))) {
-        defaults_.set(name(Field::lentoraAutoTileSecondary), lentoraAutoTileSecondary_);
+    if (!defaults_.object(settings::lentoraAutoTileSecondary.key)) {
+        settings::lentoraAutoTileSecondary.write(defaults_, lentoraAutoTileSecondary_);
     }
 }
 
@@ -177,8 +149,8 @@ Connection Store::observeWillChange(std::function<void(Field)> observer) {
     return willChange_.connect(std::move(observer));
 }
 
-Connection Store::observeLastGesture(std::function<void(const std::optional<std::string>&)> observer) {
-    return lastGestureChanged_.connect(std::move(observer));
+Connection Store::observePerformedGesture(std::function<void(const Gesture&)> observer) {
+    return performer_->observePerformed(std::move(observer));
 }
 
 void Store::announce(Field field) {
@@ -194,20 +166,20 @@ void Store::assign(Field field, T& member, T value) {
     member = std::move(value);
 }
 
-template <typename T>
-void Store::assignPersistent(Field field, T& member, T value) {
-    assign(field, member, value);
-    defaults_.set(name(field), storedForm(member));
+template <typename Setting, typename T>
+void Store::assignPersistent(const Setting& setting, T& member, T value) {
+    assign(*setting.field, member, value);
+    setting.write(defaults_, member);
 }
 
 // ---- Settings
 
 void Store::setShowGestureFeedback(bool value) {
-    assignPersistent(Field::showGestureFeedback, showGestureFeedback_, value);
+    assignPersistent(settings::showGestureFeedback, showGestureFeedback_, value);
 }
-void Store::setGestureHaptics(bool value) { assignPersistent(Field::gestureHaptics, gestureHaptics_, value); }
+void Store::setGestureHaptics(bool value) { assignPersistent(settings::gestureHaptics, gestureHaptics_, value); }
 void Store::setGestureHapticPulses(std::int64_t value) {
-    assignPersistent(Field::gestureHapticPulses, gestureHapticPulses_, value);
+    assignPersistent(settings::gestureHapticPulses, gestureHapticPulses_, value);
 }
 
 void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
@@ -215,53 +187,54 @@ void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
     SavedWindowLayout::save(savedWindowLayouts_, defaults_);
 }
 
-void Store::setLentoraEnabled(bool value) { assignPersistent(Field::lentoraEnabled, lentoraEnabled_, value); }
-void Store::setLentoraAutoTile(bool value) { assignPersistent(Field::lentoraAutoTile, lentoraAutoTile_, value); }
+void Store::setLentoraEnabled(bool value) { assignPersistent(settings::lentoraEnabled, lentoraEnabled_, value); }
+void Store::setLentoraAutoTile(bool value) { assignPersistent(settings::lentoraAutoTile, lentoraAutoTile_, value); }
 void Store::setLentoraAutoTileSecondary(bool value) {
-    assignPersistent(Field::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value);
+    assignPersistent(settings::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value);
 }
 void Store::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) {
-    assignPersistent(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value);
+    assign(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value);
+    settings::lentoraPrimaryTilingStyle.write(defaults_, value.rawValue());
 }
 void Store::setLentoraPrimaryLimit(std::int64_t value) {
-    assignPersistent(Field::lentoraPrimaryLimit, lentoraPrimaryLimit_, value);
+    assignPersistent(settings::lentoraPrimaryLimit, lentoraPrimaryLimit_, value);
 }
 void Store::setLentoraSecondaryRows(std::int64_t value) {
-    assignPersistent(Field::lentoraSecondaryRows, lentoraSecondaryRows_, value);
+    assignPersistent(settings::lentoraSecondaryRows, lentoraSecondaryRows_, value);
 }
 void Store::setLentoraSecondaryColumns(std::int64_t value) {
-    assignPersistent(Field::lentoraSecondaryColumns, lentoraSecondaryColumns_, value);
+    assignPersistent(settings::lentoraSecondaryColumns, lentoraSecondaryColumns_, value);
 }
 
-void Store::setListenForSnaps(bool value) { assignPersistent(Field::listenForSnaps, listenForSnaps_, value); }
+void Store::setListenForSnaps(bool value) { assignPersistent(settings::listenForSnaps, listenForSnaps_, value); }
 
 void Store::setShowTrackpadOverlay(bool value) {
     assign(Field::showTrackpadOverlay, showTrackpadOverlay_, value);
     setMoveTrackpadOverlay(value);
-    defaults_.set(name(Field::showTrackpadOverlay), value);
+    settings::showTrackpadOverlay.write(defaults_, value);
 }
 
 void Store::setShowDockHoverPreviews(bool value) {
-    assignPersistent(Field::showDockHoverPreviews, showDockHoverPreviews_, value);
+    assignPersistent(settings::showDockHoverPreviews, showDockHoverPreviews_, value);
 }
 void Store::setShowDockBrowserTabs(bool value) {
-    assignPersistent(Field::showDockBrowserTabs, showDockBrowserTabs_, value);
+    assignPersistent(settings::showDockBrowserTabs, showDockBrowserTabs_, value);
 }
-void Store::setShowDemoOverlay(bool value) { assignPersistent(Field::showDemoOverlay, showDemoOverlay_, value); }
+void Store::setShowDemoOverlay(bool value) { assignPersistent(settings::showDemoOverlay, showDemoOverlay_, value); }
 void Store::setShowQuadrantWindowPreview(bool value) {
-    assignPersistent(Field::showQuadrantWindowPreview, showQuadrantWindowPreview_, value);
+    assignPersistent(settings::showQuadrantWindowPreview, showQuadrantWindowPreview_, value);
 }
 void Store::setAnimateSystemPinches(bool value) {
-    assignPersistent(Field::animateSystemPinches, animateSystemPinches_, value);
+    assignPersistent(settings::animateSystemPinches, animateSystemPinches_, value);
 }
 void Store::setPauseGesturesWhileTyping(bool value) {
-    assignPersistent(Field::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value);
+    assignPersistent(settings::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value);
 }
-void Store::setPalmDetection(bool value) { assignPersistent(Field::palmDetection, palmDetection_, value); }
-void Store::setEdgeDetection(bool value) { assignPersistent(Field::edgeDetection, edgeDetection_, value); }
+void Store::setPalmDetection(bool value) { assignPersistent(settings::palmDetection, palmDetection_, value); }
+void Store::setEdgeDetection(bool value) { assignPersistent(settings::edgeDetection, edgeDetection_, value); }
 
 void Store::setSwipeDistance(double value) {
-    assignPersistent(Field::swipeDistance, swipeDistance_, value);
+    assignPersistent(settings::swipeDistance, swipeDistance_, value);
     auto state = pipeline_.lock();
     state->changeRecognizerOptions().swipeDistance = static_cast<float>(value);
 }
@@ -291,7 +264,6 @@ void Store::setIsShortcutLoopRunning(bool value) {
 
 void Store::setLastGesture(std::optional<std::string> value) {
     assign(Field::lastGesture, lastGesture_, std::move(value));
-    lastGestureChanged_.emit(lastGesture_);
 }
 
 void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
@@ -558,6 +530,11 @@ PinOnTop& Store::pinOnTop() {
 
 // ---- Performing a gesture
 
+void Store::perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                    std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    performer_->perform(gesture, systemPinch, touchingDevice, global);
+}
+
 void Store::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                     std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
     performer_->perform(trigger, systemPinch, touchingDevice, global);
@@ -580,7 +557,7 @@ const platform::WorkItem& Store::clearHighlight() const { return feedback_->clea
 void Store::runAction(const std::optional<Action>& action, const std::string& gesture,
                       const std::optional<platform::RunningApplication>& frontmost,
                       std::optional<platform::MultitouchDevice> touchingDevice) {
-    runner_->run(action, gesture, frontmost, touchingDevice);
+    runner_->run(action, ActionRunner::parsedKeys(action), gesture, frontmost, touchingDevice);
 }
 
 // ---- Shortcut loops
@@ -588,7 +565,7 @@ void Store::runAction(const std::optional<Action>& action, const std::string& ge
 void Store::startShortcutLoop(const Action& action, const std::string& gesture,
                               const std::optional<platform::RunningApplication>& app,
                               std::optional<platform::MultitouchDevice> touchingDevice) {
-    shortcutLoop_->start(action, gesture, app, touchingDevice);
+    shortcutLoop_->start(action, ActionRunner::parsedKeys(action), gesture, app, touchingDevice);
 }
 
 void Store::stopShortcutLoop() { shortcutLoop_->stop(); }

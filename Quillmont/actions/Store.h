@@ -85,8 +85,9 @@ public:
 
     // Calls the observer with the field before each assignment of an observable field.
     Connection observeWillChange(std::function<void(Field)> observer);
-    // Calls the observer with each newly assigned last gesture, as it is assigned.
-    Connection observeLastGesture(std::function<void(const std::optional<std::string>&)> observer);
+    // Calls the observer with each recognized gesture performed, as it becomes the last gesture
+    // (not while gestures are paused). Finger snaps are no gestures and are not reported.
+    Connection observePerformedGesture(std::function<void(const Gesture&)> observer);
 
     // ---- Settings (persistent) ---------------------------------------------------------------
 
@@ -294,6 +295,9 @@ public:
     // `global`, the global assignment only), reports the action's label and runs the action.
     // `systemPinch` replaces the assignment with the kind a live Dock pinch stood for;
     // `touchingDevice` is the trackpad the fingers still rest on (for held shortcut loops).
+    void perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
+    // The same for a trigger known by its name alone (a finger snap): no gesture is reported.
     void perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                  std::optional<platform::MultitouchDevice> touchingDevice, bool global);
     // A finger snap (count 1 or 2) while snaps are listened for: its global assignment, without
@@ -370,9 +374,9 @@ private:
     // Announces the change, then assigns.
     template <typename T>
     void assign(Field field, T& member, T value);
-    // Assigns, then writes the setting under its own name.
-    template <typename T>
-    void assignPersistent(Field field, T& member, T value);
+    // Assigns the setting's field, then writes the setting (see SettingsTable.h).
+    template <typename Setting, typename T>
+    void assignPersistent(const Setting& setting, T& member, T value);
     void setActions(ActionMap value);
 
     void readSettings();
@@ -389,7 +393,6 @@ private:
     const std::string_view defaultConfiguration_;
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
-    Signal<const std::optional<std::string>&> lastGestureChanged_;
 
     // Fields in declaration order.
     std::vector<WindowManager::MinimizedWindow> windowsMinimizedByCorvane_;

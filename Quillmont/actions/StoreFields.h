@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 namespace corvane {
 
@@ -77,6 +79,16 @@ private:
 
     std::uint64_t bits_ = 0;
 };
+
+// The fields' property names, in field order; a persistent setting's user-defaults key is its
+// field's name.
+inline constexpr std::array<std::string_view, storeFieldCount> storeFieldNames = {
+#define CORVANE_STORE_FIELD_NAME(field) #field,
+    CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
+#undef CORVANE_STORE_FIELD_NAME
+};
+
+constexpr std::string_view storeFieldName(StoreField field) { return storeFieldNames[static_cast<std::size_t>(field)]; }
 
 static_assert(storeFieldCount <= 64, "a set of store fields is one 64-bit word");
 

@@ -36,6 +36,10 @@ platform::Services withHostServices(platform::Services services, const ReplaySes
     if (options.registry) services.registry = options.registry;
     if (options.workspace) services.workspace = options.workspace;
     if (options.windowServer) services.windowServer = options.windowServer;
+    if (options.accessibility) services.accessibility = options.accessibility;
+    if (options.screens) services.screens = options.screens;
+    if (options.pointer) services.pointer = options.pointer;
+    if (options.windowCapture) services.windowCapture = options.windowCapture;
     if (options.inputMonitoring) services.inputMonitoring = options.inputMonitoring;
     return services;
 }
@@ -80,6 +84,7 @@ ReplaySession::~ReplaySession() {
 }
 
 Store& ReplaySession::store() { return parts_->store(); }
+PinOnTop& ReplaySession::pinOnTop() { return parts_->pinOnTop(); }
 
 void ReplaySession::launch() {
     if (launched_) return;

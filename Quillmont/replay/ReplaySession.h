@@ -3,6 +3,7 @@
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplayDesktop.h"
 #include "ZadizezIved/Result.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ class AppComposition;
 class AppDelegate;
 class DragSnapper;
 class HeadlessAppView;
+class PinOnTop;
 class Store;
 
 // One recorded session run through the whole program on a fresh simulated desktop: what
@@ -51,6 +53,10 @@ public:
         // The desktop's applications and windows of a real display.
         platform::Workspace* workspace = nullptr;
         platform::WindowServer* windowServer = nullptr;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::Pointer* pointer = nullptr;
+        platform::WindowCapture* windowCapture = nullptr;
         // The watching of a real keyboard (the typing pause) and mouse.
         platform::InputMonitoring* inputMonitoring = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for
@@ -62,7 +68,7 @@ public:
     };
     using Output = std::function<void(std::string_view line)>;
 
-    static constexpr double runOn = 3;
+    static constexpr Seconds runOn = 3;
 
     // Checks the whole recording and sets up the desktop and the program (not launched yet);
     // fails at the recording's first fault or when the configuration cannot be put in place.
@@ -83,6 +89,7 @@ public:
     // For tests: the desktop and the program's store, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store();
+    PinOnTop& pinOnTop();
 
 private:
     ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,

@@ -1,7 +1,7 @@
 #include "Quillmont/settings/AutoScrollPage.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
-#include "Quillmont/settings/StoredSwitch.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Files.h"
@@ -33,20 +33,20 @@ AutoScrollPage::AutoScrollPage(Store& store, platform::Accessibility& accessibil
       files_(files),
       resources_(std::move(resources)) {}
 
-bool AutoScrollPage::up() const { return storedSwitch(preferences_.standard(), upKey, false); }
-bool AutoScrollPage::fast() const { return storedSwitch(preferences_.standard(), fastKey, false); }
+bool AutoScrollPage::up() const { return settings::autoScrollUp.read(preferences_); }
+bool AutoScrollPage::fast() const { return settings::autoScrollFast.read(preferences_); }
 bool AutoScrollPage::useBrowserScrollCompanion() const {
-    return storedSwitch(preferences_.standard(), companionKey, false);
+    return settings::useBrowserScrollCompanion.read(preferences_);
 }
 
-void AutoScrollPage::setOption(std::string_view key, bool on) {
-    preferences_.standard().set(key, on);
+void AutoScrollPage::setOption(const settings::Switch& option, bool on) {
+    option.write(preferences_, on);
     changed();
 }
 
-void AutoScrollPage::setUp(bool on) { setOption(upKey, on); }
-void AutoScrollPage::setFast(bool on) { setOption(fastKey, on); }
-void AutoScrollPage::setUseBrowserScrollCompanion(bool on) { setOption(companionKey, on); }
+void AutoScrollPage::setUp(bool on) { setOption(settings::autoScrollUp, on); }
+void AutoScrollPage::setFast(bool on) { setOption(settings::autoScrollFast, on); }
+void AutoScrollPage::setUseBrowserScrollCompanion(bool on) { setOption(settings::useBrowserScrollCompanion, on); }
 
 bool AutoScrollPage::optionsEditable() const { return !store_.isAutoScrolling(); }
 bool AutoScrollPage::autoScrolling() const { return store_.isAutoScrolling(); }

@@ -13,6 +13,10 @@ namespace corvane {
 
 class Store;
 
+namespace settings {
+struct Switch;
+}
+
 namespace platform {
 class Accessibility;
 class Files;
@@ -22,14 +26,12 @@ class Workspace;
 
 // The auto-scroll page: the direction and speed of vertical auto scroll, starting and stopping
 // it, handing the auto-scroll gestures to the browser companion, and the sheet that prepares the
-// companion's extension folder. Its three options live in the standard user defaults, read
-// afresh whenever the page asks, so a change made elsewhere shows too; the sheet's state lives as
-// long as the page. Main thread.
+// companion's extension folder. Its three options live in the program's user defaults
+// (settings::autoScrollUp, autoScrollFast, useBrowserScrollCompanion), read afresh whenever the
+// page asks, so a change made elsewhere shows too; the sheet's state lives as long as the page.
+// Main thread.
 class AutoScrollPage {
 public:
-    static constexpr const char* fastKey = "autoScrollFast";
-    static constexpr const char* upKey = "autoScrollUp";
-    static constexpr const char* companionKey = "useBrowserScrollCompanion";
     // How long the user has to bring the window to scroll to the front.
     static constexpr double startDelay = 3.0;
 
@@ -135,7 +137,7 @@ public:
     const std::optional<std::string>& companionSetupError() const { return companionSetupError_; }
 
 private:
-    void setOption(std::string_view key, bool on);
+    void setOption(const settings::Switch& option, bool on);
     void changed() { changed_.emit(); }
 
     Store& store_;

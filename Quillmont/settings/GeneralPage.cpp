@@ -5,6 +5,7 @@
 #include "Quillmont/settings/FileChooser.h"
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/SettingsOpener.h"
 #include "Quillmont/settings/TrackpadSwitchingControl.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/Accessibility.h"
@@ -127,9 +128,23 @@ void GeneralPage::refreshPermissions() {
     if (any) changed();
 }
 
+std::optional<std::string> GeneralPage::openFailure(Section section) const {
+    if (openFailure_ && openFailure_->first == section) return openFailure_->second;
+    return std::nullopt;
+}
+
+void GeneralPage::opened(Section section, std::optional<std::string> failure) {
+    auto next = failure ? std::optional(std::pair(section, std::move(*failure))) : std::nullopt;
+    if (next == openFailure_) return;
+    openFailure_ = std::move(next);
+    changed();
+}
+
 // ---- Status
 
-void GeneralPage::grantAccess() { requestAccessibility(services_.accessibility, services_.workspace); }
+void GeneralPage::grantAccess(Section from) {
+    opened(from, requestAccessibility(services_.accessibility, services_.workspace));
+}
 
 std::string GeneralPage::trackpadsValue() const {
     std::int64_t count = services_.store.deviceCount();
@@ -174,7 +189,8 @@ bool GeneralPage::showsInputMonitoringButton() const {
 
 void GeneralPage::grantInputMonitoring() {
     (void)general_.inputMonitoring.requestListenEventAccess();
-    (void)services_.workspace.openURL(GeneralPageText::inputMonitoringURL);
+    opened(Section::typing, openSettingsPane(services_.workspace, GeneralPageText::inputMonitoringURL,
+                                             GeneralPageText::inputMonitoringName));
 }
 
 // ---- macOS Gestures
@@ -274,8 +290,8 @@ void GeneralPage::importAssignments() {
 
 // ---- Configuration File
 
-std::string GeneralPage::configurationPath() const {
-    const std::string path = services_.store.configURL().string();
+std::string GeneralPage::shownPath(const std::filesystem::path& file) const {
+    const std::string path = file.string();
     std::string home = general_.files.homeDirectory().string();
     while (home.size() > 1 && home.back() == '/') home.pop_back();
     // Only a home folder the path lies in is shortened, never a name that merely starts alike.
@@ -285,7 +301,12 @@ std::string GeneralPage::configurationPath() const {
     return path;
 }
 
-void GeneralPage::revealConfiguration() { (void)services_.workspace.open(services_.store.configURL().parent_path()); }
+std::string GeneralPage::configurationPath() const { return shownPath(services_.store.configURL()); }
+
+void GeneralPage::revealConfiguration() {
+    auto folder = services_.store.configURL().parent_path();
+    opened(Section::configurationFile, openFolder(services_.workspace, folder, shownPath(folder)));
+}
 
 void GeneralPage::reloadConfiguration() { services_.store.reload(); }
 

@@ -7,10 +7,12 @@
 #include "platform/Scheduler.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -70,6 +72,7 @@ struct GeneralPageText {
     static constexpr const char* grantInputMonitoring = "Grant Input Monitoring\u2026";
     static constexpr const char* inputMonitoringURL =
         "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent";
+    static constexpr const char* inputMonitoringName = "Input Monitoring";
     static constexpr const char* typingFooter =
         "Corvane pauses gesture actions while you type and resumes 0.3 seconds "
         "after you stop. Cursor movement and clicking still work.";
@@ -190,6 +193,11 @@ public:
     void hidden();
     bool refreshing() const { return static_cast<bool>(contactTimer_); }
 
+    // The line under the section's button that opens a settings pane or a folder when the last
+    // such press on the page could not open it (status, typing, dock previews, configuration
+    // file); none otherwise.
+    std::optional<std::string> openFailure(Section section) const;
+
     // The sections in page order: "System Pinch Animations" only on macOS 27 or later, "macOS
     // Gestures" only where the program can reach those settings.
     std::vector<Section> sections() const;
@@ -199,8 +207,8 @@ public:
     // ---- Status
 
     bool trusted() const { return trusted_; }
-    // "Grant Access…".
-    void grantAccess();
+    // "Grant Access…" in the section (status), or "Grant Accessibility…" (dock previews).
+    void grantAccess(Section from = Section::status);
     std::string trackpadsValue() const;
     // The last gesture's title, a name that is no gesture (a finger snap) as it is, or "None yet".
     std::string lastGestureValue() const;
@@ -279,6 +287,9 @@ private:
     void refreshContacts();
     void refreshPermissions();
     void trackpadSwitchingChanged(std::optional<bool> outcome);
+    void opened(Section section, std::optional<std::string> failure);
+    // The path with the home folder shown as "~".
+    std::string shownPath(const std::filesystem::path& file) const;
     void changed() { changed_.emit(); }
 
     SettingsServices services_;
@@ -291,6 +302,8 @@ private:
     std::optional<std::string> transferMessage_;
     bool automaticTrackpadSwitching_;
     std::optional<std::string> trackpadSwitchingMessage_;
+    // The section whose button failed to open, with its line.
+    std::optional<std::pair<Section, std::string>> openFailure_;
     bool macGesturesOff_ = false;
     std::optional<std::string> macGesturesMessage_;
     platform::Timer contactTimer_;

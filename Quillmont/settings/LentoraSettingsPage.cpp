@@ -3,13 +3,11 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/SettingsWindowModel.h"
-#include "Quillmont/settings/StoredSwitch.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "platform/Accessibility.h"
-#include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/Workspace.h"
 
@@ -19,10 +17,6 @@
 #include <utility>
 
 namespace corvane {
-
-// The window manager reads the gap held to the range this page offers.
-static_assert(LentoraSettingsPage::minimumGap == WindowManager::minimumGap &&
-              LentoraSettingsPage::maximumGap == WindowManager::maximumGap);
 
 namespace {
 
@@ -66,7 +60,7 @@ LentoraSettingsPage::LentoraSettingsPage(Store& store, WindowManager& windowMana
       preferences_(preferences),
       features_(std::move(features)),
       gap_(windowManager.gap()),
-      snapWhenDragging_(storedSwitch(LentoraIntegration::preferences(preferences), dragSnapKey, true)),
+      snapWhenDragging_(settings::dragSnap.read(preferences)),
       confirmQuitAll_(WindowManager::confirmQuitAll(preferences)),
       rememberQuitChoices_(QuitAllWindow::remember(preferences)) {}
 
@@ -81,15 +75,11 @@ void LentoraSettingsPage::setLayoutMessage(std::optional<std::string> message) {
     changed_.emit();
 }
 
-void LentoraSettingsPage::writeSuite(std::string_view key, platform::PreferenceValue value) {
-    LentoraIntegration::preferences(preferences_).set(key, std::move(value));
-}
-
 void LentoraSettingsPage::stepGap(int direction) {
     double next = direction > 0 ? std::min(gap_ + 1, maximumGap) : std::max(gap_ - 1, minimumGap);
     if (direction == 0 || next == gap_) return;
     gap_ = next;
-    writeSuite(gapKey, gap_);
+    settings::gap.write(preferences_, gap_);
     changed_.emit();
 }
 
@@ -109,7 +99,7 @@ std::string LentoraSettingsPage::gapText() const {
 void LentoraSettingsPage::setSnapWhenDragging(bool on) {
     if (on == snapWhenDragging_) return;
     snapWhenDragging_ = on;
-    writeSuite(dragSnapKey, on);
+    settings::dragSnap.write(preferences_, on);
     if (!on && features_.resetDragSnapping) features_.resetDragSnapping();
     changed_.emit();
 }
@@ -117,14 +107,14 @@ void LentoraSettingsPage::setSnapWhenDragging(bool on) {
 void LentoraSettingsPage::setConfirmQuitAll(bool on) {
     if (on == confirmQuitAll_) return;
     confirmQuitAll_ = on;
-    writeSuite(QuitAllWindow::showListKey, on);
+    settings::quitAllShowList.write(preferences_, on);
     changed_.emit();
 }
 
 void LentoraSettingsPage::setRememberQuitChoices(bool on) {
     if (on == rememberQuitChoices_) return;
     rememberQuitChoices_ = on;
-    writeSuite(QuitAllWindow::rememberKey, on);
+    settings::quitAllRemember.write(preferences_, on);
     changed_.emit();
 }
 
@@ -171,7 +161,12 @@ void LentoraSettingsPage::switchToCorvane() {
     }
 }
 
-void LentoraSettingsPage::allowAccessibility() { requestAccessibility(accessibility_, workspace_); }
+void LentoraSettingsPage::allowAccessibility() {
+    auto failure = requestAccessibility(accessibility_, workspace_);
+    if (failure == accessibilityOpenFailure_) return;
+    accessibilityOpenFailure_ = std::move(failure);
+    changed_.emit();
+}
 
 void LentoraSettingsPage::repopulateTiles() {
     const auto& inForce = windowManager_.autoTiling();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/PrimaryTilingStyle.h"
 #include "ZadizezIved/Signal.h"
 #include "ZadizezIved/Uuid.h"
-#include "platform/PreferenceValue.h"
 
 #include <array>
 #include <cstdint>
@@ -78,12 +78,9 @@ public:
     // Section "Keyboard Shortcuts".
     static constexpr const char* shortcutsHeader = "Keyboard Shortcuts";
 
-    // The suite's keys and what they read as when absent.
-    static constexpr const char* gapKey = "gap";
-    static constexpr const char* dragSnapKey = "dragSnap";
-    static constexpr double defaultGap = 8.0;
-    static constexpr double minimumGap = 0;
-    static constexpr double maximumGap = 40;
+    // The gap's range (settings::gap).
+    static constexpr double minimumGap = settings::gap.minimum;
+    static constexpr double maximumGap = settings::gap.maximum;
 
     template <typename Value>
     struct Choice {
@@ -173,6 +170,8 @@ public:
     void switchToCorvane();
     // The system's Accessibility prompt and the privacy settings.
     void allowAccessibility();
+    // What the last press of "Allow Accessibility…" said when the settings did not open.
+    const std::optional<std::string>& accessibilityOpenFailure() const { return accessibilityOpenFailure_; }
     // Brings floated windows back into the tiling and lays the tiled displays out again.
     void repopulateTiles();
     void saveCurrentLayout();
@@ -181,7 +180,6 @@ public:
 
 private:
     void setLayoutMessage(std::optional<std::string> message);
-    void writeSuite(std::string_view key, platform::PreferenceValue value);
 
     Store& store_;
     WindowManager& windowManager_;
@@ -191,6 +189,7 @@ private:
     WindowFeatures features_;
     std::string layoutName_;
     std::optional<std::string> layoutMessage_;
+    std::optional<std::string> accessibilityOpenFailure_;
     double gap_;
     bool snapWhenDragging_;
     bool confirmQuitAll_;

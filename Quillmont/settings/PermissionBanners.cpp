@@ -1,14 +1,16 @@
 #include "Quillmont/settings/PermissionBanners.h"
 
 #include "Quillmont/settings/MacGestureSettings.h"
+#include "Quillmont/settings/SettingsOpener.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 
 namespace corvane {
 
-void requestAccessibility(platform::Accessibility& accessibility, platform::Workspace& workspace) {
+std::optional<std::string> requestAccessibility(platform::Accessibility& accessibility,
+                                                platform::Workspace& workspace) {
     (void)accessibility.requestTrust(true);
-    (void)workspace.openURL(accessibilitySettingsURL);
+    return openSettingsPane(workspace, accessibilitySettingsURL, accessibilitySettingsName);
 }
 
 WatchingBanner::~WatchingBanner() { timer_.invalidate(); }
@@ -17,6 +19,12 @@ void WatchingBanner::shown() {
     if (timer_) return;
     timer_ = scheduler_.every(pollInterval, lifetime_.guard([](WatchingBanner& self) { self.check(); }));
     check();
+}
+
+void WatchingBanner::opened(std::optional<std::string> failure) {
+    if (failure == openFailure_) return;
+    openFailure_ = std::move(failure);
+    changed();
 }
 
 void WatchingBanner::hidden() {
@@ -28,7 +36,15 @@ AccessibilityBanner::AccessibilityBanner(platform::Scheduler& scheduler, platfor
                                          platform::Workspace& workspace, bool trusted)
     : WatchingBanner(scheduler), accessibility_(accessibility), workspace_(workspace), trusted_(trusted) {}
 
-void AccessibilityBanner::grantAccess() { requestAccessibility(accessibility_, workspace_); }
+const char* AccessibilityBanner::title() const { return offersGrant() ? permissionTitle : windowManagerTitle; }
+
+const char* AccessibilityBanner::message() const { return offersGrant() ? permissionMessage : windowManagerMessage; }
+
+bool AccessibilityBanner::offersGrant() const {
+    return accessibility_.trustSource() == platform::Accessibility::TrustSource::userPermission;
+}
+
+void AccessibilityBanner::grantAccess() { opened(requestAccessibility(accessibility_, workspace_)); }
 
 void AccessibilityBanner::check() {
     bool trusted = accessibility_.isTrusted();
@@ -50,7 +66,9 @@ std::string MacGestureBanner::message() const {
     return "Still on in Trackpad \u2192 More Gestures: " + names + ".";
 }
 
-void MacGestureBanner::openTrackpadSettings() { (void)workspace_.openURL(trackpadSettingsURL); }
+void MacGestureBanner::openTrackpadSettings() {
+    opened(openSettingsPane(workspace_, trackpadSettingsURL, trackpadSettingsName));
+}
 
 void MacGestureBanner::turnOff() {
     // What stays on shows in the banner: the list is read again either way.

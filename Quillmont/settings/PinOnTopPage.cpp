@@ -1,28 +1,16 @@
 #include "Quillmont/settings/PinOnTopPage.h"
 
-#include "Quillmont/settings/StoredSwitch.h"
-#include "Quillmont/windows/interaction/PinButton.h"
-#include "platform/Defaults.h"
-#include "platform/Preferences.h"
+#include "Quillmont/actions/SettingsTable.h"
 #include "platform/WindowCapture.h"
 
 #include <string>
 
 namespace corvane {
 
-namespace {
-
-// The pin button's switch as the button reads it: on unless stored off.
-bool pinButtonShown(platform::Preferences& preferences) {
-    return storedSwitch(preferences.standard(), PinButton::showKey, true);
-}
-
-} // namespace
-
 PinOnTopPage::PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::WindowCapture* capture,
                            platform::Scheduler& scheduler)
     : pinOnTop_(pinOnTop), preferences_(preferences), capture_(capture), scheduler_(scheduler) {
-    form_.showButton = pinButtonShown(preferences_);
+    form_.showButton = settings::showPinButton.read(preferences_);
     form_.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
     form_.windows = pinOnTop_.windows();
 }
@@ -42,7 +30,7 @@ void PinOnTopPage::hidden() {
 
 void PinOnTopPage::refresh() {
     Form form;
-    form.showButton = pinButtonShown(preferences_);
+    form.showButton = settings::showPinButton.read(preferences_);
     form.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
     form.windows = pinOnTop_.windows();
     if (form == form_) return;
@@ -51,7 +39,7 @@ void PinOnTopPage::refresh() {
 }
 
 void PinOnTopPage::setShowButton(bool on) {
-    preferences_.standard().set(PinButton::showKey, on);
+    settings::showPinButton.write(preferences_, on);
     // The button shows or hides at once rather than at the application's next check.
     pinOnTop_.refreshButton();
     refresh();

@@ -1,5 +1,6 @@
 #include "Quillmont/settings/SystemMacGestures.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 
@@ -16,7 +17,7 @@ bool SystemMacGestures::turnOff() { return defaults_.turnOff() == MacGestureDefa
 bool SystemMacGestures::restore() { return defaults_.restore() != MacGestureDefaults::Outcome::failed; }
 
 bool SystemMacGestures::backupExists() {
-    return preferences_.standard().dictionary(MacGestureDefaults::backupKey).has_value();
+    return preferences_.standard().dictionary(settings::macGesturesBackup.key).has_value();
 }
 
 std::optional<std::string> SystemMacGestures::conflict(const Gesture& gesture) {

@@ -1,5 +1,6 @@
 #include "Quillmont/shell/MacGestureDefaults.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "platform/Defaults.h"
 
 #include <array>
@@ -111,7 +112,7 @@ MacGestureDefaults::MacGestureDefaults(platform::Preferences& preferences, platf
 
 MacGestureDefaults::Outcome MacGestureDefaults::turnOff() {
     platform::Defaults standard = preferences_.standard();
-    auto existing = standard.dictionary(backupKey);
+    auto existing = standard.dictionary(settings::macGesturesBackup.key);
     platform::PreferenceDictionary backup = existing ? *existing : platform::PreferenceDictionary{};
     bool added = false;
     for (const auto& entry : entries()) {
@@ -122,7 +123,7 @@ MacGestureDefaults::Outcome MacGestureDefaults::turnOff() {
         backup.insert_or_assign(item, value ? *value : platform::PreferenceValue(std::string(unsetMarker)));
         added = true;
     }
-    if (!existing || added) standard.set(backupKey, backup);
+    if (!existing || added) standard.set(settings::macGesturesBackup.key, backup);
 
     std::vector<std::pair<const Entry*, std::optional<platform::PreferenceValue>>> values;
     for (const auto& entry : entries()) values.emplace_back(&entry, entry.off);
@@ -131,7 +132,7 @@ MacGestureDefaults::Outcome MacGestureDefaults::turnOff() {
 
 MacGestureDefaults::Outcome MacGestureDefaults::restore() {
     platform::Defaults standard = preferences_.standard();
-    auto backup = standard.dictionary(backupKey);
+    auto backup = standard.dictionary(settings::macGesturesBackup.key);
     if (!backup) return Outcome::nothingToRestore;
 
     std::vector<std::pair<const Entry*, std::optional<platform::PreferenceValue>>> values;
@@ -146,7 +147,7 @@ MacGestureDefaults::Outcome MacGestureDefaults::restore() {
         }
     }
     if (!apply(values)) return Outcome::failed;
-    standard.remove(backupKey);
+    standard.remove(settings::macGesturesBackup.key);
     return Outcome::done;
 }
 

@@ -38,7 +38,6 @@ public:
         nothingToRestore,
     };
 
-    static constexpr std::string_view backupKey = "macGesturesBackup";
     // The backup's value for a preference that had none.
     static constexpr std::string_view unsetMarker = "__unset__";
     static constexpr std::string_view builtInDomain = "com.apple.AppleMultitouchTrackpad";

@@ -1,5 +1,6 @@
 #include "Quillmont/shell/TrackpadOverlay.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "platform/Defaults.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ void TrackpadOverlay::setIgnoresMouseEvents(bool ignores) {
 
 void TrackpadOverlay::windowDidMove(Point origin) {
     if (!shown_) return;
-    sources_.preferences.standard().set(positionKey, platform::PreferenceList{origin.x, origin.y});
+    sources_.preferences.standard().set(settings::trackpadOverlayPosition.key,
+                                        platform::PreferenceList{origin.x, origin.y});
 }
 
 void TrackpadOverlay::redraw() {
@@ -60,7 +62,7 @@ void TrackpadOverlay::redraw() {
 }
 
 std::optional<Point> TrackpadOverlay::savedOrigin(Size cardSize) {
-    auto stored = sources_.preferences.standard().object(positionKey);
+    auto stored = sources_.preferences.standard().object(settings::trackpadOverlayPosition.key);
     if (!stored || !stored->list() || stored->list()->size() != 2) return std::nullopt;
     double coordinates[2];
     for (std::size_t i = 0; i < 2; ++i) {

@@ -1,14 +1,16 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"
 #include "platform/Accessibility.h"
-#include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
 
 namespace corvane {
+
+static_assert(settings::lentoraSuiteName == LentoraIntegration::bundleIdentifier);
 
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
                                  platform::Accessibility& accessibility, platform::Workspace& workspace,
@@ -31,11 +33,6 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     }
     // Called on every tick, so the auto-tiler gets its options (and its pass) each time.
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
-}
-
-platform::Defaults LentoraIntegration::preferences(platform::Preferences& preferences) {
-    if (auto suite = preferences.suite(bundleIdentifier)) return *suite;
-    return preferences.standard();
 }
 
 } // namespace corvane

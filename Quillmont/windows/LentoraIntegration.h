@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Quillmont/windows/AutoTilingOptions.h"
-#include "platform/Defaults.h"
 
 namespace corvane {
 
@@ -10,7 +9,6 @@ class WindowManager;
 
 namespace platform {
 class Accessibility;
-class Preferences;
 class Workspace;
 }
 
@@ -18,7 +16,7 @@ class Workspace;
 class LentoraIntegration {
 public:
     // The bundle identifier of the stand-alone Lentora application, which is also the name of
-    // the settings suite the two share.
+    // the settings suite the two share (settings::File::lentora).
     static constexpr const char* bundleIdentifier = "app.lentora.Lentora";
 
     // The integration switch, run at launch, on every maintenance tick, after the menu's
@@ -33,10 +31,6 @@ public:
 
     // Auto-tiling switched off, as the window manager gets it while inactive.
     static AutoTilingOptions offOptions() { return AutoTilingOptions{}; }
-
-    // The window manager's settings: the suite named after the stand-alone application, or the
-    // standard user defaults when the suite cannot be opened.
-    static platform::Defaults preferences(platform::Preferences& preferences);
 };
 
 } // namespace corvane

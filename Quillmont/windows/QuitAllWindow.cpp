@@ -1,5 +1,6 @@
 #include "Quillmont/windows/QuitAllWindow.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllView.h"
@@ -67,20 +68,16 @@ std::vector<platform::RunningApplication> QuitAllWindow::candidates(platform::Wo
     return apps;
 }
 
-bool QuitAllWindow::remember(platform::Preferences& preferences) {
-    auto stored = LentoraIntegration::preferences(preferences).object(rememberKey);
-    return stored && stored->boolean() ? *stored->boolean() : true;
-}
+bool QuitAllWindow::remember(platform::Preferences& preferences) { return settings::quitAllRemember.read(preferences); }
 
 std::set<std::string> QuitAllWindow::keptIDs(platform::Preferences& preferences) {
-    auto stored = LentoraIntegration::preferences(preferences).stringArray(keepKey);
-    return stored ? std::set<std::string>(stored->begin(), stored->end()) : std::set<std::string>{};
+    auto stored = settings::quitAllKeep.read(preferences);
+    return std::set<std::string>(stored.begin(), stored.end());
 }
 
 void QuitAllWindow::setKeptIDs(platform::Preferences& preferences, const std::set<std::string>& ids) {
     // A set iterates in ascending byte order: the list is stored sorted.
-    platform::PreferenceList list(ids.begin(), ids.end());
-    LentoraIntegration::preferences(preferences).set(keepKey, std::move(list));
+    settings::quitAllKeep.write(preferences, std::vector<std::string>(ids.begin(), ids.end()));
 }
 
 void QuitAllWindow::show(const std::vector<platform::RunningApplication>& apps) {
@@ -127,7 +124,7 @@ void QuitAllWindow::selectNone() {
     refresh();
 }
 
-void QuitAllWindow::rememberChanged(bool on) { LentoraIntegration::preferences(preferences_).set(rememberKey, on); }
+void QuitAllWindow::rememberChanged(bool on) { settings::quitAllRemember.write(preferences_, on); }
 
 void QuitAllWindow::cancel() {
     if (view_ && open_) view_->closeChecklist();

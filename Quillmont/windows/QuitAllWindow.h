@@ -3,6 +3,7 @@
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/QuitAllView.h"
 #include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Workspace.h"
 
 #include <cstddef>
@@ -39,11 +40,8 @@ public:
     // What the follow-up learns about a surviving application's windows.
     enum class SaveDialog { shown, none, unknown };
 
-    static constexpr const char* showListKey = "quitAllShowList";
-    static constexpr const char* rememberKey = "quitAllRemember";
-    static constexpr const char* keepKey = "quitAllKeep";
     // How long quitting applications get before the follow-up looks at the survivors.
-    static constexpr double followUpDelay = 1.5;
+    static constexpr Seconds followUpDelay = 1.5;
     // The alert's buttons by index: "Save First", "Quit Without Saving".
     static constexpr std::size_t saveFirstButton = 0;
     static constexpr std::size_t quitWithoutSavingButton = 1;

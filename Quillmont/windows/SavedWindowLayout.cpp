@@ -1,5 +1,6 @@
 #include "Quillmont/windows/SavedWindowLayout.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/Log.h"
 #include "platform/Defaults.h"
 
@@ -144,9 +145,10 @@ std::optional<SavedWindowLayout::Decoded> SavedWindowLayout::decode(std::string_
 }
 
 std::vector<SavedWindowLayout> SavedWindowLayout::load(const platform::Defaults& defaults, Log& log) {
-    auto data = defaults.dataValue(defaultsKey);
+    auto data = defaults.dataValue(settings::savedWindowLayouts.key);
     if (!data) {
-        if (defaults.object(defaultsKey)) log.write("savedWindowLayouts: stored value is not data; no layouts loaded");
+        if (defaults.object(settings::savedWindowLayouts.key))
+            log.write("savedWindowLayouts: stored value is not data; no layouts loaded");
         return {};
     }
     auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
@@ -161,7 +163,7 @@ std::vector<SavedWindowLayout> SavedWindowLayout::load(const platform::Defaults&
 void SavedWindowLayout::save(const std::vector<SavedWindowLayout>& layouts, platform::Defaults& defaults) {
     auto encoded = encode(layouts);
     if (!encoded) return;
-    defaults.set(defaultsKey, platform::PreferenceData(encoded->begin(), encoded->end()));
+    defaults.set(settings::savedWindowLayouts.key, platform::PreferenceData(encoded->begin(), encoded->end()));
 }
 
 } // namespace corvane

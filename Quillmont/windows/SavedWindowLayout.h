@@ -36,9 +36,6 @@ struct SavedWindowLayout {
 
     friend bool operator==(const SavedWindowLayout&, const SavedWindowLayout&) = default;
 
-    // The user-defaults key that holds the list.
-    static constexpr const char* defaultsKey = "savedWindowLayouts";
-
     // The stored list. Layouts are read one by one: a layout or a slot that does not decode is
     // left out and named in the log, and the rest load, so one bad entry never costs the others.
     // Empty when nothing is stored or the stored data is no list at all (also logged).

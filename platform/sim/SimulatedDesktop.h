@@ -3,6 +3,7 @@
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
 #include "platform/AXValue.h"
+#include "platform/Accessibility.h"
 #include "platform/ManualScheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -251,6 +252,8 @@ public:
     // Permissions and failures.
     void setTrusted(bool trusted) { trusted_ = trusted; }
     bool isTrusted() const { return trusted_; }
+    // What trust rests on (a user's permission unless set: an X11 desktop's window manager).
+    void setTrustSource(Accessibility::TrustSource source) { trustSource_ = source; }
     int trustPromptCount() const { return trustPrompts_; }
     // Reading the attribute fails with the error: on one element, or on every element when
     // none is given.
@@ -320,6 +323,7 @@ private:
     std::map<std::int32_t, AXElement> orphanApplicationElements_;
 
     bool trusted_;
+    Accessibility::TrustSource trustSource_ = Accessibility::TrustSource::userPermission;
     int trustPrompts_ = 0;
     bool windowNumbersAvailable_ = true;
     bool windowListReadable_ = true;

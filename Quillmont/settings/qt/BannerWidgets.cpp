@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/BannerWidgets.h"
 
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 
@@ -32,13 +33,18 @@ QPushButton* prominentButton(const char* title, QWidget* parent) {
 } // namespace
 
 BannerWidget::BannerWidget(WatchingBanner& banner, QWidget* parent)
-    : QWidget(parent), banner_(banner), content_(new QWidget(this)) {
+    : QWidget(parent),
+      banner_(banner),
+      content_(new QWidget(this)),
+      openFailure_(outcomeLine("OpenFailure", content_)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content_);
     connection_ = banner_.observe([this] { refresh(); });
 }
+
+void BannerWidget::showOpenFailure() { showMessage(*openFailure_, banner_.openFailure()); }
 
 void BannerWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -59,19 +65,25 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     row->addWidget(symbolLabel("lock.shield", orange(), 26, content()), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(plainLabel(AccessibilityBanner::title, TextStyle::headline, content()));
-    auto* message = plainLabel(AccessibilityBanner::message, TextStyle::callout, content());
+    lines->addWidget(plainLabel(banner_.title(), TextStyle::headline, content()));
+    auto* message = plainLabel(banner_.message(), TextStyle::callout, content());
     message->setWordWrap(true);
     makeSecondary(*message);
     lines->addWidget(message);
+    lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
-    auto* grant = prominentButton(AccessibilityBanner::buttonTitle, content());
-    connect(grant, &QPushButton::clicked, this, [this] { banner_.grantAccess(); });
-    row->addWidget(grant, 0, Qt::AlignVCenter);
+    if (banner_.offersGrant()) {
+        auto* grant = prominentButton(AccessibilityBanner::buttonTitle, content());
+        connect(grant, &QPushButton::clicked, this, [this] { banner_.grantAccess(); });
+        row->addWidget(grant, 0, Qt::AlignVCenter);
+    }
     refresh();
 }
 
-void AccessibilityBannerWidget::refresh() { content()->setVisible(banner_.visible()); }
+void AccessibilityBannerWidget::refresh() {
+    content()->setVisible(banner_.visible());
+    showOpenFailure();
+}
 
 MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget* parent)
     : BannerWidget(banner, parent), banner_(banner) {
@@ -90,8 +102,10 @@ MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget
     message_->setWordWrap(true);
     makeSecondary(*message_);
     lines->addWidget(message_);
+    lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
     auto* open = new QPushButton(text(MacGestureBanner::openButtonTitle), content());
+    open->setObjectName(QStringLiteral("OpenTrackpadSettings"));
     connect(open, &QPushButton::clicked, this, [this] { banner_.openTrackpadSettings(); });
     row->addWidget(open, 0, Qt::AlignVCenter);
     auto* turnOff = prominentButton(MacGestureBanner::turnOffButtonTitle, content());
@@ -104,6 +118,7 @@ MacGestureBannerWidget::MacGestureBannerWidget(MacGestureBanner& banner, QWidget
 void MacGestureBannerWidget::refresh() {
     content()->setVisible(banner_.visible());
     message_->setText(text(banner_.message()));
+    showOpenFailure();
 }
 
 void MacGestureBannerWidget::paintEvent(QPaintEvent*) {

@@ -25,10 +25,15 @@ protected:
     virtual void refresh() = 0;
     // The content, shown only while the banner has something to say.
     QWidget* content() const { return content_; }
+    // The line under the banner's text that says its settings did not open; refresh() shows it
+    // through showOpenFailure().
+    QLabel* openFailureLine() const { return openFailure_; }
+    void showOpenFailure();
 
 private:
     WatchingBanner& banner_;
     QWidget* content_;
+    QLabel* openFailure_;
     Connection connection_;
 };
 

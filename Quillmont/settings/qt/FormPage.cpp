@@ -56,4 +56,18 @@ QLabel* secondaryText(std::string_view text, TextStyle style, QWidget* parent) {
     return label;
 }
 
+QLabel* outcomeLine(const char* objectName, QWidget* parent) {
+    auto* line = secondaryText("", TextStyle::callout, parent);
+    line->setObjectName(QString::fromLatin1(objectName));
+    line->hide();
+    return line;
+}
+
+void showMessage(QLabel& line, const std::optional<std::string>& message) {
+    line.setVisible(message.has_value());
+    if (!message) return;
+    QString next = text(*message);
+    if (line.text() != next) line.setText(next);
+}
+
 } // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <QScrollArea>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class QLabel;
@@ -34,5 +36,10 @@ QWidget* labelledRow(std::string_view label, QWidget* control, QWidget* parent =
 QWidget* leadingRow(QWidget* control, QWidget* parent = nullptr);
 // A line of secondary text, wrapped.
 QLabel* secondaryText(std::string_view text, settings_style::TextStyle style, QWidget* parent = nullptr);
+// A line that says why a button's action did not happen (a settings pane or a folder that did
+// not open), hidden until it has something to say.
+QLabel* outcomeLine(const char* objectName, QWidget* parent);
+// Shows the line with the message, or hides it without one.
+void showMessage(QLabel& line, const std::optional<std::string>& message);
 
 } // namespace corvane

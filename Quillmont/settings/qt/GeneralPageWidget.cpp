@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
@@ -89,13 +90,6 @@ void setText(QLabel* label, std::string_view value) {
     if (label->text() != next) label->setText(next);
 }
 
-// Shows the label with the message, or hides it without one.
-void setMessage(QLabel* label, const std::optional<std::string>& message) {
-    if (!label) return;
-    label->setVisible(message.has_value());
-    if (message) setText(label, *message);
-}
-
 } // namespace
 
 GeneralPageWidget::GeneralPageWidget(const SettingsServices& services, QWidget* parent)
@@ -155,6 +149,7 @@ void GeneralPageWidget::build() {
             grantAccess_ = button(Text::grantAccess, "GrantAccess", access, [this] { page_.grantAccess(); });
             accessLayout->addWidget(grantAccess_);
             section->addRow(labeledRow(Text::accessibility, access, section));
+            addOpenFailureLine(section, kind);
             lastGesture_ = plainLabel("", TextStyle::body, section);
             lastGesture_->setObjectName(QStringLiteral("LastGesture"));
             section->addRow(labeledRow(Text::lastGesture, lastGesture_, section));
@@ -203,6 +198,7 @@ void GeneralPageWidget::build() {
             grantInputMonitoring_ = button(Text::grantInputMonitoring, "GrantInputMonitoring", section,
                                            [this] { page_.grantInputMonitoring(); });
             section->addRow(leading(grantInputMonitoring_, section));
+            addOpenFailureLine(section, kind);
             section->setFooter(Text::typingFooter);
             break;
         }
@@ -272,8 +268,9 @@ void GeneralPageWidget::build() {
                                    [&store](bool on) { store.setShowDockHoverPreviews(on); });
             section->addRow(dockPreviews_);
             dockAccessibility_ = button(Text::grantAccessibility, "DockAccessibility", section,
-                                        [this] { page_.grantAccess(); });
+                                        [this] { page_.grantAccess(Section::dockPreviews); });
             section->addRow(leading(dockAccessibility_, section));
+            addOpenFailureLine(section, kind);
             thumbnails_ = button(Text::allowThumbnails, "AllowThumbnails", section);
             connect(thumbnails_, &QPushButton::clicked, this, [this] {
                 page_.allowWindowThumbnails();
@@ -338,6 +335,7 @@ void GeneralPageWidget::build() {
             auto* reload = button(Text::reload, "Reload", line, [this] { page_.reloadConfiguration(); });
             row->addWidget(reload, 0, Qt::AlignVCenter);
             section->addRow(line);
+            addOpenFailureLine(section, kind);
             break;
         }
         }
@@ -345,6 +343,19 @@ void GeneralPageWidget::build() {
     }
     column->addStretch(1);
     setWidget(content);
+}
+
+void GeneralPageWidget::addOpenFailureLine(FormSection* section, Section kind) {
+    auto* line = outcomeLine("OpenFailure", section);
+    section->addRow(line);
+    openFailures_.emplace_back(kind, line);
+}
+
+QLabel* GeneralPageWidget::openFailureLabel(Section section) const {
+    for (const auto& [kind, line] : openFailures_) {
+        if (kind == section) return line;
+    }
+    return nullptr;
 }
 
 void GeneralPageWidget::refresh() {
@@ -376,12 +387,12 @@ void GeneralPageWidget::refresh() {
 
     if (macGestures_) {
         macGestures_->setText(text(page_.macGesturesButtonTitle()));
-        setMessage(macGesturesMessage_, page_.macGesturesMessage());
+        showMessage(*macGesturesMessage_, page_.macGesturesMessage());
     }
 
     setChecked(trackpadSwitching_, page_.automaticTrackpadSwitching());
     trackpadSwitching_->setEnabled(!page_.changingTrackpadSwitching());
-    setMessage(trackpadSwitchingMessage_, page_.trackpadSwitchingMessage());
+    showMessage(*trackpadSwitchingMessage_, page_.trackpadSwitchingMessage());
 
     setChecked(palmDetection_, store.palmDetection());
     setChecked(demoMode_, store.showDemoOverlay());
@@ -400,9 +411,10 @@ void GeneralPageWidget::refresh() {
     browserTabsNote_->setVisible(previews && store.showDockBrowserTabs());
 
     setChecked(openAtLogin_, page_.launchAtLogin());
-    setMessage(loginError_, page_.loginError());
-    setMessage(transferMessage_, page_.transferMessage());
+    showMessage(*loginError_, page_.loginError());
+    showMessage(*transferMessage_, page_.transferMessage());
     setText(configPath_, page_.configurationPath());
+    for (const auto& [kind, line] : openFailures_) showMessage(*line, page_.openFailure(kind));
 }
 
 void GeneralPageWidget::syncContactRows() {

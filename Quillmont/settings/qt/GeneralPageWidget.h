@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -17,6 +18,8 @@ class QSlider;
 class QVBoxLayout;
 
 namespace corvane {
+
+class FormSection;
 
 // The General page: one grouped form of the sections GeneralPage lists, drawn from the page's
 // state and the store and redrawn when either changes. The page's refresh tasks run while the
@@ -31,6 +34,10 @@ public:
     // Reads the page and the store again.
     void refresh();
 
+    // The line under the section's button that opens a settings pane or a folder (status,
+    // typing, dock previews, configuration file); none for other sections.
+    QLabel* openFailureLabel(GeneralPage::Section section) const;
+
     // The slider's steps per unit of sensitivity.
     static constexpr int sliderScale = 1000;
 
@@ -40,6 +47,8 @@ protected:
 
 private:
     void build();
+    // Adds the section's line for a button that did not open what it opens.
+    void addOpenFailureLine(FormSection* section, GeneralPage::Section kind);
     void syncContactRows();
 
     SettingsServices services_;
@@ -82,6 +91,7 @@ private:
     QLabel* loginError_ = nullptr;
     QLabel* transferMessage_ = nullptr;
     QLabel* configPath_ = nullptr;
+    std::vector<std::pair<GeneralPage::Section, QLabel*>> openFailures_;
 
     Connection pageConnection_;
     Connection storeConnection_;

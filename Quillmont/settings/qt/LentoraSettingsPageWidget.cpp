@@ -86,6 +86,8 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     allowAccessibility_ = new QPushButton(text(Page::allowAccessibilityTitle), lentora);
     connect(allowAccessibility_, &QPushButton::clicked, this, [this] { model_->allowAccessibility(); });
     lentora->addRow(leadingRow(allowAccessibility_, lentora));
+    accessibilityOpenFailure_ = outcomeLine("AccessibilityOpenFailure", lentora);
+    lentora->addRow(accessibilityOpenFailure_);
 
     // "Primary Display".
     FormSection* primary = addSection(Page::primaryHeader);
@@ -212,6 +214,9 @@ void LentoraSettingsPageWidget::render() {
     switch_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::switchToCorvane);
     switch_->setEnabled(page.canSwitchToCorvane());
     allowAccessibility_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::allowAccessibility);
+    showMessage(*accessibilityOpenFailure_, handOver == LentoraSettingsPage::HandOver::allowAccessibility
+                                                ? page.accessibilityOpenFailure()
+                                                : std::nullopt);
 
     check(*autoTilePrimary_, store.lentoraAutoTile());
     autoTilePrimary_->setEnabled(page.canChangeAutoTiling());

@@ -30,6 +30,7 @@ public:
     QLabel* statusLabel() const { return status_; }
     QPushButton* switchButton() const { return switch_; }
     QPushButton* allowAccessibilityButton() const { return allowAccessibility_; }
+    QLabel* accessibilityOpenFailureLabel() const { return accessibilityOpenFailure_; }
     QCheckBox* autoTilePrimaryToggle() const { return autoTilePrimary_; }
     QComboBox* layoutPicker() const { return layoutPicker_; }
     QComboBox* maximumAppsPicker() const { return maximumApps_; }
@@ -63,6 +64,7 @@ private:
     QLabel* status_;
     QPushButton* switch_;
     QPushButton* allowAccessibility_;
+    QLabel* accessibilityOpenFailure_;
     QCheckBox* autoTilePrimary_;
     QComboBox* layoutPicker_;
     QComboBox* maximumApps_;

@@ -2,6 +2,8 @@
 
 #include "Quillmont/settings/GesturePage.h"
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/SettingsOpener.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
 #include "platform/Workspace.h"
@@ -38,8 +40,12 @@ SystemConflictNoteWidget::SystemConflictNoteWidget(std::int64_t fingers, platfor
     QPalette linkPalette = link_->palette();
     linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
     link_->setPalette(linkPalette);
-    connect(link_, &QPushButton::clicked, this, [&workspace] { (void)workspace.openURL(trackpadSettingsURL); });
+    openFailure_ = outcomeLine("OpenFailure", this);
+    connect(link_, &QPushButton::clicked, this, [this, &workspace] {
+        showMessage(*openFailure_, openSettingsPane(workspace, trackpadSettingsURL, trackpadSettingsName));
+    });
     lines->addWidget(link_, 0, Qt::AlignLeft);
+    lines->addWidget(openFailure_);
     row->addLayout(lines, 1);
 }
 

@@ -22,10 +22,13 @@ public:
 
     QLabel* noteLabel() const { return note_; }
     QPushButton* link() const { return link_; }
+    // Says that the link's settings did not open; hidden while it has not failed.
+    QLabel* openFailureLabel() const { return openFailure_; }
 
 private:
     QLabel* note_;
     QPushButton* link_;
+    QLabel* openFailure_;
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "Quillmont/windows/interaction/DragSnapper.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/windows/AXReader.h"
@@ -83,11 +84,7 @@ void DragSnapper::reset() {
     preview_.hide();
 }
 
-bool DragSnapper::enabled(platform::Preferences& preferences) {
-    auto stored = LentoraIntegration::preferences(preferences).object("dragSnap");
-    const bool* value = stored ? stored->boolean() : nullptr;
-    return value ? *value : true;
-}
+bool DragSnapper::enabled(platform::Preferences& preferences) { return settings::dragSnap.read(preferences); }
 
 std::optional<LentoraAction> DragSnapper::zone(Point at, const std::vector<platform::Screen>& screens) {
     auto screen = Geo::screen(at, screens);

@@ -1,7 +1,9 @@
 #include "Quillmont/windows/interaction/PinButton.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
@@ -13,7 +15,7 @@ namespace corvane {
 namespace {
 
 // The focused window is looked up quickly or not at all: the dot can wait for the next look.
-constexpr double lookupTimeout = 0.15;
+constexpr Seconds lookupTimeout = 0.15;
 
 } // namespace
 
@@ -61,9 +63,7 @@ void PinButton::matchTimer() {
 }
 
 bool PinButton::canShow() {
-    auto shown = platform::Defaults(services_.requirePreferences(), std::string(platform::Preferences::standardDomain))
-                     .object(showKey);
-    if (shown && shown->boolean() && !*shown->boolean()) return false;
+    if (!settings::showPinButton.read(services_.requirePreferences())) return false;
     if (!services_.requireAccessibility().isTrusted()) return false;
     return frontmost_ && frontmost_->processIdentifier != services_.requireWorkspace().currentProcessIdentifier();
 }

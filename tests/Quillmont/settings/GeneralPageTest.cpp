@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace corvane;
 
 namespace {
@@ -115,6 +117,60 @@ TEST_F(GeneralPageTest, InputMonitoringIsOfferedOnlyWhileTheTypingPauseIsOnAndLa
     EXPECT_EQ(openedURLs(), std::vector<std::string>{GeneralPageText::inputMonitoringURL});
     store->setTypingMonitorAvailable(true);
     EXPECT_FALSE(page->showsInputMonitoringButton());
+}
+
+// A desktop with no settings for a pane, or no file manager, leaves the button saying so in one
+// line in its own section; the next press that opens something clears it.
+TEST_F(GeneralPageTest, ButtonsThatOpenSettingsOrAFolderSayWhenTheDesktopCannot) {
+    using Section = GeneralPage::Section;
+    // A desktop that has the settings and the folder opens both.
+    desktop.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
+    const auto folder = store->configURL().parent_path();
+    ASSERT_TRUE(desktop.files().createDirectories(folder));
+    auto page = makePage();
+    auto saying = [&] {
+        std::vector<std::pair<Section, std::string>> lines;
+        for (Section section : page->sections()) {
+            if (auto line = page->openFailure(section)) lines.emplace_back(section, *line);
+        }
+        return lines;
+    };
+    page->revealConfiguration();
+    EXPECT_TRUE(saying().empty());
+
+    desktop.workspace().failOpening(folder, "No file manager.");
+    page->revealConfiguration();
+    using Lines = std::vector<std::pair<Section, std::string>>;
+    EXPECT_EQ(saying(), (Lines{{Section::configurationFile,
+                                "Couldn\u2019t open the folder. It is at ~/Library/Application Support/Quillmont."}}));
+    // The same failure again has nothing new to show.
+    int before = changes;
+    page->revealConfiguration();
+    EXPECT_EQ(changes, before);
+    // A pane that opens clears the line.
+    page->grantAccess();
+    EXPECT_TRUE(saying().empty());
+    EXPECT_EQ(changes, before + 1);
+
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    struct Press {
+        std::function<void()> press;
+        Section section;
+        std::string says;
+    };
+    const std::vector<Press> presses = {
+        {[&] { page->grantAccess(); }, Section::status,
+         "Couldn\u2019t open the Accessibility settings on this desktop."},
+        {[&] { page->grantInputMonitoring(); }, Section::typing,
+         "Couldn\u2019t open the Input Monitoring settings on this desktop."},
+        {[&] { page->grantAccess(Section::dockPreviews); }, Section::dockPreviews,
+         "Couldn\u2019t open the Accessibility settings on this desktop."},
+    };
+    for (const auto& [press, section, says] : presses) {
+        press();
+        // Only the section whose button was pressed says it.
+        EXPECT_EQ(saying(), (Lines{{section, says}}));
+    }
 }
 
 TEST_F(GeneralPageTest, RefreshesRunOnlyWhileShownAndAssignOnlyChangedCounters) {

@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/settings/LentoraSettingsPage.h"
 
 #include "Quillmont/windows/LentoraIntegration.h"
@@ -39,7 +40,7 @@ protected:
         return std::make_unique<LentoraSettingsPage>(*store, windowManager, desktop.accessibility(),
                                                      desktop.workspace(), desktop.preferences(), windowFeatures);
     }
-    platform::Defaults suite() { return LentoraIntegration::preferences(desktop.preferences()); }
+    platform::Defaults suite() { return settings::defaults(desktop.preferences(), settings::File::lentora); }
     std::vector<std::string> layoutNames() {
         std::vector<std::string> names;
         for (const auto& layout : store->savedWindowLayouts()) names.push_back(layout.name);
@@ -178,11 +179,20 @@ TEST_F(LentoraSettingsPageTest, TheFirstSectionOffersTheHandOverOrAccessibility)
 
     desktop.setTrusted(false);
     EXPECT_EQ(page->handOver(), LentoraSettingsPage::HandOver::allowAccessibility);
+    desktop.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
     page->allowAccessibility();
     EXPECT_EQ(desktop.trustPromptCount(), 1);
     auto opened = desktop.effects().of<platform::sim::OpenedURLEffect>();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    EXPECT_EQ(page->accessibilityOpenFailure(), std::nullopt);
+    // A desktop without those settings: the button says so.
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    int changes = 0;
+    auto connection = page->observe([&] { ++changes; });
+    page->allowAccessibility();
+    EXPECT_EQ(page->accessibilityOpenFailure(), "Couldn\u2019t open the Accessibility settings on this desktop.");
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(LentoraSettingsPageTest, TilingRowsFollowTheSwitchesTheStyleAndTheManagersStanding) {

@@ -58,6 +58,48 @@ TEST_F(PermissionBannersTest, GrantAccessAsksTheSystemAndOpensThePrivacyList) {
                                 "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
 }
 
+TEST_F(PermissionBannersTest, WhereAWindowManagerIsWhatIsMissingTheBannerSaysSoAndGrantsNothing) {
+    desktop.setTrusted(false);
+    AccessibilityBanner permission(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    EXPECT_EQ(std::string(permission.title()), "Allow Corvane to send shortcuts");
+    EXPECT_TRUE(permission.offersGrant());
+
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    AccessibilityBanner banner(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    EXPECT_TRUE(banner.visible());
+    EXPECT_EQ(std::string(banner.title()), "Start a window manager to arrange windows");
+    EXPECT_NE(std::string(banner.message()).find("EWMH window manager"), std::string::npos);
+    EXPECT_FALSE(banner.offersGrant());
+}
+
+TEST_F(PermissionBannersTest, ABannerWhoseSettingsDoNotOpenSaysSoUntilTheyDo) {
+    desktop.setTrusted(false);
+    macGestures.active = {"Apps"};
+    AccessibilityBanner access(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    MacGestureBanner gestures(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);
+    auto accessChanges = access.observe([this] { ++changes; });
+    auto gestureChanges = gestures.observe([this] { ++changes; });
+
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    access.grantAccess();
+    EXPECT_EQ(access.openFailure(), "Couldn\u2019t open the Accessibility settings on this desktop.");
+    // The system's own prompt is still asked for.
+    EXPECT_EQ(desktop.trustPromptCount(), 1);
+    gestures.openTrackpadSettings();
+    EXPECT_EQ(gestures.openFailure(), "Couldn\u2019t open the Trackpad settings on this desktop.");
+    EXPECT_EQ(changes, 2);
+    // Failing again changes nothing on screen.
+    gestures.openTrackpadSettings();
+    EXPECT_EQ(changes, 2);
+
+    // Where the settings open, nothing is said.
+    platform::sim::SimulatedDesktop other;
+    other.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
+    AccessibilityBanner opening(other.scheduler(), other.accessibility(), other.workspace(), false);
+    opening.grantAccess();
+    EXPECT_EQ(opening.openFailure(), std::nullopt);
+}
+
 TEST_F(PermissionBannersTest, TheMacGestureBannerListsTheGesturesStillOn) {
     macGestures.active = {"Swipe between pages (two fingers)", "Apps", "Show Desktop"};
     MacGestureBanner banner(desktop.scheduler(), macGestures, desktop.workspace(), macGestures.active);

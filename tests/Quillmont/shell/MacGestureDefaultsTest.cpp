@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/shell/MacGestureDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -28,7 +29,7 @@ protected:
         desktop.preferences().setValue(domain, key, std::move(value));
     }
     std::optional<platform::PreferenceDictionary> backup() {
-        return desktop.preferences().standard().dictionary(MacGestureDefaults::backupKey);
+        return desktop.preferences().standard().dictionary(settings::macGesturesBackup.key);
     }
     std::size_t dockRestarts() {
         auto processes = desktop.processes().processes();
@@ -138,7 +139,7 @@ TEST_F(MacGestureDefaultsTest, TurningOffReportsAFailedSwitchOff) {
 
 TEST_F(MacGestureDefaultsTest, TurningOffCompletesABackupThatLacksEntriesWithoutReplacingItsItems) {
     // A backup from before the Dock keys were switched off: it holds one trackpad value only.
-    desktop.preferences().standard().set(MacGestureDefaults::backupKey,
+    desktop.preferences().standard().set(settings::macGesturesBackup.key,
                                          platform::PreferenceDictionary{
                                              {"com.apple.AppleMultitouchTrackpad|TrackpadFourFingerPinchGesture", 1}});
     write(builtIn, "TrackpadFourFingerPinchGesture", 0); // switched off by that earlier run
@@ -157,7 +158,7 @@ TEST_F(MacGestureDefaultsTest, TurningOffCompletesABackupThatLacksEntriesWithout
 }
 
 TEST_F(MacGestureDefaultsTest, RestoreLeavesAPreferenceTheBackupHasNoItemFor) {
-    desktop.preferences().standard().set(MacGestureDefaults::backupKey,
+    desktop.preferences().standard().set(settings::macGesturesBackup.key,
                                          platform::PreferenceDictionary{
                                              {"com.apple.AppleMultitouchTrackpad|TrackpadFourFingerPinchGesture",
                                               "__unset__"}});

@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/shell/TrackpadOverlay.h"
 #include "support/RecordingOverlayViews.h"
 #include "support/StoreFixture.h"
@@ -54,7 +55,7 @@ TEST_F(TrackpadOverlayTest, ShowingWhileShownKeepsThePanelWhereItIs) {
 TEST_F(TrackpadOverlayTest, ADraggedCardComesBackWhereItWasLeft) {
     overlay.setVisible(true, *shared);
     view.onMove({100.5, 200});
-    EXPECT_EQ(stored(TrackpadOverlay::positionKey), PreferenceValue(PreferenceList{100.5, 200.0}));
+    EXPECT_EQ(stored(settings::trackpadOverlayPosition.key), PreferenceValue(PreferenceList{100.5, 200.0}));
 
     overlay.setVisible(false, *shared);
     EXPECT_FALSE(view.visible);
@@ -65,10 +66,10 @@ TEST_F(TrackpadOverlayTest, ADraggedCardComesBackWhereItWasLeft) {
 
 TEST_F(TrackpadOverlayTest, APartlyOffScreenPositionIsPulledInsideTheVisibleFrame) {
     // Overlaps the second screen's right edge and bottom.
-    store(TrackpadOverlay::positionKey, PreferenceList{2300.0, -50.0});
+    store(settings::trackpadOverlayPosition.key, PreferenceList{2300.0, -50.0});
     EXPECT_EQ(overlay.savedOrigin(TrackpadOverlay::size), (Point{2440 - 270, 0}));
     // Overlaps the main screen's visible frame only at its top (its menu bar is left out).
-    store(TrackpadOverlay::positionKey, PreferenceList{100.0, 800.0});
+    store(settings::trackpadOverlayPosition.key, PreferenceList{100.0, 800.0});
     EXPECT_EQ(overlay.savedOrigin(TrackpadOverlay::size), (Point{100, 875 - 214}));
     // A card larger than the frame keeps to its left and bottom edges.
     EXPECT_EQ(overlay.savedOrigin(Size{2000, 1000}), (Point{0, 0}));
@@ -87,13 +88,13 @@ TEST_F(TrackpadOverlayTest, MalformedOrOffScreenPositionsFallBackToTheCorner) {
         PreferenceList{2440.0, 100.0},
     };
     for (const auto& value : bad) {
-        store(TrackpadOverlay::positionKey, value);
+        store(settings::trackpadOverlayPosition.key, value);
         EXPECT_EQ(overlay.savedOrigin(TrackpadOverlay::size), std::nullopt) << value.toJson().dump();
     }
     overlay.setVisible(true, *shared);
     EXPECT_EQ(view.shows.back().origin, (Point{1150, 20}));
     // Integers are numbers too.
-    store(TrackpadOverlay::positionKey, PreferenceList{10, 20});
+    store(settings::trackpadOverlayPosition.key, PreferenceList{10, 20});
     EXPECT_EQ(overlay.savedOrigin(TrackpadOverlay::size), (Point{10, 20}));
 }
 

@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllView.h"
 #include "Quillmont/windows/QuitAllWindow.h"
@@ -65,7 +66,7 @@ struct QuitAllScene {
         manager.setQuitAllWindow(window);
     }
 
-    platform::Defaults suite() { return LentoraIntegration::preferences(desktop.preferences()); }
+    platform::Defaults suite() { return settings::defaults(desktop.preferences(), settings::File::lentora); }
     std::vector<std::string> logLines() { return windowManagerLogLines(desktop); }
     // The quit requests, as "quit ID" or "force quit ID", in order.
     std::vector<std::string> quits() {
@@ -123,13 +124,13 @@ TEST_F(QuitAllTest, TheQuitButtonCountsTheTickedRows) {
 
 TEST_F(QuitAllTest, UntickedAppsAreRememberedAcrossARestart) {
     // An application that is not running keeps its stored choice.
-    suite().set(QuitAllWindow::keepKey, platform::PreferenceList{"org.elsewhere.Absent"});
+    suite().set(settings::quitAllKeep.key, platform::PreferenceList{"org.elsewhere.Absent"});
     window.show(QuitAllWindow::candidates(desktop.workspace()));
     window.setTicked(1, false); // Beta
     window.quitSelected();
     EXPECT_FALSE(window.isOpen());
     EXPECT_EQ(view.closed, 1);
-    EXPECT_EQ(suite().stringArray(QuitAllWindow::keepKey),
+    EXPECT_EQ(suite().stringArray(settings::quitAllKeep.key),
               (std::vector<std::string>{"com.example.beta", "org.elsewhere.Absent"}));
     EXPECT_EQ(quits(), (std::vector<std::string>{"quit com.example.alpha", "quit com.example.gamma"}));
     EXPECT_EQ(logLines(), (std::vector<std::string>{"quit all: quit 2 apps, kept 1"}));
@@ -147,25 +148,25 @@ TEST_F(QuitAllTest, UntickedAppsAreRememberedAcrossARestart) {
     // Ticked there and quit, Beta leaves the kept list.
     restarted.setTicked(0, true);
     restarted.quitSelected();
-    EXPECT_EQ(suite().stringArray(QuitAllWindow::keepKey), (std::vector<std::string>{"org.elsewhere.Absent"}));
+    EXPECT_EQ(suite().stringArray(settings::quitAllKeep.key), (std::vector<std::string>{"org.elsewhere.Absent"}));
     EXPECT_FALSE(running(beta));
     EXPECT_FALSE(running(gammaAgain));
 }
 
 TEST_F(QuitAllTest, WithoutRememberingNothingIsStoredOrApplied) {
-    suite().set(QuitAllWindow::keepKey, platform::PreferenceList{"com.example.beta"});
+    suite().set(settings::quitAllKeep.key, platform::PreferenceList{"com.example.beta"});
     window.show(QuitAllWindow::candidates(desktop.workspace()));
     EXPECT_EQ(view.ticks, (std::vector<bool>{true, false, true}));
     // The switch takes effect at once, before anything is quit.
     window.rememberChanged(false);
-    EXPECT_EQ(suite().object(QuitAllWindow::rememberKey), platform::PreferenceValue(false));
+    EXPECT_EQ(suite().object(settings::quitAllRemember.key), platform::PreferenceValue(false));
     EXPECT_FALSE(QuitAllWindow::remember(desktop.preferences()));
 
     window.show(QuitAllWindow::candidates(desktop.workspace()));
     EXPECT_EQ(view.ticks, (std::vector<bool>{true, true, true}));
     window.setTicked(0, false);
     window.quitSelected();
-    EXPECT_EQ(suite().stringArray(QuitAllWindow::keepKey), (std::vector<std::string>{"com.example.beta"}));
+    EXPECT_EQ(suite().stringArray(settings::quitAllKeep.key), (std::vector<std::string>{"com.example.beta"}));
     EXPECT_EQ(logLines(), (std::vector<std::string>{"quit all: quit 2 apps, kept 1"}));
 }
 
@@ -178,7 +179,7 @@ TEST_F(QuitAllTest, CancelQuitsAndStoresNothing) {
     EXPECT_EQ(view.closed, 1);
     desktop.scheduler().advance(5);
     EXPECT_TRUE(quits().empty());
-    EXPECT_FALSE(suite().object(QuitAllWindow::keepKey));
+    EXPECT_FALSE(suite().object(settings::quitAllKeep.key));
     EXPECT_TRUE(logLines().empty());
 }
 
@@ -192,8 +193,8 @@ TEST_F(QuitAllTest, ShowingAgainReplacesTheOpenWindow) {
 }
 
 TEST_F(QuitAllTest, WithoutTheListTheKeptAppsStayAndTheRestQuitAtOnce) {
-    suite().set(QuitAllWindow::showListKey, false);
-    suite().set(QuitAllWindow::keepKey, platform::PreferenceList{"com.example.beta"});
+    suite().set(settings::quitAllShowList.key, false);
+    suite().set(settings::quitAllKeep.key, platform::PreferenceList{"com.example.beta"});
     manager.quitAllApps();
     EXPECT_FALSE(window.isOpen());
     EXPECT_EQ(quits(), (std::vector<std::string>{"quit com.example.gamma", "quit com.example.alpha"}));
@@ -218,15 +219,15 @@ TEST_F(QuitAllTest, SettingsReadTheirDefaultsAndIgnoreOtherKinds) {
     EXPECT_TRUE(WindowManager::confirmQuitAll(desktop.preferences()));
     EXPECT_TRUE(QuitAllWindow::remember(desktop.preferences()));
     EXPECT_TRUE(QuitAllWindow::keptIDs(desktop.preferences()).empty());
-    suite().set(QuitAllWindow::showListKey, "NO");
-    suite().set(QuitAllWindow::rememberKey, 0);
+    suite().set(settings::quitAllShowList.key, "NO");
+    suite().set(settings::quitAllRemember.key, 0);
     EXPECT_TRUE(WindowManager::confirmQuitAll(desktop.preferences()));
     EXPECT_TRUE(QuitAllWindow::remember(desktop.preferences()));
-    suite().set(QuitAllWindow::showListKey, false);
+    suite().set(settings::quitAllShowList.key, false);
     EXPECT_FALSE(WindowManager::confirmQuitAll(desktop.preferences()));
     // Written sorted, whatever the order they came in.
     QuitAllWindow::setKeptIDs(desktop.preferences(), {"b", "a", "C"});
-    EXPECT_EQ(suite().stringArray(QuitAllWindow::keepKey), (std::vector<std::string>{"C", "a", "b"}));
+    EXPECT_EQ(suite().stringArray(settings::quitAllKeep.key), (std::vector<std::string>{"C", "a", "b"}));
 }
 
 TEST_F(QuitAllTest, SurvivorsWithoutASaveDialogAreForceQuit) {

@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "platform/Defaults.h"
@@ -32,10 +33,10 @@ SavedWindowLayout sample() {
 class SavedWindowLayoutTest : public testing::Test {
 protected:
     void storeText(std::string_view text) {
-        defaults.set(SavedWindowLayout::defaultsKey, platform::PreferenceData(text.begin(), text.end()));
+        defaults.set(settings::savedWindowLayouts.key, platform::PreferenceData(text.begin(), text.end()));
     }
     std::string storedText() {
-        auto data = defaults.dataValue(SavedWindowLayout::defaultsKey);
+        auto data = defaults.dataValue(settings::savedWindowLayouts.key);
         return data ? std::string(data->begin(), data->end()) : std::string();
     }
 
@@ -84,11 +85,11 @@ TEST_F(SavedWindowLayoutTest, StoredDataThatIsNoListLoadsNothingAndSaysSo) {
         EXPECT_TRUE(load().empty()) << text;
         EXPECT_EQ(logLines().back(), "savedWindowLayouts: stored data is not a list of layouts; no layouts loaded");
     }
-    defaults.set(SavedWindowLayout::defaultsKey, "not data");
+    defaults.set(settings::savedWindowLayouts.key, "not data");
     EXPECT_TRUE(load().empty());
     EXPECT_EQ(logLines().back(), "savedWindowLayouts: stored value is not data; no layouts loaded");
     // Nothing stored is no fault.
-    defaults.remove(SavedWindowLayout::defaultsKey);
+    defaults.remove(settings::savedWindowLayouts.key);
     auto before = logLines().size();
     EXPECT_TRUE(load().empty());
     EXPECT_EQ(logLines().size(), before);

@@ -61,6 +61,30 @@ TEST_F(GeneralPageWidgetTest, AFailedLoadShowsInTheHeaderAndReloadKeepsTheAssign
               QStringLiteral("~/Library/Application Support/Quillmont/config.json"));
 }
 
+TEST_F(GeneralPageWidgetTest, AButtonThatCannotOpenItsFolderOrSettingsSaysSoInItsSection) {
+    using Section = GeneralPage::Section;
+    desktop.setTrusted(false);
+    auto* page = openGeneral();
+    ASSERT_NE(page, nullptr);
+    auto* reveal = page->openFailureLabel(Section::configurationFile);
+    auto* access = page->openFailureLabel(Section::status);
+    ASSERT_TRUE(reveal && access);
+    EXPECT_EQ(page->openFailureLabel(Section::startup), nullptr);
+    EXPECT_FALSE(reveal->isVisible());
+
+    desktop.workspace().failOpening(store->configURL().parent_path(), "No file manager.");
+    child<QPushButton>("Reveal")->click();
+    EXPECT_TRUE(reveal->isVisible());
+    EXPECT_EQ(reveal->text(),
+              QStringLiteral("Couldn\u2019t open the folder. It is at ~/Library/Application Support/Quillmont."));
+
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    child<QPushButton>("GrantAccess")->click();
+    EXPECT_FALSE(reveal->isVisible());
+    EXPECT_TRUE(access->isVisible());
+    EXPECT_EQ(access->text(), QStringLiteral("Couldn\u2019t open the Accessibility settings on this desktop."));
+}
+
 TEST_F(GeneralPageWidgetTest, ExportChangeAndImportBackThroughTheButtons) {
     store->set(Action{.keys = "cmd+["}, "3-swipe-left");
     store->set(Action{}, "app-profile:com.apple.Safari");

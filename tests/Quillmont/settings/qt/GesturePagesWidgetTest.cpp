@@ -162,6 +162,7 @@ TEST_F(GesturePagesWidgetTest, AnOpenedSearchResultIsScrolledToTheMiddleAndHighl
 }
 
 TEST_F(GesturePagesWidgetTest, TheConflictNoteLinksToTheTrackpadSettings) {
+    desktop.installApplication("/System/Applications/System Settings.app", "com.apple.systempreferences");
     showRoot();
     SystemConflictNoteWidget* note = page()->conflictNote();
     ASSERT_NE(note, nullptr);
@@ -172,6 +173,13 @@ TEST_F(GesturePagesWidgetTest, TheConflictNoteLinksToTheTrackpadSettings) {
     auto opened = desktop.effects().of<platform::sim::OpenedURLEffect>();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front().url, trackpadSettingsURL);
+    EXPECT_FALSE(note->openFailureLabel()->isVisible());
+    // Where the desktop has no such settings, the link says so under it.
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    note->link()->click();
+    EXPECT_TRUE(note->openFailureLabel()->isVisible());
+    EXPECT_EQ(note->openFailureLabel()->text(),
+              QStringLiteral("Couldn\u2019t open the Trackpad settings on this desktop."));
 }
 
 TEST_F(GesturePagesWidgetTest, TheSnapsPageSwitchesListeningShowsTheStatusAndEditsTheGlobalSnaps) {

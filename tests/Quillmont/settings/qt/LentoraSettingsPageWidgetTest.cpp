@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "SettingsWidgetFixture.h"
@@ -107,7 +108,7 @@ TEST_F(LentoraPageWidgetTest, PickersAndSwitchesEditTheStoreAndTheirRowsFollow) 
 
 TEST_F(LentoraPageWidgetTest, TheGapStepperAndSuiteSwitchesWriteTheSuite) {
     LentoraSettingsPageWidget& wmPage = openLentoraPage();
-    auto suite = LentoraIntegration::preferences(desktop.preferences());
+    auto suite = settings::defaults(desktop.preferences(), settings::File::lentora);
     EXPECT_EQ(wmPage.gapLabel()->text(), QStringLiteral("8 pt"));
     QTest::mouseClick(wmPage.gapUp(), Qt::LeftButton);
     EXPECT_EQ(wmPage.gapLabel()->text(), QStringLiteral("9 pt"));

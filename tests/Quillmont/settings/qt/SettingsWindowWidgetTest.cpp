@@ -180,3 +180,17 @@ TEST_F(SettingsWindowWidgetTest, TheMacGestureBannerSitsAboveThePageAndWatchesWh
     root->show();
     EXPECT_FALSE(turnOff->isVisible());
 }
+
+TEST_F(SettingsWindowWidgetTest, TheBannersButtonSaysWhenItsSettingsDoNotOpen) {
+    macGestures.active = {"Apps"};
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    showRoot();
+    ASSERT_NE(root->banner(), nullptr);
+    auto* open = root->banner()->findChild<QPushButton*>(QStringLiteral("OpenTrackpadSettings"));
+    auto* failure = root->banner()->findChild<QLabel*>(QStringLiteral("OpenFailure"));
+    ASSERT_TRUE(open && failure);
+    EXPECT_FALSE(failure->isVisible());
+    open->click();
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), QStringLiteral("Couldn\u2019t open the Trackpad settings on this desktop."));
+}

@@ -1,3 +1,4 @@
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"
 
 #include "Quillmont/input/GesturePipeline.h"
@@ -117,7 +118,9 @@ protected:
     }
     void wait(double seconds) { desktop.scheduler().advance(seconds); }
     void autoTile() { manager.configureAutoTiling(AutoTilingOptions{.primary = true}); }
-    void setDragSnap(bool on) { LentoraIntegration::preferences(desktop.preferences()).set("dragSnap", on); }
+    void setDragSnap(bool on) {
+        settings::defaults(desktop.preferences(), settings::File::lentora).set("dragSnap", on);
+    }
     // The preview once its animation has settled; none while it is hidden.
     std::optional<Rect> shownPreview() {
         wait(0.2);

@@ -1,5 +1,6 @@
 #include "FrozenWindowScene.h"
 
+#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
@@ -45,13 +46,13 @@ TEST_F(PinButtonTest, TheDotSitsOnTheFocusedWindowOfTheFrontmostApplication) {
 }
 
 TEST_F(PinButtonTest, TheSwitchHidesTheDotWithinOneTickAndTheNextCheckBringsItBack) {
-    defaults().set(PinButton::showKey, false);
+    defaults().set(settings::showPinButton.key, false);
     tick();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(button().targetID(), 0u);
     // Switched off, nothing follows the window until a check finds the switch on again.
     EXPECT_FALSE(button().isTicking());
-    defaults().set(PinButton::showKey, true);
+    defaults().set(settings::showPinButton.key, true);
     tick(PinButton::spotInterval);
     EXPECT_FALSE(panel().isVisible());
     pins.refreshButton();
@@ -59,13 +60,13 @@ TEST_F(PinButtonTest, TheSwitchHidesTheDotWithinOneTickAndTheNextCheckBringsItBa
     EXPECT_TRUE(panel().isVisible());
 
     // Only a stored false switches it off.
-    defaults().set(PinButton::showKey, false);
+    defaults().set(settings::showPinButton.key, false);
     tick();
-    defaults().remove(PinButton::showKey);
+    defaults().remove(settings::showPinButton.key);
     pins.refreshButton();
     tick();
     EXPECT_TRUE(panel().isVisible());
-    defaults().set(PinButton::showKey, 0);
+    defaults().set(settings::showPinButton.key, 0);
     pins.refreshButton();
     tick();
     EXPECT_TRUE(panel().isVisible());
