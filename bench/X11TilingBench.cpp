@@ -43,8 +43,9 @@ public:
         for (int skip = 0; skip < connection.screenNumber(); ++skip) xcb_screen_next(&roots);
         const xcb_screen_t* screen = roots.data;
         platform::host::XcbPointer<xcb_randr_get_screen_resources_current_reply_t> resources(
-            xcb_randr_get_screen_resources_current_reply(
-                c, xcb_randr_get_screen_resources_current(c, connection.root()), nullptr));
+            xcb_randr_get_screen_resources_current_reply(c,
+                                                         xcb_randr_get_screen_resources_current(c, connection.root()),
+                                                         nullptr));
         if (!resources || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) < 1) return;
         // The left monitor holds the server's output, so that it takes the output's own place.
         const xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources.get())[0];
@@ -191,9 +192,7 @@ public:
 
 private:
     // The number of the connection's latest request, taken by sending one that does nothing.
-    std::uint64_t sequence() {
-        return xcb_no_operation(platform::host::xcbOf(desktop_.connection())).sequence;
-    }
+    std::uint64_t sequence() { return xcb_no_operation(platform::host::xcbOf(desktop_.connection())).sequence; }
 
     HostDesktop& desktop_;
     std::uint64_t sequence_;
@@ -225,7 +224,8 @@ void unchangedPass(benchmark::State& state) {
     tiled.manager->refreshAutoTiling();
     RequestCounts counts(*tiled.desktop);
     for (auto _ : state) tiled.manager->refreshAutoTiling();
-    if (counts.asks() != 0) state.SkipWithError("a pass with nothing changed asked the window manager to move a window");
+    if (counts.asks() != 0)
+        state.SkipWithError("a pass with nothing changed asked the window manager to move a window");
     counts.report(state);
 }
 BENCHMARK(unchangedPass)->Unit(benchmark::kMicrosecond);
@@ -240,8 +240,7 @@ void moveRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         right = !right;
         const Point to{right ? 760.0 : 700.0, 120};
-        if (tiled.desktop->accessibility().setAttributeValue(element, "AXPosition", to) !=
-                platform::AXError::success ||
+        if (tiled.desktop->accessibility().setAttributeValue(element, "AXPosition", to) != platform::AXError::success ||
             !tiled.desktop->eventually([&] {
                 const auto* window = tiled.desktop->windows().known(id);
                 return window && window->bounds().origin == to;
