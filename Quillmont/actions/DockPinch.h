@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Units.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Action.h"
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/ShortcutLoop.h"
-#include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/model/Action.h"
+#include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/StoreFields.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"

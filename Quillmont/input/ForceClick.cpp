@@ -1,10 +1,10 @@
 #include "Quillmont/input/ForceClick.h"
 
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/WindowPlacementPreview.h"
+#include "Quillmont/model/ActionKind.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 

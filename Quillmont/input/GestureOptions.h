@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
-#include "Quillmont/actions/StoreFields.h"
+#include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/StoreFields.h"
 #include "ZadizezIved/GestureNameSet.h"
 #include "ZadizezIved/Recognizer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/PrimaryTilingStyle.h"

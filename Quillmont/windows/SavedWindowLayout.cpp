@@ -1,6 +1,6 @@
 #include "Quillmont/windows/SavedWindowLayout.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/Log.h"
 #include "platform/Defaults.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LayoutRestorePlan.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "platform/Defaults.h"
