@@ -1,6 +1,6 @@
+#include "Quillmont/model/Log.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/model/SettingsTable.h"
-#include "Quillmont/windows/Log.h"
-#include "Quillmont/windows/SavedWindowLayout.h"
 #include "platform/Defaults.h"
 #include "platform/sim/SimulatedDesktop.h"
 
