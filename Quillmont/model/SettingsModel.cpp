@@ -1,26 +1,14 @@
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsModel.h"
 
-#include "Quillmont/actions/ActionFeedback.h"
-#include "Quillmont/actions/ActionRunner.h"
-#include "Quillmont/actions/AllApplications.h"
-#include "Quillmont/actions/AutoScroller.h"
-#include "Quillmont/actions/GesturePerformer.h"
-#include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/SystemActions.h"
-#include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/model/ConfigurationFile.h"
 #include "Quillmont/model/Log.h"
 #include "Quillmont/model/SettingsTable.h"
-#include "Quillmont/windows/AXReader.h"
-#include "Quillmont/windows/interaction/PinOnTop.h"
-#include "platform/AXNames.h"
-#include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
-#include "platform/EventServices.h"
 #include "platform/Files.h"
 #include "platform/LockChecks.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
+#include "platform/SystemInfo.h"
 #include "platform/Workspace.h"
 
 #include <algorithm>
@@ -30,14 +18,14 @@ namespace corvane {
 
 namespace {
 
-using Field = Store::Field;
+using Field = SettingsModel::Field;
 
 // A name serves as a user-defaults key, so no two may be alike.
 constexpr bool distinctNames() {
-    for (std::size_t i = 0; i < Store::fieldCount; ++i) {
+    for (std::size_t i = 0; i < SettingsModel::fieldCount; ++i) {
         auto name = storeFieldName(static_cast<Field>(i));
         if (name.empty()) return false;
-        for (std::size_t j = i + 1; j < Store::fieldCount; ++j) {
+        for (std::size_t j = i + 1; j < SettingsModel::fieldCount; ++j) {
             if (name == storeFieldName(static_cast<Field>(j))) return false;
         }
     }
@@ -46,7 +34,7 @@ constexpr bool distinctNames() {
 static_assert(distinctNames());
 static_assert(storeFieldName(Field::swipeDistance) == "swipeDistance");
 
-static_assert(settings::swipeDistance.fallback == Store::defaultSwipeDistance);
+static_assert(settings::swipeDistance.fallback == SettingsModel::defaultSwipeDistance);
 static_assert(std::ranges::equal(settings::tilingStyles, PrimaryTilingStyleCases::rawValues));
 
 const std::string& fivePinchInName() {
@@ -67,49 +55,25 @@ const Action& showAppsDefault() {
 
 } // namespace
 
-std::string_view Store::name(Field field) { return storeFieldName(field); }
+std::string_view SettingsModel::name(Field field) { return storeFieldName(field); }
 
-Store::Store(const platform::Services& services, GesturePipeline& pipeline)
+SettingsModel::SettingsModel(const platform::Services& services)
     : defaults_(services.requirePreferences().standard()),
       files_(services.requireFiles()),
       diagnostics_(services.requireDiagnostics()),
       workspace_(services.requireWorkspace()),
-      pipeline_(pipeline),
-      probes_(services),
       configURL_(files_.folder(platform::Files::Folder::applicationSupport) /
                  ConfigurationFile::applicationSupportPath),
-      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily())),
-      accessibility_(services.requireAccessibility()),
-      keyPoster_(std::make_unique<KeyPoster>(services.requireEvents(), services.requireScheduler())),
-      systemActions_(std::make_unique<SystemActions>(*this, services, *keyPoster_)),
-      allApplications_(std::make_unique<AllApplications>(*this, services)),
-      shortcutLoop_(std::make_unique<ShortcutLoop>(*this, services, *keyPoster_)),
-      autoScroller_(std::make_unique<AutoScroller>(*this, services)),
-      feedback_(std::make_unique<ActionFeedback>(*this, services)),
-      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_, *shortcutLoop_)),
-      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_, *runner_)) {
-    services_ = services;
+      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily())) {
     readSettings();
     // Layouts that do not decode are named in the window manager's log.
     Log log(files_, services.requireScheduler());
     savedWindowLayouts_ = SavedWindowLayout::load(defaults_, log);
 }
 
-Store::Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
-             PinOnTop& pinOnTop)
-    : Store(services, pipeline) {
-    windowManager_ = &windowManager;
-    pinOnTop_ = &pinOnTop;
-    // Switching tiling on repopulates through this bridge, which brings back what it minimized.
-    windowManager.setTilingRepopulator(
-        [weak = std::weak_ptr<Store*>(lifetime_)](bool primary, bool secondary, bool useQuadrants) {
-            if (auto self = weak.lock()) (*self)->repopulateTiling(primary, secondary, useQuadrants);
-        });
-}
+SettingsModel::~SettingsModel() = default;
 
-Store::~Store() = default;
-
-void Store::readSettings() {
+void SettingsModel::readSettings() {
     const auto& d = defaults_;
     showGestureFeedback_ = settings::showGestureFeedback.read(d);
     gestureHaptics_ = settings::gestureHaptics.read(d);
@@ -145,15 +109,11 @@ void Store::readSettings() {
     }
 }
 
-Connection Store::observeWillChange(std::function<void(Field)> observer) {
+Connection SettingsModel::observeWillChange(std::function<void(Field)> observer) {
     return willChange_.connect(std::move(observer));
 }
 
-Connection Store::observePerformedGesture(std::function<void(const Gesture&)> observer) {
-    return performer_->observePerformed(std::move(observer));
-}
-
-void Store::announce(Field field) {
+void SettingsModel::announce(Field field) {
     if constexpr (platform::LockChecks::enabled) {
         platform::LockChecks::assertNoLeafLockHeld("Store::" + std::string(name(field)));
     }
@@ -161,125 +121,142 @@ void Store::announce(Field field) {
 }
 
 template <typename T>
-void Store::assign(Field field, T& member, T value) {
+void SettingsModel::assign(Field field, T& member, T value) {
     announce(field);
     member = std::move(value);
 }
 
 template <typename Setting, typename T>
-void Store::assignPersistent(const Setting& setting, T& member, T value) {
+void SettingsModel::assignPersistent(const Setting& setting, T& member, T value) {
     assign(*setting.field, member, value);
     setting.write(defaults_, member);
 }
 
 // ---- Settings
 
-void Store::setShowGestureFeedback(bool value) {
+void SettingsModel::setShowGestureFeedback(bool value) {
     assignPersistent(settings::showGestureFeedback, showGestureFeedback_, value);
 }
-void Store::setGestureHaptics(bool value) { assignPersistent(settings::gestureHaptics, gestureHaptics_, value); }
-void Store::setGestureHapticPulses(std::int64_t value) {
+void SettingsModel::setGestureHaptics(bool value) {
+    assignPersistent(settings::gestureHaptics, gestureHaptics_, value);
+}
+void SettingsModel::setGestureHapticPulses(std::int64_t value) {
     assignPersistent(settings::gestureHapticPulses, gestureHapticPulses_, value);
 }
 
-void Store::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
+void SettingsModel::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
     assign(Field::savedWindowLayouts, savedWindowLayouts_, std::move(value));
     SavedWindowLayout::save(savedWindowLayouts_, defaults_);
 }
 
-void Store::setLentoraEnabled(bool value) { assignPersistent(settings::lentoraEnabled, lentoraEnabled_, value); }
-void Store::setLentoraAutoTile(bool value) { assignPersistent(settings::lentoraAutoTile, lentoraAutoTile_, value); }
-void Store::setLentoraAutoTileSecondary(bool value) {
+void SettingsModel::setLentoraEnabled(bool value) {
+    assignPersistent(settings::lentoraEnabled, lentoraEnabled_, value);
+}
+void SettingsModel::setLentoraAutoTile(bool value) {
+    assignPersistent(settings::lentoraAutoTile, lentoraAutoTile_, value);
+}
+void SettingsModel::setLentoraAutoTileSecondary(bool value) {
     assignPersistent(settings::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value);
 }
-void Store::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) {
+void SettingsModel::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) {
     assign(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value);
     settings::lentoraPrimaryTilingStyle.write(defaults_, value.rawValue());
 }
-void Store::setLentoraPrimaryLimit(std::int64_t value) {
+void SettingsModel::setLentoraPrimaryLimit(std::int64_t value) {
     assignPersistent(settings::lentoraPrimaryLimit, lentoraPrimaryLimit_, value);
 }
-void Store::setLentoraSecondaryRows(std::int64_t value) {
+void SettingsModel::setLentoraSecondaryRows(std::int64_t value) {
     assignPersistent(settings::lentoraSecondaryRows, lentoraSecondaryRows_, value);
 }
-void Store::setLentoraSecondaryColumns(std::int64_t value) {
+void SettingsModel::setLentoraSecondaryColumns(std::int64_t value) {
     assignPersistent(settings::lentoraSecondaryColumns, lentoraSecondaryColumns_, value);
 }
 
-void Store::setListenForSnaps(bool value) { assignPersistent(settings::listenForSnaps, listenForSnaps_, value); }
+void SettingsModel::setListenForSnaps(bool value) {
+    assignPersistent(settings::listenForSnaps, listenForSnaps_, value);
+}
 
-void Store::setShowTrackpadOverlay(bool value) {
+void SettingsModel::setShowTrackpadOverlay(bool value) {
     assign(Field::showTrackpadOverlay, showTrackpadOverlay_, value);
     setMoveTrackpadOverlay(value);
     settings::showTrackpadOverlay.write(defaults_, value);
 }
 
-void Store::setShowDockHoverPreviews(bool value) {
+void SettingsModel::setShowDockHoverPreviews(bool value) {
     assignPersistent(settings::showDockHoverPreviews, showDockHoverPreviews_, value);
 }
-void Store::setShowDockBrowserTabs(bool value) {
+void SettingsModel::setShowDockBrowserTabs(bool value) {
     assignPersistent(settings::showDockBrowserTabs, showDockBrowserTabs_, value);
 }
-void Store::setShowDemoOverlay(bool value) { assignPersistent(settings::showDemoOverlay, showDemoOverlay_, value); }
-void Store::setShowQuadrantWindowPreview(bool value) {
+void SettingsModel::setShowDemoOverlay(bool value) {
+    assignPersistent(settings::showDemoOverlay, showDemoOverlay_, value);
+}
+void SettingsModel::setShowQuadrantWindowPreview(bool value) {
     assignPersistent(settings::showQuadrantWindowPreview, showQuadrantWindowPreview_, value);
 }
-void Store::setAnimateSystemPinches(bool value) {
+void SettingsModel::setAnimateSystemPinches(bool value) {
     assignPersistent(settings::animateSystemPinches, animateSystemPinches_, value);
 }
-void Store::setPauseGesturesWhileTyping(bool value) {
+void SettingsModel::setPauseGesturesWhileTyping(bool value) {
     assignPersistent(settings::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value);
 }
-void Store::setPalmDetection(bool value) { assignPersistent(settings::palmDetection, palmDetection_, value); }
-void Store::setEdgeDetection(bool value) { assignPersistent(settings::edgeDetection, edgeDetection_, value); }
+void SettingsModel::setPalmDetection(bool value) { assignPersistent(settings::palmDetection, palmDetection_, value); }
+void SettingsModel::setEdgeDetection(bool value) { assignPersistent(settings::edgeDetection, edgeDetection_, value); }
 
-void Store::setSwipeDistance(double value) {
+void SettingsModel::setSwipeDistance(double value) {
     assignPersistent(settings::swipeDistance, swipeDistance_, value);
-    auto state = pipeline_.lock();
-    state->changeRecognizerOptions().swipeDistance = static_cast<float>(value);
+    swipeDistanceAssigned(value);
 }
+
+void SettingsModel::swipeDistanceAssigned(double) {}
 
 // ---- Status and run-time state
 
-void Store::setConfigError(std::optional<std::string> value) {
+void SettingsModel::setConfigError(std::optional<std::string> value) {
     assign(Field::configError, configError_, std::move(value));
 }
-void Store::setSleepStatus(std::optional<std::string> value) {
+void SettingsModel::setSleepStatus(std::optional<std::string> value) {
     assign(Field::sleepStatus, sleepStatus_, std::move(value));
 }
-void Store::setDeviceCount(std::int64_t value) { assign(Field::deviceCount, deviceCount_, value); }
-void Store::setIsAutoScrolling(bool value) { assign(Field::isAutoScrolling, isAutoScrolling_, value); }
-void Store::setAutoScrollStatus(std::optional<std::string> value) {
+void SettingsModel::setDeviceCount(std::int64_t value) { assign(Field::deviceCount, deviceCount_, value); }
+void SettingsModel::setIsAutoScrolling(bool value) { assign(Field::isAutoScrolling, isAutoScrolling_, value); }
+void SettingsModel::setAutoScrollStatus(std::optional<std::string> value) {
     assign(Field::autoScrollStatus, autoScrollStatus_, std::move(value));
 }
-void Store::setGesturesPaused(bool value) { assign(Field::gesturesPaused, gesturesPaused_, value); }
-void Store::setLentoraStatus(std::string value) { assign(Field::lentoraStatus, lentoraStatus_, std::move(value)); }
-void Store::setSnapStatus(std::optional<std::string> value) {
+void SettingsModel::setGesturesPaused(bool value) { assign(Field::gesturesPaused, gesturesPaused_, value); }
+void SettingsModel::setLentoraStatus(std::string value) {
+    assign(Field::lentoraStatus, lentoraStatus_, std::move(value));
+}
+void SettingsModel::setSnapStatus(std::optional<std::string> value) {
     assign(Field::snapStatus, snapStatus_, std::move(value));
 }
-void Store::setMoveTrackpadOverlay(bool value) { assign(Field::moveTrackpadOverlay, moveTrackpadOverlay_, value); }
-void Store::setIsShortcutLoopRunning(bool value) {
+void SettingsModel::setMoveTrackpadOverlay(bool value) {
+    assign(Field::moveTrackpadOverlay, moveTrackpadOverlay_, value);
+}
+void SettingsModel::setIsShortcutLoopRunning(bool value) {
     assign(Field::isShortcutLoopRunning, isShortcutLoopRunning_, value);
 }
 
-void Store::setLastGesture(std::optional<std::string> value) {
+void SettingsModel::setLastGesture(std::optional<std::string> value) {
     assign(Field::lastGesture, lastGesture_, std::move(value));
 }
 
-void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
-void Store::setTypingMonitorAvailable(bool value) {
+void SettingsModel::setFlashing(std::optional<std::string> value) {
+    assign(Field::flashing, flashing_, std::move(value));
+}
+void SettingsModel::setTypingMonitorAvailable(bool value) {
     assign(Field::typingMonitorAvailable, typingMonitorAvailable_, value);
 }
 
 // ---- Assignments and the configuration file
 
-void Store::setActions(ActionMap value) { assign(Field::actions, actions_, std::move(value)); }
+void SettingsModel::setActions(ActionMap value) { assign(Field::actions, actions_, std::move(value)); }
 
-Error Store::corruptFileError() {
+Error SettingsModel::corruptFileError() {
     return Error{"The file couldn\u2019t be opened because it isn\u2019t in the correct format."};
 }
 
-void Store::reload() {
+void SettingsModel::reload() {
     platform::LockChecks::assertNoLeafLockHeld("Store::reload");
     Status created = Ok{};
     if (!files_.exists(configURL_)) {
@@ -301,15 +278,15 @@ void Store::reload() {
     setConfigError(std::move(message));
 }
 
-Result<Store::ActionMap> Store::loadConfiguration(const std::filesystem::path& url) {
+Result<SettingsModel::ActionMap> SettingsModel::loadConfiguration(const std::filesystem::path& url) {
     auto text = files_.read(url);
     if (!text) return text.error();
     return ConfigurationFile::decode(*text);
 }
 
-std::string Store::encoded(const ActionMap& actions) { return ConfigurationFile::encode(actions); }
+std::string SettingsModel::encoded(const ActionMap& actions) { return ConfigurationFile::encode(actions); }
 
-Status Store::save(ActionMap actions) {
+Status SettingsModel::save(ActionMap actions) {
     auto written = files_.writeAtomically(configURL_, encoded(actions));
     if (!written) return written;
     setActions(std::move(actions));
@@ -318,7 +295,7 @@ Status Store::save(ActionMap actions) {
     return Ok{};
 }
 
-void Store::set(std::optional<Action> action, const std::string& key) {
+void SettingsModel::set(std::optional<Action> action, const std::string& key) {
     platform::LockChecks::assertNoLeafLockHeld("Store::set");
     if (!configLoaded_) return;
     // A key with a built-in default keeps an empty record, so it stays cleared.
@@ -341,7 +318,7 @@ void Store::set(std::optional<Action> action, const std::string& key) {
     setConfigError(std::nullopt);
 }
 
-std::set<std::string> Store::gestureProfileIDs() const {
+std::set<std::string> SettingsModel::gestureProfileIDs() const {
     std::set<std::string> ids;
     for (const auto& [key, action] : actions_) {
         std::string_view k = key;
@@ -355,7 +332,7 @@ std::set<std::string> Store::gestureProfileIDs() const {
     return ids;
 }
 
-bool Store::hasGestureProfile(const std::string& bundleID) const {
+bool SettingsModel::hasGestureProfile(const std::string& bundleID) const {
     if (actions_.contains(std::string(ConfigurationFile::profileMarkerPrefix) + bundleID)) return true;
     // An assignment names its application up to the first ":" after the prefix.
     if (bundleID.find(':') != std::string::npos) return false;
@@ -364,7 +341,7 @@ bool Store::hasGestureProfile(const std::string& bundleID) const {
     return first != actions_.end() && first->first.starts_with(prefix);
 }
 
-Store::ActionMap Store::gestureOverrides(const std::string& bundleID) const {
+SettingsModel::ActionMap SettingsModel::gestureOverrides(const std::string& bundleID) const {
     std::string prefix = std::string(ConfigurationFile::profileGesturePrefix) + bundleID + ":";
     ActionMap overrides;
     for (auto it = actions_.lower_bound(prefix); it != actions_.end() && it->first.starts_with(prefix); ++it) {
@@ -373,7 +350,7 @@ Store::ActionMap Store::gestureOverrides(const std::string& bundleID) const {
     return overrides;
 }
 
-Status Store::pasteGestureOverrides(const ActionMap& overrides, const std::string& bundleID) {
+Status SettingsModel::pasteGestureOverrides(const ActionMap& overrides, const std::string& bundleID) {
     platform::LockChecks::assertNoLeafLockHeld("Store::pasteGestureOverrides");
     if (!configLoaded_) return corruptFileError();
     ActionMap edited = actions_;
@@ -383,7 +360,7 @@ Status Store::pasteGestureOverrides(const ActionMap& overrides, const std::strin
     return save(std::move(edited));
 }
 
-Status Store::exportConfiguration(const std::filesystem::path& url) {
+Status SettingsModel::exportConfiguration(const std::filesystem::path& url) {
     platform::LockChecks::assertNoLeafLockHeld("Store::exportConfiguration");
     if (!configLoaded_) return corruptFileError();
     ActionMap exported = actions_;
@@ -394,7 +371,7 @@ Status Store::exportConfiguration(const std::filesystem::path& url) {
     return files_.writeAtomically(url, encoded(exported));
 }
 
-Status Store::importConfiguration(const std::filesystem::path& url) {
+Status SettingsModel::importConfiguration(const std::filesystem::path& url) {
     platform::LockChecks::assertNoLeafLockHeld("Store::importConfiguration");
     auto imported = loadConfiguration(url);
     if (!imported) return imported.error();
@@ -412,7 +389,7 @@ Status Store::importConfiguration(const std::filesystem::path& url) {
 
 // ---- Resolving a gesture
 
-bool Store::appliesInsideApplications(ActionKind kind) {
+bool SettingsModel::appliesInsideApplications(ActionKind kind) {
     switch (kind) {
     case ActionKind::inherit:
     case ActionKind::none:
@@ -428,7 +405,7 @@ bool Store::appliesInsideApplications(ActionKind kind) {
     }
 }
 
-const std::optional<std::string>& Store::appsLauncherPath() const {
+const std::optional<std::string>& SettingsModel::appsLauncherPath() const {
     if (!appsLauncherPath_) {
         appsLauncherPath_.emplace();
         for (const char* path : {"/System/Applications/Apps.app", "/System/Applications/Launchpad.app"}) {
@@ -441,31 +418,23 @@ const std::optional<std::string>& Store::appsLauncherPath() const {
     return *appsLauncherPath_;
 }
 
-std::optional<Action> Store::defaultAction(std::string_view key) const {
+std::optional<Action> SettingsModel::defaultAction(std::string_view key) const {
     if (hasBuiltInDefault(key) && appsLauncherPath()) return showAppsDefault();
     return std::nullopt;
 }
 
-std::optional<Action> Store::action(const std::string& key) const {
+std::optional<Action> SettingsModel::action(const std::string& key) const {
     if (auto found = actions_.find(key); found != actions_.end()) return found->second;
     return defaultAction(key);
 }
 
-bool Store::restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile) {
-    if (profile || gesture != fivePinchInName()) return false;
-    ActionKind kind = ActionKind::forExecution(action(gesture));
-    if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
-    // Only now look at the windows: the probe reads the whole window list.
-    return probes_.desktopHasDisplacedWindows();
-}
-
-std::optional<Action> Store::activeGestureAction(const std::string& gesture,
-                                                 const std::optional<std::string>& bundleID) const {
+std::optional<Action> SettingsModel::activeGestureAction(const std::string& gesture,
+                                                         const std::optional<std::string>& bundleID) const {
     const Action* action = Resolver(*this, bundleID).activeAction(gesture);
     return action ? std::optional<Action>(*action) : std::nullopt;
 }
 
-Store::Resolver::Resolver(const Store& store, const std::optional<std::string>& bundleID)
+SettingsModel::Resolver::Resolver(const SettingsModel& store, const std::optional<std::string>& bundleID)
     : store_(store), bundleID_(bundleID) {
     if (bundleID_) {
         profileKey_.append(ConfigurationFile::profileGesturePrefix).append(*bundleID_).append(":");
@@ -473,16 +442,16 @@ Store::Resolver::Resolver(const Store& store, const std::optional<std::string>& 
     }
 }
 
-const Action* Store::Resolver::activeAction(const Gesture& gesture) const {
+const Action* SettingsModel::Resolver::activeAction(const Gesture& gesture) const {
     return activeAction(gesture.fixedName().view(),
                         gesture == Gesture::fourFingerPinchIn || gesture == Gesture::fiveFingerPinchIn);
 }
 
-const Action* Store::Resolver::activeAction(std::string_view gesture) const {
+const Action* SettingsModel::Resolver::activeAction(std::string_view gesture) const {
     return activeAction(gesture, hasBuiltInDefault(gesture));
 }
 
-const Action* Store::Resolver::activeAction(std::string_view gesture, bool hasDefault) const {
+const Action* SettingsModel::Resolver::activeAction(std::string_view gesture, bool hasDefault) const {
     if (!bundleID_) return globalAction(gesture, hasDefault);
     profileKey_.resize(prefixLength_);
     profileKey_.append(gesture);
@@ -503,94 +472,16 @@ const Action* Store::Resolver::activeAction(std::string_view gesture, bool hasDe
     return nullptr;
 }
 
-const Action* Store::Resolver::globalAction(std::string_view gesture, bool hasDefault) const {
+const Action* SettingsModel::Resolver::globalAction(std::string_view gesture, bool hasDefault) const {
     globalKey_.assign(gesture);
     if (auto found = store_.actions_.find(globalKey_); found != store_.actions_.end()) return &found->second;
     if (hasDefault && store_.appsLauncherPath()) return &showAppsDefault();
     return nullptr;
 }
 
-// ---- Window-manager services
-
-WindowManager& Store::windowManager() {
-    if (!windowManager_) {
-        ownWindowManager_ = std::make_unique<WindowManager>(services_);
-        windowManager_ = ownWindowManager_.get();
-    }
-    return *windowManager_;
-}
-
-PinOnTop& Store::pinOnTop() {
-    if (!pinOnTop_) {
-        ownPinOnTop_ = std::make_unique<PinOnTop>(services_, windowManager());
-        pinOnTop_ = ownPinOnTop_.get();
-    }
-    return *pinOnTop_;
-}
-
-// ---- Performing a gesture
-
-void Store::perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
-                    std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
-    performer_->perform(gesture, systemPinch, touchingDevice, global);
-}
-
-void Store::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
-                    std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
-    performer_->perform(trigger, systemPinch, touchingDevice, global);
-}
-
-void Store::performSnap(std::int64_t count) {
-    if (!listenForSnaps_) return;
-    perform("finger-snap-" + std::to_string(count), std::nullopt, std::nullopt, true);
-}
-
-// ---- Gesture feedback
-
-void Store::reportGestureAction(const std::string& label, bool haptics) { feedback_->report(label, haptics); }
-const platform::WorkItem& Store::pendingHaptic() const { return feedback_->pendingHaptic(); }
-void Store::cancelPendingHaptic() { feedback_->cancelPendingHaptic(); }
-const platform::WorkItem& Store::clearHighlight() const { return feedback_->clearHighlight(); }
-
-// ---- Running an action
-
-void Store::runAction(const std::optional<Action>& action, const std::string& gesture,
-                      const std::optional<platform::RunningApplication>& frontmost,
-                      std::optional<platform::MultitouchDevice> touchingDevice) {
-    runner_->run(action, ActionRunner::parsedKeys(action), gesture, frontmost, touchingDevice);
-}
-
-// ---- Shortcut loops
-
-void Store::startShortcutLoop(const Action& action, const std::string& gesture,
-                              const std::optional<platform::RunningApplication>& app,
-                              std::optional<platform::MultitouchDevice> touchingDevice) {
-    shortcutLoop_->start(action, ActionRunner::parsedKeys(action), gesture, app, touchingDevice);
-}
-
-void Store::stopShortcutLoop() { shortcutLoop_->stop(); }
-const std::optional<ShortcutLoop::State>& Store::shortcutLoop() const { return shortcutLoop_->state(); }
-
-// ---- Auto scroll
-
-void Store::startAutoScroll(double after, std::optional<bool> up) { autoScroller_->start(after, up); }
-void Store::stopAutoScroll() { autoScroller_->stop(); }
-const platform::Timer& Store::autoScrollTimer() const { return autoScroller_->timer(); }
-
-// ---- System actions
-
-void Store::requestSleep() { systemActions_->requestSleep(); }
-void Store::showNotifications() { systemActions_->showNotifications(); }
-void Store::startChatGPTVoice() { systemActions_->startChatGPTVoice(); }
-
-void Store::toggleDockAction(const std::string& name, const std::string& launcher,
-                             const std::vector<std::string>& arguments) {
-    systemActions_->toggleDockAction(name, launcher, arguments);
-}
-
 // ---- Tiling settings bridge
 
-AutoTilingOptions Store::autoTilingOptions() const {
+AutoTilingOptions SettingsModel::autoTilingOptions() const {
     return AutoTilingOptions{
         .primary = lentoraAutoTile_,
         .secondary = lentoraAutoTileSecondary_,
@@ -599,19 +490,6 @@ AutoTilingOptions Store::autoTilingOptions() const {
         .secondaryRows = lentoraSecondaryRows_,
         .secondaryColumns = lentoraSecondaryColumns_,
     };
-}
-
-void Store::repopulateTiling(bool primary, bool secondary, bool useQuadrants) {
-    // Windows brought back by the user or another program are no longer ours to restore; one
-    // whose state cannot be read (closed since, say) stays.
-    AXReader reader(accessibility_);
-    std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {
-        return reader.boolean(window.element, platform::AXAttribute::minimized) == false;
-    });
-    auto restored = windowManager().repopulate(windowsMinimizedByCorvane_, primary, secondary, useQuadrants);
-    std::erase_if(windowsMinimizedByCorvane_, [&](const WindowManager::MinimizedWindow& window) {
-        return window.id && restored.contains(*window.id);
-    });
 }
 
 } // namespace corvane

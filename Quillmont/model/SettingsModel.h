@@ -1,22 +1,15 @@
 #pragma once
 
-#include "Quillmont/actions/ShortcutLoop.h"
-#include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/model/Action.h"
 #include "Quillmont/model/ActionKind.h"
 #include "Quillmont/model/AutoTilingOptions.h"
 #include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/model/StoreFields.h"
-#include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Defaults.h"
-#include "platform/MultitouchDevice.h"
-#include "platform/Scheduler.h"
-#include "platform/Services.h"
-#include "platform/Workspace.h"
 
 #include <array>
 #include <cstdint>
@@ -32,18 +25,7 @@
 
 namespace corvane {
 
-class ActionFeedback;
-class ActionRunner;
-class AllApplications;
-class AutoScroller;
-class GesturePerformer;
-class GesturePipeline;
-class KeyPoster;
-class PinOnTop;
-class SystemActions;
-
 namespace platform {
-class Accessibility;
 class Diagnostics;
 class Files;
 class Workspace;
@@ -52,16 +34,17 @@ struct Services;
 
 // The program's one observable model: every user setting, the gesture assignments, the status
 // texts the settings window and the status menu show, and the run-time state of the features
-// that act on gestures. Main thread only.
+// that act on gestures. It lies below every feature; the action dispatcher (Store, in actions/)
+// extends it with performing gestures and running their actions. Main thread only.
 //
 // Observers hear of every assignment of an observable field before the field changes (also when
 // the new value equals the old one), so they can queue work that reads the new state later.
 // Persistent settings are written to the standard user defaults under their own name on every
 // assignment and read back once, when the store is created.
 //
-// The header is in sections, one per feature; a feature that adds members to the store adds its
-// own section (large behaviour goes into a component class the store owns).
-class Store final {
+// The header is in sections, one per feature; a feature that adds members to the model adds its
+// own section.
+class SettingsModel {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
@@ -72,22 +55,15 @@ public:
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
 
-    // A store of its own over the given services and pipeline (tests build one on a simulated
-    // desktop). Reads every persistent setting from the standard user defaults. Window actions
-    // go to the given window manager and frozen-window controller; without them, to ones of the
-    // store's own on the same services, made on first use.
-    Store(const platform::Services& services, GesturePipeline& pipeline);
-    Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
-          PinOnTop& pinOnTop);
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
+    // Reads every persistent setting from the standard user defaults of the services, and the
+    // saved window layouts (those that do not decode are named in the window manager's log).
+    explicit SettingsModel(const platform::Services& services);
+    virtual ~SettingsModel();
+    SettingsModel(const SettingsModel&) = delete;
+    SettingsModel& operator=(const SettingsModel&) = delete;
 
     // Calls the observer with the field before each assignment of an observable field.
     Connection observeWillChange(std::function<void(Field)> observer);
-    // Calls the observer with each recognized gesture performed, as it becomes the last gesture
-    // (not while gestures are paused). Finger snaps are no gestures and are not reported.
-    Connection observePerformedGesture(std::function<void(const Gesture&)> observer);
 
     // ---- Settings (persistent) ---------------------------------------------------------------
 
@@ -141,8 +117,9 @@ public:
     void setPalmDetection(bool value);
     bool edgeDetection() const { return edgeDetection_; }
     void setEdgeDetection(bool value);
-    // Minimum travel of a swipe, as a fraction of the trackpad. Assigning also hands the value
-    // to the gesture pipeline (under its lock); creating the store does not.
+    // Minimum travel of a swipe, as a fraction of the trackpad. Each assignment also goes to
+    // swipeDistanceAssigned() (where the dispatcher hands it to the gesture pipeline); reading
+    // it at creation does not.
     double swipeDistance() const { return swipeDistance_; }
     void setSwipeDistance(double value);
 
@@ -178,14 +155,6 @@ public:
     void setFlashing(std::optional<std::string> value);
     bool typingMonitorAvailable() const { return typingMonitorAvailable_; }
     void setTypingMonitorAvailable(bool value);
-
-    // Shows an action's label in the action badge; set once by the application delegate.
-    using GestureFeedback = std::function<void(const std::string& label)>;
-    const GestureFeedback& onGestureFeedback() const { return onGestureFeedback_; }
-    void setOnGestureFeedback(GestureFeedback callback) { onGestureFeedback_ = std::move(callback); }
-
-    // Windows the minimize-all action minimized, for a later repopulation to bring back.
-    std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() { return windowsMinimizedByCorvane_; }
 
     // ---- Assignments and the configuration file ---------------------------------------------
 
@@ -249,7 +218,7 @@ public:
     // refers to the store, whose assignments must not change while it is in use.
     class Resolver {
     public:
-        Resolver(const Store& store, const std::optional<std::string>& bundleID);
+        Resolver(const SettingsModel& store, const std::optional<std::string>& bundleID);
 
         // The action the gesture runs in this profile, or null. It points into the store's
         // assignments (or at a built-in default) and stays valid while they do not change.
@@ -261,7 +230,7 @@ public:
         const Action* activeAction(std::string_view gesture, bool hasDefault) const;
         const Action* globalAction(std::string_view gesture, bool hasDefault) const;
 
-        const Store& store_;
+        const SettingsModel& store_;
         std::optional<std::string> bundleID_;
         mutable std::optional<bool> hasProfile_;
         // "app-gesture:" + bundle identifier + ":", then the gesture's name.
@@ -269,104 +238,20 @@ public:
         std::size_t prefixLength_ = 0;
         mutable std::string globalKey_;
     };
-    // Whether a pinch restores the desktop instead of running its action: "5-pinch-in" on the
-    // desktop while it opens the launcher or search and Show Desktop has pushed the windows aside.
-    bool restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile);
     // Whether a global assignment of this kind also runs inside applications.
     static bool appliesInsideApplications(ActionKind kind);
     // The system's app launcher: the first of Apps.app and Launchpad.app that exists. Looked
     // up once.
     const std::optional<std::string>& appsLauncherPath() const;
 
-    // ---- System-state probes ------------------------------------------------------------------
-
-    SystemProbes& probes() { return probes_; }
-
-    // ---- Window-manager services -------------------------------------------------------------
-
-    // Where window actions and frozen-window toggles go.
-    WindowManager& windowManager();
-    PinOnTop& pinOnTop();
-
-    // ---- Performing a gesture ----------------------------------------------------------------
-
-    // Runs what the gesture means now: unless gestures are paused, records and highlights it,
-    // prints "gesture: " and its name, resolves it for the frontmost application's profile (or,
-    // `global`, the global assignment only), reports the action's label and runs the action.
-    // `systemPinch` replaces the assignment with the kind a live Dock pinch stood for;
-    // `touchingDevice` is the trackpad the fingers still rest on (for held shortcut loops).
-    void perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
-                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
-    // The same for a trigger known by its name alone (a finger snap): no gesture is reported.
-    void perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
-                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
-    // A finger snap (count 1 or 2) while snaps are listened for: its global assignment, without
-    // a haptic pulse.
-    void performSnap(std::int64_t count);
-
-    // ---- Gesture feedback ---------------------------------------------------------------------
-
-    // Shows the label in the action badge (when feedback is on) and, when `haptics` allows and
-    // haptics are on, plays one pulse, or two 0.14 s apart. Nothing while gestures are paused.
-    void reportGestureAction(const std::string& label, bool haptics);
-    // The scheduled second pulse (an empty handle when none); pausing gestures and changing the
-    // pulse count cancel it.
-    const platform::WorkItem& pendingHaptic() const;
-    void cancelPendingHaptic();
-    // The scheduled end of the highlight (flashing), or an empty handle.
-    const platform::WorkItem& clearHighlight() const;
-
-    // ---- Running an action --------------------------------------------------------------------
-
-    // Runs one record for a gesture; `frontmost` is the application frontmost when the gesture
-    // was recognized. Nothing for no record.
-    void runAction(const std::optional<Action>& action, const std::string& gesture,
-                   const std::optional<platform::RunningApplication>& frontmost,
-                   std::optional<platform::MultitouchDevice> touchingDevice);
-
-    // ---- Shortcut loops -----------------------------------------------------------------------
-
-    // Starts the record's loop for the application (repeating its keys, or, with a touching
-    // device and repeatWhileTouching, holding them), or stops the loop this gesture started.
-    void startShortcutLoop(const Action& action, const std::string& gesture,
-                           const std::optional<platform::RunningApplication>& app,
-                           std::optional<platform::MultitouchDevice> touchingDevice);
-    // Ends the running loop, releasing a held key.
-    void stopShortcutLoop();
-    // The running loop, with the device whose lift ends it.
-    const std::optional<ShortcutLoop::State>& shortcutLoop() const;
-
-    // ---- Auto scroll --------------------------------------------------------------------------
-
-    // Starts scrolling the focused window's vertical scroll bar after the delay, up or down
-    // (without a direction, as the "autoScrollUp" default says); replaces a running one.
-    void startAutoScroll(double after, std::optional<bool> up);
-    void stopAutoScroll();
-    // The running auto-scroll timer, or an empty handle.
-    const platform::Timer& autoScrollTimer() const;
-
-    // ---- System actions ---------------------------------------------------------------------
-
-    // Sets sleepStatus to the processes that keep the Mac awake (or none), then asks pmset to
-    // sleep; a failure that follows is reported there unless a blocker was named.
-    void requestSleep();
-    // Presses the menu-bar clock (a line on standard output when there is none).
-    void showNotifications();
-    // Opens the ChatGPT application and sends it its voice shortcut once it is frontmost.
-    void startChatGPTVoice();
-    // Sends the named notification to the Dock ("com.apple.launchpad.toggle",
-    // "com.apple.showdesktop.awake"), or, when the Dock's function is missing, opens a new
-    // instance of the launcher with the arguments.
-    void toggleDockAction(const std::string& name, const std::string& launcher,
-                          const std::vector<std::string>& arguments);
-
     // ---- Tiling settings bridge -------------------------------------------------------------
 
     // The six tiling settings as the window manager takes them, read now.
     AutoTilingOptions autoTilingOptions() const;
-    // Asks the window manager to lay out the tiled displays again, handing it the windows this
-    // program minimized that are still minimized; those it restores leave the list.
-    void repopulateTiling(bool primary, bool secondary, bool useQuadrants);
+
+protected:
+    // Called after each assignment of the swipe distance, with the new value.
+    virtual void swipeDistanceAssigned(double value);
 
 private:
     // Tells the observers that the field is about to change.
@@ -386,8 +271,6 @@ private:
     platform::Files& files_;
     platform::Diagnostics& diagnostics_;
     platform::Workspace& workspace_;
-    GesturePipeline& pipeline_;
-    SystemProbes probes_;
     const std::filesystem::path configURL_;
     // What a first launch writes: the default assignments for the desktop the program runs on.
     const std::string_view defaultConfiguration_;
@@ -395,7 +278,6 @@ private:
     Signal<Field> willChange_;
 
     // Fields in declaration order.
-    std::vector<WindowManager::MinimizedWindow> windowsMinimizedByCorvane_;
     ActionMap actions_;
     std::optional<std::string> configError_;
     std::optional<std::string> sleepStatus_;
@@ -407,7 +289,6 @@ private:
     bool gestureHaptics_ = false;
     std::int64_t gestureHapticPulses_ = 1;
     std::vector<SavedWindowLayout> savedWindowLayouts_;
-    GestureFeedback onGestureFeedback_;
     bool lentoraEnabled_ = true;
     bool lentoraAutoTile_ = false;
     bool lentoraAutoTileSecondary_ = false;
@@ -435,26 +316,6 @@ private:
     double swipeDistance_ = defaultSwipeDistance;
     // The last load succeeded, or a save has succeeded since.
     bool configLoaded_ = false;
-
-    // Window services; null until first use when none were given, then the store's own.
-    WindowManager* windowManager_ = nullptr;
-    PinOnTop* pinOnTop_ = nullptr;
-    platform::Services services_;
-    std::unique_ptr<WindowManager> ownWindowManager_;
-    std::unique_ptr<PinOnTop> ownPinOnTop_;
-    // Held weakly by the window manager's way back to repopulateTiling().
-    std::shared_ptr<Store*> lifetime_ = std::make_shared<Store*>(this);
-
-    // The components that carry out actions, created last.
-    platform::Accessibility& accessibility_;
-    std::unique_ptr<KeyPoster> keyPoster_;
-    std::unique_ptr<SystemActions> systemActions_;
-    std::unique_ptr<AllApplications> allApplications_;
-    std::unique_ptr<ShortcutLoop> shortcutLoop_;
-    std::unique_ptr<AutoScroller> autoScroller_;
-    std::unique_ptr<ActionFeedback> feedback_;
-    std::unique_ptr<ActionRunner> runner_;
-    std::unique_ptr<GesturePerformer> performer_;
 };
 
 } // namespace corvane
