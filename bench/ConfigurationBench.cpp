@@ -3,9 +3,9 @@
 // assignments. Reported per operation, with "assignments" the size it ran at.
 #include <benchmark/benchmark.h>
 
-#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/sim/SimulatedDesktop.h"
 

@@ -47,6 +47,7 @@ public:
     }
 
     Store& store() override { return store_; }
+    GestureActions& actions() override { return store_; }
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
     // The bench measures the frame path, not the overlays.
@@ -61,7 +62,7 @@ public:
     Store store_{desktop.services(), *pipeline};
     DockPinch dockPinch_{store_, desktop.events(), desktop.scheduler()};
     HeadlessSnapPreview placementView_;
-    QuadrantWindowPreview preview_{desktop.services(), placementView_};
+    QuadrantWindowPreview preview_{desktop.services(), store_.windowManager(), placementView_};
     GestureOptions options{{.store = store_,
                             .pipeline = *pipeline,
                             .preview = preview_,

@@ -16,7 +16,7 @@
 // Runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "support/WidgetsBenchMain.h"
 
 #include "Quillmont/actions/Store.h"

@@ -57,7 +57,7 @@ struct Program {
     GesturePipeline pipeline;
     Store store{desktop.services(), pipeline};
     HeadlessSnapPreview placementView;
-    QuadrantWindowPreview preview{desktop.services(), placementView};
+    QuadrantWindowPreview preview{desktop.services(), store.windowManager(), placementView};
     GestureOptions options{{.store = store,
                             .pipeline = pipeline,
                             .preview = preview,

@@ -1,7 +1,7 @@
 // Action records: a JSON object that reads as a record writes back to an object that reads as
 // the same record.
 #include "FuzzCheck.h"
-#include "Quillmont/actions/Action.h"
+#include "Quillmont/model/Action.h"
 
 #include <nlohmann/json.hpp>
 

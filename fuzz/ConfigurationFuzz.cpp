@@ -1,7 +1,7 @@
 // The configuration file: a text that loads saves to a text that loads as the same assignments,
 // and saving is stable.
 #include "FuzzCheck.h"
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 
 #include <cstddef>
 #include <cstdint>

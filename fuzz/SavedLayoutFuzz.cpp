@@ -1,6 +1,6 @@
 // Saved window layouts: the layouts that decode encode to a list that decodes the same, whole.
 #include "FuzzCheck.h"
-#include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Quillmont/actions/AutoScroller.h"
 
-#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/input/GestureActions.h"
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Units.h"
@@ -27,7 +28,7 @@ class Scheduler;
 //
 // Delayed finishing work checks terminalGeneration(), which every claim, finish and cancel
 // advances, so that a newer pinch (or a cancel) silences the work of an older one.
-class DockPinch {
+class DockPinch final : public DockPinchControl {
 public:
     using Phase = Recognizer::DockPinchPhase;
 
@@ -50,13 +51,13 @@ public:
     // Follows one frame of `device`'s pinch; `action` is the kind the pinch resolves to. True
     // when the frame was taken (claimed, followed or finished).
     bool send(const Recognizer::DockPinchFrame& frame, platform::MultitouchDevice device,
-              std::optional<ActionKind> action);
+              std::optional<ActionKind> action) override;
     // Ends the pinch with an `ended` or `cancelled` event now and again shortly after; a
     // completed (`ended`) pinch then opens the apps or dismisses the search panel.
     void finish(Phase phase, double offset);
     // Cancels the pinch a device owns; without an owner, silences the delayed work of the pinch
     // that finished last.
-    void cancel();
+    void cancel() override;
 
     // Whether the Dock-swipe events can be built on this system: a built event reads back its
     // offset. Found out on first use.

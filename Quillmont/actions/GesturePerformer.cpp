@@ -1,10 +1,10 @@
 #include "Quillmont/actions/GesturePerformer.h"
 
-#include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/ActionFeedback.h"
 #include "Quillmont/actions/ActionRunner.h"
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/Action.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/KeyCombo.h"

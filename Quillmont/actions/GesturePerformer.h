@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Signal.h"

@@ -1,8 +1,8 @@
 #include "Quillmont/actions/ShortcutLoop.h"
 
-#include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/Action.h"
 #include "platform/Accessibility.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"

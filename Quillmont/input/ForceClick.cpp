@@ -1,27 +1,29 @@
 #include "Quillmont/input/ForceClick.h"
 
-#include "Quillmont/actions/ActionKind.h"
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/input/GestureActions.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/WindowPlacementPreview.h"
+#include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
 namespace corvane {
 
-std::shared_ptr<ForceClick> ForceClick::create(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
-                                               platform::InputMonitoring& inputMonitoring,
+std::shared_ptr<ForceClick> ForceClick::create(SettingsModel& store, GestureActions& actions, GesturePipeline& pipeline,
+                                               Multitouch& multitouch, platform::InputMonitoring& inputMonitoring,
                                                platform::Workspace& workspace, platform::Scheduler& scheduler,
                                                WindowPlacementPreview& preview) {
     return std::shared_ptr<ForceClick>(
-        new ForceClick(store, pipeline, multitouch, inputMonitoring, workspace, scheduler, preview));
+        new ForceClick(store, actions, pipeline, multitouch, inputMonitoring, workspace, scheduler, preview));
 }
 
-ForceClick::ForceClick(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
+ForceClick::ForceClick(SettingsModel& store, GestureActions& actions, GesturePipeline& pipeline, Multitouch& multitouch,
                        platform::InputMonitoring& inputMonitoring, platform::Workspace& workspace,
                        platform::Scheduler& scheduler, WindowPlacementPreview& preview)
     : store_(store),
+      actions_(actions),
       pipeline_(pipeline),
       multitouch_(multitouch),
       inputMonitoring_(inputMonitoring),
@@ -50,7 +52,7 @@ void ForceClick::startPressureMonitors() {
 void ForceClick::removePressureMonitors() { pressureMonitors_.clear(); }
 
 GestureNameSet ForceClick::assignedForceTouches() {
-    auto profile = store_.probes().gestureProfileID(workspace_.frontmostApplication());
+    auto profile = actions_.gestureProfileID(workspace_.frontmostApplication());
     GestureNameSet assigned;
     for (const Gesture& gesture : Gesture::forceTouches(1)) {
         if (ActionKind::of(store_.activeGestureAction(gesture.name(), profile)) != ActionKind::none) {
@@ -117,7 +119,7 @@ void ForceClick::handlePressure(const platform::PressureEvent& event) {
     }
     if (gesture) {
         preview_.hide();
-        store_.perform(*gesture, std::nullopt, device, false);
+        actions_.perform(*gesture, std::nullopt, device, false);
     }
 }
 

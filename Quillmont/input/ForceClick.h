@@ -12,7 +12,8 @@ namespace corvane {
 
 class GesturePipeline;
 class Multitouch;
-class Store;
+class GestureActions;
+class SettingsModel;
 class WindowPlacementPreview;
 
 namespace platform {
@@ -32,8 +33,8 @@ public:
     static constexpr std::int64_t deepPress = 2;
 
     // The monitors hold the object weakly, so it lives in a shared pointer.
-    static std::shared_ptr<ForceClick> create(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
-                                              platform::InputMonitoring& inputMonitoring,
+    static std::shared_ptr<ForceClick> create(SettingsModel& store, GestureActions& actions, GesturePipeline& pipeline,
+                                              Multitouch& multitouch, platform::InputMonitoring& inputMonitoring,
                                               platform::Workspace& workspace, platform::Scheduler& scheduler,
                                               WindowPlacementPreview& preview);
     ForceClick(const ForceClick&) = delete;
@@ -54,11 +55,12 @@ public:
     GestureNameSet assignedForceTouches();
 
 private:
-    ForceClick(Store& store, GesturePipeline& pipeline, Multitouch& multitouch,
+    ForceClick(SettingsModel& store, GestureActions& actions, GesturePipeline& pipeline, Multitouch& multitouch,
                platform::InputMonitoring& inputMonitoring, platform::Workspace& workspace,
                platform::Scheduler& scheduler, WindowPlacementPreview& preview);
 
-    Store& store_;
+    SettingsModel& store_;
+    GestureActions& actions_;
     GesturePipeline& pipeline_;
     Multitouch& multitouch_;
     platform::InputMonitoring& inputMonitoring_;

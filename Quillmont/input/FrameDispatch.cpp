@@ -1,11 +1,10 @@
 #include "Quillmont/input/FrameDispatch.h"
 
-#include "Quillmont/actions/DockPinch.h"
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/input/FrameRoute.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/PipelineHost.h"
 #include "Quillmont/input/WindowPlacementPreview.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 
@@ -268,10 +267,10 @@ void FrameDispatch::deliverHeldSingleTap(GesturePipeline& pipeline, const FrameR
         gesture = tap.recognizer->flushSingleTap(tap.deadline);
     }
     if (!gesture) return;
-    Store& store = host->store();
+    GestureActions& actions = host->actions();
     // A tap meant for one application's profile never fires in another's.
-    if (store.probes().gestureProfileID(route.workspace.frontmostApplication()) != tap.profile) return;
-    store.perform(*gesture, std::nullopt, std::nullopt, false);
+    if (actions.gestureProfileID(route.workspace.frontmostApplication()) != tap.profile) return;
+    actions.perform(*gesture, std::nullopt, std::nullopt, false);
 }
 
 void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRoute& route, MultitouchDevice device,
@@ -284,7 +283,8 @@ void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRou
     }
     auto host = route.host.lock();
     if (!host) return;
-    Store& store = host->store();
+    SettingsModel& store = host->store();
+    GestureActions& actions = host->actions();
 
     if (result.previewChanged) {
         host->quadrantWindowPreview().update(store.showQuadrantWindowPreview() ? result.pending : std::nullopt, store);
@@ -294,21 +294,18 @@ void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRou
         const Recognizer::DockPinchFrame& frame = *result.frame;
         const bool taken = host->dockPinch().send(frame, device, result.frameKind);
         if (frame.phase == Phase::ended && taken) {
-            store.reportGestureAction(std::string(frame.resuming ? closeAppsLabel : showAppsLabel), true);
+            actions.reportGestureAction(std::string(frame.resuming ? closeAppsLabel : showAppsLabel), true);
         } else if (frame.phase == Phase::began) {
             host->showDemoGesture(demoGesture(frame));
         }
     }
 
-    if (result.lifted) {
-        const auto& loop = store.shortcutLoop();
-        if (loop && loop->device == device) store.stopShortcutLoop();
-    }
+    if (result.lifted) actions.liftedFrom(device);
 
     if (!result.gesture) return;
     if (*result.gesture == Gesture::fiveFingerSpread) host->dockPinch().cancel();
-    store.perform(*result.gesture, result.gestureKind,
-                  result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt, false);
+    actions.perform(*result.gesture, result.gestureKind,
+                    result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt, false);
 }
 
 } // namespace corvane

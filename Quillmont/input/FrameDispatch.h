@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Recognizer.h"
 #include "ZadizezIved/Touch.h"

@@ -1,8 +1,8 @@
 #include "Quillmont/input/GestureOptions.h"
 
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/WindowPlacementPreview.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"
@@ -81,12 +81,12 @@ bool GestureOptions::continuousDockPinchesAllowed() const {
 }
 
 GestureOptions::Sets GestureOptions::derive(const std::optional<std::string>& profile, bool restoresDesktop) const {
-    Store& store = sources_.store;
+    SettingsModel& store = sources_.store;
     Sets sets;
     Recognizer::Options& options = sets.recognizer;
     // One resolver for the whole derivation: whether the application has a profile does not
     // change from one gesture to the next.
-    const Store::Resolver resolver(store, profile);
+    const SettingsModel::Resolver resolver(store, profile);
     auto kindOf = [&](const Gesture& gesture, auto kind) {
         const Action* action = resolver.activeAction(gesture);
         return action ? kind(*action) : ActionKind(ActionKind::none);

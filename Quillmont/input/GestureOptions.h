@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
-#include "Quillmont/actions/StoreFields.h"
+#include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/StoreFields.h"
 #include "ZadizezIved/GestureNameSet.h"
 #include "ZadizezIved/Recognizer.h"
 
@@ -13,7 +13,7 @@
 namespace corvane {
 
 class GesturePipeline;
-class Store;
+class SettingsModel;
 class WindowPlacementPreview;
 
 namespace platform {
@@ -33,7 +33,7 @@ class GestureOptions {
 public:
     // What the derivation reads besides the store; the delegate supplies its own.
     struct Sources {
-        Store& store;
+        SettingsModel& store;
         GesturePipeline& pipeline;
         WindowPlacementPreview& preview;
         platform::SystemInfo& system;

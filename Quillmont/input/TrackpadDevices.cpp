@@ -1,13 +1,13 @@
 #include "Quillmont/input/TrackpadDevices.h"
 
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/PipelineResetSteps.h"
+#include "Quillmont/model/SettingsModel.h"
 
 namespace corvane {
 
-TrackpadDevices::TrackpadDevices(Store& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
+TrackpadDevices::TrackpadDevices(SettingsModel& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
                                  PipelineResetSteps& resetSteps)
     : store_(store), input_(input), switching_(switching), resetSteps_(resetSteps) {}
 

@@ -10,7 +10,7 @@ namespace corvane {
 
 class GestureInput;
 class PipelineResetSteps;
-class Store;
+class SettingsModel;
 
 // Keeps the multitouch devices in step with the attached trackpads. refresh(), which the
 // application delegate calls at launch and from its maintenance tick, restarts every device when
@@ -21,7 +21,7 @@ class Store;
 // Either change resets the gesture pipeline. Main thread.
 class TrackpadDevices {
 public:
-    TrackpadDevices(Store& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
+    TrackpadDevices(SettingsModel& store, GestureInput& input, AutomaticTrackpadSwitching& switching,
                     PipelineResetSteps& resetSteps);
     TrackpadDevices(const TrackpadDevices&) = delete;
     TrackpadDevices& operator=(const TrackpadDevices&) = delete;
@@ -34,7 +34,7 @@ public:
     std::optional<std::set<std::uint64_t>> bluetoothTrackpads() const;
 
 private:
-    Store& store_;
+    SettingsModel& store_;
     GestureInput& input_;
     AutomaticTrackpadSwitching& switching_;
     PipelineResetSteps& resetSteps_;

@@ -1,21 +1,21 @@
 #include "Quillmont/input/TypingPause.h"
 
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/KeyboardEventTag.h"
 #include "Quillmont/input/PipelineResetSteps.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/Scheduler.h"
 
 namespace corvane {
 
-std::shared_ptr<TypingPause> TypingPause::create(Store& store, GesturePipeline& pipeline,
+std::shared_ptr<TypingPause> TypingPause::create(SettingsModel& store, GesturePipeline& pipeline,
                                                  platform::Scheduler& scheduler,
                                                  platform::InputMonitoring& inputMonitoring,
                                                  PipelineResetSteps& resetSteps) {
     return std::shared_ptr<TypingPause>(new TypingPause(store, pipeline, scheduler, inputMonitoring, resetSteps));
 }
 
-TypingPause::TypingPause(Store& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
+TypingPause::TypingPause(SettingsModel& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
                          platform::InputMonitoring& inputMonitoring, PipelineResetSteps& resetSteps)
     : store_(store),
       pipeline_(pipeline),

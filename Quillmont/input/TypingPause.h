@@ -12,7 +12,7 @@ namespace corvane {
 
 class GesturePipeline;
 class PipelineResetSteps;
-class Store;
+class SettingsModel;
 
 namespace platform {
 class Scheduler;
@@ -37,7 +37,8 @@ public:
     static constexpr std::uint64_t controlFlag = 0x40000;
 
     // The tap's callback holds the pause weakly, so it lives in a shared pointer.
-    static std::shared_ptr<TypingPause> create(Store& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
+    static std::shared_ptr<TypingPause> create(SettingsModel& store, GesturePipeline& pipeline,
+                                               platform::Scheduler& scheduler,
                                                platform::InputMonitoring& inputMonitoring,
                                                PipelineResetSteps& resetSteps);
     TypingPause(const TypingPause&) = delete;
@@ -62,10 +63,10 @@ public:
     bool isMonitoring() const { return typingTap_ != nullptr; }
 
 private:
-    TypingPause(Store& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
+    TypingPause(SettingsModel& store, GesturePipeline& pipeline, platform::Scheduler& scheduler,
                 platform::InputMonitoring& inputMonitoring, PipelineResetSteps& resetSteps);
 
-    Store& store_;
+    SettingsModel& store_;
     GesturePipeline& pipeline_;
     platform::Scheduler& scheduler_;
     platform::InputMonitoring& inputMonitoring_;

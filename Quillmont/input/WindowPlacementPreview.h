@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Quillmont/actions/Action.h"
+#include "Quillmont/model/Action.h"
 #include "ZadizezIved/Gesture.h"
 
 #include <optional>
 
 namespace corvane {
 
-class Store;
+class SettingsModel;
 
 // The window-placement preview as the gesture pipeline and the option derivation use it: while
 // three fingers rest and the gesture they would fire is assigned one of the window manager's
@@ -29,7 +29,7 @@ public:
     virtual ~WindowPlacementPreview() = default;
 
     // Shows, moves or hides the preview for the pending three-finger gesture (none hides it).
-    virtual void update(const std::optional<Gesture>& gesture, Store& store) = 0;
+    virtual void update(const std::optional<Gesture>& gesture, SettingsModel& store) = 0;
     // Fades the preview out; nothing while hidden.
     virtual void hide() = 0;
     // The placement that an action's shortcut stands for, or none.

@@ -1,8 +1,8 @@
 #include "Quillmont/replay/ReplayDesktop.h"
 
-#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/SnapListener.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "ZadizezIved/Units.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Action.h"
-#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/model/Action.h"
+#include "Quillmont/model/ActionKind.h"
 #include "Quillmont/settings/ShortcutRecorder.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"

@@ -1,7 +1,7 @@
 #include "Quillmont/settings/AutoScrollPage.h"
 
-#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
 #include "platform/Files.h"

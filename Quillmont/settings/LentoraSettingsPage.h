@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/PrimaryTilingStyle.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/windows/LentoraAction.h"
-#include "Quillmont/windows/PrimaryTilingStyle.h"
 #include "ZadizezIved/Signal.h"
 #include "ZadizezIved/Uuid.h"
 

@@ -1,6 +1,6 @@
 #include "Quillmont/settings/PinOnTopPage.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/WindowCapture.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "Quillmont/settings/SearchResults.h"
 
-#include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/ActionKind.h"
 #include "Quillmont/settings/ApplicationChooser.h"
 #include "Quillmont/settings/GestureCatalog.h"
 #include "Quillmont/settings/GesturePage.h"

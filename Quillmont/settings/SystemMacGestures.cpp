@@ -1,6 +1,6 @@
 #include "Quillmont/settings/SystemMacGestures.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 

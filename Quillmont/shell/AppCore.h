@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/StoreFields.h"
+#include "Quillmont/model/StoreFields.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Gesture.h"

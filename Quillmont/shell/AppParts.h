@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/StoreFields.h"
+#include "Quillmont/model/StoreFields.h"
 
 #include <functional>
 #include <optional>

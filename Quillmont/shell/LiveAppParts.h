@@ -59,6 +59,7 @@ public:
     void stopShortcutLoop() override;
 
     Store& store() override { return store_; }
+    GestureActions& actions() override { return store_; }
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
     QuadrantWindowPreview& placementPreview() { return preview_; }

@@ -1,6 +1,6 @@
 #include "Quillmont/shell/MacGestureDefaults.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Defaults.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "Quillmont/shell/QuadrantWindowPreview.h"
 
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/LentoraIntegration.h"
@@ -48,8 +48,10 @@ const std::vector<std::pair<KeyCombo, Placement>>& placementShortcuts() {
 
 } // namespace
 
-QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view)
-    : scheduler_(services.requireScheduler()),
+QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services, const WindowManager& windowManager,
+                                             SnapPreviewView& view)
+    : windowManager_(windowManager),
+      scheduler_(services.requireScheduler()),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),
       screens_(services.requireScreens()),
@@ -58,7 +60,7 @@ QuadrantWindowPreview::QuadrantWindowPreview(const platform::Services& services,
       probes_(services),
       panel_(scheduler_, view, 0) {}
 
-void QuadrantWindowPreview::update(const std::optional<Gesture>& gesture, Store& store) {
+void QuadrantWindowPreview::update(const std::optional<Gesture>& gesture, SettingsModel& store) {
     auto frontmost = workspace_.frontmostApplication();
     if (!gesture) {
         hide();
@@ -66,7 +68,7 @@ void QuadrantWindowPreview::update(const std::optional<Gesture>& gesture, Store&
     }
     auto chosen = placementFor(store.activeGestureAction(gesture->name(), probes_.gestureProfileID(frontmost)));
     // Only a window manager that would carry the shortcut out gets a preview.
-    bool carriedOut = store.windowManager().isActive() ||
+    bool carriedOut = windowManager_.isActive() ||
                       !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty();
     if (!chosen || !carriedOut) {
         hide();

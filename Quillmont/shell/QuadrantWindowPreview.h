@@ -15,6 +15,8 @@
 
 namespace corvane {
 
+class WindowManager;
+
 namespace platform {
 class Accessibility;
 class Pointer;
@@ -35,12 +37,14 @@ public:
     static constexpr Seconds showDuration = SnapPreview::showDuration;
     static constexpr Seconds hideDuration = SnapPreview::hideDuration;
 
-    // The view must outlive the preview.
-    QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view);
+    // The window manager (whose being active lets the preview show) and the view must outlive
+    // the preview.
+    QuadrantWindowPreview(const platform::Services& services, const WindowManager& windowManager,
+                          SnapPreviewView& view);
     QuadrantWindowPreview(const QuadrantWindowPreview&) = delete;
     QuadrantWindowPreview& operator=(const QuadrantWindowPreview&) = delete;
 
-    void update(const std::optional<Gesture>& gesture, Store& store) override;
+    void update(const std::optional<Gesture>& gesture, SettingsModel& store) override;
     void hide() override;
     std::optional<Placement> placement(const std::optional<Action>& action) const override;
 
@@ -65,6 +69,7 @@ private:
     // The screen showing most of the window, else the one under the pointer, else the main one.
     std::optional<platform::Screen> screen(const std::optional<Rect>& window);
 
+    const WindowManager& windowManager_;
     platform::Scheduler& scheduler_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;

@@ -1,6 +1,6 @@
 #include "Quillmont/shell/TrackpadOverlay.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Defaults.h"
 
 #include <algorithm>

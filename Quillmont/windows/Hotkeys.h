@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Quillmont/model/Log.h"
 #include "Quillmont/windows/LentoraAction.h"
-#include "Quillmont/windows/Log.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Lifetime.h"
 #include "platform/HotKeyService.h"

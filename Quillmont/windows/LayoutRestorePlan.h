@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
 

@@ -1,6 +1,6 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/windows/AutoTilingOptions.h"
+#include "Quillmont/model/AutoTilingOptions.h"
 
 namespace corvane {
 

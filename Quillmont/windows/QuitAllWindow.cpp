@@ -1,6 +1,6 @@
 #include "Quillmont/windows/QuitAllWindow.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/windows/AutoTilingOptions.h"
+#include "Quillmont/model/AutoTilingOptions.h"
 #include "Quillmont/windows/TiledDisplay.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"

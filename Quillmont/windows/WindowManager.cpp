@@ -1,6 +1,6 @@
 #include "Quillmont/windows/WindowManager.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/Hotkeys.h"

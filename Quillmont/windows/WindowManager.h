@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Quillmont/actions/SettingsTable.h"
-#include "Quillmont/windows/AutoTilingOptions.h"
+#include "Quillmont/model/AutoTilingOptions.h"
+#include "Quillmont/model/Log.h"
+#include "Quillmont/model/SavedWindowLayout.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LayoutRestorePlan.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
-#include "Quillmont/windows/Log.h"
-#include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/TiledDisplay.h"
 #include "Quillmont/windows/TilingPlans.h"
 #include "ZadizezIved/Geometry.h"

@@ -12,7 +12,7 @@ namespace corvane {
 // of the window manager's placement shortcuts (a few, as text) have a placement.
 class RecordingPreview final : public WindowPlacementPreview {
 public:
-    void update(const std::optional<Gesture>& gesture, Store&) override {
+    void update(const std::optional<Gesture>& gesture, SettingsModel&) override {
         updates.push_back(gesture ? gesture->name() : "none");
     }
     void hide() override { ++hides; }

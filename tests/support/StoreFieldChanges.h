@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/Store.h"
-#include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 
 #include <functional>
 #include <vector>

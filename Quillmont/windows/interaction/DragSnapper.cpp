@@ -1,8 +1,8 @@
 #include "Quillmont/windows/interaction/DragSnapper.h"
 
-#include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/LentoraIntegration.h"

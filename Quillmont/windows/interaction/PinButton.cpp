@@ -1,6 +1,6 @@
 #include "Quillmont/windows/interaction/PinButton.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/Units.h"

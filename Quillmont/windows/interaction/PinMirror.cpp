@@ -1,6 +1,6 @@
 #include "Quillmont/windows/interaction/PinMirror.h"
 
-#include "Quillmont/windows/Log.h"
+#include "Quillmont/model/Log.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"

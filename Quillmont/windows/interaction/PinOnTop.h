@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/windows/Log.h"
+#include "Quillmont/model/Log.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
 #include "ZadizezIved/Lifetime.h"

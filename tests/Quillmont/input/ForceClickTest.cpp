@@ -20,8 +20,8 @@ protected:
     ForceClickTest()
         : store(launch()),
           multitouch(desktop.multitouch()),
-          forceClick(ForceClick::create(*store, pipeline, multitouch, desktop.inputMonitoring(), desktop.workspace(),
-                                        desktop.scheduler(), preview)),
+          forceClick(ForceClick::create(*store, *store, pipeline, multitouch, desktop.inputMonitoring(),
+                                        desktop.workspace(), desktop.scheduler(), preview)),
           builtIn(desktop.addTrackpad(true).device()),
           external(desktop.addTrackpad(false).device()) {
         store->reload();

@@ -29,6 +29,7 @@ public:
         : store_(store), dockPinch_(dockPinch), preview_(preview) {}
 
     Store& store() override { return store_; }
+    GestureActions& actions() override { return store_; }
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
     void showDemoGesture(const Gesture& gesture) override { demos.push_back(gesture.name()); }

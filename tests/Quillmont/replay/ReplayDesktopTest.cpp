@@ -1,9 +1,9 @@
 #include "Quillmont/replay/ReplayDesktop.h"
 
-#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/SnapListener.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "platform/Accessibility.h"
 #include "platform/InputMonitoring.h"
 #include "platform/Microphone.h"

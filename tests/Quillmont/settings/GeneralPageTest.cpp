@@ -1,7 +1,7 @@
 #include "Quillmont/settings/GeneralPage.h"
 
-#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "Quillmont/settings/SystemMacGestures.h"
 #include "Quillmont/shell/MacGestureDefaults.h"
 #include "platform/Defaults.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/settings/LentoraSettingsPage.h"
 
 #include "Quillmont/windows/LentoraIntegration.h"

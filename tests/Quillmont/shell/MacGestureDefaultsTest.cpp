@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/shell/MacGestureDefaults.h"
 #include "platform/Defaults.h"
 #include "platform/sim/SimulatedDesktop.h"

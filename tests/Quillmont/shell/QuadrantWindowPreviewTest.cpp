@@ -52,7 +52,7 @@ protected:
     platform::sim::SimulatedApplication& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
     platform::sim::SimulatedWindow& window = notes.addWindow(Rect(100, 100, 600, 400), "Groceries");
     HeadlessSnapPreview view;
-    QuadrantWindowPreview preview{desktop.services(), view};
+    QuadrantWindowPreview preview{desktop.services(), windowManager, view};
     const Gesture left = Gesture::swipe(3, Gesture::Direction::left);
     const Gesture up = Gesture::swipe(3, Gesture::Direction::up);
     const Gesture down = Gesture::swipe(3, Gesture::Direction::down);

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/shell/TrackpadOverlay.h"
 #include "support/RecordingOverlayViews.h"
 #include "support/StoreFixture.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "platform/sim/SimulatedDesktop.h"
 

@@ -1,6 +1,6 @@
+#include "Quillmont/model/Log.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/LentoraIntegration.h"
-#include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/Permissions.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"

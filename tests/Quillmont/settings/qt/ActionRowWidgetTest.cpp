@@ -1,4 +1,4 @@
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
 #include "SettingsWidgetFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/model/ActionKind.h"
 #include "Quillmont/settings/GestureCatalog.h"
 #include "Quillmont/settings/Page.h"
 #include "Quillmont/shell/GestureGlyph.h"

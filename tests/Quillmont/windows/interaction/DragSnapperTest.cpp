@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"
 
 #include "Quillmont/input/GesturePipeline.h"

@@ -1,6 +1,6 @@
 #include "FrozenWindowScene.h"
 
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"

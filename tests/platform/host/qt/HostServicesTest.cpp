@@ -1,6 +1,6 @@
-#include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "platform/Defaults.h"
 #include "platform/Files.h"
 #include "platform/LoginItem.h"

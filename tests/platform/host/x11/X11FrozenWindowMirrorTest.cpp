@@ -2,7 +2,7 @@
 // window's own pixels, also while another window covers it, against Xvfb with openbox.
 #include "TestXWindow.h"
 
-#include "Quillmont/windows/Log.h"
+#include "Quillmont/model/Log.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
 #include "platform/host/linux/X11WindowCapture.h"
 #include "platform/host/linux/XConnection.h"

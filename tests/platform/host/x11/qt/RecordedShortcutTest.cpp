@@ -1,6 +1,6 @@
 // What a user records in the settings window is what an X client receives: the configuration
 // file the recorder writes, played by the program with its keys posted through XTest.
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 #include "Quillmont/replay/ReplaySession.h"
 #include "Quillmont/settings/qt/SettingsWidgetFixture.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"

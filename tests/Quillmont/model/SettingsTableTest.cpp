@@ -1,4 +1,4 @@
-#include "Quillmont/actions/SettingsTable.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Defaults.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "support/PreferencePrinting.h"

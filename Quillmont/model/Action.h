@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/ActionKind.h"
-#include "Quillmont/actions/DesktopDirection.h"
+#include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/DesktopDirection.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Uuid.h"
 

@@ -1,6 +1,6 @@
-#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/model/ActionKind.h"
 
-#include "Quillmont/actions/Action.h"
+#include "Quillmont/model/Action.h"
 #include "ZadizezIved/KeyCombo.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 // The configuration text is read and written without a JSON document. These cases hold the
 // reader and the writer to what a document of the same text gives: the same records, the same
 // first failure, byte for byte the same text.
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/windows/PrimaryTilingStyle.h"
+#include "Quillmont/model/PrimaryTilingStyle.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/Action.h"
+#include "Quillmont/model/Action.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
-#include "Quillmont/windows/SavedWindowLayout.h"
+#include "Quillmont/model/SavedWindowLayout.h"
 
-#include "Quillmont/actions/SettingsTable.h"
-#include "Quillmont/windows/Log.h"
+#include "Quillmont/model/Log.h"
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/Defaults.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "Quillmont/windows/Log.h"
+#include "Quillmont/model/Log.h"
 
 #include "platform/Files.h"
 #include "platform/Scheduler.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/actions/ConfigurationFile.h"
+#include "Quillmont/model/ConfigurationFile.h"
 
 #include <nlohmann/json.hpp>
 

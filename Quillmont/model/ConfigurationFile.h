@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/Action.h"
+#include "Quillmont/model/Action.h"
 #include "ZadizezIved/Result.h"
 #include "platform/SystemInfo.h"
 

@@ -1,5 +1,5 @@
-#include "Quillmont/actions/Action.h"
-#include "Quillmont/actions/ActionKind.h"
+#include "Quillmont/model/Action.h"
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/KeyCombo.h"
 
 #include <gtest/gtest.h>

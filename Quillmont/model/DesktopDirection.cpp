@@ -1,4 +1,4 @@
-#include "Quillmont/actions/DesktopDirection.h"
+#include "Quillmont/model/DesktopDirection.h"
 
 namespace corvane {
 
