@@ -3,6 +3,7 @@
 #include "Quillmont/settings/LentoraSettingsPage.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <memory>
 #include <string>
@@ -60,6 +61,7 @@ private:
 
     SettingsServices services_;
     std::unique_ptr<LentoraSettingsPage> model_;
+    SettingBinder binder_;
     QCheckBox* enable_;
     QLabel* status_;
     QPushButton* switch_;
