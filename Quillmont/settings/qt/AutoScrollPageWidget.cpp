@@ -103,7 +103,8 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
 
     FormSection* section = addSection(Page::sectionHeader);
     direction_ = twoWayPicker(Page::downTitle, Page::upTitle, section);
-    binder_.bind(*direction_, [this] { return qlonglong{model_->up()}; }, [this](qlonglong up) { model_->setUp(up); });
+    binder_.bind(
+        *direction_, [this] { return qlonglong{model_->up()}; }, [this](qlonglong up) { model_->setUp(up); });
     section->addRow(labelledRow(Page::directionTitle, direction_, section));
     speed_ = twoWayPicker(Page::slowTitle, Page::fastTitle, section);
     binder_.bind(
@@ -121,8 +122,9 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
     });
     section->addRow(leadingRow(startStop_, section));
     companion_ = new QCheckBox(text(Page::companionTitle), section);
-    binder_.bind(*companion_, [this] { return model_->useBrowserScrollCompanion(); },
-                 [this](bool on) { model_->setUseBrowserScrollCompanion(on); });
+    binder_.bind(
+        *companion_, [this] { return model_->useBrowserScrollCompanion(); },
+        [this](bool on) { model_->setUseBrowserScrollCompanion(on); });
     section->addRow(companion_);
     companionNote_ = secondaryText(Page::companionSpeedNote, TextStyle::callout, section);
     section->addRow(companionNote_);

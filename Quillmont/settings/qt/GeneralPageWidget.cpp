@@ -69,7 +69,8 @@ QPushButton* GeneralPageWidget::button(std::string_view title, const char* objec
 
 void GeneralPageWidget::bindToggle(QCheckBox* box, bool (Store::*read)() const, void (Store::*write)(bool)) {
     Store& store = services_.store;
-    binder_.bind(*box, [&store, read] { return (store.*read)(); }, [&store, write](bool on) { (store.*write)(on); });
+    binder_.bind(
+        *box, [&store, read] { return (store.*read)(); }, [&store, write](bool on) { (store.*write)(on); });
 }
 
 void GeneralPageWidget::build() {
@@ -94,8 +95,9 @@ void GeneralPageWidget::build() {
             haptics->addItem(text(Text::noPulse), 0);
             haptics->addItem(text(Text::singlePulse), 1);
             haptics->addItem(text(Text::doublePulse), 2);
-            binder_.bind(*haptics, [this] { return static_cast<qlonglong>(page_.hapticPulses()); },
-                         [this](qlonglong pulses) { page_.chooseHapticPulses(pulses); });
+            binder_.bind(
+                *haptics, [this] { return static_cast<qlonglong>(page_.hapticPulses()); },
+                [this](qlonglong pulses) { page_.chooseHapticPulses(pulses); });
             section->addRow(labelledRow(Text::hapticFeedback, haptics, section));
             break;
         }
@@ -127,11 +129,12 @@ void GeneralPageWidget::build() {
         case Section::trackpadSwitching:
             trackpadSwitching_ = toggle(Text::ignoreBuiltInTrackpad, "TrackpadSwitching", section);
             // The toggle shows the setting once it has been read back, not the click.
-            binder_.bind(*trackpadSwitching_, [this] { return page_.automaticTrackpadSwitching(); },
-                         [this](bool on) {
-                             page_.setAutomaticTrackpadSwitching(on);
-                             refresh();
-                         });
+            binder_.bind(
+                *trackpadSwitching_, [this] { return page_.automaticTrackpadSwitching(); },
+                [this](bool on) {
+                    page_.setAutomaticTrackpadSwitching(on);
+                    refresh();
+                });
             section->addRow(trackpadSwitching_);
             section->addRow(secondaryText(Text::trackpadSwitchingNote, TextStyle::callout, section));
             trackpadSwitchingMessage_ = secondaryText("", TextStyle::callout, section);
@@ -166,10 +169,12 @@ void GeneralPageWidget::build() {
         case Section::startup: {
             auto* openAtLogin = toggle(Text::openAtLogin, "OpenAtLogin", section);
             // The toggle shows the login item's status read back, not the click.
-            binder_.bind(*openAtLogin, [this] { return page_.launchAtLogin(); }, [this](bool on) {
-                page_.setLaunchAtLogin(on);
-                refresh();
-            });
+            binder_.bind(
+                *openAtLogin, [this] { return page_.launchAtLogin(); },
+                [this](bool on) {
+                    page_.setLaunchAtLogin(on);
+                    refresh();
+                });
             section->addRow(openAtLogin);
             loginError_ = plainLabel("", TextStyle::caption, section);
             loginError_->setObjectName(QStringLiteral("LoginError"));

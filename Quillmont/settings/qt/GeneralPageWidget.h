@@ -56,8 +56,7 @@ private:
     // Adds the section's line for a button that did not open what it opens.
     void addOpenFailureLine(FormSection* section, GeneralPage::Section kind);
     // A button that runs the page's action when pressed (none: connected by the caller).
-    QPushButton* button(std::string_view title, const char* objectName, QWidget* parent,
-                        void (GeneralPage::*press)());
+    QPushButton* button(std::string_view title, const char* objectName, QWidget* parent, void (GeneralPage::*press)());
     // Binds the toggle to a setting of the store.
     void bindToggle(QCheckBox* box, bool (Store::*read)() const, void (Store::*write)(bool));
     void syncContactRows();

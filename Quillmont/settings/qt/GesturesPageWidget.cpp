@@ -78,8 +78,9 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
             edgeSection_ = form;
             edgeToggle_ = new QCheckBox(text(GesturePageText::edgeToggle), form);
             Store& store = services_.store;
-            binder_.bind(*edgeToggle_, [&store] { return store.edgeDetection(); },
-                         [&store](bool on) { store.setEdgeDetection(on); });
+            binder_.bind(
+                *edgeToggle_, [&store] { return store.edgeDetection(); },
+                [&store](bool on) { store.setEdgeDetection(on); });
             form->addRow(edgeToggle_);
             continue;
         }

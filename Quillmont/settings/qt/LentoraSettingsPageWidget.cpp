@@ -62,7 +62,8 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Lentora".
     FormSection* lentora = addSection(Page::lentoraHeader);
     enable_ = new QCheckBox(text(Page::enableTitle), lentora);
-    binder_.bind(*enable_, [&store] { return store.lentoraEnabled(); }, [&store](bool on) { store.setLentoraEnabled(on); });
+    binder_.bind(
+        *enable_, [&store] { return store.lentoraEnabled(); }, [&store](bool on) { store.setLentoraEnabled(on); });
     lentora->addRow(enable_);
     status_ = secondaryText("", TextStyle::body, lentora);
     status_->setObjectName(QStringLiteral("LentoraStatus"));
@@ -79,20 +80,25 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Primary Display".
     FormSection* primary = addSection(Page::primaryHeader);
     autoTilePrimary_ = new QCheckBox(text(Page::autoTilePrimaryTitle), primary);
-    binder_.bind(*autoTilePrimary_, [&store] { return store.lentoraAutoTile(); }, [&store](bool on) { store.setLentoraAutoTile(on); });
+    binder_.bind(
+        *autoTilePrimary_, [&store] { return store.lentoraAutoTile(); },
+        [&store](bool on) { store.setLentoraAutoTile(on); });
     primary->addRow(autoTilePrimary_);
     layoutPicker_ = picker(Page::tilingStyles, primary);
     binder_.bind(
         *layoutPicker_,
-        [&store] { return static_cast<qlonglong>(static_cast<PrimaryTilingStyle::Value>(store.lentoraPrimaryTilingStyle())); },
+        [&store] {
+            return static_cast<qlonglong>(static_cast<PrimaryTilingStyle::Value>(store.lentoraPrimaryTilingStyle()));
+        },
         [&store](qlonglong style) {
             store.setLentoraPrimaryTilingStyle(static_cast<PrimaryTilingStyle::Value>(style));
         });
     layoutRow_ = labelledRow(Page::layoutTitle, layoutPicker_, primary);
     primary->addRow(layoutRow_);
     maximumApps_ = picker(Page::primaryLimits, primary);
-    binder_.bind(*maximumApps_, [&store] { return qlonglong{store.lentoraPrimaryLimit()}; },
-                 [&store](qlonglong limit) { store.setLentoraPrimaryLimit(limit); });
+    binder_.bind(
+        *maximumApps_, [&store] { return qlonglong{store.lentoraPrimaryLimit()}; },
+        [&store](qlonglong limit) { store.setLentoraPrimaryLimit(limit); });
     maximumAppsRow_ = labelledRow(Page::maximumAppsTitle, maximumApps_, primary);
     primary->addRow(maximumAppsRow_);
     primaryCaption_ = caption(Page::primaryCaption, primary);
@@ -101,16 +107,20 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Secondary Displays".
     FormSection* secondary = addSection(Page::secondaryHeader);
     autoTileSecondary_ = new QCheckBox(text(Page::autoTileSecondaryTitle), secondary);
-    binder_.bind(*autoTileSecondary_, [&store] { return store.lentoraAutoTileSecondary(); }, [&store](bool on) { store.setLentoraAutoTileSecondary(on); });
+    binder_.bind(
+        *autoTileSecondary_, [&store] { return store.lentoraAutoTileSecondary(); },
+        [&store](bool on) { store.setLentoraAutoTileSecondary(on); });
     secondary->addRow(autoTileSecondary_);
     rows_ = picker(Page::secondaryRows, secondary);
-    binder_.bind(*rows_, [&store] { return qlonglong{store.lentoraSecondaryRows()}; },
-                 [&store](qlonglong rows) { store.setLentoraSecondaryRows(rows); });
+    binder_.bind(
+        *rows_, [&store] { return qlonglong{store.lentoraSecondaryRows()}; },
+        [&store](qlonglong rows) { store.setLentoraSecondaryRows(rows); });
     rowsRow_ = labelledRow(Page::rowsTitle, rows_, secondary);
     secondary->addRow(rowsRow_);
     columns_ = picker(Page::secondaryColumns, secondary);
-    binder_.bind(*columns_, [&store] { return qlonglong{store.lentoraSecondaryColumns()}; },
-                 [&store](qlonglong columns) { store.setLentoraSecondaryColumns(columns); });
+    binder_.bind(
+        *columns_, [&store] { return qlonglong{store.lentoraSecondaryColumns()}; },
+        [&store](qlonglong columns) { store.setLentoraSecondaryColumns(columns); });
     columnsRow_ = labelledRow(Page::columnsTitle, columns_, secondary);
     secondary->addRow(columnsRow_);
 
@@ -122,7 +132,8 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     connect(repopulate_, &QPushButton::clicked, this, [this] { model_->repopulateTiles(); });
     window->addRow(leadingRow(repopulate_, window));
     snap_ = new QCheckBox(text(Page::snapTitle), window);
-    binder_.bind(*snap_, [this] { return model_->snapWhenDragging(); }, [this](bool on) { model_->setSnapWhenDragging(on); });
+    binder_.bind(
+        *snap_, [this] { return model_->snapWhenDragging(); }, [this](bool on) { model_->setSnapWhenDragging(on); });
     window->addRow(snap_);
     auto* gapControl = new QWidget(window);
     auto* gapLine = new QHBoxLayout(gapControl);
@@ -149,10 +160,14 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     connect(gapUp_, &QToolButton::clicked, this, [this] { model_->stepGap(1); });
     window->addRow(labelledRow(Page::gapTitle, gapControl, window));
     confirmQuitAll_ = new QCheckBox(text(Page::confirmQuitAllTitle), window);
-    binder_.bind(*confirmQuitAll_, [this] { return model_->confirmQuitAll(); }, [this](bool on) { model_->setConfirmQuitAll(on); });
+    binder_.bind(
+        *confirmQuitAll_, [this] { return model_->confirmQuitAll(); },
+        [this](bool on) { model_->setConfirmQuitAll(on); });
     window->addRow(confirmQuitAll_);
     rememberQuit_ = new QCheckBox(text(Page::rememberQuitTitle), window);
-    binder_.bind(*rememberQuit_, [this] { return model_->rememberQuitChoices(); }, [this](bool on) { model_->setRememberQuitChoices(on); });
+    binder_.bind(
+        *rememberQuit_, [this] { return model_->rememberQuitChoices(); },
+        [this](bool on) { model_->setRememberQuitChoices(on); });
     window->addRow(rememberQuit_);
 
     // "Saved Window Layouts".
@@ -163,8 +178,9 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     layoutName_ = new QLineEdit(saveRow);
     layoutName_->setAccessibleName(text(Page::layoutNameTitle));
     layoutName_->setPlaceholderText(text(Page::layoutNamePrompt));
-    binder_.bind(*layoutName_, [this] { return text(model_->layoutName()); },
-                 [this](const QString& name) { model_->setLayoutName(name.toStdString()); });
+    binder_.bind(
+        *layoutName_, [this] { return text(model_->layoutName()); },
+        [this](const QString& name) { model_->setLayoutName(name.toStdString()); });
     saveLine->addWidget(layoutName_, 1, Qt::AlignVCenter);
     save_ = new QPushButton(text(Page::saveTitle), saveRow);
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCurrentLayout(); });

@@ -31,8 +31,8 @@ PinOnTopPageWidget::PinOnTopPageWidget(const SettingsServices& services, QWidget
     title->setContentsMargins(0, 4, 0, 4);
     main->addRow(title);
     showButton_ = new QCheckBox(text(PinOnTopPage::showButtonTitle), main);
-    binder_.bind(*showButton_, [this] { return model_->form().showButton; },
-                 [this](bool on) { model_->setShowButton(on); });
+    binder_.bind(
+        *showButton_, [this] { return model_->form().showButton; }, [this](bool on) { model_->setShowButton(on); });
     main->addRow(showButton_);
     screenRecording_ = new QPushButton(text(PinOnTopPage::screenRecordingTitle), main);
     connect(screenRecording_, &QPushButton::clicked, this, [this] { model_->requestScreenRecording(); });

@@ -24,7 +24,8 @@ void show(Control& control, const Value& value, Get get, Set set) {
 
 void SettingBinder::bind(QCheckBox& box, std::function<bool()> read, std::function<void(bool)> write) {
     QObject::connect(&box, &QCheckBox::toggled, &box, std::move(write));
-    refreshers_.push_back([&box, read = std::move(read)] { show(box, read(), &QCheckBox::isChecked, &QCheckBox::setChecked); });
+    refreshers_.push_back(
+        [&box, read = std::move(read)] { show(box, read(), &QCheckBox::isChecked, &QCheckBox::setChecked); });
 }
 
 void SettingBinder::bind(QComboBox& box, std::function<qlonglong()> read, std::function<void(qlonglong)> write) {
@@ -48,7 +49,8 @@ void SettingBinder::bind(QSlider& slider, std::function<int()> read, std::functi
 
 void SettingBinder::bind(QLineEdit& field, std::function<QString()> read, std::function<void(const QString&)> write) {
     QObject::connect(&field, &QLineEdit::textChanged, &field, std::move(write));
-    refreshers_.push_back([&field, read = std::move(read)] { show(field, read(), &QLineEdit::text, &QLineEdit::setText); });
+    refreshers_.push_back(
+        [&field, read = std::move(read)] { show(field, read(), &QLineEdit::text, &QLineEdit::setText); });
 }
 
 void SettingBinder::refresh() const {

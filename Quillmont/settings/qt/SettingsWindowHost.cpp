@@ -64,9 +64,9 @@ SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store
     storeWatch_ = std::make_unique<StoreWatch>(store_, services_.requireScheduler());
     platform::Workspace& workspace = services_.requireWorkspace();
     platform::Files& files = services_.requireFiles();
-    chooser_ = std::make_unique<QtApplicationChooser>(
-        [&workspace, &files] { return chooserApplications(workspace, files); },
-        [this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
+    chooser_ =
+        std::make_unique<QtApplicationChooser>([&workspace, &files] { return chooserApplications(workspace, files); },
+                                               [this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
     fileChooser_ = std::make_unique<QtFileChooser>([this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
     trackpadSwitching_ = std::make_unique<TrackpadSwitchingControl>(AutomaticTrackpadSwitching::create(services_));
     general_ = std::make_unique<GeneralPageServices>(

@@ -26,8 +26,8 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
     listen_ = new QCheckBox(text(SnapActionsPage::listenToggle), listening);
     listen_->setObjectName(QStringLiteral("ListenForSnaps"));
     // The switch only changes the setting; the application starts or stops the listener.
-    binder_.bind(*listen_, [&store] { return store.listenForSnaps(); },
-                 [&store](bool on) { store.setListenForSnaps(on); });
+    binder_.bind(
+        *listen_, [&store] { return store.listenForSnaps(); }, [&store](bool on) { store.setListenForSnaps(on); });
     const bool available = services_.system.microphone != nullptr;
     listen_->setEnabled(available);
     listening->addRow(listen_);

@@ -46,7 +46,7 @@ TEST_F(DesktopEntriesTest, ListsTheShownApplicationsByNameWithTheirDesktopFileID
     std::map<std::string, std::string> found; // name → identifier
     std::vector<std::string> names;
     platform::LocalFiles files(folder.path(),
-                              {.applicationEntries = {.folders = {user, folder.path() / "missing", shared}}});
+                               {.applicationEntries = {.folders = {user, folder.path() / "missing", shared}}});
     for (const auto& app : desktopEntries(files)) {
         names.push_back(app.name);
         found[app.name] = app.bundleIdentifier.value_or("<none>");
@@ -84,10 +84,10 @@ TEST_F(DesktopEntriesTest, TheChooserListsRunningApplicationsThenTheDesktopsEntr
     const auto applications = desktop.home() / ".local/share/applications";
     entry(applications / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\n");
     entry(applications / "org.example.Paint.desktop", "[Desktop Entry]\nType=Application\nName=Paint\n");
+    desktop.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec("org.example.Paint", "Paint Running")
+                               .bundle(applications / "org.example.Paint.desktop"));
     desktop.addApplication(
-        platform::sim::SimulatedDesktop::ApplicationSpec("org.example.Paint", "Paint Running")
-            .bundle(applications / "org.example.Paint.desktop"));
-    desktop.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec("com.example.Mail", "Mail"));
+        platform::sim::SimulatedDesktop::ApplicationSpec("com.example.Mail", "Mail").bundle("/Applications/Mail.app"));
 
     auto names = [&] {
         std::vector<std::string> listed;

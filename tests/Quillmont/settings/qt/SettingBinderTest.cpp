@@ -32,22 +32,30 @@ protected:
         box.addItem(QStringLiteral("Two"), 2);
         box.addItem(QStringLiteral("Four"), 4);
         slider.setRange(0, 100);
-        binder.bind(box, [this] { return settings.choice; }, [this](qlonglong value) {
-            settings.choice = value;
-            settings.writes.push_back(QStringLiteral("choice %1").arg(value));
-        });
-        binder.bind(toggle, [this] { return settings.on; }, [this](bool on) {
-            settings.on = on;
-            settings.writes.push_back(QStringLiteral("on %1").arg(on));
-        });
-        binder.bind(slider, [this] { return settings.position; }, [this](int position) {
-            settings.position = position;
-            settings.writes.push_back(QStringLiteral("position %1").arg(position));
-        });
-        binder.bind(field, [this] { return settings.name; }, [this](const QString& name) {
-            settings.name = name;
-            settings.writes.push_back(QStringLiteral("name ") + name);
-        });
+        binder.bind(
+            box, [this] { return settings.choice; },
+            [this](qlonglong value) {
+                settings.choice = value;
+                settings.writes.push_back(QStringLiteral("choice %1").arg(value));
+            });
+        binder.bind(
+            toggle, [this] { return settings.on; },
+            [this](bool on) {
+                settings.on = on;
+                settings.writes.push_back(QStringLiteral("on %1").arg(on));
+            });
+        binder.bind(
+            slider, [this] { return settings.position; },
+            [this](int position) {
+                settings.position = position;
+                settings.writes.push_back(QStringLiteral("position %1").arg(position));
+            });
+        binder.bind(
+            field, [this] { return settings.name; },
+            [this](const QString& name) {
+                settings.name = name;
+                settings.writes.push_back(QStringLiteral("name ") + name);
+            });
         binder.refresh();
     }
 
@@ -91,9 +99,9 @@ TEST_F(SettingBinderTest, TheUsersEditsAreWrittenOnceEach) {
     slider.setValue(55);
     field.clear();
     QTest::keyClicks(&field, QStringLiteral("ab"));
-    EXPECT_EQ(settings.writes, (std::vector<QString>{QStringLiteral("on 1"), QStringLiteral("choice 4"),
-                                                     QStringLiteral("position 55"), QStringLiteral("name "),
-                                                     QStringLiteral("name a"), QStringLiteral("name ab")}));
+    EXPECT_EQ(settings.writes,
+              (std::vector<QString>{QStringLiteral("on 1"), QStringLiteral("choice 4"), QStringLiteral("position 55"),
+                                    QStringLiteral("name "), QStringLiteral("name a"), QStringLiteral("name ab")}));
     // What was written shows as it is: a refresh has nothing to set.
     settings.writes.clear();
     binder.refresh();
