@@ -50,7 +50,7 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
         {"o", 31}, {"u", 32}, {"[", 33}, {"i", 34}, {"p", 35}, {"return", 36},
         {"l", 37}, {"j", 38}, {"'", 39}, {"k", 40}, {";", 41}, {"\\", 42},
         {",", 43}, {"/", 44}, {"n", 45}, {"m", 46}, {".", 47}, {"tab", 48},
-        {"space", 49}, {"`", 50}, {"delete", 51}, {"escape", 53}, {"f1", 122}, {"f2", 120},
+        {"space", 49}, {"`", 50}, {"delete", 51}, {"escape", KeyCombo::escapeKey}, {"f1", 122}, {"f2", 120},
         {"f3", 99}, {"f4", 118}, {"f5", 96}, {"f6", 97}, {"f7", 98}, {"f8", 100},
         {"f9", 101}, {"f10", 109}, {"f11", 103}, {"f12", 111}, {"f13", 105}, {"f14", 107},
         {"f15", 113}, {"f16", 106}, {"f17", 64}, {"f18", 79}, {"f19", 80}, {"f20", 90},
@@ -64,7 +64,8 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes() {
         {"jis-underscore", 94}, {"keypad-comma", 95}, {"jis-eisu", 102},
         {"jis-kana", 104}, {"home", 115}, {"pageup", 116},
         {"forwarddelete", 117}, {"end", 119}, {"pagedown", 121},
-        {"left", 123}, {"right", 124}, {"down", 125}, {"up", 126},
+        {"left", KeyCombo::leftArrowKey}, {"right", KeyCombo::rightArrowKey},
+        {"down", KeyCombo::downArrowKey}, {"up", KeyCombo::upArrowKey},
     };
     // clang-format on
     return table;
@@ -232,11 +233,16 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
 std::optional<std::string> displayKeyCombo(std::string_view text) {
     auto combo = parseKeyCombo(text);
     if (!combo) return std::nullopt;
-    // Every parsed code has a name: parsing only yields codes from the name table.
-    std::string_view name = keycombo::keyNames().at(combo->keyCode);
+    return displayKeyCombo(*combo);
+}
+
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo) {
+    auto named = keycombo::keyNames().find(combo.keyCode);
+    if (named == keycombo::keyNames().end()) return std::nullopt;
+    std::string_view name = named->second;
     std::string shown;
     for (const auto& modifier : keycombo::modifierKeys()) {
-        if (combo->flags & modifier.flag) shown += modifier.symbol;
+        if (combo.flags & modifier.flag) shown += modifier.symbol;
     }
     if (auto symbol = keycombo::keySymbols().find(name); symbol != keycombo::keySymbols().end()) {
         shown += symbol->second;

@@ -25,6 +25,16 @@ struct KeyCombo {
     static constexpr std::uint64_t maskNumericPad = 0x200000;
     static constexpr std::uint64_t maskSecondaryFn = 0x800000;
 
+    // The key codes the program's own code names; every other key is reached by its name
+    // through keycombo::keyCodes().
+    static constexpr std::uint16_t escapeKey = 53;
+    static constexpr std::uint16_t leftArrowKey = 123;
+    static constexpr std::uint16_t rightArrowKey = 124;
+    static constexpr std::uint16_t downArrowKey = 125;
+    static constexpr std::uint16_t upArrowKey = 126;
+    // The four arrow keys, whose codes run from left to up.
+    static constexpr bool isArrowKey(std::uint16_t code) { return code >= leftArrowKey && code <= upArrowKey; }
+
     friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
 };
 
@@ -45,6 +55,8 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
 // The symbol form shown to the user, e.g. "⌘Space", "⌃⇧V", "fn F1", "⌥Keypad +".
 // None when the text does not parse.
 std::optional<std::string> displayKeyCombo(std::string_view text);
+// The same for a combo already parsed; none for a key code that has no name.
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo);
 
 // True when both texts parse to the same key code and flags.
 bool sameKeyCombo(std::string_view a, std::string_view b);

@@ -15,40 +15,41 @@ using Edge = Gesture::Edge;
 using PinchDirection = Gesture::PinchDirection;
 using Phase = Recognizer::DockPinchPhase;
 
-// The one-finger trace.
+// The one-finger trace: a point is kept once it lies this far from the last one (a trackpad
+// fraction, measured in double precision).
 constexpr std::size_t maxTracePoints = 1024;
 constexpr double traceSpacing = 0.003;
 
 // Taps and holds.
-constexpr double holdDelay = 1.0;
-constexpr double singleTapWindow = 0.28;
-constexpr float doubleTapReach = 0.12f;
+constexpr Seconds holdDelay = 1.0;
+constexpr Seconds singleTapWindow = 0.28;
+constexpr TrackpadFraction doubleTapReach = 0.12f;
 
 // Flicks and swipes.
-constexpr float flickMinTravel = 0.045f;
+constexpr TrackpadFraction flickMinTravel = 0.045f;
 // A flick's spread changes by less than this share of the pinch threshold.
 constexpr float flickSpreadLimit = 0.75f;
 // A movement is diagonal when its smaller component is at least this share of its larger one.
 constexpr float diagonalShare = 0.5f;
 // Width of the band along each edge where edge swipes start and edge slides run.
-constexpr float edgeBand = 0.15f;
+constexpr TrackpadFraction edgeBand = 0.15f;
 // Three-finger quadrants split the trackpad here in both directions.
-constexpr float quadrantSplit = 0.5f;
+constexpr TrackpadFraction quadrantSplit = 0.5f;
 
 // Five fingers moving down: the spread stays below this share of the pinch threshold and
 // changes by at most the limit once the swipe has waited for its confirmation.
 constexpr float fiveFingerDownSpreadShare = 0.85f;
-constexpr float fiveFingerDownMaxSpreadChange = 0.012f;
-constexpr double fiveFingerDownConfirm = 0.035;
+constexpr TrackpadFraction fiveFingerDownMaxSpreadChange = 0.012f;
+constexpr Seconds fiveFingerDownConfirm = 0.035;
 // Five fingers whose spread grows by less than this share of their travel are moving, not
 // spreading.
 constexpr float fiveFingerSpreadShareOfTravel = 0.5f;
 
 // The pinch threshold: max(floor, factor × anchor radius); lower for five fingers closing, or
 // spreading while the five-finger spread fires once.
-constexpr float pinchThresholdFloor = 0.035f;
+constexpr TrackpadFraction pinchThresholdFloor = 0.035f;
 constexpr float pinchThresholdFactor = 0.2f;
-constexpr float fiveFingerThresholdFloor = 0.024f;
+constexpr TrackpadFraction fiveFingerThresholdFloor = 0.024f;
 constexpr float fiveFingerThresholdFactor = 0.13f;
 
 // A reversible pinch turns on at this share of the threshold and off again at or below the other.
@@ -61,13 +62,13 @@ constexpr float dockPinchStartShare = 0.12f;
 constexpr float fiveFingerDockPinchStartShare = 0.85f;
 constexpr float dockPinchProgressLimit = 2.5f;
 constexpr double dockPinchProgressStep = 0.005;
-constexpr double releasedPinchLifetime = 3.0;
+constexpr Seconds releasedPinchLifetime = 3.0;
 
 // Rotations: a spread radius of at least the minimum, and an arc that outweighs this share of
 // the travel.
-constexpr float rotationMinRadius = 0.025f;
+constexpr TrackpadFraction rotationMinRadius = 0.025f;
 constexpr float rotationTravelShare = 0.75f;
-// One 32-bit float step below the float nearest to pi/7 (0.44879895).
+// In radians: one 32-bit float step below the float nearest to pi/7 (0.44879895).
 constexpr float rotationMinAngle = 0.44879892f;
 
 Gesture::Quadrant quadrantOf(float x, float y) {

@@ -10,6 +10,7 @@
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/GestureNameSet.h"
 #include "ZadizezIved/Touch.h"
+#include "ZadizezIved/Units.h"
 
 namespace corvane {
 
@@ -58,7 +59,8 @@ public:
         friend bool operator==(const DockPinchFrame&, const DockPinchFrame&) = default;
     };
 
-    // The swipe distance when the user chose none.
+    // The swipe distance when the user chose none: a trackpad fraction, in double precision as
+    // the setting holds it.
     static constexpr double defaultSwipeDistance = 0.12;
 
     // What the application tells the recognizer, written before each frame. The option sets
@@ -89,15 +91,15 @@ public:
         // five-finger spread threshold).
         GestureNameSet discretePinches;
         // Minimum travel of swipes, edge swipes and edge slides.
-        float swipeDistance = static_cast<float>(defaultSwipeDistance);
+        TrackpadFraction swipeDistance = static_cast<TrackpadFraction>(defaultSwipeDistance);
         // Largest movement a tap or hold may show.
-        float tapMaxMove = 0.03f;
-        // Longest tap, in seconds.
-        double tapMaxDuration = 0.25;
-        // Contact size above which a contact is a palm.
+        TrackpadFraction tapMaxMove = 0.03f;
+        // Longest tap.
+        Seconds tapMaxDuration = 0.25;
+        // Contact size above which a contact is a palm (in the unit the framework reports sizes).
         float palmSize = 2.2f;
         // Contacts nearer the near edge than this rest on it and are refused.
-        float restingEdge = 0.05f;
+        TrackpadFraction restingEdge = 0.05f;
 
         // Which publication of the application's options these are: the application counts
         // its changes, so that a recognizer copies each publication once.
@@ -112,8 +114,8 @@ public:
 
     Options options;
 
-    // The flick window, in seconds.
-    static constexpr double flickDuration = 0.18;
+    // The flick window.
+    static constexpr Seconds flickDuration = 0.18;
     // Gestures have one to five fingers. A touch that ever has more contacts (ten fingers on a
     // touchpad with ten slots, a forearm) makes no gesture until every finger has lifted.
     static constexpr std::int64_t maximumFingers = 5;

@@ -49,6 +49,8 @@ public:
     Store& store() override { return store_; }
     DockPinch& dockPinch() override { return dockPinch_; }
     WindowPlacementPreview& quadrantWindowPreview() override { return preview_; }
+    // The bench measures the frame path, not the overlays.
+    void showDemoGesture(const Gesture&) override {}
 
     platform::sim::SimulatedDesktop desktop;
     std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);

@@ -23,6 +23,12 @@ public:
     // dialog that leads the user to the setting.
     virtual bool requestTrust(bool prompt) = 0;
 
+    // What trust rests on: the user's permission, which the system's setting grants, or (on an
+    // X11 desktop) a window manager that must run for other applications' windows to be
+    // managed at all, which no setting of this program can grant.
+    enum class TrustSource { userPermission, windowManager };
+    virtual TrustSource trustSource() { return TrustSource::userPermission; }
+
     // The element that stands for the whole system (focused application, focused element).
     virtual AXElement systemWideElement() = 0;
     // The element of the application with this process identifier. Always a handle; calls on it

@@ -88,6 +88,7 @@ WindowScreenshots& Services::requireWindowScreenshots() const {
 }
 
 LoginItem& Services::requireLoginItem() const { return require(loginItem, "the login item"); }
+Identifiers& Services::requireIdentifiers() const { return require(identifiers, "identifiers"); }
 
 void Services::install(const Services& services) { current.store(keep(services), std::memory_order_release); }
 

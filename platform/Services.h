@@ -28,6 +28,7 @@ class WindowCapture;
 class Pointer;
 class WindowScreenshots;
 class LoginItem;
+class Identifiers;
 
 // Every operating-system service the program uses, as one bundle of ports. The program
 // receives it at start and installs it once; the shared instances (Type::shared()) are built
@@ -60,6 +61,7 @@ struct Services {
     Pointer* pointer = nullptr;
     WindowScreenshots* windowScreenshots = nullptr;
     LoginItem* loginItem = nullptr;
+    Identifiers* identifiers = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;
@@ -86,6 +88,7 @@ struct Services {
     Pointer& requirePointer() const;
     WindowScreenshots& requireWindowScreenshots() const;
     LoginItem& requireLoginItem() const;
+    Identifiers& requireIdentifiers() const;
 
     // Installs the bundle as the program's services (main thread, before other threads start).
     static void install(const Services& services);

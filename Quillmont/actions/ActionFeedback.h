@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 
 #include <string>
@@ -18,8 +19,8 @@ struct Services;
 // two haptic pulses, and the highlight of the gesture's row in the settings window. Main thread.
 class ActionFeedback {
 public:
-    static constexpr double secondPulseDelay = 0.14;
-    static constexpr double highlightDuration = 1.5;
+    static constexpr Seconds secondPulseDelay = 0.14;
+    static constexpr Seconds highlightDuration = 1.5;
 
     ActionFeedback(Store& store, const platform::Services& services);
     ~ActionFeedback();

@@ -41,20 +41,27 @@ bool isSystemStateKind(ActionKind kind) {
     }
 }
 
-// The key combination a record stands for, in order of precedence.
-std::optional<std::string> comboText(const Action& action) {
+// The key combination a record stands for, in order of precedence: its text (for the log) and
+// the combo read from it. `keys` is the record's own keys, already read.
+struct PostedKeys {
+    std::string_view text;
+    std::optional<KeyCombo> combo;
+};
+std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<KeyCombo>& keys) {
+    auto fixed = [](std::string_view text) { return PostedKeys{text, parseKeyCombo(text)}; };
     if (action.preset) {
-        if (auto shortcut = action.preset->presetShortcut()) return std::string(*shortcut);
+        if (auto shortcut = action.preset->presetShortcut()) return fixed(*shortcut);
     }
-    if (action.desktop) return *action.desktop == DesktopDirection::previous ? "ctrl+left" : "ctrl+right";
-    if (action.closeApps == true) return "escape";
-    return action.keys;
+    if (action.desktop) return fixed(*action.desktop == DesktopDirection::previous ? "ctrl+left" : "ctrl+right");
+    if (action.closeApps == true) return fixed("escape");
+    if (action.keys) return PostedKeys{*action.keys, keys};
+    return std::nullopt;
 }
 
 } // namespace
 
 ActionRunner::ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys,
-                           AllApplications& allApplications)
+                           AllApplications& allApplications, ShortcutLoop& shortcutLoop)
     : store_(store),
       workspace_(services.requireWorkspace()),
       processes_(services.requireProcesses()),
@@ -62,19 +69,24 @@ ActionRunner::ActionRunner(Store& store, const platform::Services& services, Key
       diagnostics_(services.requireDiagnostics()),
       defaults_(services.requirePreferences().standard()),
       keys_(keys),
-      allApplications_(allApplications) {}
+      allApplications_(allApplications),
+      shortcutLoop_(shortcutLoop) {}
 
-void ActionRunner::run(const std::optional<Action>& action, const std::string& gesture,
-                       const std::optional<platform::RunningApplication>& frontmost,
+std::optional<KeyCombo> ActionRunner::parsedKeys(const std::optional<Action>& action) {
+    return action && action->keys ? parseKeyCombo(*action->keys) : std::nullopt;
+}
+
+void ActionRunner::run(const std::optional<Action>& action, const std::optional<KeyCombo>& keys,
+                       const std::string& gesture, const std::optional<platform::RunningApplication>& frontmost,
                        std::optional<platform::MultitouchDevice> touchingDevice) {
     if (!action) return;
     if (!action->preset) {
-        runGeneric(*action, gesture, frontmost);
+        runGeneric(*action, keys, gesture, frontmost);
         return;
     }
     switch (*action->preset) {
     case ActionKind::shortcutLoop:
-        store_.startShortcutLoop(*action, gesture, frontmost, touchingDevice);
+        shortcutLoop_.start(*action, keys, gesture, frontmost, touchingDevice);
         return;
     case ActionKind::showNotifications:
         store_.showNotifications();
@@ -114,12 +126,12 @@ void ActionRunner::run(const std::optional<Action>& action, const std::string& g
         (void)store_.pinOnTop().toggleFocused();
         return;
     default:
-        runGeneric(*action, gesture, frontmost);
+        runGeneric(*action, keys, gesture, frontmost);
         return;
     }
 }
 
-void ActionRunner::runGeneric(const Action& action, const std::string& gesture,
+void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
                               const std::optional<platform::RunningApplication>& frontmost) {
     ActionKind kind = ActionKind::of(action);
     // The app launcher toggles through the Dock, also when it is assigned as an application.
@@ -130,8 +142,8 @@ void ActionRunner::runGeneric(const Action& action, const std::string& gesture,
         }
     }
 
-    if (auto text = comboText(action)) {
-        if (auto combo = parseKeyCombo(*text)) {
+    if (auto posted = postedKeys(action, keys)) {
+        if (const std::optional<KeyCombo>& combo = posted->combo) {
             if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
                 if (auto windowAction = Hotkeys::action(*combo)) {
                     store_.windowManager().perform(*windowAction);
@@ -151,7 +163,7 @@ void ActionRunner::runGeneric(const Action& action, const std::string& gesture,
                 break;
             }
         } else {
-            diagnostics_.line("unknown keys \"" + *text + "\" for " + gesture);
+            diagnostics_.line("unknown keys \"" + std::string(posted->text) + "\" for " + gesture);
         }
     }
 

@@ -11,6 +11,7 @@ namespace corvane {
 
 class AllApplications;
 class KeyPoster;
+class ShortcutLoop;
 class Store;
 struct Action;
 struct KeyCombo;
@@ -45,7 +46,8 @@ public:
         "org.chromium.Chromium",
     };
 
-    ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys, AllApplications& allApplications);
+    ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys, AllApplications& allApplications,
+                 ShortcutLoop& shortcutLoop);
     ActionRunner(const ActionRunner&) = delete;
     ActionRunner& operator=(const ActionRunner&) = delete;
 
@@ -53,9 +55,13 @@ public:
     // its path.
     static std::optional<std::string> applicationLocation(const Action& action, platform::Workspace& workspace);
 
-    // `frontmost` is the application that was frontmost when the gesture was recognized; only
-    // shortcut loops use the touching device.
-    void run(const std::optional<Action>& action, const std::string& gesture,
+    // The record's key text as parseKeyCombo reads it: read once per gesture, for the badge's
+    // label, the keys posted and a shortcut loop alike.
+    static std::optional<KeyCombo> parsedKeys(const std::optional<Action>& action);
+
+    // `keys` is parsedKeys(action); `frontmost` is the application that was frontmost when the
+    // gesture was recognized; only shortcut loops use the touching device.
+    void run(const std::optional<Action>& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
              const std::optional<platform::RunningApplication>& frontmost,
              std::optional<platform::MultitouchDevice> touchingDevice);
 
@@ -67,7 +73,7 @@ private:
         plain,
     };
 
-    void runGeneric(const Action& action, const std::string& gesture,
+    void runGeneric(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
                     const std::optional<platform::RunningApplication>& frontmost);
     Posting posting(const Action& action, const std::string& gesture,
                     const std::optional<platform::RunningApplication>& frontmost);
@@ -87,6 +93,7 @@ private:
     platform::Defaults defaults_;
     KeyPoster& keys_;
     AllApplications& allApplications_;
+    ShortcutLoop& shortcutLoop_;
 };
 
 } // namespace corvane

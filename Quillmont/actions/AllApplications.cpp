@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
@@ -17,7 +18,7 @@ namespace corvane {
 
 namespace {
 
-constexpr double applicationTimeout = 0.15;
+constexpr Seconds applicationTimeout = 0.15;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/Defaults.h"
 #include "platform/Scheduler.h"
@@ -24,7 +25,7 @@ struct Services;
 // scroll bar it keeps driving it whatever application comes to the front. Main thread.
 class AutoScroller {
 public:
-    static constexpr double tickInterval = 1.0 / 30.0;
+    static constexpr Seconds tickInterval = 1.0 / 30.0;
     // Scroll-bar travel per tick (the bar runs from 0 at the top to 1 at the bottom).
     static constexpr double normalStep = 0.002;
     static constexpr double fastStep = 0.008;

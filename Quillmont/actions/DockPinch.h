@@ -2,8 +2,9 @@
 
 #include "Quillmont/actions/ActionKind.h"
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Recognizer.h"
+#include "ZadizezIved/Units.h"
 #include "platform/InputEvent.h"
 #include "platform/MultitouchDevice.h"
 
@@ -39,8 +40,8 @@ public:
     static constexpr std::uint32_t gestureField = 0x170005;
     static constexpr std::int64_t dockSwipeMotion = 3;
     // When the terminal event goes out again, and when the completed pinch's action follows.
-    static constexpr double repeatDelay = 0.2;
-    static constexpr double followUpDelay = 0.45;
+    static constexpr Seconds repeatDelay = 0.2;
+    static constexpr Seconds followUpDelay = 0.45;
 
     DockPinch(Store& store, platform::EventServices& events, platform::Scheduler& scheduler);
     DockPinch(const DockPinch&) = delete;

@@ -28,18 +28,35 @@ std::string applicationName(std::string path) {
 } // namespace
 
 GesturePerformer::GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys,
-                                   ActionFeedback& feedback)
+                                   ActionFeedback& feedback, ActionRunner& runner)
     : store_(store),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),
       diagnostics_(services.requireDiagnostics()),
       keys_(keys),
-      feedback_(feedback) {}
+      feedback_(feedback),
+      runner_(runner) {}
+
+Connection GesturePerformer::observePerformed(std::function<void(const Gesture&)> observer) {
+    return performed_.connect(std::move(observer));
+}
+
+void GesturePerformer::perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                               std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    performTrigger(gesture.name(), &gesture, systemPinch, touchingDevice, global);
+}
 
 void GesturePerformer::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                                std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    performTrigger(trigger, nullptr, systemPinch, touchingDevice, global);
+}
+
+void GesturePerformer::performTrigger(const std::string& trigger, const Gesture* gesture,
+                                      std::optional<ActionKind> systemPinch,
+                                      std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
     if (store_.gesturesPaused()) return;
     feedback_.highlight(trigger);
+    if (gesture) performed_.emit(*gesture);
     diagnostics_.line("gesture: " + trigger);
     if (handledBySearchPanel(trigger)) return;
 
@@ -65,8 +82,9 @@ void GesturePerformer::perform(const std::string& trigger, std::optional<ActionK
         restoreLayout(*record);
         return;
     }
-    if (kind != ActionKind::none) feedback_.report(label(*record, kind), !global);
-    store_.runAction(record, trigger, frontmost, touchingDevice);
+    const std::optional<KeyCombo> keys = ActionRunner::parsedKeys(record);
+    if (kind != ActionKind::none) feedback_.report(label(*record, kind, keys), !global);
+    runner_.run(record, keys, trigger, frontmost, touchingDevice);
 }
 
 bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
@@ -81,12 +99,12 @@ bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
     return true;
 }
 
-std::string GesturePerformer::label(const Action& action, ActionKind kind) {
-    if (auto combo = action.keys ? parseKeyCombo(*action.keys) : std::nullopt) {
+std::string GesturePerformer::label(const Action& action, ActionKind kind, const std::optional<KeyCombo>& keys) {
+    if (keys) {
         if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
-            if (auto windowAction = Hotkeys::action(*combo)) return std::string(windowAction->title());
+            if (auto windowAction = Hotkeys::action(*keys)) return std::string(windowAction->title());
         }
-        if (auto shown = displayKeyCombo(*action.keys)) return *shown;
+        if (auto shown = displayKeyCombo(*keys)) return *shown;
         return std::string(kind.label());
     }
     if (kind == ActionKind::app) {

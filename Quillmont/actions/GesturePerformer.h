@@ -1,15 +1,20 @@
 #pragma once
 
 #include "Quillmont/actions/ActionKind.h"
+#include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Signal.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Workspace.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace corvane {
 
 class ActionFeedback;
+class ActionRunner;
 class KeyPoster;
 class Store;
 struct Action;
@@ -26,17 +31,29 @@ struct Services;
 // to the action runner. Main thread.
 class GesturePerformer {
 public:
-    GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys, ActionFeedback& feedback);
+    GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys, ActionFeedback& feedback,
+                     ActionRunner& runner);
     GesturePerformer(const GesturePerformer&) = delete;
     GesturePerformer& operator=(const GesturePerformer&) = delete;
 
+    // A recognized gesture, under its name; the observers of performed gestures hear of it.
+    void perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
+    // A trigger by its name alone (a finger snap).
     void perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                  std::optional<platform::MultitouchDevice> touchingDevice, bool global);
 
-    // The label reported for a record of this kind.
-    std::string label(const Action& action, ActionKind kind);
+    // Calls the observer with each gesture performed, as it becomes the last gesture (unless
+    // gestures are paused).
+    Connection observePerformed(std::function<void(const Gesture&)> observer);
+
+    // The label reported for a record of this kind; `keys` is its key text, read.
+    std::string label(const Action& action, ActionKind kind, const std::optional<KeyCombo>& keys);
 
 private:
+    // `gesture` is the recognized gesture named `trigger`, if there is one.
+    void performTrigger(const std::string& trigger, const Gesture* gesture, std::optional<ActionKind> systemPinch,
+                        std::optional<platform::MultitouchDevice> touchingDevice, bool global);
     // A five-finger pinch or spread while the search or apps panel shows; true when handled.
     bool handledBySearchPanel(const std::string& trigger);
     void restoreLayout(const Action& action);
@@ -47,6 +64,8 @@ private:
     platform::Diagnostics& diagnostics_;
     KeyPoster& keys_;
     ActionFeedback& feedback_;
+    ActionRunner& runner_;
+    Signal<const Gesture&> performed_;
 };
 
 } // namespace corvane

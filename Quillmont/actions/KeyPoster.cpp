@@ -18,15 +18,13 @@ using platform::EventTarget;
 // pressed (its key never reaches the system as a key press).
 bool pressedForShortcut(const keycombo::Modifier& modifier) { return modifier.key != keycombo::ModifierKey::fn; }
 
-bool isArrowKey(std::uint16_t keyCode) { return keyCode >= 123 && keyCode <= 126; }
-
 } // namespace
 
 KeyPoster::KeyPoster(platform::EventServices& events, platform::Scheduler& scheduler)
     : events_(events), scheduler_(scheduler) {}
 
 std::uint64_t KeyPoster::flagsWithArrowBits(const KeyCombo& combo) {
-    return isArrowKey(combo.keyCode) ? combo.flags | arrowBits : combo.flags;
+    return KeyCombo::isArrowKey(combo.keyCode) ? combo.flags | arrowBits : combo.flags;
 }
 
 void KeyPoster::post(std::optional<EventSourceState> source, const Key& key, EventTarget target) {
@@ -83,9 +81,7 @@ void KeyPoster::postToApplication(const KeyCombo& combo, std::int32_t processIde
 void KeyPoster::postPlain(const KeyCombo& combo) { postPress(std::nullopt, combo, EventTarget::hidEventTap()); }
 
 void KeyPoster::dismissSearchPanel(std::int32_t processIdentifier) {
-    auto escape = parseKeyCombo("escape");
-    if (!escape) return;
-    const KeyCombo bare{escape->keyCode, 0};
+    const KeyCombo bare{KeyCombo::escapeKey, 0};
     for (int press = 0; press < 2; ++press) {
         postPress(std::nullopt, bare, EventTarget::process(processIdentifier));
     }

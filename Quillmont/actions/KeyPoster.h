@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/InputEvent.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
     // Arrow keys (left, right, down, up) travel with the numeric-pad and secondary-function bits.
     static constexpr std::uint64_t arrowBits = KeyCombo::maskNumericPad | KeyCombo::maskSecondaryFn;
     // How long a key posted to an application stays down.
-    static constexpr double applicationKeyUpDelay = 0.025;
+    static constexpr Seconds applicationKeyUpDelay = 0.025;
 
     KeyPoster(platform::EventServices& events, platform::Scheduler& scheduler);
     KeyPoster(const KeyPoster&) = delete;

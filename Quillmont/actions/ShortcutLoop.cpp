@@ -28,7 +28,7 @@ double ShortcutLoop::interval(std::optional<std::int64_t> repeatMilliseconds) {
     return static_cast<double>(milliseconds) / 1000.0;
 }
 
-void ShortcutLoop::start(const Action& action, const std::string& gesture,
+void ShortcutLoop::start(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
                          const std::optional<platform::RunningApplication>& app,
                          std::optional<platform::MultitouchDevice> touchingDevice) {
     // The same gesture again switches its loop off.
@@ -39,25 +39,24 @@ void ShortcutLoop::start(const Action& action, const std::string& gesture,
     stop();
     if (!app) return;
     std::int32_t pid = app->processIdentifier;
-    auto combo = action.keys ? parseKeyCombo(*action.keys) : std::nullopt;
-    if (!combo || !accessibility_.isTrusted()) return;
+    if (!keys || !accessibility_.isTrusted()) return;
 
     bool whileTouching = action.repeatWhileTouching == true;
     bool holding = whileTouching && touchingDevice.has_value();
     if (holding) {
-        if (isFrontmost(pid)) postKey(*combo, true, false, std::nullopt);
+        if (isFrontmost(pid)) postKey(*keys, true, false, std::nullopt);
     } else {
-        sendPress(*combo, pid);
+        sendPress(*keys, pid);
         // Asked to repeat while touching, but the fingers have already lifted: one press is all.
         if (whileTouching) return;
     }
 
     auto timer = scheduler_.every(interval(action.repeatMilliseconds),
-                                  lifetime_.guard([pid, combo = *combo, holding](ShortcutLoop& self) {
+                                  lifetime_.guard([pid, combo = *keys, holding](ShortcutLoop& self) {
                                       self.tick(pid, combo, holding);
                                   }));
     state_ = State{gesture, pid, holding ? touchingDevice : std::nullopt, timer,
-                   holding ? std::optional<KeyCombo>(*combo) : std::nullopt};
+                   holding ? std::optional<KeyCombo>(*keys) : std::nullopt};
     store_.setIsShortcutLoopRunning(true);
 }
 

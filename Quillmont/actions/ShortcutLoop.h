@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Scheduler.h"
 
@@ -48,7 +48,9 @@ public:
     ShortcutLoop& operator=(const ShortcutLoop&) = delete;
 
     // Starts the record's loop for the application, or stops the loop when it is this gesture's.
-    void start(const Action& action, const std::string& gesture, const std::optional<platform::RunningApplication>& app,
+    // `keys` is the record's key text as parseKeyCombo reads it.
+    void start(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
+               const std::optional<platform::RunningApplication>& app,
                std::optional<platform::MultitouchDevice> touchingDevice);
     // Ends the running loop (releasing a held key); nothing when none runs.
     void stop();

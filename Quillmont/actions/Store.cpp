@@ -92,8 +92,8 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       shortcutLoop_(std::make_unique<ShortcutLoop>(*this, services, *keyPoster_)),
       autoScroller_(std::make_unique<AutoScroller>(*this, services)),
       feedback_(std::make_unique<ActionFeedback>(*this, services)),
-      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_)),
-      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_)) {
+      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_, *shortcutLoop_)),
+      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_, *runner_)) {
     readSettings();
     // Layouts that do not decode are named in the window manager's log.
     Log log(files_, services.requireScheduler());
@@ -154,8 +154,8 @@ Connection Store::observeWillChange(std::function<void(Field)> observer) {
     return willChange_.connect(std::move(observer));
 }
 
-Connection Store::observeLastGesture(std::function<void(const std::optional<std::string>&)> observer) {
-    return lastGestureChanged_.connect(std::move(observer));
+Connection Store::observePerformedGesture(std::function<void(const Gesture&)> observer) {
+    return performer_->observePerformed(std::move(observer));
 }
 
 void Store::announce(Field field) {
@@ -269,7 +269,6 @@ void Store::setIsShortcutLoopRunning(bool value) {
 
 void Store::setLastGesture(std::optional<std::string> value) {
     assign(Field::lastGesture, lastGesture_, std::move(value));
-    lastGestureChanged_.emit(lastGesture_);
 }
 
 void Store::setFlashing(std::optional<std::string> value) { assign(Field::flashing, flashing_, std::move(value)); }
@@ -530,6 +529,11 @@ PinOnTop& Store::pinOnTop() {
 
 // ---- Performing a gesture
 
+void Store::perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                    std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
+    performer_->perform(gesture, systemPinch, touchingDevice, global);
+}
+
 void Store::perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                     std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
     performer_->perform(trigger, systemPinch, touchingDevice, global);
@@ -552,7 +556,7 @@ const platform::WorkItem& Store::clearHighlight() const { return feedback_->clea
 void Store::runAction(const std::optional<Action>& action, const std::string& gesture,
                       const std::optional<platform::RunningApplication>& frontmost,
                       std::optional<platform::MultitouchDevice> touchingDevice) {
-    runner_->run(action, gesture, frontmost, touchingDevice);
+    runner_->run(action, ActionRunner::parsedKeys(action), gesture, frontmost, touchingDevice);
 }
 
 // ---- Shortcut loops
@@ -560,7 +564,7 @@ void Store::runAction(const std::optional<Action>& action, const std::string& ge
 void Store::startShortcutLoop(const Action& action, const std::string& gesture,
                               const std::optional<platform::RunningApplication>& app,
                               std::optional<platform::MultitouchDevice> touchingDevice) {
-    shortcutLoop_->start(action, gesture, app, touchingDevice);
+    shortcutLoop_->start(action, ActionRunner::parsedKeys(action), gesture, app, touchingDevice);
 }
 
 void Store::stopShortcutLoop() { shortcutLoop_->stop(); }

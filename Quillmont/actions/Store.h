@@ -87,8 +87,9 @@ public:
 
     // Calls the observer with the field before each assignment of an observable field.
     Connection observeWillChange(std::function<void(Field)> observer);
-    // Calls the observer with each newly assigned last gesture, as it is assigned.
-    Connection observeLastGesture(std::function<void(const std::optional<std::string>&)> observer);
+    // Calls the observer with each recognized gesture performed, as it becomes the last gesture
+    // (not while gestures are paused). Finger snaps are no gestures and are not reported.
+    Connection observePerformedGesture(std::function<void(const Gesture&)> observer);
 
     // ---- Settings (persistent) ---------------------------------------------------------------
 
@@ -296,6 +297,9 @@ public:
     // `global`, the global assignment only), reports the action's label and runs the action.
     // `systemPinch` replaces the assignment with the kind a live Dock pinch stood for;
     // `touchingDevice` is the trackpad the fingers still rest on (for held shortcut loops).
+    void perform(const Gesture& gesture, std::optional<ActionKind> systemPinch,
+                 std::optional<platform::MultitouchDevice> touchingDevice, bool global);
+    // The same for a trigger known by its name alone (a finger snap): no gesture is reported.
     void perform(const std::string& trigger, std::optional<ActionKind> systemPinch,
                  std::optional<platform::MultitouchDevice> touchingDevice, bool global);
     // A finger snap (count 1 or 2) while snaps are listened for: its global assignment, without
@@ -391,7 +395,6 @@ private:
     const std::string_view defaultConfiguration_;
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
-    Signal<const std::optional<std::string>&> lastGestureChanged_;
 
     // Fields in declaration order.
     std::vector<WindowManager::MinimizedWindow> windowsMinimizedByCorvane_;

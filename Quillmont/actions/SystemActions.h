@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Dock.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     static std::string trimmedText(const std::string& bytes);
 
     // How often and how long the voice shortcut waits for the application to come to the front.
-    static constexpr double voicePollInterval = 0.125;
+    static constexpr Seconds voicePollInterval = 0.125;
     static constexpr int voicePollLimit = 12;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 
@@ -41,9 +42,9 @@ public:
     // Settings opens, then up to `verificationPolls` further reads `verificationDelay` apart
     // for the preference to follow.
     static constexpr int pressAttempts = 20;
-    static constexpr double pressRetryDelay = 0.15;
+    static constexpr Seconds pressRetryDelay = 0.15;
     static constexpr int verificationPolls = 10;
-    static constexpr double verificationDelay = 0.1;
+    static constexpr Seconds verificationDelay = 0.1;
     // How deep below a window the switch is looked for.
     static constexpr int toggleSearchDepth = 12;
 

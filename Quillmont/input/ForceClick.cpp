@@ -117,7 +117,7 @@ void ForceClick::handlePressure(const platform::PressureEvent& event) {
     }
     if (gesture) {
         preview_.hide();
-        store_.perform(gesture->name(), std::nullopt, device, false);
+        store_.perform(*gesture, std::nullopt, device, false);
     }
 }
 

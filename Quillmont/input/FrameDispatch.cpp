@@ -271,7 +271,7 @@ void FrameDispatch::deliverHeldSingleTap(GesturePipeline& pipeline, const FrameR
     Store& store = host->store();
     // A tap meant for one application's profile never fires in another's.
     if (store.probes().gestureProfileID(route.workspace.frontmostApplication()) != tap.profile) return;
-    store.perform(gesture->name(), std::nullopt, std::nullopt, false);
+    store.perform(*gesture, std::nullopt, std::nullopt, false);
 }
 
 void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRoute& route, MultitouchDevice device,
@@ -307,9 +307,8 @@ void FrameDispatch::deliverFrameResult(GesturePipeline& pipeline, const FrameRou
 
     if (!result.gesture) return;
     if (*result.gesture == Gesture::fiveFingerSpread) host->dockPinch().cancel();
-    const std::string name = result.gesture->name();
-    store.perform(name, result.gestureKind, result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt,
-                  false);
+    store.perform(*result.gesture, result.gestureKind,
+                  result.stillDown ? std::optional<MultitouchDevice>(device) : std::nullopt, false);
 }
 
 } // namespace corvane

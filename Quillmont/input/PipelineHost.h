@@ -18,9 +18,8 @@ public:
     virtual Store& store() = 0;
     virtual DockPinch& dockPinch() = 0;
     virtual WindowPlacementPreview& quadrantWindowPreview() = 0;
-    // Shows the demo badge of a recognized gesture. The demo overlay is still to be built, so by
-    // default this shows nothing.
-    virtual void showDemoGesture(const Gesture& gesture);
+    // Shows the demo badge of a gesture the fingers perform (when the demo overlay is on).
+    virtual void showDemoGesture(const Gesture& gesture) = 0;
 };
 
 } // namespace corvane

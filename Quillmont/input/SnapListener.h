@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZadizezIved/Units.h"
 #include "platform/Microphone.h"
 #include "platform/Scheduler.h"
 
@@ -33,10 +34,10 @@ public:
     static constexpr double snapThreshold = 0.65;
     static constexpr double rearmThreshold = 0.3;
     // Snaps closer than this (stream time) are the same snap heard twice.
-    static constexpr double echoInterval = 0.2;
+    static constexpr Seconds echoInterval = 0.2;
     // A second snap within this (stream time) makes a double snap; a single snap is reported
     // this long (main-queue time) after it when none came.
-    static constexpr double doubleSnapWindow = 0.75;
+    static constexpr Seconds doubleSnapWindow = 0.75;
 
     static constexpr std::string_view permissionStatus =
         "Allow Corvane under System Settings → Privacy & Security → Microphone, then turn snap listening back on.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZadizezIved/Units.h"
 #include "platform/EventTap.h"
 #include "platform/InputMonitoring.h"
 
@@ -30,7 +31,7 @@ class Scheduler;
 class TypingPause : public std::enable_shared_from_this<TypingPause> {
 public:
     // How long gestures stay paused after a key press.
-    static constexpr double pauseAfterKeyPress = 0.3;
+    static constexpr Seconds pauseAfterKeyPress = 0.3;
     // Key presses with these modifiers are shortcuts, not typing.
     static constexpr std::uint64_t commandFlag = 0x100000;
     static constexpr std::uint64_t controlFlag = 0x40000;

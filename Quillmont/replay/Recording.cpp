@@ -1,6 +1,7 @@
 #include "Quillmont/replay/Recording.h"
 
 #include "Quillmont/replay/JsonLine.h"
+#include "ZadizezIved/Units.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,7 @@ constexpr std::array members{
     MemberSpec{"defaults", Member::defaults, ValueKind::json, true},
 };
 // Each screen's visible frame leaves out a menu bar of this height at its top.
-constexpr double menuBarHeight = 25;
+constexpr Points menuBarHeight = 25;
 static_assert(members.size() <= 32, "members are kept in a 32-bit mask");
 
 constexpr std::size_t indexOf(Member member) { return static_cast<std::size_t>(member); }

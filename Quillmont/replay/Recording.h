@@ -4,6 +4,7 @@
 #include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Touch.h"
+#include "ZadizezIved/Units.h"
 #include "platform/PreferenceValue.h"
 
 #include <cstddef>
@@ -50,7 +51,7 @@ class Recording {
 public:
     // Times beyond this are refused: the clock runs every 0.5 s tick on its way there, so a
     // stray exponent would keep the tool busy for hours.
-    static constexpr double maximumTime = 24 * 60 * 60;
+    static constexpr Seconds maximumTime = 24 * 60 * 60;
     // Longer lines are refused: no input needs more, and a file without line breaks must not be
     // read whole into memory.
     static constexpr std::size_t maximumLineLength = 1024 * 1024;

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/ConfigurationFile.h"
 #include "Quillmont/input/AutomaticTrackpadSwitching.h"
 #include "Quillmont/input/SnapListener.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Files.h"
 #include "platform/Preferences.h"
 
@@ -23,7 +24,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 // that each keeps its identity for the whole session.
 constexpr std::uint64_t externalTrackpadEntryBase = 0x100000000;
 
-constexpr double menuBarHeight = 25;
+constexpr Points menuBarHeight = 25;
 
 // "com.example.Editor" is called "Editor".
 std::string applicationName(const std::string& bundleIdentifier) {

@@ -41,6 +41,10 @@ platform::Services withHostServices(platform::Services services, const ReplaySes
     if (options.registry) services.registry = options.registry;
     if (options.workspace) services.workspace = options.workspace;
     if (options.windowServer) services.windowServer = options.windowServer;
+    if (options.accessibility) services.accessibility = options.accessibility;
+    if (options.screens) services.screens = options.screens;
+    if (options.pointer) services.pointer = options.pointer;
+    if (options.windowCapture) services.windowCapture = options.windowCapture;
     if (options.inputMonitoring) services.inputMonitoring = options.inputMonitoring;
     return services;
 }
@@ -68,7 +72,7 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
     multitouch_ = std::make_unique<Multitouch>(services.requireMultitouch());
     input_ = std::make_unique<GestureInput>(pipeline_, *multitouch_);
     windowManager_ = std::make_unique<WindowManager>(services);
-    pinOnTop_ = std::make_unique<PinOnTop>(desktop.accessibility(), *windowManager_);
+    pinOnTop_ = std::make_unique<PinOnTop>(services.requireAccessibility(), *windowManager_);
     hotkeys_ = std::make_unique<Hotkeys>(services, *windowManager_);
     windowManager_->setFrozenWindows(*pinOnTop_);
     windowManager_->setHotkeys(*hotkeys_);

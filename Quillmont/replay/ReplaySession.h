@@ -3,6 +3,7 @@
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplayDesktop.h"
 #include "ZadizezIved/Result.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -56,6 +57,10 @@ public:
         // The desktop's applications and windows of a real display.
         platform::Workspace* workspace = nullptr;
         platform::WindowServer* windowServer = nullptr;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::Pointer* pointer = nullptr;
+        platform::WindowCapture* windowCapture = nullptr;
         // The watching of a real keyboard (the typing pause) and mouse.
         platform::InputMonitoring* inputMonitoring = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for
@@ -67,7 +72,7 @@ public:
     };
     using Output = std::function<void(std::string_view line)>;
 
-    static constexpr double runOn = 3;
+    static constexpr Seconds runOn = 3;
 
     // Checks the whole recording and sets up the desktop and the program (not launched yet);
     // fails at the recording's first fault or when the configuration cannot be put in place.
@@ -88,6 +93,7 @@ public:
     // For tests: the desktop and the program's store, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store() { return *store_; }
+    PinOnTop& pinOnTop() { return *pinOnTop_; }
 
 private:
     ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,

@@ -2,8 +2,8 @@
 
 #include "Quillmont/actions/Action.h"
 #include "Quillmont/actions/ActionKind.h"
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/settings/ShortcutRecorder.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "ZadizezIved/Uuid.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/input/TrackpadOverlaySample.h"
 #include "Quillmont/settings/SettingsServices.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 

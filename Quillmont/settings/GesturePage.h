@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 
 #include <cstdint>

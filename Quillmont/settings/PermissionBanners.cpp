@@ -36,6 +36,14 @@ AccessibilityBanner::AccessibilityBanner(platform::Scheduler& scheduler, platfor
                                          platform::Workspace& workspace, bool trusted)
     : WatchingBanner(scheduler), accessibility_(accessibility), workspace_(workspace), trusted_(trusted) {}
 
+const char* AccessibilityBanner::title() const { return offersGrant() ? permissionTitle : windowManagerTitle; }
+
+const char* AccessibilityBanner::message() const { return offersGrant() ? permissionMessage : windowManagerMessage; }
+
+bool AccessibilityBanner::offersGrant() const {
+    return accessibility_.trustSource() == platform::Accessibility::TrustSource::userPermission;
+}
+
 void AccessibilityBanner::grantAccess() { opened(requestAccessibility(accessibility_, workspace_)); }
 
 void AccessibilityBanner::check() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 
@@ -69,13 +69,20 @@ private:
     Lifetime<WatchingBanner> lifetime_{*this};
 };
 
-// "Allow Corvane to send shortcuts": shown while the program lacks Accessibility access.
+// "Allow Corvane to send shortcuts": shown while the program lacks Accessibility access. Where
+// that trust is a window manager that must run (an X11 desktop without one), the banner says so
+// instead and offers no button, since nothing can be granted.
 class AccessibilityBanner final : public WatchingBanner {
 public:
-    static constexpr const char* title = "Allow Corvane to send shortcuts";
-    static constexpr const char* message =
+    static constexpr const char* permissionTitle = "Allow Corvane to send shortcuts";
+    static constexpr const char* permissionMessage =
         "Turn on Corvane under Privacy & Security \u2192 Accessibility. Gestures are detected either way.";
     static constexpr const char* buttonTitle = "Grant Access\u2026";
+    static constexpr const char* windowManagerTitle = "Start a window manager to arrange windows";
+    static constexpr const char* windowManagerMessage =
+        "Corvane moves windows through an EWMH window manager (Openbox, Xfwm, KWin, Mutter, \u2026) and none runs "
+        "on this display; until one does, window layouts, repeating shortcuts and auto scroll are off. Gestures "
+        "are detected either way.";
 
     // `trusted` is the answer of the moment, given by the creator.
     AccessibilityBanner(platform::Scheduler& scheduler, platform::Accessibility& accessibility,
@@ -83,6 +90,10 @@ public:
 
     bool trusted() const { return trusted_; }
     bool visible() const override { return !trusted_; }
+    const char* title() const;
+    const char* message() const;
+    // Whether "Grant Access…" can do anything here.
+    bool offersGrant() const;
     // "Grant Access…".
     void grantAccess();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 

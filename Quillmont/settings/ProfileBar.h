@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/Store.h"
+#include "ZadizezIved/Lifetime.h"
 
 #include <optional>
 #include <string>

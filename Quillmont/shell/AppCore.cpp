@@ -72,12 +72,8 @@ void AppCore::applicationDidFinishLaunching() {
 
     subscription_ = store.observeWillChange(
         lifetime_.guard([](AppCore& app, Store::Field field) { app.storeWillChange(field); }));
-    demoSubscription_ = store.observeLastGesture(
-        lifetime_.guard([](AppCore& app, const std::optional<std::string>& name) {
-            if (!name || name->empty()) return;
-            // Finger snaps have no gesture and show no demo badge.
-            if (auto gesture = Gesture::fromName(*name)) app.context_.parts.showDemoGesture(*gesture);
-        }));
+    demoSubscription_ = store.observePerformedGesture(
+        lifetime_.guard([](AppCore& app, const Gesture& gesture) { app.context_.parts.showDemoGesture(gesture); }));
     appFocusObserver_ = workspace_.observeActivation(
         lifetime_.guard([](AppCore& app, const platform::RunningApplication&) { app.applicationActivated(); }));
 

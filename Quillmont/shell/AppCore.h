@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/StoreFields.h"
 #include "Quillmont/shell/MenuController.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 #include "platform/Subscription.h"
 #include "platform/Workspace.h"
@@ -53,7 +54,7 @@ public:
         std::vector<std::string> arguments;
     };
 
-    static constexpr double maintenanceInterval = 0.5;
+    static constexpr Seconds maintenanceInterval = 0.5;
     // The symbol of the status item.
     static constexpr std::string_view statusSymbol = "hand.raised";
     // The gesture whose desktop-restoring meaning the option sets depend on.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/DemoOverlayView.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Pointer.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -29,23 +30,23 @@ public:
         DemoOverlayView& view;
     };
 
-    static constexpr double hideDelay = 1.6;
-    static constexpr double trackerInterval = 1.0 / 60;
-    static constexpr double maximumBadgeWidth = 380;
+    static constexpr Seconds hideDelay = 1.6;
+    static constexpr Seconds trackerInterval = 1.0 / 60;
+    static constexpr Points maximumBadgeWidth = 380;
     // The badge keeps 16 points from either side of a narrow screen.
-    static constexpr double badgeSideRoom = 32;
-    static constexpr double actionBadgeHeight = 44;
-    static constexpr double actionBadgeBottom = 54;
-    static constexpr double demoBadgeHeight = 86;
+    static constexpr Points badgeSideRoom = 32;
+    static constexpr Points actionBadgeHeight = 44;
+    static constexpr Points actionBadgeBottom = 54;
+    static constexpr Points demoBadgeHeight = 86;
     // The demo badge stands above the action badge while both are shown.
-    static constexpr double demoBadgeBottomAboveFeedback = 108;
-    static constexpr double demoBadgeBottom = 54;
+    static constexpr Points demoBadgeBottomAboveFeedback = 108;
+    static constexpr Points demoBadgeBottom = 54;
     // The tracker keeps the centres this far from every edge of the screen.
-    static constexpr double trackerInset = 35;
+    static constexpr Points trackerInset = 35;
     // A contact's ring on the tracker, and the square its drawing covers: the ring with its
     // 7-point outline and a point for smoothing.
-    static constexpr double trackerRingSide = 58;
-    static constexpr double trackerMarkSide = 68;
+    static constexpr Points trackerRingSide = 58;
+    static constexpr Points trackerMarkSide = 68;
 
     explicit DemoGestureOverlay(Sources sources);
     DemoGestureOverlay(const DemoGestureOverlay&) = delete;

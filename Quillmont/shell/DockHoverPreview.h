@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/shell/DockPreviewView.h"
 #include "Quillmont/shell/DockWindowCapture.h"
 #include "Quillmont/shell/ThumbnailCache.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Accessibility.h"
 #include "platform/ChildProcesses.h"
 #include "platform/Pointer.h"
@@ -53,15 +54,15 @@ public:
         platform::Screen screen;
     };
 
-    static constexpr double pollInterval = 0.12;
+    static constexpr Seconds pollInterval = 0.12;
     // The pointer rests this long on an item before anything is gathered.
-    static constexpr double hoverDelay = 0.45;
+    static constexpr Seconds hoverDelay = 0.45;
     // The panel stays this long after the pointer left the icon and the panel.
-    static constexpr double leaveGrace = 0.45;
+    static constexpr Seconds leaveGrace = 0.45;
     // Only this close to the left, right or bottom edge of a screen can the Dock lie.
-    static constexpr double dockBand = 175;
-    static constexpr double dockMessagingTimeout = 0.08;
-    static constexpr double buttonWait = 0.05;
+    static constexpr Points dockBand = 175;
+    static constexpr Seconds dockMessagingTimeout = 0.08;
+    static constexpr Seconds buttonWait = 0.05;
     static constexpr std::string_view dockBundleIdentifier = "com.apple.dock";
     static constexpr std::string_view screenRecordingSettings =
         "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";

@@ -2,6 +2,7 @@
 
 #include "Quillmont/shell/WindowPreview.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Screens.h"
 
 #include <cstddef>
@@ -33,16 +34,16 @@ struct DockPreviewContent {
 
 // The panel's sizes and its place next to the hovered Dock icon.
 struct DockPreviewLayout {
-    static constexpr double contentPadding = 12;
-    static constexpr double thumbnailSpacing = 8;
-    static constexpr double minimumThumbnailWidth = 100;
-    static constexpr double maximumThumbnailWidth = 200;
+    static constexpr Points contentPadding = 12;
+    static constexpr Points thumbnailSpacing = 8;
+    static constexpr Points minimumThumbnailWidth = 100;
+    static constexpr Points maximumThumbnailWidth = 200;
     // Without thumbnails the panel is this wide at most.
-    static constexpr double panelWidthWithoutWindows = 280;
+    static constexpr Points panelWidthWithoutWindows = 280;
     // From the screen's visible frame the panel keeps this far…
-    static constexpr double screenMargin = 8;
+    static constexpr Points screenMargin = 8;
     // …and from the icon this far.
-    static constexpr double iconDistance = 12;
+    static constexpr Points iconDistance = 12;
 
     struct Sizes {
         double thumbnailWidth = 0;

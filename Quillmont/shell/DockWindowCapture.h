@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/shell/WindowPreview.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemInfo.h"
@@ -33,12 +34,12 @@ public:
     using Completion = std::function<void(std::vector<WindowPreview> previews)>;
 
     static constexpr std::size_t maximumWindows = 3;
-    static constexpr double messagingTimeout = 0.15;
-    static constexpr double longerSide = 480;
-    static constexpr double retryDelay = 0.1;
+    static constexpr Seconds messagingTimeout = 0.15;
+    static constexpr Points longerSide = 480;
+    static constexpr Seconds retryDelay = 0.1;
     // Windows of the window list smaller than this are no document windows.
-    static constexpr double minimumWidth = 120;
-    static constexpr double minimumHeight = 80;
+    static constexpr Points minimumWidth = 120;
+    static constexpr Points minimumHeight = 80;
     // The service takes single-window screenshots from this system version on.
     static constexpr platform::OperatingSystemVersion screenshotsSince{14, 0, 0};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Units.h"
 
 #include <cstdint>
 #include <string>
@@ -15,14 +16,14 @@ struct GestureGlyph {
     Gesture gesture;
     bool highlighted = false;
 
-    static constexpr double side = 44;
-    static constexpr double cornerRadius = 10;
+    static constexpr Points side = 44;
+    static constexpr Points cornerRadius = 10;
     // The symbol is drawn as large as text of this point size.
-    static constexpr double symbolPointSize = 13;
+    static constexpr Points symbolPointSize = 13;
     // Between the symbol and the row of dots.
-    static constexpr double stackSpacing = 4;
-    static constexpr double dotDiameter = 5;
-    static constexpr double dotSpacing = 3;
+    static constexpr Points stackSpacing = 4;
+    static constexpr Points dotDiameter = 5;
+    static constexpr Points dotSpacing = 3;
     // The tile's fill: the glyph's colour at this opacity.
     static constexpr double backgroundOpacity = 0.14;
     static constexpr double highlightScale = 1.12;

@@ -4,6 +4,7 @@
 #include "Quillmont/shell/WindowPlacementPreview.h"
 #include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -21,17 +22,18 @@ class Preferences;
 struct Services;
 }
 
-// QuadrantWindowPreview is the window-placement preview: while three fingers rest and the
-// gesture they would fire is assigned one of the window manager's placement shortcuts, a
-// translucent rectangle in the accent colour shows where the focused window will land. It is the
-// same preview as drag snapping's (SnapPreview: growing in over 0.16 s, sliding to each new place,
-// fading out over 0.12 s), on its own panel; this class decides where it goes. It shows only
-// while the built-in window manager is active or the stand-alone one runs, which would carry the
-// shortcut out. Every delay runs on the scheduler. Main thread.
+// QuadrantWindowPreview is what the settings call the "Window Placement Preview".
+//
+// While three fingers rest and the gesture they would fire is assigned one of the window manager's
+// placement shortcuts, a translucent rectangle in the accent colour shows where the focused window
+// will land. It is the same preview as drag snapping's (SnapPreview: growing in over 0.16 s,
+// sliding to each new place, fading out over 0.12 s), on its own panel; this class decides where it
+// goes. It shows only while the built-in window manager is active or the stand-alone one runs,
+// which would carry the shortcut out. Every delay runs on the scheduler. Main thread.
 class QuadrantWindowPreview final : public WindowPlacementPreview {
 public:
-    static constexpr double showDuration = SnapPreview::showDuration;
-    static constexpr double hideDuration = SnapPreview::hideDuration;
+    static constexpr Seconds showDuration = SnapPreview::showDuration;
+    static constexpr Seconds hideDuration = SnapPreview::hideDuration;
 
     // The view must outlive the preview.
     QuadrantWindowPreview(const platform::Services& services, SnapPreviewView& view);

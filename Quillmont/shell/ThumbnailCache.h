@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/shell/WindowPreview.h"
+#include "ZadizezIved/Units.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,7 @@ public:
     };
 
     static constexpr std::size_t capacity = 24;
-    static constexpr double maximumAge = 90;
+    static constexpr Seconds maximumAge = 90;
 
     // Updates the cache from the fresh screenshots in the list and fills the previews without
     // one from it; without Screen Recording access it empties the cache and changes nothing.

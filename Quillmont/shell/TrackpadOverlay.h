@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/shell/TrackpadOverlayView.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -30,8 +31,8 @@ public:
 
     static constexpr Size size{270, 214};
     // The default place: the lower right corner of the main screen's visible frame, this far in.
-    static constexpr double cornerInset = 20;
-    static constexpr double redrawInterval = 1.0 / 30;
+    static constexpr Points cornerInset = 20;
+    static constexpr Seconds redrawInterval = 1.0 / 30;
 
     explicit TrackpadOverlay(Sources sources);
     ~TrackpadOverlay();

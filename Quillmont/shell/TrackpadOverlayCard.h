@@ -3,6 +3,7 @@
 #include "Quillmont/input/TrackpadOverlaySample.h"
 #include "ZadizezIved/Geometry.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Units.h"
 
 #include <optional>
 #include <string>
@@ -26,13 +27,13 @@ struct TrackpadOverlayCard {
 
     // Contacts stay visible this long after the sample's last update while fingers rest, and
     // this long once they lifted.
-    static constexpr double touchingLinger = 0.75;
-    static constexpr double liftedLinger = 0.2;
+    static constexpr Seconds touchingLinger = 0.75;
+    static constexpr Seconds liftedLinger = 0.2;
     // A force-click stage is shown this long after its last update.
-    static constexpr double pressureLinger = 1.0;
+    static constexpr Seconds pressureLinger = 1.0;
     // The dots keep this far from the surface's edges.
-    static constexpr double dotMargin = 10;
-    static constexpr double dotDiameter = 14;
+    static constexpr Points dotMargin = 10;
+    static constexpr Points dotDiameter = 14;
 
     std::string title;
     std::string symbol;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/Log.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/HotKeyService.h"
 
 #include <array>

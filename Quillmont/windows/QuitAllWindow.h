@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/QuitAllView.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Workspace.h"
 
 #include <cstddef>
@@ -40,7 +41,7 @@ public:
     enum class SaveDialog { shown, none, unknown };
 
     // How long quitting applications get before the follow-up looks at the survivors.
-    static constexpr double followUpDelay = 1.5;
+    static constexpr Seconds followUpDelay = 1.5;
     // The alert's buttons by index: "Save First", "Quit Without Saving".
     static constexpr std::size_t saveFirstButton = 0;
     static constexpr std::size_t quitWithoutSavingButton = 1;

@@ -11,6 +11,7 @@
 #include "ZadizezIved/Uuid.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
+#include "platform/Identifiers.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -22,7 +23,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -37,23 +37,6 @@ std::string nameOrNil(const std::optional<platform::RunningApplication>& applica
 // The smallest window the grid actions and auto-tiling place.
 constexpr double minimumTileWidth = 80;
 constexpr double minimumTileHeight = 60;
-
-Uuid randomUuid() {
-    std::random_device source;
-    Uuid::Bytes bytes;
-    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(source() & 0xFF);
-    return Uuid::version4(bytes);
-}
-
-// Where a saved slot's fractions put a window on `area`: at least 1 point wide and high, never
-// larger than the area and always inside it, made integral.
-Rect layoutTarget(const Rect& fractions, const Rect& area) {
-    double width = std::min(std::max(area.width() * fractions.size.width, 1.0), area.width());
-    double height = std::min(std::max(area.height() * fractions.size.height, 1.0), area.height());
-    double x = std::min(std::max(area.minX(), area.minX() + area.width() * fractions.origin.x), area.maxX() - width);
-    double y = std::min(std::max(area.minY(), area.minY() + area.height() * fractions.origin.y), area.maxY() - height);
-    return Rect(x, y, width, height).integral();
-}
 
 } // namespace
 
@@ -76,6 +59,7 @@ WindowManager::WindowManager(const platform::Services& services)
       sound_(services.requireSound()),
       pointer_(services.requirePointer()),
       events_(services.requireEvents()),
+      identifiers_(services.requireIdentifiers()),
       log_(services.requireFiles(), services.requireScheduler()),
       services_(services) {}
 
@@ -352,7 +336,8 @@ std::optional<platform::Screen> WindowManager::homeScreen(const std::optional<Re
     return list.front();
 }
 
-std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen& screen) {
+std::vector<std::pair<LentoraWindow, std::optional<platform::Screen>>> WindowManager::homedWindows(
+    const std::vector<platform::Screen>& list) {
     auto kept = tileableListEntries();
     std::map<std::uint32_t, platform::AXElement> elements;
     std::set<std::int32_t> asked;
@@ -363,17 +348,33 @@ std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen&
     }
 
     AXReader reader(accessibility_);
-    auto list = screens_.screens();
-    std::vector<LentoraWindow> windows;
+    std::vector<std::pair<LentoraWindow, std::optional<platform::Screen>>> windows;
     for (const auto& entry : kept) {
         auto found = elements.find(entry.number);
         if (found == elements.end()) continue;
         LentoraWindow window{found->second};
         if (reader.boolean(window.el, platform::AXAttribute::fullScreen) == true) continue;
-        auto on = homeScreen(window.frame(accessibility_), list);
+        windows.emplace_back(window, homeScreen(window.frame(accessibility_), list));
+    }
+    return windows;
+}
+
+std::vector<LentoraWindow> WindowManager::orderedWindows(const platform::Screen& screen) {
+    std::vector<LentoraWindow> windows;
+    for (const auto& [window, on] : homedWindows(screens_.screens())) {
         if ((on ? *on : screen) == screen) windows.push_back(window);
     }
     return windows;
+}
+
+std::vector<std::vector<LentoraWindow>> WindowManager::orderedWindowsByScreen(
+    const std::vector<platform::Screen>& list) {
+    std::vector<std::vector<LentoraWindow>> byScreen(list.size());
+    for (const auto& [window, on] : homedWindows(list)) {
+        auto at = on ? std::find(list.begin(), list.end(), *on) : list.end();
+        if (at != list.end()) byScreen[static_cast<std::size_t>(at - list.begin())].push_back(window);
+    }
+    return byScreen;
 }
 
 std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name) {
@@ -402,7 +403,7 @@ std::optional<SavedWindowLayout> WindowManager::capture(const std::string& name)
         }
     }
     if (slots.empty()) return std::nullopt;
-    return SavedWindowLayout{.id = randomUuid(), .name = name, .slots = std::move(slots)};
+    return SavedWindowLayout{.id = identifiers_.newUuid(), .name = name, .slots = std::move(slots)};
 }
 
 std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
@@ -412,73 +413,63 @@ std::int64_t WindowManager::restore(const SavedWindowLayout& layout) {
     if (!fallback) return 0;
     if (!accessibility_.isTrusted()) return 0;
 
-    AXReader reader(accessibility_);
-    // Each application's standard windows (not in full screen), in its own order; a window
-    // serves one slot at most.
-    struct Candidate {
-        LentoraWindow window;
-        std::optional<std::uint32_t> number;
-    };
-    std::map<std::string, std::vector<Candidate>> candidates;
-    // The window numbers the layout names per application: a slot matched by title must not take
-    // a window that another slot will find by its number.
-    std::map<std::string, std::set<std::uint32_t>> reserved;
-    std::map<std::string, std::size_t> slotCount;
+    std::int64_t placed = 0;
+    for (const auto& placement : planLayoutRestore(layout, layoutRestoreSnapshot(layout, list, *fallback))) {
+        LentoraWindow window{placement.window};
+        bringBack(window);
+        floatWindow(window);
+        apply(window, placement.target, Point{0, 0}, true);
+        auto frame = window.frame(accessibility_);
+        if (frame && Geo::close(*frame, placement.target, layoutTolerance)) ++placed;
+    }
+    return placed;
+}
+
+LayoutRestoreSnapshot WindowManager::layoutRestoreSnapshot(const SavedWindowLayout& layout,
+                                                           const std::vector<platform::Screen>& list,
+                                                           const platform::Screen& fallback) {
+    LayoutRestoreSnapshot snapshot{.screens = {},
+                                   .fallbackArea = Geo::toAX(fallback.visibleFrame, list),
+                                   .windows = {}};
+    for (const auto& screen : list)
+        snapshot.screens.push_back({screen.displayID, Geo::toAX(screen.visibleFrame, list)});
+    // Titles are read only where a slot may be matched by one.
+    std::set<std::string> titled;
     for (const auto& slot : layout.slots) {
-        ++slotCount[slot.bundleID];
-        if (slot.windowID) reserved[slot.bundleID].insert(*slot.windowID);
-        if (candidates.contains(slot.bundleID)) continue;
-        auto& windows = candidates[slot.bundleID];
+        if (!slot.title.empty()) titled.insert(slot.bundleID);
+    }
+    AXReader reader(accessibility_);
+    for (const auto& slot : layout.slots) {
+        if (snapshot.windows.contains(slot.bundleID)) continue;
+        // Each application's standard windows (not in full screen), in its own order.
+        auto& windows = snapshot.windows[slot.bundleID];
         for (const auto& application : workspace_.applicationsWithBundleIdentifier(slot.bundleID)) {
             auto element = accessibility_.applicationElement(application.processIdentifier);
             for (auto window : reader.elements(element, platform::AXAttribute::windows)) {
-                if (reader.string(window, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow)
+                if (reader.string(window, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow) {
                     continue;
+                }
                 if (reader.boolean(window, platform::AXAttribute::fullScreen) == true) continue;
-                windows.push_back({LentoraWindow{window}, reader.windowNumber(window)});
+                std::optional<std::string> title;
+                if (titled.contains(slot.bundleID)) title = reader.string(window, platform::AXAttribute::title);
+                windows.push_back({window, reader.windowNumber(window), std::move(title)});
             }
         }
     }
+    return snapshot;
+}
 
-    std::int64_t placed = 0;
-    for (const auto& slot : layout.slots) {
-        auto& windows = candidates[slot.bundleID];
-        auto pick = std::find_if(windows.begin(), windows.end(), [&](const Candidate& candidate) {
-            return slot.windowID && candidate.number == slot.windowID;
-        });
-        if (pick == windows.end() && !slot.title.empty()) {
-            const auto& taken = reserved[slot.bundleID];
-            pick = std::find_if(windows.begin(), windows.end(), [&](const Candidate& candidate) {
-                if (candidate.number && taken.contains(*candidate.number)) return false;
-                return reader.string(candidate.window.el, platform::AXAttribute::title) == slot.title;
-            });
-        }
-        if (pick == windows.end() && windows.size() == 1 && slotCount[slot.bundleID] == 1) pick = windows.begin();
-        if (pick == windows.end()) continue;
-        LentoraWindow window = pick->window;
-        windows.erase(pick);
-
-        auto screen = std::find_if(list.begin(), list.end(), [&](const platform::Screen& candidate) {
-            return slot.displayID && candidate.displayID == slot.displayID;
-        });
-        Rect area = Geo::toAX(screen != list.end() ? screen->visibleFrame : fallback->visibleFrame, list);
-        Rect target = layoutTarget(slot.frame, area);
-
-        if (reader.boolean(window.el, platform::AXAttribute::minimized) == true) {
-            (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::minimized, false);
-        }
-        if (auto pid = accessibility_.processIdentifier(window.el); pid.ok() && pid.value) {
-            auto application = workspace_.runningApplication(*pid.value);
-            if (application && application->isHidden && !workspace_.unhide(*pid.value)) {
-                (void)accessibility_.setAttributeValue(accessibility_.applicationElement(*pid.value),
-                                                       platform::AXAttribute::hidden, false);
-            }
-        }
-        floatWindow(window);
-        apply(window, target, Point{0, 0}, true);
-        if (auto frame = window.frame(accessibility_); frame && Geo::close(*frame, target, layoutTolerance)) ++placed;
+void WindowManager::bringBack(const LentoraWindow& window) {
+    if (AXReader(accessibility_).boolean(window.el, platform::AXAttribute::minimized) == true) {
+        (void)accessibility_.setAttributeValue(window.el, platform::AXAttribute::minimized, false);
     }
-    return placed;
+    if (auto pid = accessibility_.processIdentifier(window.el); pid.ok() && pid.value) {
+        auto application = workspace_.runningApplication(*pid.value);
+        if (application && application->isHidden && !workspace_.unhide(*pid.value)) {
+            (void)accessibility_.setAttributeValue(accessibility_.applicationElement(*pid.value),
+                                                   platform::AXAttribute::hidden, false);
+        }
+    }
 }
 
 void WindowManager::quitAllApps() {

@@ -3,11 +3,13 @@
 #include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AutoTilingOptions.h"
 #include "Quillmont/windows/DragTiling.h"
+#include "Quillmont/windows/LayoutRestorePlan.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/SavedWindowLayout.h"
 #include "Quillmont/windows/TiledDisplay.h"
+#include "Quillmont/windows/TilingPlans.h"
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
@@ -35,6 +37,7 @@ class QuitAllWindow;
 namespace platform {
 class Accessibility;
 class EventServices;
+class Identifiers;
 class Pointer;
 class Preferences;
 class Scheduler;
@@ -54,7 +57,9 @@ struct Services;
 //
 // Auto-tiling keeps the main display as a main window beside a stack (or as quadrants) and every
 // other display as a grid; its pass runs on every refresh of the integration switch, and tile
-// edits, show all and the status menu's tiling commands run it at once.
+// edits, show all and the status menu's tiling commands run it at once. The pass, show all, the
+// resize of a tile and restoring a saved layout each read the desktop once, leave the decision to
+// a plan (TilingPlans.h, LayoutRestorePlan.h) and then carry it out.
 class WindowManager : public DragTiling {
 public:
     // A window that this program minimized itself, so that a later repopulation can bring it back.
@@ -75,11 +80,11 @@ public:
     };
 
     // How long a display keeps the tile of a window that vanished before the others close up.
-    static constexpr double missingTileGrace = 0.35;
+    static constexpr double missingTileGrace = corvane::missingTileGrace;
     // How long show all waits between bringing windows back and placing them in quadrants.
-    static constexpr double showAllPlacementDelay = 0.45;
+    static constexpr double showAllPlacementDelay = corvane::showAllPlacementDelay;
     // A window within this many points of its cell is not moved again.
-    static constexpr double tileTolerance = 4.0;
+    static constexpr double tileTolerance = cellTolerance;
     // A click or key press this recent makes the application that came to the front a choice.
     static constexpr double selectionInputWindow = 0.75;
     // How long a full-screen toggle keeps further toggles (and the auto-tiler) away.
@@ -157,14 +162,14 @@ public:
     // The auto-tiling options in force.
     const AutoTilingOptions& autoTiling() const { return autoTiling_; }
     // Window numbers kept out of auto-tiling. The status menu's re-tiling empties it.
-    const std::set<std::uint32_t>& floatingWindows() const { return floatingWindows_; }
-    std::set<std::uint32_t>& floatingWindows() { return floatingWindows_; }
+    const std::set<std::uint32_t>& floatingWindows() const { return tiling_.floatingWindows; }
+    std::set<std::uint32_t>& floatingWindows() { return tiling_.floatingWindows; }
     // The layout last made for each auto-tiled display, by display number.
-    const std::map<std::uint32_t, TiledDisplay>& tiledDisplays() const { return tiledDisplays_; }
+    const std::map<std::uint32_t, TiledDisplay>& tiledDisplays() const { return tiling_.tiledDisplays; }
     // Windows that win the main display's ranking (joined to it by the user).
-    const std::set<std::uint32_t>& preferredPrimaryWindows() const { return preferredPrimaryWindows_; }
+    const std::set<std::uint32_t>& preferredPrimaryWindows() const { return tiling_.preferredPrimaryWindows; }
     // Displays whose layout the next pass applies even when it did not change.
-    const std::set<std::uint32_t>& dirtyDisplays() const { return dirtyDisplays_; }
+    const std::set<std::uint32_t>& dirtyDisplays() const { return tiling_.dirtyDisplays; }
     // Application keys (bundle identifier, else the process identifier), most recently chosen
     // by the user first.
     const std::vector<std::string>& recentlySelectedApps() const { return recentlySelectedApps_; }
@@ -172,7 +177,7 @@ public:
     // change.
     bool showAllUsesQuadrants() const { return showAllUsesQuadrants_; }
     // The focused window the main display's layout last took into account.
-    std::optional<std::uint32_t> lastTiledFocus() const { return lastTiledFocus_; }
+    std::optional<std::uint32_t> lastTiledFocus() const { return tiling_.lastTiledFocus; }
 
     // Takes new auto-tiling options: switching primary or secondary tiling on repopulates those
     // displays, switching both off forgets every layout (windows stay where they are), anything
@@ -296,13 +301,13 @@ protected:
     platform::Sound& sound_;
     platform::Pointer& pointer_;
     platform::EventServices& events_;
+    platform::Identifiers& identifiers_;
 
     std::optional<FocusMode> focusMode_;
 
 private:
-    // One window the pass may tile, and one display it lays out.
+    // One window the pass may tile, with its screen.
     struct PassWindow;
-    struct PassDisplay;
     // An entry of the window server's on-screen list that may be a tile: layer 0, another
     // process's, at least 80 × 60 points, not transparent.
     struct ListedWindow {
@@ -323,9 +328,6 @@ private:
         bool fullScreen = false;
         std::optional<Rect> frame;
     };
-    // One window show all may place.
-    struct ShowAllEntry;
-
     // Puts the window back at its restore frame and forgets both remembered frames.
     void restoreWindow(const LentoraWindow& window, std::uint32_t number);
 
@@ -346,14 +348,33 @@ private:
     // The windows orderedWindows() gives on every screen, each with its screen, in one pass over
     // the window server's list; Accessibility is asked only about what changed since the last.
     std::vector<PassWindow> tileableWindows(const std::vector<platform::Screen>& list);
-    void layOutDisplay(PassDisplay& display, double now, std::optional<std::uint32_t> focus,
-                       std::map<std::uint32_t, TiledDisplay>& newLayouts, std::set<std::uint32_t>& grace);
-    // Puts the windows on their cells, leaving those whose frame (as read) is within 4 points.
-    void placeOnCells(const std::vector<LentoraWindow>& windows, const std::vector<std::optional<Rect>>& frames,
-                      const std::vector<Rect>& cells, const std::function<Point(std::size_t)>& alignment);
+    // The tileable windows (as orderedWindows() has them) with the screen each belongs to, in one
+    // pass over the window server's list.
+    std::vector<std::pair<LentoraWindow, std::optional<platform::Screen>>> homedWindows(
+        const std::vector<platform::Screen>& list);
+    // orderedWindows() of each screen of the list, from one pass over the window server's list.
+    std::vector<std::vector<LentoraWindow>> orderedWindowsByScreen(const std::vector<platform::Screen>& list);
+
+    // What the pass reads, once; carrying out its plan.
+    PassSnapshot passSnapshot();
+    void applyPass(const PassPlan& plan);
+    // Moves each window onto its cell, remembering where it was for restore.
+    void applyFrameWrites(const std::vector<FrameWrite>& writes);
+    // What show all reads: the windows of the screens it looks at and the minimized ones listed.
+    ShowAllSnapshot showAllSnapshot(const std::vector<MinimizedWindow>& minimized, bool primary, bool secondary,
+                                    bool useQuadrants);
+    // Carries out show all: brings windows back as the displays take them, stores the new orders,
+    // schedules the quadrant placement and runs a pass. The numbers of the restored windows.
+    std::set<std::uint32_t> applyShowAll(const ShowAllPlan& plan);
     std::vector<MinimizedWindow> includeManuallyMinimizedWindows(std::vector<MinimizedWindow> list);
     void placeShowAll(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells, std::uint32_t display,
                       const Rect& area);
+    // What restoring the layout reads: the screens and the candidate windows of its applications.
+    LayoutRestoreSnapshot layoutRestoreSnapshot(const SavedWindowLayout& layout,
+                                                const std::vector<platform::Screen>& list,
+                                                const platform::Screen& fallback);
+    // Brings a window of a saved layout back: out of the Dock, its application unhidden.
+    void bringBack(const LentoraWindow& window);
     // A display's stored layout, or a new empty one of the mode over the screen's visible frame.
     TiledDisplay layoutOrNew(std::uint32_t display, const platform::Screen& screen, const TilingMode& mode) const;
     // Whether a tile edit may run: auto-tiling on and no focus mode.
@@ -373,21 +394,15 @@ private:
     std::optional<platform::RunningApplication> lastApp_;
     platform::Subscription activationObservation_;
     AutoTilingOptions autoTiling_;
-    std::set<std::uint32_t> floatingWindows_;
+    TilingState tiling_;
     double resumeTilingAt_ = 0;
     double fullScreenTransitionUntil_ = 0;
     bool showAllUsesQuadrants_ = false;
-    std::map<std::uint32_t, TiledDisplay> tiledDisplays_;
-    std::set<std::uint32_t> dirtyDisplays_;
-    std::set<std::uint32_t> preferredPrimaryWindows_;
     std::vector<std::string> recentlySelectedApps_;
-    std::map<std::uint32_t, double> missingTileSince_;
-    std::optional<std::uint32_t> lastTiledFocus_;
     // What the last pass read, by process identifier and by window number.
     std::map<std::int32_t, KnownProcess> knownProcesses_;
     std::map<std::uint32_t, KnownWindow> knownWindows_;
     platform::WorkItem pendingShowAllPlacement_;
-    bool baselineFocusAfterPopulation_ = false;
     std::function<bool()> tilingHold_;
     std::function<void(bool, bool, bool)> tilingRepopulator_;
     // Held weakly by delayed work, which does nothing once the manager is gone.

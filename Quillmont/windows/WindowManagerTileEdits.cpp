@@ -4,23 +4,16 @@
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/WindowManager.h"
-#include "ZadizezIved/MainStackLayout.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 namespace corvane {
 
 namespace {
-
-// A resize counts along an edge or a length only when it changed by this many points.
-constexpr double resizeThreshold = 4.0;
-
-bool moved(double before, double after) { return std::abs(after - before) >= resizeThreshold; }
 
 // Screen coordinates to Accessibility coordinates, flipped about the first screen's height.
 Point toAX(Point at, const std::vector<platform::Screen>& screens) {
@@ -41,8 +34,8 @@ bool WindowManager::tileEditsAllowed() const { return autoTiling_.isOn() && !foc
 std::optional<std::uint32_t> WindowManager::tiledDisplay(const LentoraWindow& window) {
     if (!tileEditsAllowed()) return std::nullopt;
     auto number = windowNumber(window);
-    if (!number || floatingWindows_.contains(*number)) return std::nullopt;
-    for (const auto& [display, layout] : tiledDisplays_) {
+    if (!number || tiling_.floatingWindows.contains(*number)) return std::nullopt;
+    for (const auto& [display, layout] : tiling_.tiledDisplays) {
         auto cells = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(layout.mode.capacity(), 0)),
                                            layout.order.size());
         if (std::find(layout.order.begin(), layout.order.begin() + static_cast<std::ptrdiff_t>(cells), *number) !=
@@ -102,8 +95,8 @@ std::optional<WindowManager::TileSwapTarget> WindowManager::tileSwapTarget(Point
     auto list = screens_.screens();
     auto screen = Geo::screen(at, list);
     if (!screen || screen->displayID != display) return std::nullopt;
-    auto layout = tiledDisplays_.find(display);
-    if (layout == tiledDisplays_.end()) return std::nullopt;
+    auto layout = tiling_.tiledDisplays.find(display);
+    if (layout == tiling_.tiledDisplays.end()) return std::nullopt;
     const auto& order = layout->second.order;
     auto cells = layout->second.frames(static_cast<std::int64_t>(order.size()));
     Point point = toAX(at, list);
@@ -119,8 +112,8 @@ void WindowManager::commitTileSwap(const TileSwapTarget& target, const LentoraWi
         auto number = windowNumber(window);
         if (!number || AXReader(accessibility_).boolean(window.el, platform::AXAttribute::fullScreen) == true)
             return false;
-        auto found = tiledDisplays_.find(target.display);
-        if (found == tiledDisplays_.end()) return false;
+        auto found = tiling_.tiledDisplays.find(target.display);
+        if (found == tiling_.tiledDisplays.end()) return false;
         TiledDisplay& layout = found->second;
         auto i = indexOf(layout.order, *number);
         auto j = indexOf(layout.order, target.windowID);
@@ -137,7 +130,7 @@ void WindowManager::commitTileSwap(const TileSwapTarget& target, const LentoraWi
         });
         if (!present) return false;
         std::swap(layout.order[*i], layout.order[*j]);
-        dirtyDisplays_.insert(target.display);
+        tiling_.dirtyDisplays.insert(target.display);
         return true;
     };
     if (swap()) {
@@ -151,20 +144,20 @@ void WindowManager::commitTileSwap(const TileSwapTarget& target, const LentoraWi
 void WindowManager::abandonTileSwap(const TileSwapTarget& target) {
     // The layout still holds the window; only its place on the screen is off. Laid out again, the
     // display puts it back as soon as the pass may run.
-    if (tiledDisplays_.contains(target.display)) dirtyDisplays_.insert(target.display);
+    if (tiling_.tiledDisplays.contains(target.display)) tiling_.dirtyDisplays.insert(target.display);
 }
 
 void WindowManager::beginDrag(const LentoraWindow& window) {
     // The pass takes the focused window for the user's choice only when it differs from the last
     // focus it saw; the dragged window counts as seen.
-    if (auto number = windowNumber(window)) lastTiledFocus_ = number;
+    if (auto number = windowNumber(window)) tiling_.lastTiledFocus = number;
 }
 
 void WindowManager::finishFloatingDrag(const LentoraWindow& window) {
     if (autoTiling_.isOn()) {
         if (auto number = windowNumber(window)) {
-            floatingWindows_.insert(*number);
-            preferredPrimaryWindows_.erase(*number);
+            tiling_.floatingWindows.insert(*number);
+            tiling_.preferredPrimaryWindows.erase(*number);
         }
     }
     // The others close the gap the window left.
@@ -179,7 +172,7 @@ void WindowManager::joinTiling(const LentoraWindow& window, const platform::Scre
     const std::uint32_t d = *screen.displayID;
     auto tilingMode = mode(d);
     if (!tilingMode) return;
-    floatingWindows_.erase(*number);
+    tiling_.floatingWindows.erase(*number);
 
     if (d == mainDisplay()) {
         // The joined window becomes the one window of its application the main display prefers.
@@ -192,10 +185,10 @@ void WindowManager::joinTiling(const LentoraWindow& window, const platform::Scre
                 auto pid = accessibility_.processIdentifier(other.el);
                 auto application = pid.ok() && pid.value ? workspace_.runningApplication(*pid.value) : std::nullopt;
                 if (!application || application->bundleIdentifier != bundle) continue;
-                if (auto otherNumber = windowNumber(other)) preferredPrimaryWindows_.erase(*otherNumber);
+                if (auto otherNumber = windowNumber(other)) tiling_.preferredPrimaryWindows.erase(*otherNumber);
             }
         }
-        preferredPrimaryWindows_.insert(*number);
+        tiling_.preferredPrimaryWindows.insert(*number);
     }
 
     TiledDisplay layout = layoutOrNew(d, screen, *tilingMode);
@@ -204,8 +197,8 @@ void WindowManager::joinTiling(const LentoraWindow& window, const platform::Scre
     auto position = std::min(static_cast<std::size_t>(std::max<std::int64_t>(index, 0)), layout.order.size());
     layout.order.insert(layout.order.begin() + static_cast<std::ptrdiff_t>(position), *number);
     if (layout.mode.isStack()) layout.stackWeights.clear();
-    tiledDisplays_[d] = layout;
-    dirtyDisplays_.insert(d);
+    tiling_.tiledDisplays[d] = layout;
+    tiling_.dirtyDisplays.insert(d);
     refreshAutoTiling();
 }
 
@@ -214,110 +207,11 @@ void WindowManager::resizeTiledWindow(const LentoraWindow& window, const Rect& f
     auto now = window.frame(accessibility_);
     auto number = windowNumber(window);
     auto screen = window.screen(accessibility_, screens_);
-    if (!now || !number || !screen || !screen->displayID || floatingWindows_.contains(*number)) return;
-    const std::uint32_t d = *screen->displayID;
-    auto found = tiledDisplays_.find(d);
-    if (found == tiledDisplays_.end()) return;
-    TiledDisplay layout = found->second;
-    auto at = indexOf(layout.order, *number);
-    if (!at) return;
-    const auto i = static_cast<std::int64_t>(*at);
-    const auto count = static_cast<std::int64_t>(layout.order.size());
-    const Rect& area = layout.area;
-    const double g = layout.gap;
-    const Rect& f = *now;
-    auto retile = [&] {
-        tiledDisplays_[d] = layout;
-        dirtyDisplays_.insert(d);
-        refreshAutoTiling();
-    };
-
-    // Which column and row the window's cell is in, of how many.
-    std::int64_t column = 0;
-    std::int64_t row = -1;
-    std::int64_t columns = 1;
-    std::int64_t rows = 1;
-    const TilingMode& m = layout.mode;
-    if (m.isStack()) {
-        if (i >= m.limit) return;
-        row = i - 1; // the main window has no row
-        // The stack holds at most limit − 1 windows, however long the order is.
-        rows = std::min(count, m.limit) - 1;
-    } else if (m.isQuadrants()) {
-        if (count == 1) {
-            retile();
-            return;
-        }
-        // A window past the four quadrants has no cell to resize.
-        if (i >= 4) return;
-        columns = 2;
-        if (count == 3) {
-            column = std::min<std::int64_t>(i, 1);
-            row = i - 1; // the left window spans both rows
-            rows = 2;
-        } else {
-            column = i % 2;
-            row = i / 2;
-            rows = count == 2 ? 1 : 2;
-        }
-    } else {
-        if (m.columns <= 0 || m.rows <= 0 || i >= m.columns * m.rows) return;
-        columns = m.columns;
-        rows = m.rows;
-        column = i % columns;
-        row = i / columns;
-    }
-
-    // Width: with two columns only the edge between them counts.
-    if (m.isStack()) {
-        double available = area.width() - 3 * g;
-        if (count > 1 && available > 0 && moved(from.width(), f.width())) {
-            double share = f.width() / available;
-            if (i > 0) share = 1 - share;
-            layout.mainFraction = std::clamp(share, 0.2, 0.8);
-        }
-    } else {
-        double available = area.width() - static_cast<double>(columns + 1) * g;
-        if (available > 0) {
-            if (columns == 2 && column == 1) {
-                if (moved(from.minX(), f.minX())) {
-                    layout.columnWeights = MainStackLayout::resizedWeights(layout.columnWeights, 2, 1,
-                                                                           (area.maxX() - f.minX()) / available);
-                }
-            } else if (columns == 2 && column == 0) {
-                if (moved(from.maxX(), f.maxX())) {
-                    layout.columnWeights = MainStackLayout::resizedWeights(layout.columnWeights, 2, 0,
-                                                                           (f.maxX() - area.minX()) / available);
-                }
-            } else if (columns > 1 && moved(from.width(), f.width())) {
-                layout.columnWeights = MainStackLayout::resizedWeights(layout.columnWeights, columns, column,
-                                                                       f.width() / available);
-            }
-        }
-    }
-
-    // Height, for a cell in a column of several rows.
-    if (row >= 0 && rows > 1) {
-        double available = area.height() - static_cast<double>(rows + 1) * g;
-        if (available > 0) {
-            if (rows == 2 && row == 1) {
-                if (moved(from.minY(), f.minY())) {
-                    layout.stackWeights = MainStackLayout::resizedWeights(layout.stackWeights, 2, 1,
-                                                                          (area.maxY() - f.minY()) / available);
-                }
-            } else if (rows == 2 && row == 0) {
-                if (moved(from.maxY(), f.maxY())) {
-                    layout.stackWeights = MainStackLayout::resizedWeights(layout.stackWeights, 2, 0,
-                                                                          (f.maxY() - area.minY()) / available);
-                }
-            } else if (moved(from.height(), f.height())) {
-                layout.stackWeights = MainStackLayout::resizedWeights(layout.stackWeights, rows, row,
-                                                                      f.height() / available);
-            }
-        }
-    }
-    // Also when nothing counted: the window snaps back to its cell.
-    retile();
+    if (!now || !number || !screen || !screen->displayID) return;
+    auto next = planTileResize(tiling_, *screen->displayID, *number, from, *now);
+    if (!next) return;
+    tiling_ = std::move(*next);
+    refreshAutoTiling();
 }
 
 } // namespace corvane

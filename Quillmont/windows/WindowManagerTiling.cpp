@@ -1,9 +1,10 @@
 // The auto-tiler of WindowManager: its options, the pass that keeps the displays tiled, and show
-// all, which refills the tiles from scratch.
+// all, which refills the tiles from scratch. Each reads the desktop once, has TilingPlans decide
+// and carries out the plan.
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
+#include "Quillmont/windows/TilingPlans.h"
 #include "Quillmont/windows/WindowManager.h"
-#include "ZadizezIved/MainStackLayout.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"
@@ -28,35 +29,9 @@ struct WindowManager::PassWindow {
     platform::Screen screen;
 };
 
-struct WindowManager::PassDisplay {
-    std::uint32_t number;
-    bool isMain;
-    platform::Screen screen;
-    TilingMode mode;
-    std::vector<PassWindow> windows;
-};
-
-struct WindowManager::ShowAllEntry {
-    LentoraWindow window;
-    std::optional<std::uint32_t> number;
-    bool minimized = false;
-};
-
 namespace {
 
 constexpr double applicationTimeout = 0.15;
-// How long the auto-tiler leaves show all's placement alone, while the raised windows settle.
-constexpr double placementSettle = 0.35;
-
-bool holds(const std::vector<std::uint32_t>& list, std::uint32_t number) {
-    return std::find(list.begin(), list.end(), number) != list.end();
-}
-
-// Show all's quadrants anchor each window against the outer edges of its cell.
-Point quadrantAlignment(std::size_t index, std::size_t count) {
-    if (count == 3) return Point{index != 0 ? 1.0 : 0.0, index == 2 ? 1.0 : 0.0};
-    return Point{index % 2 == 1 ? 1.0 : 0.0, index >= 2 ? 1.0 : 0.0};
-}
 
 } // namespace
 
@@ -72,11 +47,11 @@ void WindowManager::configureAutoTiling(const AutoTilingOptions& options) {
         showAllUsesQuadrants_ = false;
         // Switched off: every layout is forgotten; the windows stay where they are.
         if (!options.isOn() && old.isOn()) {
-            tiledDisplays_.clear();
-            missingTileSince_.clear();
-            floatingWindows_.clear();
-            dirtyDisplays_.clear();
-            preferredPrimaryWindows_.clear();
+            tiling_.tiledDisplays.clear();
+            tiling_.missingTileSince.clear();
+            tiling_.floatingWindows.clear();
+            tiling_.dirtyDisplays.clear();
+            tiling_.preferredPrimaryWindows.clear();
         }
     }
     autoTiling_ = options;
@@ -88,7 +63,7 @@ void WindowManager::configureAutoTiling(const AutoTilingOptions& options) {
         }
     };
     if (primaryOn) {
-        lastTiledFocus_.reset();
+        tiling_.lastTiledFocus.reset();
         repopulateTiling(true, secondaryOn);
     } else if (secondaryOn) {
         repopulateTiling(false, true);
@@ -107,23 +82,15 @@ std::optional<std::uint32_t> WindowManager::mainDisplay() {
 std::optional<TilingMode> WindowManager::mode(std::uint32_t display) const {
     auto list = screens_.screens();
     bool isMain = !list.empty() && list.front().displayID == display;
-    if (isMain) {
-        if (!autoTiling_.primary) return std::nullopt;
-        if (showAllUsesQuadrants_ || autoTiling_.primaryStyle == PrimaryTilingStyle::quadrants) {
-            return TilingMode::grid(2, 2);
-        }
-        return TilingMode::stack(autoTiling_.primaryStyle == PrimaryTilingStyle::mainRight, autoTiling_.primaryLimit);
-    }
-    if (!autoTiling_.secondary) return std::nullopt;
-    return TilingMode::grid(autoTiling_.secondaryColumns, autoTiling_.secondaryRows);
+    return tilingMode(autoTiling_, isMain, showAllUsesQuadrants_);
 }
 
 void WindowManager::floatWindow(const LentoraWindow& window) {
     if (!autoTiling_.isOn()) return;
     auto number = windowNumber(window);
     if (!number) return;
-    floatingWindows_.insert(*number);
-    preferredPrimaryWindows_.erase(*number);
+    tiling_.floatingWindows.insert(*number);
+    tiling_.preferredPrimaryWindows.erase(*number);
 }
 
 bool WindowManager::hasRecentSelectionInput() {
@@ -164,7 +131,9 @@ std::optional<std::string> WindowManager::regularApplicationKey(std::int32_t pro
 
 TiledDisplay WindowManager::layoutOrNew(std::uint32_t display, const platform::Screen& screen,
                                         const TilingMode& tilingMode) const {
-    if (auto found = tiledDisplays_.find(display); found != tiledDisplays_.end()) return found->second;
+    if (auto found = tiling_.tiledDisplays.find(display); found != tiling_.tiledDisplays.end()) {
+        return found->second;
+    }
     return TiledDisplay{.order = {},
                         .area = Geo::toAX(screen.visibleFrame, screens_.screens()),
                         .gap = 0,
@@ -181,154 +150,54 @@ void WindowManager::refreshAutoTiling() {
     // The user is holding a window (or anything else): tiling waits for the release.
     if (pointer_.pressedButtons() != 0) return;
     if (tilingHold_ && tilingHold_()) return;
-    double now = clock_.uptime();
-    if (now < resumeTilingAt_) return;
+    if (clock_.uptime() < resumeTilingAt_) return;
+    applyPass(planPass(tiling_, passSnapshot()));
+}
 
-    std::optional<std::uint32_t> focus;
+PassSnapshot WindowManager::passSnapshot() {
+    PassSnapshot snapshot{.now = clock_.uptime(), .focus = std::nullopt, .recentSelectionInput = false, .displays = {}};
     if (autoTiling_.primary) {
-        if (auto window = focusedWindow()) focus = windowNumber(*window);
+        if (auto window = focusedWindow()) snapshot.focus = windowNumber(*window);
     }
-    if (baselineFocusAfterPopulation_) {
-        lastTiledFocus_ = focus;
-        baselineFocusAfterPopulation_ = false;
-    }
+    if (passNeedsSelectionInput(tiling_, snapshot.focus)) snapshot.recentSelectionInput = hasRecentSelectionInput();
 
-    std::vector<PassDisplay> displays;
     auto list = screens_.screens();
     auto main = mainDisplay();
+    std::vector<platform::Screen> tiled;
     for (const auto& screen : list) {
         if (!screen.displayID) continue;
         auto tilingMode = mode(*screen.displayID);
         if (!tilingMode) continue;
-        displays.push_back({*screen.displayID, screen.displayID == main, screen, *tilingMode, {}});
+        snapshot.displays.push_back(
+            {*screen.displayID, screen.displayID == main, Geo::toAX(screen.visibleFrame, list), *tilingMode, {}});
+        tiled.push_back(screen);
     }
-    // The windows are asked for once and handed to the screen each is on.
-    if (!displays.empty()) {
-        for (auto& window : tileableWindows(list)) {
-            auto on = std::find_if(displays.begin(), displays.end(),
-                                   [&](const PassDisplay& display) { return display.screen == window.screen; });
-            if (on != displays.end()) on->windows.push_back(std::move(window));
+    if (tiled.empty()) return snapshot;
+    // The windows are asked for once and handed to the screen each is on; each process's
+    // application once.
+    std::map<std::int32_t, std::optional<std::string>> applications;
+    for (const auto& window : tileableWindows(list)) {
+        auto on = std::find(tiled.begin(), tiled.end(), window.screen);
+        if (on == tiled.end()) continue;
+        auto application = applications.find(window.processIdentifier);
+        if (application == applications.end()) {
+            application =
+                applications.emplace(window.processIdentifier, regularApplicationKey(window.processIdentifier)).first;
         }
+        snapshot.displays[static_cast<std::size_t>(on - tiled.begin())].windows.push_back(
+            {window.window.el, window.number, application->second, window.frame});
     }
-    std::map<std::uint32_t, TiledDisplay> newLayouts;
-    std::set<std::uint32_t> grace;
-    for (auto& display : displays) layOutDisplay(display, now, focus, newLayouts, grace);
-    tiledDisplays_ = std::move(newLayouts);
-    // Only displays still waiting out a vanished window stay dirty; the others were applied.
-    std::erase_if(dirtyDisplays_, [&](std::uint32_t display) { return !grace.contains(display); });
+    return snapshot;
 }
 
-void WindowManager::layOutDisplay(PassDisplay& display, double now, std::optional<std::uint32_t> focus,
-                                  std::map<std::uint32_t, TiledDisplay>& newLayouts, std::set<std::uint32_t>& grace) {
-    const std::uint32_t d = display.number;
-    // Candidates: numbered windows of regular applications that do not float, front to back.
-    std::map<std::uint32_t, const PassWindow*> element;
-    std::map<std::uint32_t, std::string> app;
-    std::vector<std::uint32_t> ids;
-    for (const auto& window : display.windows) {
-        if (element.contains(window.number) || floatingWindows_.contains(window.number)) continue;
-        auto key = regularApplicationKey(window.processIdentifier);
-        if (!key) continue;
-        element.emplace(window.number, &window);
-        app.emplace(window.number, *key);
-        ids.push_back(window.number);
-    }
-
-    // A window of the previous layout that vanished keeps its tile for a moment: it may only be
-    // changing spaces or coming back, and the others should not jump twice.
-    auto previousEntry = tiledDisplays_.find(d);
-    const TiledDisplay* previous = previousEntry == tiledDisplays_.end() ? nullptr : &previousEntry->second;
-    std::vector<std::uint32_t> old = previous ? previous->order : std::vector<std::uint32_t>{};
-    bool nothingMissing = std::all_of(old.begin(), old.end(), [&](std::uint32_t number) {
-        return element.contains(number) || floatingWindows_.contains(number);
-    });
-    if (nothingMissing) {
-        missingTileSince_.erase(d);
-    } else {
-        double since = missingTileSince_.try_emplace(d, now).first->second;
-        if (now - since < missingTileGrace) {
-            newLayouts[d] = *previous;
-            grace.insert(d);
-            return;
-        }
-    }
-
-    std::vector<std::uint32_t> kept;
-    for (std::uint32_t number : old) {
-        if (element.contains(number) && !holds(kept, number)) kept.push_back(number);
-    }
-    std::vector<std::uint32_t> order = kept;
-    for (std::uint32_t number : ids) {
-        if (!holds(kept, number)) order.push_back(number);
-    }
-
-    std::vector<std::uint32_t> final;
-    if (display.isMain) {
-        std::set<std::uint32_t> preferred = preferredPrimaryWindows_;
-        std::vector<std::uint32_t> rankingOrder = order;
-        bool swap = false;
-        if (focus && element.contains(*focus)) {
-            if (focus == lastTiledFocus_ || !hasRecentSelectionInput()) {
-                lastTiledFocus_ = focus;
-            } else {
-                // The user has just chosen this window: it becomes the main window.
-                recordAppSelection();
-                lastTiledFocus_ = focus;
-                std::erase(rankingOrder, *focus);
-                rankingOrder.insert(rankingOrder.begin(), *focus);
-                preferred.insert(*focus);
-                swap = true;
-            }
-        }
-        auto ranked = MainStackLayout::rankedWindows(rankingOrder, app, {}, preferred, display.mode.capacity(), true);
-        // The previous layout's windows keep their relative places; newcomers fill in after them.
-        for (std::uint32_t number : kept) {
-            if (holds(ranked, number)) final.push_back(number);
-        }
-        for (std::uint32_t number : ranked) {
-            if (!holds(final, number)) final.push_back(number);
-        }
-        if (swap && display.mode.isStack()) {
-            auto chosen = std::find(final.begin(), final.end(), *focus);
-            if (chosen != final.end()) std::iter_swap(final.begin(), chosen);
-        }
-    } else {
-        final = order;
-    }
-
-    TiledDisplay layout{.order = final,
-                        .area = Geo::toAX(display.screen.visibleFrame, screens_.screens()),
-                        .gap = 0,
-                        .mode = display.mode,
-                        .mainFraction = std::nullopt,
-                        .stackWeights = {},
-                        .columnWeights = {}};
-    // Proportions the user dragged into place last as long as the layout keeps its shape.
-    if (previous && previous->mode == display.mode) {
-        layout.mainFraction = previous->mainFraction;
-        layout.columnWeights = previous->columnWeights;
-        if (!display.mode.isStack() || final == previous->order) layout.stackWeights = previous->stackWeights;
-    }
-    newLayouts[d] = layout;
-
-    if (previous && layout == *previous && !dirtyDisplays_.contains(d)) return;
-    auto cells = layout.frames(static_cast<std::int64_t>(final.size()));
-    std::vector<LentoraWindow> windows;
-    std::vector<std::optional<Rect>> frames;
-    for (std::size_t j = 0; j < final.size() && j < cells.size(); ++j) {
-        windows.push_back(element.at(final[j])->window);
-        frames.push_back(element.at(final[j])->frame);
-    }
-    placeOnCells(windows, frames, cells, [&](std::size_t j) { return layout.alignment(static_cast<std::int64_t>(j)); });
+void WindowManager::applyPass(const PassPlan& plan) {
+    tiling_ = plan.state;
+    if (plan.recordSelection) recordAppSelection();
+    applyFrameWrites(plan.moves);
 }
 
-void WindowManager::placeOnCells(const std::vector<LentoraWindow>& windows,
-                                 const std::vector<std::optional<Rect>>& frames, const std::vector<Rect>& cells,
-                                 const std::function<Point(std::size_t)>& alignment) {
-    for (std::size_t j = 0; j < windows.size() && j < frames.size() && j < cells.size(); ++j) {
-        if (frames[j] && Geo::close(*frames[j], cells[j], tileTolerance)) continue;
-        apply(windows[j], cells[j], alignment(j), true);
-    }
+void WindowManager::applyFrameWrites(const std::vector<FrameWrite>& writes) {
+    for (const auto& write : writes) apply(LentoraWindow{write.window}, write.frame, write.alignment, true);
 }
 
 std::vector<WindowManager::PassWindow> WindowManager::tileableWindows(const std::vector<platform::Screen>& list) {
@@ -413,132 +282,87 @@ std::vector<WindowManager::MinimizedWindow> WindowManager::includeManuallyMinimi
 std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWindow>& windows, bool primary,
                                                   bool secondary, bool useQuadrants) {
     if (!(autoTiling_.isOn() || useQuadrants) || !accessibility_.isTrusted() || focusMode_) return {};
-    if (useQuadrants) pendingShowAllPlacement_.cancel();
-    if (primary && autoTiling_.primary) showAllUsesQuadrants_ = useQuadrants;
-    double now = clock_.uptime();
+    auto snapshot = showAllSnapshot(useQuadrants ? includeManuallyMinimizedWindows(windows) : windows, primary,
+                                    secondary, useQuadrants);
+    return applyShowAll(planShowAll(tiling_, autoTiling_, snapshot, primary, secondary, useQuadrants));
+}
 
-    // The application chosen most recently scores highest; those never chosen score 0.
-    std::map<std::string, double> scores;
-    for (std::size_t i = 0; i < recentlySelectedApps_.size(); ++i) {
-        scores.try_emplace(recentlySelectedApps_[i], static_cast<double>(recentlySelectedApps_.size() - i));
-    }
+ShowAllSnapshot WindowManager::showAllSnapshot(const std::vector<MinimizedWindow>& minimized, bool primary,
+                                               bool secondary, bool useQuadrants) {
+    ShowAllSnapshot snapshot{.screens = {}, .recentlySelectedApps = recentlySelectedApps_, .minimized = {}};
     auto list = screens_.screens();
-    std::set<std::uint32_t> displays;
-    for (const auto& screen : list) {
-        if (screen.displayID) displays.insert(*screen.displayID);
+    auto main = mainDisplay();
+    auto describe = [&](const LentoraWindow& window, std::optional<std::uint32_t> number) {
+        ShowAllSnapshot::Window described{window.el, number, std::nullopt};
+        if (number) described.application = regularApplicationKey(window);
+        return described;
+    };
+    std::vector<std::vector<LentoraWindow>> onScreens;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& screen = list[i];
+        snapshot.screens.push_back({screen.displayID, Geo::toAX(screen.visibleFrame, list), {}});
+        bool isMain = screen.displayID && screen.displayID == main;
+        if (!screen.displayID && !(useQuadrants && primary)) continue;
+        if (!showAllLooksAt(autoTiling_, isMain, primary, secondary, useQuadrants)) continue;
+        // The windows are asked for once, for every screen.
+        if (onScreens.empty()) onScreens = orderedWindowsByScreen(list);
+        for (const auto& window : onScreens[i]) {
+            snapshot.screens.back().windows.push_back(describe(window, windowNumber(window)));
+        }
     }
-    std::optional<std::uint32_t> main = list.empty() ? std::nullopt : list.front().displayID;
+    AXReader reader(accessibility_);
+    for (const auto& record : minimized) {
+        LentoraWindow window{record.element};
+        ShowAllSnapshot::Minimized read{{record.element, record.id, std::nullopt}, record.display, false, false};
+        read.minimized = reader.boolean(record.element, platform::AXAttribute::minimized) == true;
+        read.standard = read.minimized && reader.string(record.element, platform::AXAttribute::subrole) ==
+                                              platform::AXSubrole::standardWindow;
+        if (read.standard) read.window.application = regularApplicationKey(window);
+        snapshot.minimized.push_back(std::move(read));
+    }
+    return snapshot;
+}
+
+std::set<std::uint32_t> WindowManager::applyShowAll(const ShowAllPlan& plan) {
+    if (!plan.runs) return {};
+    if (plan.cancelsPendingPlacement) pendingShowAllPlacement_.cancel();
+    if (plan.showAllUsesQuadrants) showAllUsesQuadrants_ = *plan.showAllUsesQuadrants;
+    tiling_ = plan.state;
+    double now = clock_.uptime();
     std::set<std::uint32_t> restored;
     bool anyRestored = false;
-    std::vector<MinimizedWindow> minimized = useQuadrants ? includeManuallyMinimizedWindows(windows) : windows;
-    AXReader reader(accessibility_);
-
-    for (const auto& screen : list) {
-        if (!screen.displayID) continue;
-        const std::uint32_t d = *screen.displayID;
-        bool isMain = d == main;
-        if (!(isMain ? primary : secondary)) continue;
-        missingTileSince_.erase(d);
-        bool quadrantsHere = isMain && useQuadrants;
-
-        std::vector<LentoraWindow> visible;
-        TilingMode tilingMode = TilingMode::grid(2, 2);
-        if (quadrantsHere) {
-            // Quadrants gather windows from every display, floating ones too.
-            for (const auto& any : list) {
-                auto more = orderedWindows(any);
-                visible.insert(visible.end(), more.begin(), more.end());
-            }
-        } else {
-            auto displayMode = mode(d);
-            if (!displayMode) continue;
-            tilingMode = *displayMode;
-            for (const auto& window : orderedWindows(screen)) {
-                auto number = windowNumber(window);
-                if (number && !floatingWindows_.contains(*number)) visible.push_back(window);
-            }
+    auto bringBack = [&](const ShowAllPlan::Entry& entry) {
+        if (accessibility_.setAttributeValue(entry.element, platform::AXAttribute::minimized, false) !=
+            platform::AXError::success) {
+            return false;
         }
-
-        std::vector<ShowAllEntry> entries;
-        std::set<std::uint32_t> seen;
-        std::map<std::uint32_t, std::string> keys;
-        for (const auto& window : visible) {
-            auto number = windowNumber(window);
-            if (!number) continue;
-            auto key = regularApplicationKey(window);
-            if (!key || seen.contains(*number)) continue;
-            seen.insert(*number);
-            keys.emplace(static_cast<std::uint32_t>(entries.size()), *key);
-            entries.push_back({window, number, false});
+        anyRestored = true;
+        if (entry.number) restored.insert(*entry.number);
+        if (auto pid = accessibility_.processIdentifier(entry.element); pid.ok() && pid.value) {
+            auto application = workspace_.runningApplication(*pid.value);
+            if (application && application->isHidden) (void)workspace_.unhide(*pid.value);
         }
-        for (const auto& record : minimized) {
-            // A record without a display, or of a display that is gone, counts for the main one.
-            auto effective = record.display && displays.contains(*record.display) ? record.display : main;
-            if (effective != d && !quadrantsHere) continue;
-            if (reader.boolean(record.element, platform::AXAttribute::minimized) != true) continue;
-            if (reader.string(record.element, platform::AXAttribute::subrole) != platform::AXSubrole::standardWindow)
-                continue;
-            if (!quadrantsHere && record.id && floatingWindows_.contains(*record.id)) continue;
-            LentoraWindow window{record.element};
-            auto key = regularApplicationKey(window);
-            if (!key) continue;
-            if (record.id) {
-                if (seen.contains(*record.id)) continue;
-                seen.insert(*record.id);
-            }
-            keys.emplace(static_cast<std::uint32_t>(entries.size()), *key);
-            entries.push_back({window, record.id, true});
+        return true;
+    };
+    for (const auto& display : plan.displays) {
+        auto taken = display.take(bringBack);
+        // A window brought back may tell its number only now.
+        for (auto& entry : taken) {
+            if (!entry.number) entry.number = windowNumber(LentoraWindow{entry.element});
         }
-        if (isMain) preferredPrimaryWindows_.clear();
-
-        std::vector<std::uint32_t> indices;
-        for (std::uint32_t i = 0; i < entries.size(); ++i) indices.push_back(i);
-        auto ranked = MainStackLayout::rankedWindows(indices, keys, scores, {},
-                                                     static_cast<std::int64_t>(entries.size()), isMain);
-        auto capacity = static_cast<std::size_t>(std::max<std::int64_t>(tilingMode.capacity(), 0));
-        std::vector<std::uint32_t> newOrder;
+        tiling_ = afterShowAll(std::move(tiling_), display, taken);
+        if (!display.quadrants) continue;
         std::vector<LentoraWindow> placement;
-        for (std::uint32_t index : ranked) {
-            if (placement.size() >= capacity) break;
-            auto& entry = entries[index];
-            if (entry.minimized) {
-                // A window that refuses to come back does not use up a tile.
-                if (accessibility_.setAttributeValue(entry.window.el, platform::AXAttribute::minimized, false) !=
-                    platform::AXError::success) {
-                    continue;
-                }
-                anyRestored = true;
-                if (entry.number) restored.insert(*entry.number);
-                if (auto pid = accessibility_.processIdentifier(entry.window.el); pid.ok() && pid.value) {
-                    auto application = workspace_.runningApplication(*pid.value);
-                    if (application && application->isHidden) (void)workspace_.unhide(*pid.value);
-                }
-            }
-            if (!entry.number) entry.number = windowNumber(entry.window);
-            if (entry.number) {
-                newOrder.push_back(*entry.number);
-                if (quadrantsHere) floatingWindows_.erase(*entry.number);
-            }
-            placement.push_back(entry.window);
-        }
-
-        if (quadrantsHere) {
-            Rect area = Geo::toAX(screen.visibleFrame, list);
-            auto cells = MainStackLayout::quadrantFrames(area, static_cast<std::int64_t>(placement.size()), 0, {}, {});
-            // Restored windows and unhidden applications need a moment before they can be placed.
-            pendingShowAllPlacement_ = clock_.after(showAllPlacementDelay,
-                                                    [weak = std::weak_ptr<WindowManager*>(lifetime_), placement, cells,
-                                                     d, area] {
-                                                        if (auto self = weak.lock())
-                                                            (*self)->placeShowAll(placement, cells, d, area);
-                                                    });
-            resumeTilingAt_ = now + showAllPlacementDelay;
-        } else {
-            TiledDisplay layout = layoutOrNew(d, screen, tilingMode);
-            layout.order = newOrder;
-            tiledDisplays_[d] = layout;
-            dirtyDisplays_.insert(d);
-        }
+        for (const auto& entry : taken) placement.push_back(LentoraWindow{entry.element});
+        // Restored windows and unhidden applications need a moment before they can be placed.
+        auto cells = display.quadrantCells(placement.size());
+        pendingShowAllPlacement_ = clock_.after(showAllPlacementDelay,
+                                                [weak = std::weak_ptr<WindowManager*>(lifetime_), placement, cells,
+                                                 d = display.number, area = display.area] {
+                                                    if (auto self = weak.lock())
+                                                        (*self)->placeShowAll(placement, cells, d, area);
+                                                });
+        resumeTilingAt_ = now + showAllPlacementDelay;
     }
     // Restored windows need time to come back before the pass looks at them.
     if (anyRestored) resumeTilingAt_ = now + showAllPlacementDelay;
@@ -549,30 +373,18 @@ std::set<std::uint32_t> WindowManager::repopulate(const std::vector<MinimizedWin
 void WindowManager::placeShowAll(const std::vector<LentoraWindow>& windows, const std::vector<Rect>& cells,
                                  std::uint32_t display, const Rect& area) {
     pendingShowAllPlacement_ = {};
-    std::vector<std::optional<Rect>> frames;
-    for (const auto& window : windows) frames.push_back(window.frame(accessibility_));
-    placeOnCells(windows, frames, cells, [&](std::size_t i) { return quadrantAlignment(i, windows.size()); });
-    if (autoTiling_.primary && showAllUsesQuadrants_) {
-        std::vector<std::uint32_t> order;
-        for (const auto& window : windows) {
-            if (auto number = windowNumber(window)) order.push_back(*number);
-        }
-        tiledDisplays_[display] = TiledDisplay{.order = order,
-                                               .area = area,
-                                               .gap = 0,
-                                               .mode = TilingMode::grid(2, 2),
-                                               .mainFraction = std::nullopt,
-                                               .stackWeights = {},
-                                               .columnWeights = {}};
-        dirtyDisplays_.erase(display);
-        // The focus the placement leaves behind is not the user's choice.
-        baselineFocusAfterPopulation_ = true;
+    std::vector<PlacedWindow> placed;
+    for (const auto& window : windows) placed.push_back({window.el, window.frame(accessibility_)});
+    bool keepsLayout = autoTiling_.primary && showAllUsesQuadrants_;
+    std::vector<std::optional<std::uint32_t>> numbers;
+    if (keepsLayout) {
+        for (const auto& window : windows) numbers.push_back(windowNumber(window));
     }
-    // The best-ranked window ends frontmost.
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        (void)accessibility_.performAction(window->el, platform::AXAction::raise);
-    }
-    resumeTilingAt_ = clock_.uptime() + placementSettle;
+    auto plan = planQuadrantPlacement(tiling_, placed, numbers, cells, display, area, keepsLayout);
+    applyFrameWrites(plan.moves);
+    tiling_ = std::move(plan.state);
+    for (auto window : plan.raises) (void)accessibility_.performAction(window, platform::AXAction::raise);
+    resumeTilingAt_ = clock_.uptime() + showAllPlacementSettle;
 }
 
 } // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -65,6 +67,14 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
 
 HostServices::~HostServices() {
     // The services go before the connection they listen on.
+    x11WindowCapture_.reset();
+    x11WindowScreenshots_.reset();
+    windowPictures_.reset();
+    x11Pointer_.reset();
+    accessibility_.reset();
+    windowServer_.reset();
+    x11Screens_.reset();
+    windows_.reset();
     dock_.reset();
     inputMonitoring_.reset();
     x11HotKeys_.reset();
@@ -85,7 +95,9 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
         return;
     }
     if (!x_->windowManagerName()) {
-        diagnostics_.line("X11: no EWMH window manager runs, so no application is known until one starts");
+        diagnostics_.line(
+            "X11: no EWMH window manager runs, so no application is known and no window is managed until one "
+            "starts");
     }
     // Events are read when the socket has some, and before the loop waits: an answer to a
     // request may have brought events along that the socket no longer shows.
@@ -115,10 +127,44 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     events_.setOwnPosts(ownPosts);
     inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
     dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
+    startWindowPictures();
+    windows_ = std::make_unique<X11Windows>(x_);
+    // Points are Qt's device-independent pixels.
+    x11Screens_ = std::make_unique<X11Screens>(
+        X11Screens::Options{.connection = x_, .windows = windows_.get(), .pixelsPerPoint = [] {
+                                QScreen* primary = QGuiApplication::primaryScreen();
+                                return primary ? primary->devicePixelRatio() : 1.0;
+                            }});
+    windowServer_ = std::make_unique<X11WindowServer>(*windows_, *x11Screens_, [this](std::uint32_t window) {
+        return workspace_->applicationName(window);
+    });
+    accessibility_ = std::make_unique<X11Accessibility>(
+        X11Accessibility::Options{.windows = windows_.get(),
+                                  .screens = x11Screens_.get(),
+                                  .applicationName = [this](std::int32_t pid) -> std::optional<std::string> {
+                                      if (auto application = workspace_->runningApplication(pid))
+                                          return application->name;
+                                      return std::nullopt;
+                                  }});
+    x11Pointer_ = std::make_unique<X11Pointer>(x_, *x11Screens_);
     if (!inputMonitoring_->available()) {
         diagnostics_.line(
             "X11: typing does not pause gestures and window drags are not followed (the X server "
             "has no XInput 2)");
+    }
+}
+
+void HostServices::startWindowPictures() {
+    // Points are Qt's device-independent pixels.
+    windowPictures_ = std::make_unique<X11WindowCaptureSource>(
+        X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = [] {
+                                            QScreen* primary = QGuiApplication::primaryScreen();
+                                            return primary ? primary->devicePixelRatio() : 1.0;
+                                        }});
+    x11WindowScreenshots_ = std::make_unique<X11WindowScreenshots>(*windowPictures_);
+    x11WindowCapture_ = std::make_unique<X11WindowCapture>(*windowPictures_, scheduler_);
+    if (!windowPictures_->available()) {
+        diagnostics_.line("X11: frozen windows get no live copy (" + windowPictures_->unavailableReason() + ")");
     }
 }
 
@@ -139,15 +185,21 @@ Services HostServices::services() {
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
     services.loginItem = &loginItem_;
+    services.identifiers = &identifiers_;
     services.power = &power_;
     if (workspace_) {
         services.workspace = workspace_.get();
-        // Other applications' windows are not read yet: their list counts as unknown rather
-        // than as the simulated desktop's empty one.
-        services.windowServer = &windowServer_;
+        services.windowServer = windowServer_.get();
+        services.accessibility = accessibility_.get();
+        services.screens = x11Screens_.get();
+        services.pointer = x11Pointer_.get();
         services.hotKeys = x11HotKeys_.get();
         services.dock = dock_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
+    }
+    if (windowPictures_) {
+        services.windowScreenshots = x11WindowScreenshots_.get();
+        services.windowCapture = x11WindowCapture_.get();
     }
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;

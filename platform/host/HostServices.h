@@ -3,6 +3,7 @@
 #include "platform/FilePreferences.h"
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
+#include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
@@ -16,10 +17,16 @@
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/UdevTouchpadRegistry.h"
-#include "platform/host/linux/UnavailableWindowServer.h"
+#include "platform/host/linux/X11Accessibility.h"
 #include "platform/host/linux/X11Dock.h"
 #include "platform/host/linux/X11HotKeys.h"
 #include "platform/host/linux/X11InputMonitoring.h"
+#include "platform/host/linux/X11Pointer.h"
+#include "platform/host/linux/X11Screens.h"
+#include "platform/host/linux/X11WindowCapture.h"
+#include "platform/host/linux/X11WindowScreenshots.h"
+#include "platform/host/linux/X11WindowServer.h"
+#include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/host/linux/XTestEvents.h"
@@ -43,14 +50,16 @@ namespace platform::host {
 // $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, the mouse pointer, child
 // processes, the kernel's touchpads through evdev with udev for hot-plug, key and mouse posting
 // through XTest, the beep, the login item as an XDG autostart entry) and the simulated desktop
-// for every service only macOS has (Accessibility, window server, …). On an X display (an X11
-// session or XWayland) the workspace is the desktop's own: the running applications by their
-// desktop entries and the frontmost one from the window manager, through the program's one X
-// connection, whose events the Qt event loop reads; so are the system-wide hot keys (key grabs)
-// and the watching of keys and the mouse (XInput 2). Without a display each such service says
-// once why it is off and the simulated one stands in (no hot keys then). It offers no capture
-// of other applications' windows and no screenshots of them, and no microphone: there is no
-// sound classifier to hear finger snaps. Needs a QApplication; main thread.
+// for every service only macOS has (the Dock, …). On an X display (an X11 session or XWayland)
+// the desktop's side is the display's own, through the program's one X connection, whose events
+// the Qt event loop reads: the running applications by their desktop entries and the frontmost
+// one from the window manager, other applications' windows (the window list and Accessibility
+// over EWMH, and their pictures through Composite: live copies and screenshots), the screens with
+// the window manager's work area, the pointer, the system-wide hot keys (key grabs) and the
+// watching of keys and the mouse (XInput 2). Without a display each such service says once why
+// it is off and the simulated one stands in (no hot keys, no window pictures then). It offers no
+// microphone: there is no sound classifier to hear finger snaps. Needs a QApplication; main
+// thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this
@@ -71,6 +80,7 @@ private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
+    void startWindowPictures();
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -89,6 +99,7 @@ private:
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
     XdgAutostartLoginItem loginItem_;
+    RandomIdentifiers identifiers_;
     LogindPowerManagement power_;
     sim::SimulatedDesktop desktop_;
     // The X11 services (none without a display), after everything they use.
@@ -98,7 +109,16 @@ private:
     std::unique_ptr<X11HotKeys> x11HotKeys_;
     std::unique_ptr<X11InputMonitoring> inputMonitoring_;
     std::unique_ptr<X11Dock> dock_;
-    UnavailableWindowServer windowServer_;
+    std::unique_ptr<X11Windows> windows_;
+    std::unique_ptr<X11Screens> x11Screens_;
+    std::unique_ptr<X11WindowServer> windowServer_;
+    std::unique_ptr<X11Accessibility> accessibility_;
+    std::unique_ptr<X11Pointer> x11Pointer_;
+    // Other programs' windows as pictures (Composite): the frozen windows' live copies and
+    // single screenshots; they say why not when the server lacks Composite.
+    std::unique_ptr<X11WindowCaptureSource> windowPictures_;
+    std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
+    std::unique_ptr<X11WindowCapture> x11WindowCapture_;
 };
 
 } // namespace platform::host

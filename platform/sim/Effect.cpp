@@ -92,8 +92,8 @@ std::string targetText(const PostedEventEffect& effect) {
 // Arrow keys carry the numeric-pad and function bits as a matter of course; the name leaves
 // them out (the flags show them).
 std::uint64_t namingFlags(const KeyboardEvent& event) {
-    bool arrow = event.keyCode >= 123 && event.keyCode <= 126;
-    return arrow ? event.flags & ~(KeyCombo::maskNumericPad | KeyCombo::maskSecondaryFn) : event.flags;
+    return KeyCombo::isArrowKey(event.keyCode) ? event.flags & ~(KeyCombo::maskNumericPad | KeyCombo::maskSecondaryFn)
+                                               : event.flags;
 }
 
 std::string keyText(const KeyboardEvent& event) {

@@ -50,6 +50,8 @@ std::vector<AXElement> windowElements(const SimulatedApplication& application) {
 
 bool SimulatedAccessibility::isTrusted() { return desktop_.trusted_; }
 
+Accessibility::TrustSource SimulatedAccessibility::trustSource() { return desktop_.trustSource_; }
+
 bool SimulatedAccessibility::requestTrust(bool prompt) {
     if (prompt && !desktop_.trusted_) {
         ++desktop_.trustPrompts_;

@@ -36,6 +36,7 @@ public:
     explicit SimulatedAccessibility(SimulatedDesktop& desktop) : desktop_(desktop) {}
 
     bool isTrusted() override;
+    TrustSource trustSource() override;
     bool requestTrust(bool prompt) override;
     AXElement systemWideElement() override;
     AXElement applicationElement(std::int32_t processIdentifier) override;

@@ -78,6 +78,7 @@ Services SimulatedDesktop::services() {
     services.pointer = &pointer_;
     services.windowScreenshots = &windowScreenshots_;
     services.loginItem = &loginItem_;
+    services.identifiers = &identifiers_;
     return services;
 }
 

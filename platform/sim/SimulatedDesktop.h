@@ -3,6 +3,7 @@
 #include "ZadizezIved/Geometry.h"
 #include "platform/AXElement.h"
 #include "platform/AXValue.h"
+#include "platform/Accessibility.h"
 #include "platform/ManualScheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -17,6 +18,7 @@
 #include "platform/sim/SimulatedFiles.h"
 #include "platform/sim/SimulatedHaptics.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedIdentifiers.h"
 #include "platform/sim/SimulatedInputMonitoring.h"
 #include "platform/sim/SimulatedLibraries.h"
 #include "platform/sim/SimulatedLoginItem.h"
@@ -188,6 +190,7 @@ public:
     SimulatedPointer& pointer() { return pointer_; }
     SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
     SimulatedLoginItem& loginItem() { return loginItem_; }
+    SimulatedIdentifiers& identifiers() { return identifiers_; }
     // The bundle of ports backed by this desktop.
     Services services();
 
@@ -249,6 +252,8 @@ public:
     // Permissions and failures.
     void setTrusted(bool trusted) { trusted_ = trusted; }
     bool isTrusted() const { return trusted_; }
+    // What trust rests on (a user's permission unless set: an X11 desktop's window manager).
+    void setTrustSource(Accessibility::TrustSource source) { trustSource_ = source; }
     int trustPromptCount() const { return trustPrompts_; }
     // Reading the attribute fails with the error: on one element, or on every element when
     // none is given.
@@ -318,6 +323,7 @@ private:
     std::map<std::int32_t, AXElement> orphanApplicationElements_;
 
     bool trusted_;
+    Accessibility::TrustSource trustSource_ = Accessibility::TrustSource::userPermission;
     int trustPrompts_ = 0;
     bool windowNumbersAvailable_ = true;
     bool windowListReadable_ = true;
@@ -359,6 +365,7 @@ private:
     SimulatedPointer pointer_{*mainQueue_};
     SimulatedWindowScreenshots windowScreenshots_{*this};
     SimulatedLoginItem loginItem_;
+    SimulatedIdentifiers identifiers_;
 };
 
 } // namespace platform::sim

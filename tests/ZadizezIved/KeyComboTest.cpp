@@ -146,7 +146,14 @@ TEST(KeyCombo, DisplaysSymbols) {
     };
     for (const auto& [text, shown] : cases) {
         EXPECT_EQ(displayKeyCombo(text), shown) << text;
+        // A combo parsed once shows as its text does.
+        if (auto combo = parseKeyCombo(text)) {
+            EXPECT_EQ(displayKeyCombo(*combo), shown) << text;
+        }
     }
+    // Codes without a name (a modifier key, a volume key) show as nothing rather than failing.
+    EXPECT_EQ(displayKeyCombo(KeyCombo{.keyCode = 55, .flags = KeyCombo::maskCommand}), std::nullopt);
+    EXPECT_EQ(displayKeyCombo(KeyCombo{.keyCode = 0xFFFF}), std::nullopt);
 }
 
 TEST(KeyCombo, SameComboComparesParsedValues) {

@@ -65,16 +65,18 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     row->addWidget(symbolLabel("lock.shield", orange(), 26, content()), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(plainLabel(AccessibilityBanner::title, TextStyle::headline, content()));
-    auto* message = plainLabel(AccessibilityBanner::message, TextStyle::callout, content());
+    lines->addWidget(plainLabel(banner_.title(), TextStyle::headline, content()));
+    auto* message = plainLabel(banner_.message(), TextStyle::callout, content());
     message->setWordWrap(true);
     makeSecondary(*message);
     lines->addWidget(message);
     lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
-    auto* grant = prominentButton(AccessibilityBanner::buttonTitle, content());
-    connect(grant, &QPushButton::clicked, this, [this] { banner_.grantAccess(); });
-    row->addWidget(grant, 0, Qt::AlignVCenter);
+    if (banner_.offersGrant()) {
+        auto* grant = prominentButton(AccessibilityBanner::buttonTitle, content());
+        connect(grant, &QPushButton::clicked, this, [this] { banner_.grantAccess(); });
+        row->addWidget(grant, 0, Qt::AlignVCenter);
+    }
     refresh();
 }
 

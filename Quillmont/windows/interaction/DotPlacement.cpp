@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/AXReader.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 
@@ -14,11 +15,11 @@ namespace corvane {
 namespace {
 
 // Answers quickly even when the application hangs: the dot can wait for the next look.
-constexpr double placementTimeout = 0.15;
+constexpr Seconds placementTimeout = 0.15;
 // Space kept free on each side of the dot.
-constexpr double margin = 6;
+constexpr Points margin = 6;
 // The dot never goes further left than this from the window's left edge.
-constexpr double leftLimit = 80;
+constexpr Points leftLimit = 80;
 // How many elements the walk may look at (one fewer than this), and how many times the dot
 // may step left past a control.
 constexpr int walkBudget = 120;

@@ -5,6 +5,7 @@
 #include "Quillmont/windows/interaction/SnapPanels.h"
 #include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 
 #include <array>
@@ -30,14 +31,14 @@ public:
     static constexpr Size panelSize{430, 60};
     static constexpr Size buttonSize = LayoutPanelContent::buttonSize;
     // Buttons sit 2 points apart, 6 points from the sides and 5 from the top and bottom.
-    static constexpr double buttonStride = 60;
-    static constexpr double sideMargin = 6;
-    static constexpr double bottomMargin = 5;
+    static constexpr Points buttonStride = 60;
+    static constexpr Points sideMargin = 6;
+    static constexpr Points bottomMargin = 5;
     // The palette keeps this far inside the visible frame, and this far from the pointer.
-    static constexpr double screenMargin = 8;
-    static constexpr double pointerGap = 16;
-    static constexpr double revealDuration = 0.17;
-    static constexpr double revealOffset = 8;
+    static constexpr Points screenMargin = 8;
+    static constexpr Points pointerGap = 16;
+    static constexpr Seconds revealDuration = 0.17;
+    static constexpr Points revealOffset = 8;
 
     // Whether the user asked for reduced motion, read at each opening.
     using ReduceMotion = std::function<bool()>;

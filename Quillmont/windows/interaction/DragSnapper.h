@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
@@ -9,6 +8,8 @@
 #include "Quillmont/windows/interaction/SnapPanels.h"
 #include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/InputMonitoring.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -55,28 +56,28 @@ class Preferences;
 class DragSnapper {
 public:
     // A press less than this far below a window's top edge may move it.
-    static constexpr double titleAreaHeight = 60;
+    static constexpr Points titleAreaHeight = 60;
     // A press within this distance of a window edge may resize a tiled window.
-    static constexpr double resizeBand = 12;
+    static constexpr Points resizeBand = 12;
     // Drag events the move test looks at in one press, at most.
     static constexpr int maximumChecks = 30;
     // A window moves when its origin changed by more than this and its size by less.
-    static constexpr double moveTolerance = 2;
+    static constexpr Points moveTolerance = 2;
     // The edge zones: the left edge, the right edge and the top edge, in points from the edge.
-    static constexpr double leftZoneWidth = 5;
-    static constexpr double rightZoneWidth = 6;
-    static constexpr double topZoneHeight = 6;
+    static constexpr Points leftZoneWidth = 5;
+    static constexpr Points rightZoneWidth = 6;
+    static constexpr Points topZoneHeight = 6;
     // A corner zone's height: this share of the screen's height, at most cornerLimit points.
     static constexpr double cornerShare = 0.2;
-    static constexpr double cornerLimit = 140;
+    static constexpr Points cornerLimit = 140;
     // Moves after a release wait this long; a swap looks for lift-off this often.
-    static constexpr double dropDelay = 0.06;
-    static constexpr double liftCheckInterval = 0.06;
+    static constexpr Seconds dropDelay = 0.06;
+    static constexpr Seconds liftCheckInterval = 0.06;
     // The palette opens when the pointer has stayed within pauseRadius of one spot this long.
-    static constexpr double pauseDelay = 0.5;
-    static constexpr double pauseRadius = 5;
+    static constexpr Seconds pauseDelay = 0.5;
+    static constexpr Points pauseRadius = 5;
     // The open palette keeps its hover area this far around its panel and its anchor.
-    static constexpr double paletteHoverMargin = 16;
+    static constexpr Points paletteHoverMargin = 16;
     // The event mask of the monitor: left mouse down, up and dragged, and flags changed.
     static constexpr std::uint64_t eventMask = 0x1046;
 

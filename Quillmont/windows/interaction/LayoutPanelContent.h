@@ -2,6 +2,7 @@
 
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 
 #include <array>
 #include <span>
@@ -38,20 +39,20 @@ public:
 
     static constexpr Size buttonSize{58, 50};
     static constexpr Size imageSize{24, 18};
-    static constexpr double buttonCornerRadius = 7;
-    static constexpr double titleFontSize = 10;
-    static constexpr double headingFontSize = 10;
+    static constexpr Points buttonCornerRadius = 7;
+    static constexpr Points titleFontSize = 10;
+    static constexpr Points headingFontSize = 10;
     // A picked layout runs this long after the click, once the menu has closed.
-    static constexpr double pickDelay = 0.08;
+    static constexpr Seconds pickDelay = 0.08;
     // The panel's layout: buttons 4 apart in a row; label, row, label, row 6 apart with 12 after
     // the first row; insets top 8, sides 14, bottom 6; 400 points wide at first.
-    static constexpr double buttonSpacing = 4;
-    static constexpr double stackSpacing = 6;
-    static constexpr double sectionSpacing = 12;
-    static constexpr double topInset = 8;
-    static constexpr double sideInset = 14;
-    static constexpr double bottomInset = 6;
-    static constexpr double initialWidth = 400;
+    static constexpr Points buttonSpacing = 4;
+    static constexpr Points stackSpacing = 6;
+    static constexpr Points sectionSpacing = 12;
+    static constexpr Points topInset = 8;
+    static constexpr Points sideInset = 14;
+    static constexpr Points bottomInset = 6;
+    static constexpr Points initialWidth = 400;
     // The accent colour's alpha behind a hovered button, and behind the palette's selected one.
     static constexpr double hoverAlpha = 0.25;
     static constexpr double selectedAlpha = 0.35;

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/Defaults.h"
@@ -14,7 +15,7 @@ namespace corvane {
 namespace {
 
 // The focused window is looked up quickly or not at all: the dot can wait for the next look.
-constexpr double lookupTimeout = 0.15;
+constexpr Seconds lookupTimeout = 0.15;
 
 } // namespace
 

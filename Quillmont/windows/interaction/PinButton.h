@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/DotPlacement.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -30,7 +31,7 @@ class PinOnTop;
 // notices the switch, the trust and an application in front that quit. Main thread.
 class PinButton {
 public:
-    static constexpr double updateInterval = 1.0 / 60;
+    static constexpr Seconds updateInterval = 1.0 / 60;
     // Every how many shown updates the focused window, and the dot's spot, are looked up again.
     static constexpr std::int64_t targetInterval = 10;
     static constexpr std::int64_t spotInterval = 40;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/interaction/DotPlacement.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/InputEvent.h"
 #include "platform/WindowCapture.h"
@@ -43,8 +44,8 @@ struct ScrollInput {
 class ClickView {
 public:
     // How tall the strip along the top is, and how far the pointer must move to drag it.
-    static constexpr double stripHeight = 40;
-    static constexpr double dragThreshold = 3;
+    static constexpr Points stripHeight = 40;
+    static constexpr Points dragThreshold = 3;
 
     // Moves the real window: its position when the drag began, and the pointer's movement
     // since then (y up).
@@ -88,7 +89,7 @@ public:
     // How often (in updates) the dot's spot is looked up again.
     static constexpr std::int64_t spotInterval = 60;
     // How long the copy stays shown after a press on it is released.
-    static constexpr double interactionGrace = 0.1;
+    static constexpr Seconds interactionGrace = 0.1;
 
     // `unpin` is called (on a later turn of the main queue) when the dot is pressed.
     PinMirror(std::uint32_t id, std::int32_t pid, platform::AXElement el, const Ports& ports,

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/Log.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Lifetime.h"
+#include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -28,6 +29,8 @@ class Screens;
 class WindowServer;
 }
 
+// PinOnTop is what the menus and the settings call "Freeze Window".
+//
 // Frozen windows: windows of other applications whose live copy (a mirror panel) floats above
 // all others while the window itself is out of sight, covered by another application's window or
 // on another desktop. Main thread only.
@@ -57,7 +60,7 @@ public:
     };
     using MirrorPanels = std::function<std::unique_ptr<MirrorPanelView>()>;
 
-    static constexpr double tickInterval = 1.0 / 60;
+    static constexpr Seconds tickInterval = 1.0 / 60;
     // Another application's window covers a frozen one when they overlap by more than this
     // (square points).
     static constexpr double coveringArea = 400;

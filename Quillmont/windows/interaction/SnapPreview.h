@@ -3,6 +3,7 @@
 #include "Quillmont/windows/interaction/SnapPanels.h"
 #include "Quillmont/windows/interaction/Timeline.h"
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 
 #include <cstdint>
@@ -18,10 +19,10 @@ namespace corvane {
 // (its generation counter). Until given a view of its own it shows on a headless one. Main thread.
 class SnapPreview {
 public:
-    static constexpr double showDuration = 0.16;
-    static constexpr double hideDuration = 0.12;
+    static constexpr Seconds showDuration = 0.16;
+    static constexpr Seconds hideDuration = 0.12;
     // A fresh preview starts this far inside its target on every side.
-    static constexpr double growInset = 12;
+    static constexpr Points growInset = 12;
     // Below this alpha a drag preview counts as hidden and starts afresh.
     static constexpr double visibleAlpha = 0.05;
 

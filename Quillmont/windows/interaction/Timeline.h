@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZadizezIved/Geometry.h"
+#include "ZadizezIved/Units.h"
 #include "platform/Scheduler.h"
 
 #include <functional>
@@ -22,7 +23,7 @@ public:
         easeOut,
     };
 
-    static constexpr double stepInterval = 1.0 / 60;
+    static constexpr Seconds stepInterval = 1.0 / 60;
 
     explicit Timeline(platform::Scheduler& scheduler);
     ~Timeline();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillmont/actions/Lifetime.h"
 #include "Quillmont/windows/LentoraAction.h"
+#include "ZadizezIved/Lifetime.h"
 
 #include <QAbstractButton>
 

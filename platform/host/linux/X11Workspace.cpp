@@ -205,6 +205,12 @@ const X11Workspace::Window* X11Workspace::window(std::uint32_t id) {
     return &windows_.emplace(id, std::move(record)).first->second;
 }
 
+std::optional<std::string> X11Workspace::applicationName(std::uint32_t id) {
+    const Window* record = window(id);
+    if (!record) return std::nullopt;
+    return record->name;
+}
+
 std::vector<X11Workspace::Application> X11Workspace::applications() {
     auto listed = clientWindows();
     std::set<std::uint32_t> current(listed.begin(), listed.end());

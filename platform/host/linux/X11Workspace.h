@@ -80,6 +80,10 @@ public:
     bool unhide(std::int32_t processIdentifier) override;
     bool activate(std::int32_t processIdentifier, bool ignoringOtherApps) override;
 
+    // The name of the application a managed window belongs to (as runningApplications names
+    // it); none for a window it does not know. Remembered per window, so asking again is free.
+    std::optional<std::string> applicationName(std::uint32_t window);
+
     // The settings module of this desktop that stands for a macOS settings URL, as a command
     // line, when one is installed (searched in `searchPath`); none when the desktop has none.
     static std::optional<std::vector<std::string>> settingsCommand(

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -21,12 +22,36 @@ struct XConnection::State {
     xcb_window_t root = 0;
     std::map<std::string, xcb_atom_t, std::less<>> atoms;
     std::uint32_t rootMask = 0;
+    std::map<xcb_window_t, std::uint32_t> windowMasks;
     struct Handler {
         std::uint64_t id;
         std::shared_ptr<EventHandler> handler;
+        bool nested;
     };
     std::vector<Handler> handlers;
     std::uint64_t nextHandler = 1;
+    // How deep dispatch() is nested; the events a nested one read, which the handlers that are
+    // not nested hear once the outer dispatch goes on.
+    int depth = 0;
+    struct Deferred {
+        XcbPointer<xcb_generic_event_t> event;
+        bool nestedHeard;
+    };
+    std::deque<Deferred> deferred;
+
+    void deliver(xcb_generic_event_t* event, bool toNested, bool toOthers) {
+        XEventRef ref{static_cast<std::uint8_t>(event->response_type & 0x7f), event};
+        if (ref.type == XCB_DESTROY_NOTIFY) {
+            windowMasks.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        }
+        // A copy: a handler may add or remove handlers.
+        std::vector<std::shared_ptr<EventHandler>> chosen;
+        chosen.reserve(handlers.size());
+        for (const auto& entry : handlers) {
+            if (entry.nested ? toNested : toOthers) chosen.push_back(entry.handler);
+        }
+        for (const auto& handler : chosen) (*handler)(ref);
+    }
 
     ~State() {
         if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
@@ -100,9 +125,20 @@ void XConnection::selectRootEvents(std::uint32_t mask) {
     xcb_flush(state_->connection);
 }
 
-platform::Subscription XConnection::addEventHandler(EventHandler handler) {
+void XConnection::selectWindowEvents(std::uint32_t window, std::uint32_t mask) {
+    if (window == state_->root) {
+        selectRootEvents(mask);
+        return;
+    }
+    std::uint32_t& selected = state_->windowMasks[window];
+    if ((selected | mask) == selected) return;
+    selected |= mask;
+    xcb_change_window_attributes(state_->connection, window, XCB_CW_EVENT_MASK, &selected);
+}
+
+platform::Subscription XConnection::addEventHandler(EventHandler handler, bool nested) {
     std::uint64_t id = state_->nextHandler++;
-    state_->handlers.push_back({id, std::make_shared<EventHandler>(std::move(handler))});
+    state_->handlers.push_back({id, std::make_shared<EventHandler>(std::move(handler)), nested});
     // The services that listen hold the connection, so it outlives their subscriptions.
     return platform::Subscription([this, id] {
         auto& handlers = state_->handlers;
@@ -113,17 +149,35 @@ platform::Subscription XConnection::addEventHandler(EventHandler handler) {
 }
 
 int XConnection::dispatch() {
+    State& state = *state_;
     int count = 0;
-    while (xcb_generic_event_t* raw = xcb_poll_for_event(state_->connection)) {
-        XcbPointer<xcb_generic_event_t> event(raw);
-        ++count;
-        XEventRef ref{static_cast<std::uint8_t>(event->response_type & 0x7f), event.get()};
-        // A copy: a handler may add or remove handlers.
-        std::vector<std::shared_ptr<EventHandler>> handlers;
-        handlers.reserve(state_->handlers.size());
-        for (const auto& entry : state_->handlers) handlers.push_back(entry.handler);
-        for (const auto& handler : handlers) (*handler)(ref);
+    if (state.depth > 0) {
+        // Inside a handler: only the nested handlers hear the new events now.
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(state.connection)) {
+            XcbPointer<xcb_generic_event_t> event(raw);
+            ++count;
+            state.deliver(event.get(), true, false);
+            state.deferred.push_back({std::move(event), true});
+        }
+        return count;
     }
+    ++state.depth;
+    for (;;) {
+        XcbPointer<xcb_generic_event_t> event;
+        bool nestedHeard = false;
+        if (!state.deferred.empty()) {
+            event = std::move(state.deferred.front().event);
+            nestedHeard = state.deferred.front().nestedHeard;
+            state.deferred.pop_front();
+        } else if (xcb_generic_event_t* raw = xcb_poll_for_event(state.connection)) {
+            event.reset(raw);
+            ++count;
+        } else {
+            break;
+        }
+        state.deliver(event.get(), !nestedHeard, true);
+    }
+    --state.depth;
     return count;
 }
 

@@ -58,14 +58,23 @@ public:
     // Adds event mask bits (XCB_EVENT_MASK_*) to what this connection hears of the root
     // window; the services share the one selection, so no bit a service asked for is lost.
     void selectRootEvents(std::uint32_t mask);
+    // The same for any other window (another program's): the bits are added to what this
+    // connection already hears of it. Forgotten when the window is destroyed.
+    void selectWindowEvents(std::uint32_t window, std::uint32_t mask);
 
     // Each event read from now on, until the subscription ends. Handlers are called on the main
     // thread from dispatch(), in the order they were added; one added or removed during a
     // dispatch takes effect with the next event.
+    //
+    // A handler may itself call dispatch() (a service that waits for the window manager's
+    // answer inside a call). Such a nested dispatch hands the events it reads at once only to
+    // the handlers added as `nested`, which keep a picture of the server up to date and call out
+    // to nobody; every other handler hears them after the event it is handling, in order, so no
+    // handler is ever entered twice.
     using EventHandler = std::function<void(const XEventRef& event)>;
-    Subscription addEventHandler(EventHandler handler);
+    Subscription addEventHandler(EventHandler handler, bool nested = false);
 
-    // Hands every event that has arrived to the handlers; returns how many.
+    // Hands every event that has arrived to the handlers; returns how many were read.
     int dispatch();
     // Waits until an event arrives or `seconds` pass, then dispatches what arrived. For tests
     // and start-up, never in the program's event loop.

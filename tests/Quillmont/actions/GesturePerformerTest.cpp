@@ -58,6 +58,32 @@ TEST_F(GesturePerformerTest, RunsTheProfilesAssignmentWhileItsApplicationIsInFro
     EXPECT_EQ(labels.back(), "\u2318[") << "a global performance ignores the profile";
 }
 
+TEST_F(GesturePerformerTest, ARecognizedGestureRunsUnderItsNameAndIsReported) {
+    store->set(Action{.keys = "cmd+["}, "3-swipe-left");
+    store->set(Action{.keys = "cmd+t"}, "finger-snap-1");
+    store->setListenForSnaps(true);
+    std::vector<Gesture> performed;
+    auto connection = store->observePerformedGesture([&](const Gesture& gesture) { performed.push_back(gesture); });
+
+    const Gesture swipe = Gesture::swipe(3, Gesture::Direction::left);
+    store->perform(swipe, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(store->lastGesture(), "3-swipe-left");
+    EXPECT_EQ(takeLines(), Lines{"gesture: 3-swipe-left"});
+    const Lines byGesture = takeEffects();
+    perform("3-swipe-left");
+    takeLines();
+    EXPECT_EQ(takeEffects(), byGesture) << "the gesture runs what its name runs";
+    EXPECT_EQ(performed, std::vector<Gesture>{swipe}) << "only the gesture itself is reported";
+
+    // A snap has no gesture to report; while paused nothing is performed at all.
+    store->performSnap(1);
+    EXPECT_EQ(store->lastGesture(), "finger-snap-1");
+    store->setGesturesPaused(true);
+    store->perform(swipe, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(performed.size(), 1u);
+    EXPECT_EQ(labels, (Lines{"\u2318[", "\u2318[", "\u2318T"}));
+}
+
 TEST_F(GesturePerformerTest, WhilePausedAGestureLeavesNoTrace) {
     store->set(Action{.keys = "cmd+["}, "3-swipe-left");
     store->setGesturesPaused(true);

@@ -278,16 +278,6 @@ TEST_F(StoreSettingsTest, ObserversUnsubscribe) {
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(StoreSettingsTest, LastGestureObserversGetEachNewValue) {
-    auto s = launch();
-    std::vector<std::optional<std::string>> values;
-    auto connection = s->observeLastGesture([&](const auto& value) { values.push_back(value); });
-    s->setLastGesture("3-swipe-left");
-    s->setLastGesture("3-swipe-left");
-    s->setLastGesture(std::nullopt);
-    EXPECT_EQ(values, (std::vector<std::optional<std::string>>{"3-swipe-left", "3-swipe-left", std::nullopt}));
-}
-
 TEST_F(StoreSettingsTest, SettersRefuseToRunUnderTheRecognizerLock) {
     if constexpr (!platform::LockChecks::enabled) GTEST_SKIP() << "lock checks are compiled out";
     auto s = launch();

@@ -58,6 +58,20 @@ TEST_F(PermissionBannersTest, GrantAccessAsksTheSystemAndOpensThePrivacyList) {
                                 "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
 }
 
+TEST_F(PermissionBannersTest, WhereAWindowManagerIsWhatIsMissingTheBannerSaysSoAndGrantsNothing) {
+    desktop.setTrusted(false);
+    AccessibilityBanner permission(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    EXPECT_EQ(std::string(permission.title()), "Allow Corvane to send shortcuts");
+    EXPECT_TRUE(permission.offersGrant());
+
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    AccessibilityBanner banner(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    EXPECT_TRUE(banner.visible());
+    EXPECT_EQ(std::string(banner.title()), "Start a window manager to arrange windows");
+    EXPECT_NE(std::string(banner.message()).find("EWMH window manager"), std::string::npos);
+    EXPECT_FALSE(banner.offersGrant());
+}
+
 TEST_F(PermissionBannersTest, ABannerWhoseSettingsDoNotOpenSaysSoUntilTheyDo) {
     desktop.setTrusted(false);
     macGestures.active = {"Apps"};

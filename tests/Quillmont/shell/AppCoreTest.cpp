@@ -419,11 +419,13 @@ TEST_F(AppCoreTest, SnapListeningFollowsTheSettingAndThePause) {
 TEST_F(AppCoreTest, RecognizedGesturesReachTheDemoBadge) {
     auto app = launched();
     log.clear();
-    store.setLastGesture("3-swipe-left");
-    store.setLastGesture("finger-snap-1");
-    store.setLastGesture(std::string());
-    store.setLastGesture(std::nullopt);
-    EXPECT_THAT(logged("parts.showDemoGesture"), ElementsAre("parts.showDemoGesture 3-swipe-left"));
+    store.setListenForSnaps(true);
+    store.perform(Gesture::swipe(3, Gesture::Direction::left), std::nullopt, std::nullopt, false);
+    store.perform(Gesture::swipe(3, Gesture::Direction::left), std::nullopt, std::nullopt, false);
+    // Finger snaps have no gesture and show no demo badge.
+    store.performSnap(1);
+    EXPECT_THAT(logged("parts.showDemoGesture"),
+                ElementsAre("parts.showDemoGesture 3-swipe-left", "parts.showDemoGesture 3-swipe-left"));
 }
 
 TEST_F(AppCoreTest, ShutsDownInItsOrder) {

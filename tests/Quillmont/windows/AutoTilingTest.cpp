@@ -320,6 +320,30 @@ TEST_F(AutoTilingTest, ShowAllBringsMinimizedWindowsBackIntoTheQuadrants) {
     EXPECT_EQ(desktop.windowOrder().front(), &d);
 }
 
+TEST_F(AutoTilingTest, RepopulatingPassesOverAWindowThatStaysMinimizedAndNamesThoseItBroughtBack) {
+    options.primaryLimit = 2;
+    manager.configureAutoTiling(options);
+    auto& a = open("com.example.A", "A");
+    auto& b = open("com.example.B", "B");
+    auto& c = open("com.example.C", "C");
+    for (auto* window : {&a, &b}) window->setMinimized(true);
+    b.application().setHidden(true);
+    desktop.refuseSetting(a.elementHandle(), "AXMinimized", platform::AXError::cannotComplete);
+    std::vector<WindowManager::MinimizedWindow> records{manager.minimizedWindow(a.elementHandle()),
+                                                        manager.minimizedWindow(b.elementHandle())};
+
+    // C, then A (which refuses), then B: B takes the second tile and its application shows again.
+    EXPECT_EQ(manager.repopulate(records, true, false, false), std::set<std::uint32_t>{b.number()});
+    EXPECT_TRUE(a.isMinimized());
+    EXPECT_FALSE(b.isMinimized());
+    EXPECT_FALSE(b.application().isHidden());
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{c.number(), b.number()}));
+    // The pass leaves the restored window a moment to come back.
+    EXPECT_EQ(movesOfPassAfter(0.4), 0u);
+    tick(0.1);
+    EXPECT_EQ(framesOf({&c, &b}), stack(2));
+}
+
 TEST_F(AutoTilingTest, ASecondShowAllCancelsTheFirstPlacement) {
     auto& a = open("com.example.A", "A");
     auto& b = open("com.example.B", "B");

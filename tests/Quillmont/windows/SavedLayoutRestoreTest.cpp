@@ -61,8 +61,9 @@ TEST_F(SavedLayoutRestoreTest, CaptureWalksTheScreensInOrderEachFrontToBack) {
     auto layout = manager.capture("Desk");
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->name, "Desk");
-    EXPECT_NE(layout->id, Uuid());
-    EXPECT_NE(manager.capture("Desk")->id, layout->id);
+    // Each capture is a new layout, named by the desktop's identifiers (numbered on this one).
+    EXPECT_EQ(layout->id.uuidString(), "00000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(manager.capture("Desk")->id.uuidString(), "00000000-0000-4000-8000-000000000002");
     ASSERT_EQ(layout->slots.size(), 3u);
     // The left half of the built-in screen's area, as fractions of it.
     EXPECT_EQ(layout->slots[0], layoutSlot("com.apple.Notes", "Groceries", left.number(), 1,

@@ -6,7 +6,9 @@
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/UnavailableWindowServer.h"
+#include "platform/host/linux/X11Screens.h"
+#include "platform/host/linux/X11WindowServer.h"
+#include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -43,7 +45,11 @@ TEST(HostProfile, FocusingAWindowOfAnApplicationWithAProfileMakesTheNextGestureU
                                             .files = &files,
                                             .processes = &processes,
                                             .entries = {.folders = {folder.path() / "applications"}}});
-    platform::host::UnavailableWindowServer windowServer;
+    platform::host::X11Windows windows(connection);
+    platform::host::X11Screens screens({.connection = connection, .windows = &windows});
+    platform::host::X11WindowServer windowServer(windows, screens, [&](std::uint32_t window) {
+        return workspace.applicationName(window);
+    });
     ASSERT_EQ(workspace.frontmostApplication()->bundleIdentifier, "org.test.Writer");
 
     HostSwipeSession host({.configuration = R"({"3-swipe-left": {"keys": "ctrl+shift+t"},

@@ -26,6 +26,10 @@ public:
         platform::WindowServer* windowServer = nullptr;
         platform::InputMonitoring* inputMonitoring = nullptr;
         std::shared_ptr<platform::host::OwnKeyPosts> ownPosts = nullptr;
+        platform::Accessibility* accessibility = nullptr;
+        platform::Screens* screens = nullptr;
+        platform::Pointer* pointer = nullptr;
+        platform::WindowCapture* windowCapture = nullptr;
     };
 
     explicit HostSwipeSession(const Options& options)
@@ -41,6 +45,10 @@ public:
                                               .events = &events_,
                                               .workspace = options.workspace,
                                               .windowServer = options.windowServer,
+                                              .accessibility = options.accessibility,
+                                              .screens = options.screens,
+                                              .pointer = options.pointer,
+                                              .windowCapture = options.windowCapture,
                                               .inputMonitoring = options.inputMonitoring},
                                              [this](std::string_view line) { printed_.emplace_back(line); });
         EXPECT_TRUE(session.ok());

@@ -31,6 +31,13 @@ struct TestXWindow::Connection {
     ~Connection() {
         if (!display) return;
         if (window) XDestroyWindow(display, window);
+        // Every event read before closing: Xlib leaks one it has taken from the connection
+        // but not handed over yet.
+        XSync(display, 0);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
         XCloseDisplay(display);
     }
 
@@ -73,14 +80,67 @@ struct TestXWindow::Connection {
 
 std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
                                                std::int32_t pid, std::string& why) {
+    return open(instance, className, pid, why, Look{});
+}
+
+std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
+                                               std::int32_t pid, std::string& why, const Look& look) {
     auto connection = std::make_unique<Connection>();
     connection->display = openTestDisplay(why);
     if (!connection->display) return nullptr;
     Display* display = connection->display;
-    connection->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 400, 300, 0, 0, 0xffffff);
+    connection->window = XCreateSimpleWindow(display, DefaultRootWindow(display), look.x, look.y,
+                                             static_cast<unsigned>(look.width), static_cast<unsigned>(look.height), 0,
+                                             0, look.colour);
     XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(className.c_str())};
     XSetClassHint(display, connection->window, &hint);
-    XStoreName(display, connection->window, (className + " window").c_str());
+    std::string title = look.title.empty() ? className + " window" : look.title;
+    XStoreName(display, connection->window, title.c_str());
+    XChangeProperty(display, connection->window, connection->atom("_NET_WM_NAME"), connection->atom("UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XSizeHints* hints = XAllocSizeHints();
+    // The place asked for is the user's, so that the window manager keeps to it.
+    hints->flags = USPosition | USSize;
+    hints->x = look.x;
+    hints->y = look.y;
+    hints->width = look.width;
+    hints->height = look.height;
+    if (look.minimum) {
+        hints->flags |= PMinSize;
+        hints->min_width = look.minimum->first;
+        hints->min_height = look.minimum->second;
+    }
+    if (look.maximum) {
+        hints->flags |= PMaxSize;
+        hints->max_width = look.maximum->first;
+        hints->max_height = look.maximum->second;
+    }
+    if (look.increment) {
+        hints->flags |= PResizeInc | PBaseSize;
+        hints->width_inc = look.increment->first;
+        hints->height_inc = look.increment->second;
+        hints->base_width = 0;
+        hints->base_height = 0;
+    }
+    XSetWMNormalHints(display, connection->window, hints);
+    XFree(hints);
+    if (!look.type.empty()) {
+        Atom type = connection->atom(look.type.c_str());
+        XChangeProperty(display, connection->window, connection->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    }
+    if (!look.strut.empty()) {
+        std::vector<long> strut = look.strut;
+        strut.resize(12, 0);
+        XChangeProperty(display, connection->window, connection->atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(strut.data()), 12);
+    }
+    if (look.desktop) {
+        long desktop = *look.desktop;
+        XChangeProperty(display, connection->window, connection->atom("_NET_WM_DESKTOP"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
+    }
     unsigned long processID = static_cast<unsigned long>(pid);
     XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&processID), 1);
@@ -98,6 +158,16 @@ TestXWindow::~TestXWindow() = default;
 
 std::uint32_t TestXWindow::id() const { return static_cast<std::uint32_t>(connection_->window); }
 
+TestXWindow::Geometry TestXWindow::geometry() const {
+    Display* display = connection_->display;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, rootX = 0, rootY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, connection_->window, &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(display, connection_->window, root, 0, 0, &rootX, &rootY, &child);
+    return Geometry{rootX, rootY, static_cast<int>(width), static_cast<int>(height)};
+}
+
 void TestXWindow::activate() {
     Display* display = connection_->display;
     XEvent event{};
@@ -109,6 +179,20 @@ void TestXWindow::activate() {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, DefaultRootWindow(display), 0, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
+}
+
+void TestXWindow::setTitle(const std::string& title) {
+    Display* display = connection_->display;
+    XChangeProperty(display, connection_->window, connection_->atom("_NET_WM_NAME"), connection_->atom("UTF8_STRING"),
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XStoreName(display, connection_->window, title.c_str());
+    XFlush(display);
+}
+
+void TestXWindow::iconify() {
+    XIconifyWindow(connection_->display, connection_->window, DefaultScreen(connection_->display));
+    XFlush(connection_->display);
 }
 
 bool TestXWindow::waitUntilManaged(bool active) {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -13,16 +15,51 @@ namespace corvane {
 // in the .cpp file. Every wait is bounded.
 class TestXWindow {
 public:
+    // What the window looks like when it opens: its title (empty: "CLASS window"), where its
+    // client area asks to be, its size hints and its colour (0xRRGGBB).
+    struct Look {
+        std::string title;
+        int x = 100;
+        int y = 100;
+        int width = 400;
+        int height = 300;
+        std::optional<std::pair<int, int>> minimum;
+        std::optional<std::pair<int, int>> maximum;
+        std::optional<std::pair<int, int>> increment;
+        std::uint32_t colour = 0xffffff;
+        // _NET_WM_WINDOW_TYPE (an atom's name, "_NET_WM_WINDOW_TYPE_DOCK"); empty: none.
+        std::string type;
+        // _NET_WM_STRUT_PARTIAL: left, right, top, bottom and the eight stretches.
+        std::vector<long> strut;
+        // _NET_WM_DESKTOP to open on; none: the current one.
+        std::optional<long> desktop;
+    };
+    // The client area's place on the root window and its size, as the server has it.
+    struct Geometry {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Geometry&, const Geometry&) = default;
+    };
+
     // None when no X display can be reached; `why` then says so.
     static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
                                              std::int32_t pid, std::string& why);
+    static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
+                                             std::int32_t pid, std::string& why, const Look& look);
     ~TestXWindow();
     TestXWindow(const TestXWindow&) = delete;
     TestXWindow& operator=(const TestXWindow&) = delete;
 
     std::uint32_t id() const;
+    Geometry geometry() const;
     // Asks the window manager to make it the active window, as a pager would.
     void activate();
+    // Changes its title (_NET_WM_NAME and WM_NAME).
+    void setTitle(const std::string& title);
+    // Asks the window manager to minimise it, as its application would.
+    void iconify();
     // Waits until the window manager lists it (_NET_CLIENT_LIST) and, with `active`, until it is
     // the active window too; false after 5 s.
     bool waitUntilManaged(bool active = false);

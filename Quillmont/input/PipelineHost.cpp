@@ -1,7 +1,0 @@
-#include "Quillmont/input/PipelineHost.h"
-
-namespace corvane {
-
-void PipelineHost::showDemoGesture(const Gesture&) {}
-
-} // namespace corvane

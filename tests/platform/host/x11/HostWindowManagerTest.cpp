@@ -1,0 +1,250 @@
+// The window manager on real windows of an X11 desktop: the program's whole road, from a
+// touchpad's events or a window action to windows that openbox moves (scripts/with-xvfb starts
+// Xvfb and openbox around these tests).
+#include "HostDesktop.h"
+#include "HostSwipeSession.h"
+
+#include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/QuitAllWindow.h"
+#include "Quillmont/windows/WindowManager.h"
+#include "ZadizezIved/MainStackLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace corvane {
+
+namespace {
+
+TestXWindow::Look windowAt(int x, int y, int width, int height, const std::string& title = {}) {
+    TestXWindow::Look look;
+    look.x = x;
+    look.y = y;
+    look.width = width;
+    look.height = height;
+    look.title = title;
+    return look;
+}
+
+class HostWindowManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        desktop = HostDesktop::open(why);
+        if (!desktop) GTEST_SKIP() << why;
+    }
+
+    std::unique_ptr<HostSwipeSession> session(const std::string& configuration = "{}") {
+        auto host = std::make_unique<HostSwipeSession>(HostSwipeSession::Options{
+            .configuration = configuration,
+            .workspace = &desktop->workspace(),
+            .windowServer = &desktop->windowServer(),
+            .inputMonitoring = &desktop->inputMonitoring(),
+            .accessibility = &desktop->accessibility(),
+            .screens = &desktop->screens(),
+            .pointer = &desktop->pointer(),
+        });
+        EXPECT_TRUE(host->ok());
+        return host;
+    }
+
+    // Runs the program's clock on, as its timers would run.
+    void advance(HostSwipeSession& host, double seconds) { host.session().desktop().scheduler().advance(seconds); }
+
+    WindowManager& manager(HostSwipeSession& host) { return host.session().store().windowManager(); }
+
+    // Whether the windows' frames are exactly the cells, in any order.
+    ::testing::AssertionResult fill(const std::vector<TestXWindow*>& windows, std::vector<Rect> cells) {
+        std::string frames;
+        for (TestXWindow* window : windows) {
+            Rect frame = desktop->frameOf(*window);
+            frames += " " + ::testing::PrintToString(frame);
+            auto cell = std::find_if(cells.begin(), cells.end(), [&](const Rect& c) { return sameFrame(c, frame); });
+            if (cell != cells.end()) cells.erase(cell);
+        }
+        if (cells.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "frames" << frames << " leave cells " << ::testing::PrintToString(cells);
+    }
+
+    std::unique_ptr<HostDesktop> desktop;
+};
+
+TEST_F(HostWindowManagerTest, ASwipeAssignedCtrlOptLeftPutsTheWindowOnTheLeftHalfAndTheActionsMoveItOn) {
+    auto window = desktop->open("Swiped", 920001, windowAt(300, 200, 500, 350));
+    ASSERT_TRUE(window);
+    const Rect before = desktop->frameOf(*window);
+    const Rect area = desktop->workArea();
+
+    auto host = session(R"({"3-swipe-left": {"preset": "globalHotkey", "keys": "ctrl+opt+left"}})");
+    host->swipe();
+    EXPECT_EQ(host->count("gesture: 3-swipe-left"), 1);
+    auto left = manager(*host).target(LentoraAction::left, area, std::nullopt, std::nullopt);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *left)) << desktop->frameOf(*window) << " " << *left;
+
+    // Maximize fills the work area; again, the window is back where it was before the first snap.
+    manager(*host).perform(LentoraAction::maximize);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), area)) << desktop->frameOf(*window);
+    manager(*host).perform(LentoraAction::maximize);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), before)) << desktop->frameOf(*window) << " " << before;
+
+    manager(*host).perform(LentoraAction::center);
+    auto centred = manager(*host).target(LentoraAction::center, area, before, std::nullopt);
+    ASSERT_TRUE(centred);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *centred)) << desktop->frameOf(*window) << " " << *centred;
+}
+
+TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShownAllWithOneMinimised) {
+    auto first = desktop->open("TileFirst", 920011, windowAt(50, 60, 400, 300));
+    auto second = desktop->open("TileSecond", 920012, windowAt(300, 200, 420, 320));
+    auto third = desktop->open("TileThird", 920013, windowAt(600, 300, 380, 260));
+    ASSERT_TRUE(first && second && third);
+    const Rect area = desktop->workArea();
+
+    auto host = session();
+    host->session().launch();
+    host->session().store().setLentoraAutoTile(true);
+    advance(*host, 1.5);
+    EXPECT_TRUE(
+        fill({first.get(), second.get(), third.get()}, MainStackLayout::frames(area, 3, 0, std::nullopt, {}, false)));
+
+    // Show all brings the minimised window back into the quadrants' three cells.
+    third->iconify();
+    ASSERT_TRUE(desktop->eventually([&] { return desktop->windows().known(third->id())->hidden; }));
+    host->session().store().repopulateTiling(true, false, true);
+    advance(*host, 1.5);
+    EXPECT_FALSE(desktop->windows().window(third->id())->hidden);
+    EXPECT_TRUE(fill({first.get(), second.get(), third.get()}, MainStackLayout::quadrantFrames(area, 3, 0, {}, {})));
+}
+
+TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
+    auto editor = desktop->open("LayoutEditor", 920021, windowAt(40, 50, 500, 400, "Notes"));
+    auto viewer = desktop->open("LayoutViewer", 920022, windowAt(600, 120, 450, 350, "Pictures"));
+    ASSERT_TRUE(editor && viewer);
+    auto host = session();
+    host->session().launch();
+    const Rect editorFrame = desktop->frameOf(*editor);
+    const Rect viewerFrame = desktop->frameOf(*viewer);
+
+    auto layout = manager(*host).capture("Work");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->slots.size(), 2u);
+    manager(*host).perform(LentoraAction::maximize);
+    auto& accessibility = desktop->accessibility();
+    ASSERT_EQ(accessibility.setAttributeValue(platform::host::X11Accessibility::windowElement(editor->id()),
+                                              "AXPosition", Point{300, 300}),
+              platform::AXError::success);
+    ASSERT_FALSE(sameFrame(desktop->frameOf(*editor), editorFrame));
+    ASSERT_FALSE(sameFrame(desktop->frameOf(*viewer), viewerFrame));
+
+    EXPECT_EQ(manager(*host).restore(*layout), 2);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*editor), editorFrame)) << desktop->frameOf(*editor);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*viewer), viewerFrame)) << desktop->frameOf(*viewer);
+}
+
+TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToTheLeftHalf) {
+    auto window = desktop->open("Dragged", 920031, windowAt(500, 250, 400, 300));
+    ASSERT_TRUE(window);
+    auto host = session();
+    host->session().launch();
+    const Rect area = desktop->workArea();
+    Rect frame = desktop->frameOf(*window);
+    Point grip{std::round(frame.midX()),
+               frame.minY() + std::floor(desktop->windows().window(window->id())->extentTop / 2)};
+
+    // The mouse as a user moves it, posted through XTest; between two steps the window manager
+    // moves the window and the program hears of both.
+    auto& events = host->events();
+    auto post = [&](platform::MouseEventType type, Point at) {
+        auto event = events.createMouseEvent(std::nullopt, type, at, platform::MouseButton::left);
+        ASSERT_TRUE(event);
+        events.post(*event, platform::EventTarget::hidEventTap());
+    };
+    post(platform::MouseEventType::mouseMoved, grip);
+    post(platform::MouseEventType::leftMouseDown, grip);
+    ASSERT_TRUE(desktop->eventually([&] { return desktop->pointer().pressedButtons() != 0; }));
+    // The first motion starts the window manager's move; the window follows the ones after it.
+    post(platform::MouseEventType::leftMouseDragged, Point{grip.x - 10, grip.y});
+    for (double x = grip.x - 60; x > 1; x -= 60) {
+        Rect was = desktop->frameOf(*window);
+        post(platform::MouseEventType::leftMouseDragged, Point{x, 400});
+        ASSERT_TRUE(desktop->eventually([&] { return desktop->frameOf(*window) != was; })) << "at " << x;
+    }
+    post(platform::MouseEventType::leftMouseDragged, Point{1, 400});
+    post(platform::MouseEventType::leftMouseUp, Point{1, 400});
+    ASSERT_TRUE(desktop->eventually([&] { return desktop->pointer().pressedButtons() == 0; }));
+    desktop->connection().sync();
+    desktop->connection().dispatch();
+    advance(*host, 1);
+
+    auto left = manager(*host).target(LentoraAction::left, area, std::nullopt, 0.0);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *left)) << desktop->frameOf(*window) << " " << *left;
+}
+
+// A pretend application of its own: this test program started again to show one window, which
+// quits when the window manager asks it to close.
+class WindowProgram {
+public:
+    explicit WindowProgram(const std::string& name) {
+        std::string program = "/proc/self/exe";
+        std::string window = TestXWindow::programSwitch(name, name);
+        char* arguments[] = {program.data(), window.data(), nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, arguments, environ) != 0) pid_ = 0;
+    }
+    ~WindowProgram() {
+        if (pid_ <= 0 || exited_) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::int32_t pid() const { return pid_; }
+    bool hasExited() {
+        if (!exited_ && pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+        return exited_;
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool exited_ = false;
+};
+
+TEST_F(HostWindowManagerTest, QuitAllClosesTheTickedApplicationsAndLeavesTheUntickedOneRunning) {
+    WindowProgram alpha("quitalpha"), beta("quitbeta"), kept("quitkept");
+    auto shows = [&](std::int32_t pid) {
+        auto list = desktop->windows().stacking();
+        return std::any_of(list.begin(), list.end(), [&](const auto* window) { return window->pid == pid; });
+    };
+    ASSERT_TRUE(desktop->eventually([&] { return shows(alpha.pid()) && shows(beta.pid()) && shows(kept.pid()); }));
+    auto host = session();
+    host->session().launch();
+
+    manager(*host).perform(LentoraAction::quitAll);
+    QuitAllWindow& checklist = manager(*host).quitAllWindow();
+    ASSERT_TRUE(checklist.isOpen());
+    const auto& rows = checklist.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].app.processIdentifier == kept.pid()) checklist.setTicked(i, false);
+    }
+    checklist.quitSelected();
+    // Asked to close, the two quit by themselves before the follow-up would force them.
+    EXPECT_TRUE(desktop->eventually([&] { return alpha.hasExited() && beta.hasExited(); }));
+    advance(*host, QuitAllWindow::followUpDelay + 0.5);
+    EXPECT_FALSE(kept.hasExited());
+    EXPECT_TRUE(shows(kept.pid()));
+}
+
+} // namespace
+
+} // namespace corvane
