@@ -78,14 +78,27 @@ TEST_F(DesktopEntriesTest, TheDataFoldersComeFromTheXdgVariablesWhenAbsolute) {
 }
 
 // "Add App…" lists the running applications first, then the desktop's own entries from the
-// folders the files port names, each application once.
+// folders the files port names, each application once. An entry the desktop does not offer
+// (NoDisplay) stays out; an entry or a folder that cannot be read is skipped without hiding the
+// others.
 TEST_F(DesktopEntriesTest, TheChooserListsRunningApplicationsThenTheDesktopsEntriesFromTheFilesPort) {
     platform::sim::SimulatedDesktop desktop;
-    const auto applications = desktop.home() / ".local/share/applications";
-    entry(applications / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\n");
-    entry(applications / "org.example.Paint.desktop", "[Desktop Entry]\nType=Application\nName=Paint\n");
+    const auto mine = desktop.home() / ".local/share/applications";
+    const auto system = desktop.home() / "system/applications";
+    const auto locked = desktop.home() / "locked/applications";
+    const std::vector<std::pair<std::filesystem::path, std::string>> entries{
+        {mine / "org.example.Editor.desktop", "Name=Editor\n"},
+        {mine / "org.example.Paint.desktop", "Name=Paint\n"},
+        {system / "org.example.Viewer.desktop", "Name=Viewer\n"},
+        {system / "settings-daemon.desktop", "Name=Daemon\nNoDisplay=true\n"},
+        {system / "org.example.Secret.desktop", "Name=Secret\n"},
+        {locked / "org.example.Locked.desktop", "Name=Locked\n"}};
+    for (const auto& [file, keys] : entries) entry(file, "[Desktop Entry]\nType=Application\n" + keys);
+    desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::read, system / "org.example.Secret.desktop",
+                                  "Permission denied");
+    desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::entries, locked, "Permission denied");
     desktop.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec("org.example.Paint", "Paint Running")
-                               .bundle(applications / "org.example.Paint.desktop"));
+                               .bundle(mine / "org.example.Paint.desktop"));
     desktop.addApplication(
         platform::sim::SimulatedDesktop::ApplicationSpec("com.example.Mail", "Mail").bundle("/Applications/Mail.app"));
 
@@ -100,9 +113,9 @@ TEST_F(DesktopEntriesTest, TheChooserListsRunningApplicationsThenTheDesktopsEntr
     EXPECT_EQ(std::count(running.begin(), running.end(), "Paint Running"), 1);
     EXPECT_EQ(std::count(running.begin(), running.end(), "Mail"), 1);
 
-    desktop.files().setApplicationEntries({.folders = {applications}});
+    desktop.files().setApplicationEntries({.folders = {mine, locked, system}});
     auto listed = names();
-    ASSERT_EQ(listed.size(), running.size() + 1);
+    ASSERT_EQ(listed.size(), running.size() + 2);
     EXPECT_TRUE(std::equal(running.begin(), running.end(), listed.begin()));
-    EXPECT_EQ(listed.back(), "Editor");
+    EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), (std::vector<std::string>{"Editor", "Viewer"}));
 }
