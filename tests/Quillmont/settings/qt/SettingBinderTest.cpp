@@ -24,10 +24,14 @@ struct BoundSettings {
     std::vector<QString> writes;
 };
 
-class SettingBinderTest : public testing::Test {
+// The application must exist before the fixture's widgets, which are its members.
+struct BinderTestApplication {
+    BinderTestApplication() { ensureQtApplication(); }
+};
+
+class SettingBinderTest : public testing::Test, private BinderTestApplication {
 protected:
     void SetUp() override {
-        ensureQtApplication();
         box.addItem(QStringLiteral("One"), 1);
         box.addItem(QStringLiteral("Two"), 2);
         box.addItem(QStringLiteral("Four"), 4);
