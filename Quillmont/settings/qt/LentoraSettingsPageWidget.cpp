@@ -1,10 +1,13 @@
 #include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
+#include "platform/Accessibility.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -65,6 +68,11 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     binder_.bind(
         *enable_, [&store] { return store.lentoraEnabled(); }, [&store](bool on) { store.setLentoraEnabled(on); });
     lentora->addRow(enable_);
+    accessibilityBanner_ = std::make_unique<AccessibilityBanner>(services_.scheduler, services_.accessibility,
+                                                                 services_.workspace,
+                                                                 services_.accessibility.isTrusted());
+    windowManagerBanner_ = new AccessibilityBannerWidget(*accessibilityBanner_, lentora);
+    lentora->addRow(windowManagerBanner_);
     status_ = secondaryText("", TextStyle::body, lentora);
     status_->setObjectName(QStringLiteral("LentoraStatus"));
     lentora->addRow(status_);
@@ -213,6 +221,8 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
 LentoraSettingsPageWidget::~LentoraSettingsPageWidget() {
     modelConnection_.disconnect();
     storeConnection_.disconnect();
+    // The banner's widget refers to the banner.
+    delete takeWidget();
 }
 
 void LentoraSettingsPageWidget::render() {
@@ -222,6 +232,9 @@ void LentoraSettingsPageWidget::render() {
 
     status_->setText(text(store.lentoraStatus()));
     auto handOver = page.handOver();
+    const bool noWindowManager = handOver == LentoraSettingsPage::HandOver::startWindowManager;
+    windowManagerBanner_->setVisible(noWindowManager);
+    status_->setVisible(!noWindowManager);
     switch_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::switchToCorvane);
     switch_->setEnabled(page.canSwitchToCorvane());
     allowAccessibility_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::allowAccessibility);
@@ -297,6 +310,8 @@ void LentoraSettingsPageWidget::renderLayouts() {
     for (auto* restore : layoutRows_->findChildren<QPushButton*>(QString::fromUtf8(restoreName)))
         restore->setEnabled(restorable);
 }
+
+QWidget* LentoraSettingsPageWidget::windowManagerBanner() const { return windowManagerBanner_; }
 
 int LentoraSettingsPageWidget::layoutRowCount() const { return static_cast<int>(shownLayouts_.size()); }
 

@@ -18,6 +18,9 @@ class QToolButton;
 
 namespace corvane {
 
+class AccessibilityBanner;
+class AccessibilityBannerWidget;
+
 // The window-manager page ("LentoraSettingsPage"): renders its page model and the store's
 // window-manager settings, redrawing after each burst of store changes and each change of the
 // page's own state.
@@ -32,6 +35,8 @@ public:
     QPushButton* switchButton() const { return switch_; }
     QPushButton* allowAccessibilityButton() const { return allowAccessibility_; }
     QLabel* accessibilityOpenFailureLabel() const { return accessibilityOpenFailure_; }
+    // Shown in the place of the status and "Allow Accessibility…" while no window manager runs.
+    QWidget* windowManagerBanner() const;
     QCheckBox* autoTilePrimaryToggle() const { return autoTilePrimary_; }
     QComboBox* layoutPicker() const { return layoutPicker_; }
     QComboBox* maximumAppsPicker() const { return maximumApps_; }
@@ -67,6 +72,8 @@ private:
     QPushButton* switch_;
     QPushButton* allowAccessibility_;
     QLabel* accessibilityOpenFailure_;
+    std::unique_ptr<AccessibilityBanner> accessibilityBanner_;
+    AccessibilityBannerWidget* windowManagerBanner_;
     QCheckBox* autoTilePrimary_;
     QComboBox* layoutPicker_;
     QComboBox* maximumApps_;
