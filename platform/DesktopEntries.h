@@ -57,15 +57,8 @@ DesktopEntry parseDesktopEntry(std::string_view text, std::string_view locale = 
 // device in an applications folder is skipped instead of hanging or filling memory.
 class DesktopEntries {
 public:
-    struct Options {
-        // The "applications" folders, most important first (see applicationFolders).
-        std::vector<std::filesystem::path> folders = {};
-        // The messages locale for localised names.
-        std::string locale = {};
-        // Where TryExec programs given by name are looked for ($PATH); empty: TryExec is not
-        // checked.
-        std::string executableSearchPath = {};
-    };
+    // The folders, locale and search path, as the files port gives them.
+    using Options = Files::ApplicationEntries;
 
     DesktopEntries(Files& files, Options options);
 

@@ -97,6 +97,20 @@ public:
     // it, in the order the system lists them.
     virtual Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) = 0;
 
+    // Where this system describes the applications it offers the user (a Linux desktop's
+    // desktop entries, read with DesktopEntries).
+    struct ApplicationEntries {
+        // The "applications" folders, most important first (see DesktopEntries::applicationFolders).
+        std::vector<std::filesystem::path> folders = {};
+        // The messages locale for localised names.
+        std::string locale = {};
+        // Where TryExec programs given by name are looked for ($PATH); empty: TryExec is not
+        // checked.
+        std::string executableSearchPath = {};
+    };
+    // None of them by default: the system describes its applications otherwise.
+    virtual ApplicationEntries applicationEntries() const { return {}; }
+
 private:
     class TextReader final : public Reader {
     public:

@@ -18,6 +18,8 @@ public:
         std::optional<std::filesystem::path> applicationSupport = std::nullopt;
         std::optional<std::filesystem::path> logs = std::nullopt;
         std::optional<std::filesystem::path> caches = std::nullopt;
+        // Where the desktop entries are (none unless given).
+        ApplicationEntries applicationEntries = {};
     };
 
     explicit LocalFiles(std::filesystem::path home);
@@ -36,6 +38,7 @@ public:
     Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status copy(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) override;
+    ApplicationEntries applicationEntries() const override { return folders_.applicationEntries; }
 
     // The current user's home folder as the environment names it ($HOME, else the password
     // database), or the current folder when neither knows it.

@@ -121,7 +121,11 @@ void LentoraSettingsPage::setRememberQuitChoices(bool on) {
 bool LentoraSettingsPage::trusted() const { return accessibility_.isTrusted(); }
 
 LentoraSettingsPage::HandOver LentoraSettingsPage::handOver() const {
-    if (!trusted()) return HandOver::allowAccessibility;
+    if (!trusted()) {
+        return accessibility_.trustSource() == platform::Accessibility::TrustSource::windowManager
+                   ? HandOver::startWindowManager
+                   : HandOver::allowAccessibility;
+    }
     if (workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty()) {
         return HandOver::none;
     }

@@ -107,6 +107,9 @@ public:
         none,               // trusted, and the stand-alone application does not run
         switchToCorvane,    // trusted, and the stand-alone application runs
         allowAccessibility, // not trusted
+        // Not trusted, and the trust is a window manager that must run (an X11 display without
+        // one): nothing can be granted, the Accessibility banner says what is missing.
+        startWindowManager,
     };
 
     // One row of "Keyboard Shortcuts".

@@ -48,7 +48,10 @@ HostServices::HostServices(std::optional<std::filesystem::path> home,
 
 HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                            const XdgFolders::Environment& environment)
-    : files_(home, {.applicationSupport = folders.config, .logs = folders.state, .caches = folders.cache}),
+    : files_(home, {.applicationSupport = folders.config,
+                    .logs = folders.state,
+                    .caches = folders.cache,
+                    .applicationEntries = folders.desktopEntryOptions(environment)}),
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
       registry_(touchpads_),

@@ -41,6 +41,9 @@ public:
     Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status copy(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<std::vector<std::filesystem::path>> entries(const std::filesystem::path& folder) override;
+    ApplicationEntries applicationEntries() const override { return applicationEntries_; }
+    // Where the desktop's desktop entries are (none at first).
+    void setApplicationEntries(ApplicationEntries entries) { applicationEntries_ = std::move(entries); }
 
 private:
     struct Failure {
@@ -53,6 +56,7 @@ private:
     LocalFiles files_;
     std::vector<Failure> failures_;
     std::set<std::filesystem::path> presentFolders_;
+    ApplicationEntries applicationEntries_;
 };
 
 } // namespace platform::sim

@@ -22,17 +22,12 @@ using namespace settings_style;
 
 namespace {
 
-// A picker of two choices bound to a switch: the first is off, the second on.
+// A picker of two choices for a switch: the first is off (0), the second on (1).
 QComboBox* twoWayPicker(const char* off, const char* on, QWidget* parent) {
     auto* box = new QComboBox(parent);
-    box->addItem(text(off), false);
-    box->addItem(text(on), true);
+    box->addItem(text(off), 0);
+    box->addItem(text(on), 1);
     return box;
-}
-
-void selectSwitch(QComboBox& box, bool on) {
-    QSignalBlocker blocker(&box);
-    box.setCurrentIndex(on ? 1 : 0);
 }
 
 } // namespace
@@ -108,10 +103,12 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
 
     FormSection* section = addSection(Page::sectionHeader);
     direction_ = twoWayPicker(Page::downTitle, Page::upTitle, section);
-    connect(direction_, &QComboBox::activated, this, [this](int index) { model_->setUp(index == 1); });
+    binder_.bind(
+        *direction_, [this] { return qlonglong{model_->up()}; }, [this](qlonglong up) { model_->setUp(up); });
     section->addRow(labelledRow(Page::directionTitle, direction_, section));
     speed_ = twoWayPicker(Page::slowTitle, Page::fastTitle, section);
-    connect(speed_, &QComboBox::activated, this, [this](int index) { model_->setFast(index == 1); });
+    binder_.bind(
+        *speed_, [this] { return qlonglong{model_->fast()}; }, [this](qlonglong fast) { model_->setFast(fast); });
     section->addRow(labelledRow(Page::speedTitle, speed_, section));
     startStop_ = new QPushButton(section);
     connect(startStop_, &QPushButton::clicked, this, [this] {
@@ -125,7 +122,9 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
     });
     section->addRow(leadingRow(startStop_, section));
     companion_ = new QCheckBox(text(Page::companionTitle), section);
-    connect(companion_, &QCheckBox::toggled, this, [this](bool on) { model_->setUseBrowserScrollCompanion(on); });
+    binder_.bind(
+        *companion_, [this] { return model_->useBrowserScrollCompanion(); },
+        [this](bool on) { model_->setUseBrowserScrollCompanion(on); });
     section->addRow(companion_);
     companionNote_ = secondaryText(Page::companionSpeedNote, TextStyle::callout, section);
     section->addRow(companionNote_);
@@ -157,16 +156,11 @@ AutoScrollPageWidget::~AutoScrollPageWidget() {
 
 void AutoScrollPageWidget::render() {
     const AutoScrollPage& page = *model_;
-    selectSwitch(*direction_, page.up());
-    selectSwitch(*speed_, page.fast());
+    binder_.refresh();
     direction_->setEnabled(page.optionsEditable());
     speed_->setEnabled(page.optionsEditable());
     startStop_->setText(text(page.autoScrolling() ? AutoScrollPage::stopTitle : AutoScrollPage::startTitle));
     startStop_->setEnabled(page.autoScrolling() || page.canStart());
-    {
-        QSignalBlocker blocker(companion_);
-        companion_->setChecked(page.useBrowserScrollCompanion());
-    }
     companionNote_->setVisible(page.useBrowserScrollCompanion());
     status_->setText(text(page.status().value_or("")));
     status_->setVisible(page.status().has_value());

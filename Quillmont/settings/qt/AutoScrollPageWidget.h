@@ -3,6 +3,7 @@
 #include "Quillmont/settings/AutoScrollPage.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <QDialog>
 
@@ -67,6 +68,7 @@ private:
 
     SettingsServices services_;
     std::unique_ptr<AutoScrollPage> model_;
+    SettingBinder binder_;
     std::unique_ptr<AccessibilityBanner> accessibilityBanner_;
     QComboBox* direction_;
     QComboBox* speed_;

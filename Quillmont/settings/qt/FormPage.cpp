@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -54,6 +55,12 @@ QLabel* secondaryText(std::string_view text, TextStyle style, QWidget* parent) {
     label->setWordWrap(true);
     makeSecondary(*label);
     return label;
+}
+
+QPushButton* namedButton(std::string_view title, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(text(title), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
 }
 
 QLabel* outcomeLine(const char* objectName, QWidget* parent) {

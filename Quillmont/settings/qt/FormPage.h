@@ -9,6 +9,7 @@
 #include <string_view>
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace corvane {
@@ -34,6 +35,8 @@ private:
 QWidget* labelledRow(std::string_view label, QWidget* control, QWidget* parent = nullptr);
 // A row that holds one widget at its natural size at the leading edge.
 QWidget* leadingRow(QWidget* control, QWidget* parent = nullptr);
+// A push button named for tests and the accessibility tree.
+QPushButton* namedButton(std::string_view title, const char* objectName, QWidget* parent);
 // A line of secondary text, wrapped.
 QLabel* secondaryText(std::string_view text, settings_style::TextStyle style, QWidget* parent = nullptr);
 // A line that says why a button's action did not happen (a settings pane or a folder that did

@@ -2,7 +2,6 @@
 
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/settings/StoreWatch.h"
-#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
@@ -13,13 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <functional>
-#include <utility>
 
 namespace corvane {
 
@@ -29,63 +25,14 @@ using Section = GeneralPage::Section;
 
 namespace {
 
-// A row with its name on the leading side and its value on the trailing side.
-QWidget* labeledRow(std::string_view name, QWidget* value, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(plainLabel(name, TextStyle::body, row));
-    layout->addStretch(1);
-    value->setParent(row);
-    layout->addWidget(value, 0, Qt::AlignVCenter);
-    return row;
-}
-
-// A callout line in the secondary colour, or in the text colour.
-QLabel* callout(std::string_view value, QWidget* parent, bool secondaryColour = true) {
-    auto* label = plainLabel(value, TextStyle::callout, parent);
-    label->setWordWrap(true);
-    if (secondaryColour) makeSecondary(*label);
-    return label;
-}
-
-// A toggle that hands each change by the user (or by clicking) to `changed`.
-QCheckBox* toggle(std::string_view title, const char* objectName, QWidget* parent,
-                  std::function<void(bool)> changed = nullptr) {
+// A toggle named for tests and the accessibility tree.
+QCheckBox* toggle(std::string_view title, const char* objectName, QWidget* parent) {
     auto* box = new QCheckBox(text(title), parent);
     box->setObjectName(QString::fromLatin1(objectName));
-    if (changed) QObject::connect(box, &QCheckBox::toggled, box, std::move(changed));
     return box;
 }
 
-QPushButton* button(std::string_view title, const char* objectName, QWidget* parent,
-                    std::function<void()> pressed = nullptr) {
-    auto* pushButton = new QPushButton(text(title), parent);
-    pushButton->setObjectName(QString::fromLatin1(objectName));
-    if (pressed) QObject::connect(pushButton, &QPushButton::clicked, pushButton, [pressed] { pressed(); });
-    return pushButton;
-}
-
-// The widget at its natural width on the leading side of a row of its own, as a form places a
-// lone button.
-QWidget* leading(QWidget* widget, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    widget->setParent(row);
-    layout->addWidget(widget);
-    layout->addStretch(1);
-    return row;
-}
-
-void setChecked(QCheckBox* box, bool checked) {
-    if (!box || box->isChecked() == checked) return;
-    QSignalBlocker blocker(box);
-    box->setChecked(checked);
-}
-
 void setText(QLabel* label, std::string_view value) {
-    if (!label) return;
     QString next = text(value);
     if (label->text() != next) label->setText(next);
 }
@@ -93,10 +40,8 @@ void setText(QLabel* label, std::string_view value) {
 } // namespace
 
 GeneralPageWidget::GeneralPageWidget(const SettingsServices& services, QWidget* parent)
-    : QScrollArea(parent), services_(services), page_(services) {
+    : FormPage(parent), services_(services), page_(services) {
     setObjectName(QStringLiteral("GeneralPage"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     build();
     refresh();
     pageConnection_ = page_.observe([this] { refresh(); });
@@ -106,192 +51,131 @@ GeneralPageWidget::GeneralPageWidget(const SettingsServices& services, QWidget* 
 GeneralPageWidget::~GeneralPageWidget() = default;
 
 void GeneralPageWidget::showEvent(QShowEvent* event) {
-    QScrollArea::showEvent(event);
+    FormPage::showEvent(event);
     page_.shown();
 }
 
 void GeneralPageWidget::hideEvent(QHideEvent* event) {
     page_.hidden();
-    QScrollArea::hideEvent(event);
+    FormPage::hideEvent(event);
+}
+
+QPushButton* GeneralPageWidget::button(std::string_view title, const char* objectName, QWidget* parent,
+                                       void (GeneralPage::*press)()) {
+    auto* pushButton = namedButton(title, objectName, parent);
+    if (press) connect(pushButton, &QPushButton::clicked, this, [this, press] { (page_.*press)(); });
+    return pushButton;
+}
+
+void GeneralPageWidget::bindToggle(QCheckBox* box, bool (Store::*read)() const, void (Store::*write)(bool)) {
+    Store& store = services_.store;
+    binder_.bind(
+        *box, [&store, read] { return (store.*read)(); }, [&store, write](bool on) { (store.*write)(on); });
 }
 
 void GeneralPageWidget::build() {
-    Store& store = services_.store;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(18);
-
     for (Section kind : page_.sections()) {
-        auto* section = new FormSection(GeneralPage::title(kind), content);
+        FormSection* section = addSection(GeneralPage::title(kind));
         switch (kind) {
-        case Section::header: {
-            auto* title = plainLabel(Text::title, TextStyle::title2, section);
-            title->setContentsMargins(0, 4, 0, 4);
-            section->addRow(title);
-            configError_ = configErrorLine(section, &configErrorText_);
-            section->addRow(configError_);
+        case Section::header:
+            buildHeader(section);
             break;
-        }
-        case Section::status: {
-            sleepStatus_ = symbolText("moon.zzz", secondary(*this), "", section, &sleepStatusText_);
-            sleepStatus_->setObjectName(QStringLiteral("SleepStatus"));
-            section->addRow(sleepStatus_);
-            trackpads_ = plainLabel("", TextStyle::body, section);
-            trackpads_->setObjectName(QStringLiteral("Trackpads"));
-            section->addRow(labeledRow(Text::trackpads, trackpads_, section));
-            auto* access = new QWidget(section);
-            auto* accessLayout = new QHBoxLayout(access);
-            accessLayout->setContentsMargins(0, 0, 0, 0);
-            allowed_ = symbolText("checkmark.circle.fill", green(), Text::allowed, access);
-            allowed_->setObjectName(QStringLiteral("Allowed"));
-            accessLayout->addWidget(allowed_);
-            grantAccess_ = button(Text::grantAccess, "GrantAccess", access, [this] { page_.grantAccess(); });
-            accessLayout->addWidget(grantAccess_);
-            section->addRow(labeledRow(Text::accessibility, access, section));
-            addOpenFailureLine(section, kind);
-            lastGesture_ = plainLabel("", TextStyle::body, section);
-            lastGesture_->setObjectName(QStringLiteral("LastGesture"));
-            section->addRow(labeledRow(Text::lastGesture, lastGesture_, section));
+        case Section::status:
+            buildStatus(section);
             break;
-        }
-        case Section::recognition: {
-            auto* value = new QWidget(section);
-            auto* row = new QHBoxLayout(value);
-            row->setContentsMargins(0, 0, 0, 0);
-            auto* low = plainLabel(Text::low, TextStyle::caption, value);
-            makeSecondary(*low);
-            row->addWidget(low, 0, Qt::AlignVCenter);
-            sensitivity_ = new QSlider(Qt::Horizontal, value);
-            sensitivity_->setObjectName(QStringLiteral("SwipeSensitivity"));
-            sensitivity_->setFixedWidth(220);
-            sensitivity_->setRange(static_cast<int>(std::lround(GeneralPage::sensitivityMinimum * sliderScale)),
-                                   static_cast<int>(std::lround(GeneralPage::sensitivityMaximum * sliderScale)));
-            connect(sensitivity_, &QSlider::valueChanged, this,
-                    [this](int position) { page_.setSensitivity(static_cast<double>(position) / sliderScale); });
-            row->addWidget(sensitivity_, 0, Qt::AlignVCenter);
-            auto* high = plainLabel(Text::high, TextStyle::caption, value);
-            makeSecondary(*high);
-            row->addWidget(high, 0, Qt::AlignVCenter);
-            section->addRow(labeledRow(Text::swipeSensitivity, value, section));
-            section->setFooter(Text::recognitionFooter);
+        case Section::recognition:
+            buildRecognition(section);
             break;
-        }
         case Section::gestureFeedback: {
-            showAction_ = toggle(Text::showAction, "ShowAction", section,
-                                 [&store](bool on) { store.setShowGestureFeedback(on); });
-            section->addRow(showAction_);
-            haptics_ = new QComboBox(section);
-            haptics_->setObjectName(QStringLiteral("HapticFeedback"));
-            haptics_->addItem(text(Text::noPulse), 0);
-            haptics_->addItem(text(Text::singlePulse), 1);
-            haptics_->addItem(text(Text::doublePulse), 2);
-            connect(haptics_, &QComboBox::activated, this,
-                    [this](int index) { page_.chooseHapticPulses(haptics_->itemData(index).toLongLong()); });
-            section->addRow(labeledRow(Text::hapticFeedback, haptics_, section));
+            auto* showAction = toggle(Text::showAction, "ShowAction", section);
+            bindToggle(showAction, &Store::showGestureFeedback, &Store::setShowGestureFeedback);
+            section->addRow(showAction);
+            auto* haptics = new QComboBox(section);
+            haptics->setObjectName(QStringLiteral("HapticFeedback"));
+            haptics->addItem(text(Text::noPulse), 0);
+            haptics->addItem(text(Text::singlePulse), 1);
+            haptics->addItem(text(Text::doublePulse), 2);
+            binder_.bind(
+                *haptics, [this] { return static_cast<qlonglong>(page_.hapticPulses()); },
+                [this](qlonglong pulses) { page_.chooseHapticPulses(pulses); });
+            section->addRow(labelledRow(Text::hapticFeedback, haptics, section));
             break;
         }
         case Section::typing: {
-            pauseWhileTyping_ = toggle(Text::pauseWhileTyping, "PauseWhileTyping", section,
-                                       [&store](bool on) { store.setPauseGesturesWhileTyping(on); });
-            section->addRow(pauseWhileTyping_);
+            auto* pauseWhileTyping = toggle(Text::pauseWhileTyping, "PauseWhileTyping", section);
+            bindToggle(pauseWhileTyping, &Store::pauseGesturesWhileTyping, &Store::setPauseGesturesWhileTyping);
+            section->addRow(pauseWhileTyping);
             grantInputMonitoring_ = button(Text::grantInputMonitoring, "GrantInputMonitoring", section,
-                                           [this] { page_.grantInputMonitoring(); });
-            section->addRow(leading(grantInputMonitoring_, section));
+                                           &GeneralPage::grantInputMonitoring);
+            section->addRow(leadingRow(grantInputMonitoring_, section));
             addOpenFailureLine(section, kind);
             section->setFooter(Text::typingFooter);
             break;
         }
         case Section::systemPinchAnimations: {
-            followFingers_ = toggle(Text::followFingers, "FollowFingers", section,
-                                    [&store](bool on) { store.setAnimateSystemPinches(on); });
-            section->addRow(followFingers_);
+            auto* followFingers = toggle(Text::followFingers, "FollowFingers", section);
+            bindToggle(followFingers, &Store::animateSystemPinches, &Store::setAnimateSystemPinches);
+            section->addRow(followFingers);
             break;
         }
-        case Section::macOSGestures: {
-            macGestures_ = button("", "MacGestures", section, [this] { page_.pressMacGesturesButton(); });
-            section->addRow(leading(macGestures_, section));
-            macGesturesMessage_ = callout("", section);
+        case Section::macOSGestures:
+            macGestures_ = button("", "MacGestures", section, &GeneralPage::pressMacGesturesButton);
+            section->addRow(leadingRow(macGestures_, section));
+            macGesturesMessage_ = secondaryText("", TextStyle::callout, section);
             macGesturesMessage_->setObjectName(QStringLiteral("MacGesturesMessage"));
             section->addRow(macGesturesMessage_);
             section->setFooter(Text::macGesturesFooter);
             break;
-        }
-        case Section::trackpadSwitching: {
+        case Section::trackpadSwitching:
             trackpadSwitching_ = toggle(Text::ignoreBuiltInTrackpad, "TrackpadSwitching", section);
             // The toggle shows the setting once it has been read back, not the click.
-            connect(trackpadSwitching_, &QCheckBox::clicked, this, [this](bool on) {
-                page_.setAutomaticTrackpadSwitching(on);
-                refresh();
-            });
+            binder_.bind(
+                *trackpadSwitching_, [this] { return page_.automaticTrackpadSwitching(); },
+                [this](bool on) {
+                    page_.setAutomaticTrackpadSwitching(on);
+                    refresh();
+                });
             section->addRow(trackpadSwitching_);
-            section->addRow(callout(Text::trackpadSwitchingNote, section));
-            trackpadSwitchingMessage_ = callout("", section);
+            section->addRow(secondaryText(Text::trackpadSwitchingNote, TextStyle::callout, section));
+            trackpadSwitchingMessage_ = secondaryText("", TextStyle::callout, section);
             trackpadSwitchingMessage_->setObjectName(QStringLiteral("TrackpadSwitchingMessage"));
             section->addRow(trackpadSwitchingMessage_);
             break;
-        }
-        case Section::contactCheck: {
-            palmDetection_ = toggle(Text::palmDetection, "PalmDetection", section,
-                                    [&store](bool on) { store.setPalmDetection(on); });
-            palmDetection_->setToolTip(text(Text::palmDetectionHelp));
-            section->addRow(palmDetection_);
-            demoMode_ = toggle(Text::demoMode, "DemoMode", section,
-                               [&store](bool on) { store.setShowDemoOverlay(on); });
-            section->addRow(demoMode_);
-            showOverlay_ = toggle(Text::showTrackpadOverlay, "ShowTrackpadOverlay", section,
-                                  [&store](bool on) { store.setShowTrackpadOverlay(on); });
-            section->addRow(showOverlay_);
-            moveOverlay_ = toggle(Text::moveTrackpadOverlay, "MoveTrackpadOverlay", section,
-                                  [&store](bool on) { store.setMoveTrackpadOverlay(on); });
-            section->addRow(moveOverlay_);
-            placementPreview_ = toggle(Text::showPlacementPreview, "PlacementPreview", section,
-                                       [&store](bool on) { store.setShowQuadrantWindowPreview(on); });
-            placementPreview_->setToolTip(text(Text::placementPreviewHelp));
-            section->addRow(placementPreview_);
-            section->addRow(callout(Text::contactCheckNote, section));
-            auto* reset = button(Text::resetCounts, "ResetCounts", section, [this] { page_.resetCounts(); });
-            section->addRow(leading(reset, section));
-            contactRows_ = new QWidget(section);
-            contactRows_->setObjectName(QStringLiteral("ContactRows"));
-            contactRowsLayout_ = new QVBoxLayout(contactRows_);
-            contactRowsLayout_->setContentsMargins(0, 0, 0, 0);
-            section->addRow(contactRows_);
-            noContacts_ = plainLabel(Text::noContacts, TextStyle::body, section);
-            noContacts_->setObjectName(QStringLiteral("NoContacts"));
-            makeSecondary(*noContacts_);
-            section->addRow(noContacts_);
+        case Section::contactCheck:
+            buildContactCheck(section);
             break;
-        }
         case Section::dockPreviews: {
-            dockPreviews_ = toggle(Text::showDockPreviews, "DockPreviews", section,
-                                   [&store](bool on) { store.setShowDockHoverPreviews(on); });
-            section->addRow(dockPreviews_);
-            dockAccessibility_ = button(Text::grantAccessibility, "DockAccessibility", section,
-                                        [this] { page_.grantAccess(Section::dockPreviews); });
-            section->addRow(leading(dockAccessibility_, section));
+            auto* previews = toggle(Text::showDockPreviews, "DockPreviews", section);
+            bindToggle(previews, &Store::showDockHoverPreviews, &Store::setShowDockHoverPreviews);
+            section->addRow(previews);
+            dockAccessibility_ = button(Text::grantAccessibility, "DockAccessibility", section, nullptr);
+            connect(dockAccessibility_, &QPushButton::clicked, this,
+                    [this] { page_.grantAccess(Section::dockPreviews); });
+            section->addRow(leadingRow(dockAccessibility_, section));
             addOpenFailureLine(section, kind);
-            thumbnails_ = button(Text::allowThumbnails, "AllowThumbnails", section);
+            thumbnails_ = button(Text::allowThumbnails, "AllowThumbnails", section, nullptr);
             connect(thumbnails_, &QPushButton::clicked, this, [this] {
                 page_.allowWindowThumbnails();
                 refresh();
             });
-            section->addRow(leading(thumbnails_, section));
-            browserTabs_ = toggle(Text::listBrowserTabs, "BrowserTabs", section,
-                                  [&store](bool on) { store.setShowDockBrowserTabs(on); });
+            section->addRow(leadingRow(thumbnails_, section));
+            browserTabs_ = toggle(Text::listBrowserTabs, "BrowserTabs", section);
+            bindToggle(browserTabs_, &Store::showDockBrowserTabs, &Store::setShowDockBrowserTabs);
             section->addRow(browserTabs_);
-            browserTabsNote_ = callout(Text::browserTabsNote, section);
+            browserTabsNote_ = secondaryText(Text::browserTabsNote, TextStyle::callout, section);
             section->addRow(browserTabsNote_);
             break;
         }
         case Section::startup: {
-            openAtLogin_ = toggle(Text::openAtLogin, "OpenAtLogin", section);
+            auto* openAtLogin = toggle(Text::openAtLogin, "OpenAtLogin", section);
             // The toggle shows the login item's status read back, not the click.
-            connect(openAtLogin_, &QCheckBox::clicked, this, [this](bool on) {
-                page_.setLaunchAtLogin(on);
-                refresh();
-            });
-            section->addRow(openAtLogin_);
+            binder_.bind(
+                *openAtLogin, [this] { return page_.launchAtLogin(); },
+                [this](bool on) {
+                    page_.setLaunchAtLogin(on);
+                    refresh();
+                });
+            section->addRow(openAtLogin);
             loginError_ = plainLabel("", TextStyle::caption, section);
             loginError_->setObjectName(QStringLiteral("LoginError"));
             loginError_->setWordWrap(true);
@@ -305,44 +189,126 @@ void GeneralPageWidget::build() {
             auto* buttons = new QWidget(section);
             auto* row = new QHBoxLayout(buttons);
             row->setContentsMargins(0, 0, 0, 0);
-            auto* importButton = button(Text::importButton, "Import", buttons, [this] { page_.importAssignments(); });
-            row->addWidget(importButton);
-            auto* exportButton = button(Text::exportButton, "Export", buttons, [this] { page_.exportAssignments(); });
-            row->addWidget(exportButton);
+            row->addWidget(button(Text::importButton, "Import", buttons, &GeneralPage::importAssignments));
+            row->addWidget(button(Text::exportButton, "Export", buttons, &GeneralPage::exportAssignments));
             row->addStretch(1);
             section->addRow(buttons);
-            section->addRow(callout(Text::transferNote, section));
-            transferMessage_ = callout("", section, false);
+            section->addRow(secondaryText(Text::transferNote, TextStyle::callout, section));
+            transferMessage_ = plainLabel("", TextStyle::callout, section);
+            transferMessage_->setWordWrap(true);
             transferMessage_->setObjectName(QStringLiteral("TransferMessage"));
             section->addRow(transferMessage_);
             break;
         }
-        case Section::configurationFile: {
-            auto* line = new QWidget(section);
-            auto* row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 0);
-            configPath_ = plainLabel(page_.configurationPath(), TextStyle::caption, line);
-            configPath_->setObjectName(QStringLiteral("ConfigPath"));
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPointSizeF(configPath_->font().pointSizeF());
-            configPath_->setFont(mono);
-            makeSecondary(*configPath_);
-            configPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->addWidget(configPath_, 0, Qt::AlignVCenter);
-            row->addStretch(1);
-            auto* reveal = button(Text::reveal, "Reveal", line, [this] { page_.revealConfiguration(); });
-            row->addWidget(reveal, 0, Qt::AlignVCenter);
-            auto* reload = button(Text::reload, "Reload", line, [this] { page_.reloadConfiguration(); });
-            row->addWidget(reload, 0, Qt::AlignVCenter);
-            section->addRow(line);
-            addOpenFailureLine(section, kind);
+        case Section::configurationFile:
+            buildConfigurationFile(section);
             break;
         }
-        }
-        column->addWidget(section);
     }
-    column->addStretch(1);
-    setWidget(content);
+}
+
+void GeneralPageWidget::buildHeader(FormSection* section) {
+    auto* title = plainLabel(Text::title, TextStyle::title2, section);
+    title->setContentsMargins(0, 4, 0, 4);
+    section->addRow(title);
+    configError_ = configErrorLine(section, &configErrorText_);
+    section->addRow(configError_);
+}
+
+void GeneralPageWidget::buildStatus(FormSection* section) {
+    sleepStatus_ = symbolText("moon.zzz", secondary(*this), "", section, &sleepStatusText_);
+    sleepStatus_->setObjectName(QStringLiteral("SleepStatus"));
+    section->addRow(sleepStatus_);
+    trackpads_ = plainLabel("", TextStyle::body, section);
+    trackpads_->setObjectName(QStringLiteral("Trackpads"));
+    section->addRow(labelledRow(Text::trackpads, trackpads_, section));
+    auto* access = new QWidget(section);
+    auto* accessLayout = new QHBoxLayout(access);
+    accessLayout->setContentsMargins(0, 0, 0, 0);
+    allowed_ = symbolText("checkmark.circle.fill", green(), Text::allowed, access);
+    allowed_->setObjectName(QStringLiteral("Allowed"));
+    accessLayout->addWidget(allowed_);
+    grantAccess_ = button(Text::grantAccess, "GrantAccess", access, nullptr);
+    connect(grantAccess_, &QPushButton::clicked, this, [this] { page_.grantAccess(Section::status); });
+    accessLayout->addWidget(grantAccess_);
+    section->addRow(labelledRow(Text::accessibility, access, section));
+    addOpenFailureLine(section, Section::status);
+    lastGesture_ = plainLabel("", TextStyle::body, section);
+    lastGesture_->setObjectName(QStringLiteral("LastGesture"));
+    section->addRow(labelledRow(Text::lastGesture, lastGesture_, section));
+}
+
+void GeneralPageWidget::buildRecognition(FormSection* section) {
+    auto* value = new QWidget(section);
+    auto* row = new QHBoxLayout(value);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* low = plainLabel(Text::low, TextStyle::caption, value);
+    makeSecondary(*low);
+    row->addWidget(low, 0, Qt::AlignVCenter);
+    auto* sensitivity = new QSlider(Qt::Horizontal, value);
+    sensitivity->setObjectName(QStringLiteral("SwipeSensitivity"));
+    sensitivity->setFixedWidth(220);
+    sensitivity->setRange(static_cast<int>(std::lround(GeneralPage::sensitivityMinimum * sliderScale)),
+                          static_cast<int>(std::lround(GeneralPage::sensitivityMaximum * sliderScale)));
+    binder_.bind(
+        *sensitivity, [this] { return static_cast<int>(std::lround(page_.sensitivity() * sliderScale)); },
+        [this](int position) { page_.setSensitivity(static_cast<double>(position) / sliderScale); });
+    row->addWidget(sensitivity, 0, Qt::AlignVCenter);
+    auto* high = plainLabel(Text::high, TextStyle::caption, value);
+    makeSecondary(*high);
+    row->addWidget(high, 0, Qt::AlignVCenter);
+    section->addRow(labelledRow(Text::swipeSensitivity, value, section));
+    section->setFooter(Text::recognitionFooter);
+}
+
+void GeneralPageWidget::buildContactCheck(FormSection* section) {
+    auto* palmDetection = toggle(Text::palmDetection, "PalmDetection", section);
+    bindToggle(palmDetection, &Store::palmDetection, &Store::setPalmDetection);
+    palmDetection->setToolTip(text(Text::palmDetectionHelp));
+    section->addRow(palmDetection);
+    auto* demoMode = toggle(Text::demoMode, "DemoMode", section);
+    bindToggle(demoMode, &Store::showDemoOverlay, &Store::setShowDemoOverlay);
+    section->addRow(demoMode);
+    auto* showOverlay = toggle(Text::showTrackpadOverlay, "ShowTrackpadOverlay", section);
+    bindToggle(showOverlay, &Store::showTrackpadOverlay, &Store::setShowTrackpadOverlay);
+    section->addRow(showOverlay);
+    moveOverlay_ = toggle(Text::moveTrackpadOverlay, "MoveTrackpadOverlay", section);
+    bindToggle(moveOverlay_, &Store::moveTrackpadOverlay, &Store::setMoveTrackpadOverlay);
+    section->addRow(moveOverlay_);
+    auto* placementPreview = toggle(Text::showPlacementPreview, "PlacementPreview", section);
+    bindToggle(placementPreview, &Store::showQuadrantWindowPreview, &Store::setShowQuadrantWindowPreview);
+    placementPreview->setToolTip(text(Text::placementPreviewHelp));
+    section->addRow(placementPreview);
+    section->addRow(secondaryText(Text::contactCheckNote, TextStyle::callout, section));
+    section->addRow(leadingRow(button(Text::resetCounts, "ResetCounts", section, &GeneralPage::resetCounts), section));
+    contactRows_ = new QWidget(section);
+    contactRows_->setObjectName(QStringLiteral("ContactRows"));
+    contactRowsLayout_ = new QVBoxLayout(contactRows_);
+    contactRowsLayout_->setContentsMargins(0, 0, 0, 0);
+    section->addRow(contactRows_);
+    noContacts_ = plainLabel(Text::noContacts, TextStyle::body, section);
+    noContacts_->setObjectName(QStringLiteral("NoContacts"));
+    makeSecondary(*noContacts_);
+    section->addRow(noContacts_);
+}
+
+void GeneralPageWidget::buildConfigurationFile(FormSection* section) {
+    auto* line = new QWidget(section);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    configPath_ = plainLabel(page_.configurationPath(), TextStyle::caption, line);
+    configPath_->setObjectName(QStringLiteral("ConfigPath"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(configPath_->font().pointSizeF());
+    configPath_->setFont(mono);
+    makeSecondary(*configPath_);
+    configPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(configPath_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(button(Text::reveal, "Reveal", line, &GeneralPage::revealConfiguration), 0, Qt::AlignVCenter);
+    row->addWidget(button(Text::reload, "Reload", line, &GeneralPage::reloadConfiguration), 0, Qt::AlignVCenter);
+    section->addRow(line);
+    addOpenFailureLine(section, Section::configurationFile);
 }
 
 void GeneralPageWidget::addOpenFailureLine(FormSection* section, Section kind) {
@@ -360,6 +326,7 @@ QLabel* GeneralPageWidget::openFailureLabel(Section section) const {
 
 void GeneralPageWidget::refresh() {
     const Store& store = services_.store;
+    binder_.refresh();
 
     const auto& error = store.configError();
     configError_->setVisible(error.has_value());
@@ -371,46 +338,23 @@ void GeneralPageWidget::refresh() {
     grantAccess_->setVisible(!page_.trusted());
     setText(lastGesture_, page_.lastGestureValue());
 
-    {
-        QSignalBlocker blocker(sensitivity_);
-        sensitivity_->setValue(static_cast<int>(std::lround(page_.sensitivity() * sliderScale)));
-    }
-    setChecked(showAction_, store.showGestureFeedback());
-    int pulses = haptics_->findData(static_cast<int>(page_.hapticPulses()));
-    if (pulses >= 0 && haptics_->currentIndex() != pulses) {
-        QSignalBlocker blocker(haptics_);
-        haptics_->setCurrentIndex(pulses);
-    }
-    setChecked(pauseWhileTyping_, store.pauseGesturesWhileTyping());
     grantInputMonitoring_->parentWidget()->setVisible(page_.showsInputMonitoringButton());
-    setChecked(followFingers_, store.animateSystemPinches());
-
     if (macGestures_) {
         macGestures_->setText(text(page_.macGesturesButtonTitle()));
         showMessage(*macGesturesMessage_, page_.macGesturesMessage());
     }
-
-    setChecked(trackpadSwitching_, page_.automaticTrackpadSwitching());
     trackpadSwitching_->setEnabled(!page_.changingTrackpadSwitching());
     showMessage(*trackpadSwitchingMessage_, page_.trackpadSwitchingMessage());
 
-    setChecked(palmDetection_, store.palmDetection());
-    setChecked(demoMode_, store.showDemoOverlay());
-    setChecked(showOverlay_, store.showTrackpadOverlay());
     moveOverlay_->setVisible(store.showTrackpadOverlay());
-    setChecked(moveOverlay_, store.moveTrackpadOverlay());
-    setChecked(placementPreview_, store.showQuadrantWindowPreview());
     syncContactRows();
 
     const bool previews = store.showDockHoverPreviews();
-    setChecked(dockPreviews_, previews);
     dockAccessibility_->parentWidget()->setVisible(page_.showsDockAccessibilityButton());
     thumbnails_->parentWidget()->setVisible(page_.showsWindowThumbnailsButton());
     browserTabs_->setVisible(previews);
-    setChecked(browserTabs_, store.showDockBrowserTabs());
     browserTabsNote_->setVisible(previews && store.showDockBrowserTabs());
 
-    setChecked(openAtLogin_, page_.launchAtLogin());
     showMessage(*loginError_, page_.loginError());
     showMessage(*transferMessage_, page_.transferMessage());
     setText(configPath_, page_.configurationPath());
@@ -432,7 +376,7 @@ void GeneralPageWidget::syncContactRows() {
         QFont digits = value->font();
         digits.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         value->setFont(digits);
-        auto* row = labeledRow(Text::touchDevice(sample.id), value, contactRows_);
+        auto* row = labelledRow(Text::touchDevice(sample.id), value, contactRows_);
         row->setObjectName(QStringLiteral("TouchDevice%1").arg(sample.id));
         contactRowsLayout_->addWidget(row);
     }

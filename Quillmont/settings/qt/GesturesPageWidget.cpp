@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,17 +41,14 @@ QLabel* explanation(const std::string& text, QWidget* parent) {
 
 GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::int64_t fingers,
                                        std::optional<std::string> bundleID, QWidget* parent)
-    : QScrollArea(parent),
+    : FormPage(parent),
       services_(services),
       fingers_(fingers),
       bundleID_(std::move(bundleID)),
       reveal_(services.scheduler) {
     setObjectName(QStringLiteral("GesturesPage"));
-    QVBoxLayout* column = &pageColumn(*this);
-    QWidget* content = column->parentWidget();
-
     // The header.
-    auto* header = new FormSection({}, content);
+    FormSection* header = addSection();
     auto* titles = new QWidget(header);
     auto* titleLines = new QVBoxLayout(titles);
     titleLines->setContentsMargins(0, 4, 0, 4);
@@ -73,26 +69,24 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
         conflictNote_ = new SystemConflictNoteWidget(fingers_, services_.workspace, header);
         header->addRow(conflictNote_);
     }
-    column->addWidget(header);
 
     // The sections and their rows.
     for (const auto& section : gesturePageSections(fingers_, services_.store.edgeDetection())) {
-        auto* form = new FormSection(section.header.value_or(""), content);
+        FormSection* form = addSection(section.header.value_or(""));
         sections_[section.kind] = form;
         if (section.kind == GesturePageSection::Kind::edges) {
             edgeSection_ = form;
             edgeToggle_ = new QCheckBox(text(GesturePageText::edgeToggle), form);
-            edgeToggle_->setChecked(services_.store.edgeDetection());
-            connect(edgeToggle_, &QCheckBox::toggled, this, [this](bool on) { services_.store.setEdgeDetection(on); });
+            Store& store = services_.store;
+            binder_.bind(
+                *edgeToggle_, [&store] { return store.edgeDetection(); },
+                [&store](bool on) { store.setEdgeDetection(on); });
             form->addRow(edgeToggle_);
-            column->addWidget(form);
             continue;
         }
         if (section.explanation) form->addRow(explanation(*section.explanation, form));
         for (const Gesture& gesture : section.gestures) form->addRow(makeRow(gesture.name()));
-        column->addWidget(form);
     }
-    column->addStretch(1);
 
     syncEdgeRows();
     storeChanged();
@@ -147,10 +141,6 @@ void GesturesPageWidget::syncEdgeRows() {
     const bool edges = services_.store.edgeDetection();
     if (edges == edgeRowsShown_) return;
     edgeRowsShown_ = edges;
-    if (edgeToggle_->isChecked() != edges) {
-        QSignalBlocker blocker(edgeToggle_);
-        edgeToggle_->setChecked(edges);
-    }
     const auto sections = gesturePageSections(fingers_, true);
     const auto& edgeSection = sections.back();
     if (edges) {
@@ -171,6 +161,7 @@ void GesturesPageWidget::syncEdgeRows() {
 }
 
 void GesturesPageWidget::storeChanged() {
+    binder_.refresh();
     syncEdgeRows();
     const auto& error = services_.store.configError();
     configError_->setVisible(error.has_value());

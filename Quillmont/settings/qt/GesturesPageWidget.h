@@ -4,7 +4,8 @@
 #include "Quillmont/settings/SettingsServices.h"
 #include "ZadizezIved/Signal.h"
 
-#include <QScrollArea>
+#include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <cstdint>
 #include <map>
@@ -28,7 +29,7 @@ class SystemConflictNoteWidget;
 // section whose rows come and go with the shared edge-detection switch. It follows the store
 // in place; a change of finger count or profile makes a new page. A gesture the page is asked
 // to reveal is scrolled to the middle and highlighted for a moment.
-class GesturesPageWidget final : public QScrollArea {
+class GesturesPageWidget final : public FormPage {
 public:
     GesturesPageWidget(const SettingsServices& services, std::int64_t fingers, std::optional<std::string> bundleID,
                        QWidget* parent = nullptr);
@@ -69,6 +70,7 @@ private:
     FormSection* edgeSection_ = nullptr;
     QLabel* edgeExplanation_ = nullptr;
     QCheckBox* edgeToggle_ = nullptr;
+    SettingBinder binder_;
     QWidget* configError_ = nullptr;
     QLabel* configErrorText_ = nullptr;
     bool edgeRowsShown_ = false;

@@ -1,10 +1,13 @@
 #include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/SymbolIcons.h"
+#include "platform/Accessibility.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -28,25 +31,12 @@ constexpr const char* restoreName = "Restore";
 constexpr const char* optionsName = "LayoutOptions";
 constexpr const char* nameName = "LayoutName";
 
-// A picker over a table of choices, which calls `pick` with the value the user chose.
-template <typename Value, std::size_t N, typename Pick>
-QComboBox* picker(const std::array<LentoraSettingsPage::Choice<Value>, N>& choices, QWidget* parent, Pick pick) {
+// A picker over a table of choices, each carrying its value.
+template <typename Value, std::size_t N>
+QComboBox* picker(const std::array<LentoraSettingsPage::Choice<Value>, N>& choices, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const auto& choice : choices) box->addItem(text(choice.label), QVariant::fromValue<qlonglong>(choice.value));
-    QObject::connect(box, &QComboBox::activated, parent,
-                     [box, pick](int index) { pick(static_cast<Value>(box->itemData(index).toLongLong())); });
     return box;
-}
-
-// Selects the entry with the value (none when no entry has it).
-void select(QComboBox& box, qlonglong value) {
-    QSignalBlocker blocker(&box);
-    box.setCurrentIndex(box.findData(QVariant::fromValue(value)));
-}
-
-void check(QCheckBox& box, bool on) {
-    QSignalBlocker blocker(&box);
-    box.setChecked(on);
 }
 
 QLabel* caption(std::string_view words, QWidget* parent) { return secondaryText(words, TextStyle::caption, parent); }
@@ -75,8 +65,14 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Lentora".
     FormSection* lentora = addSection(Page::lentoraHeader);
     enable_ = new QCheckBox(text(Page::enableTitle), lentora);
-    connect(enable_, &QCheckBox::toggled, this, [&store](bool on) { store.setLentoraEnabled(on); });
+    binder_.bind(
+        *enable_, [&store] { return store.lentoraEnabled(); }, [&store](bool on) { store.setLentoraEnabled(on); });
     lentora->addRow(enable_);
+    accessibilityBanner_ = std::make_unique<AccessibilityBanner>(services_.scheduler, services_.accessibility,
+                                                                 services_.workspace,
+                                                                 services_.accessibility.isTrusted());
+    windowManagerBanner_ = new AccessibilityBannerWidget(*accessibilityBanner_, lentora);
+    lentora->addRow(windowManagerBanner_);
     status_ = secondaryText("", TextStyle::body, lentora);
     status_->setObjectName(QStringLiteral("LentoraStatus"));
     lentora->addRow(status_);
@@ -92,14 +88,25 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Primary Display".
     FormSection* primary = addSection(Page::primaryHeader);
     autoTilePrimary_ = new QCheckBox(text(Page::autoTilePrimaryTitle), primary);
-    connect(autoTilePrimary_, &QCheckBox::toggled, this, [&store](bool on) { store.setLentoraAutoTile(on); });
+    binder_.bind(
+        *autoTilePrimary_, [&store] { return store.lentoraAutoTile(); },
+        [&store](bool on) { store.setLentoraAutoTile(on); });
     primary->addRow(autoTilePrimary_);
-    layoutPicker_ = picker(Page::tilingStyles, primary,
-                           [&store](PrimaryTilingStyle::Value style) { store.setLentoraPrimaryTilingStyle(style); });
+    layoutPicker_ = picker(Page::tilingStyles, primary);
+    binder_.bind(
+        *layoutPicker_,
+        [&store] {
+            return static_cast<qlonglong>(static_cast<PrimaryTilingStyle::Value>(store.lentoraPrimaryTilingStyle()));
+        },
+        [&store](qlonglong style) {
+            store.setLentoraPrimaryTilingStyle(static_cast<PrimaryTilingStyle::Value>(style));
+        });
     layoutRow_ = labelledRow(Page::layoutTitle, layoutPicker_, primary);
     primary->addRow(layoutRow_);
-    maximumApps_ = picker(Page::primaryLimits, primary,
-                          [&store](std::int64_t limit) { store.setLentoraPrimaryLimit(limit); });
+    maximumApps_ = picker(Page::primaryLimits, primary);
+    binder_.bind(
+        *maximumApps_, [&store] { return qlonglong{store.lentoraPrimaryLimit()}; },
+        [&store](qlonglong limit) { store.setLentoraPrimaryLimit(limit); });
     maximumAppsRow_ = labelledRow(Page::maximumAppsTitle, maximumApps_, primary);
     primary->addRow(maximumAppsRow_);
     primaryCaption_ = caption(Page::primaryCaption, primary);
@@ -108,14 +115,20 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     // "Secondary Displays".
     FormSection* secondary = addSection(Page::secondaryHeader);
     autoTileSecondary_ = new QCheckBox(text(Page::autoTileSecondaryTitle), secondary);
-    connect(autoTileSecondary_, &QCheckBox::toggled, this,
-            [&store](bool on) { store.setLentoraAutoTileSecondary(on); });
+    binder_.bind(
+        *autoTileSecondary_, [&store] { return store.lentoraAutoTileSecondary(); },
+        [&store](bool on) { store.setLentoraAutoTileSecondary(on); });
     secondary->addRow(autoTileSecondary_);
-    rows_ = picker(Page::secondaryRows, secondary, [&store](std::int64_t n) { store.setLentoraSecondaryRows(n); });
+    rows_ = picker(Page::secondaryRows, secondary);
+    binder_.bind(
+        *rows_, [&store] { return qlonglong{store.lentoraSecondaryRows()}; },
+        [&store](qlonglong rows) { store.setLentoraSecondaryRows(rows); });
     rowsRow_ = labelledRow(Page::rowsTitle, rows_, secondary);
     secondary->addRow(rowsRow_);
-    columns_ = picker(Page::secondaryColumns, secondary,
-                      [&store](std::int64_t n) { store.setLentoraSecondaryColumns(n); });
+    columns_ = picker(Page::secondaryColumns, secondary);
+    binder_.bind(
+        *columns_, [&store] { return qlonglong{store.lentoraSecondaryColumns()}; },
+        [&store](qlonglong columns) { store.setLentoraSecondaryColumns(columns); });
     columnsRow_ = labelledRow(Page::columnsTitle, columns_, secondary);
     secondary->addRow(columnsRow_);
 
@@ -127,7 +140,8 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     connect(repopulate_, &QPushButton::clicked, this, [this] { model_->repopulateTiles(); });
     window->addRow(leadingRow(repopulate_, window));
     snap_ = new QCheckBox(text(Page::snapTitle), window);
-    connect(snap_, &QCheckBox::toggled, this, [this](bool on) { model_->setSnapWhenDragging(on); });
+    binder_.bind(
+        *snap_, [this] { return model_->snapWhenDragging(); }, [this](bool on) { model_->setSnapWhenDragging(on); });
     window->addRow(snap_);
     auto* gapControl = new QWidget(window);
     auto* gapLine = new QHBoxLayout(gapControl);
@@ -154,10 +168,14 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     connect(gapUp_, &QToolButton::clicked, this, [this] { model_->stepGap(1); });
     window->addRow(labelledRow(Page::gapTitle, gapControl, window));
     confirmQuitAll_ = new QCheckBox(text(Page::confirmQuitAllTitle), window);
-    connect(confirmQuitAll_, &QCheckBox::toggled, this, [this](bool on) { model_->setConfirmQuitAll(on); });
+    binder_.bind(
+        *confirmQuitAll_, [this] { return model_->confirmQuitAll(); },
+        [this](bool on) { model_->setConfirmQuitAll(on); });
     window->addRow(confirmQuitAll_);
     rememberQuit_ = new QCheckBox(text(Page::rememberQuitTitle), window);
-    connect(rememberQuit_, &QCheckBox::toggled, this, [this](bool on) { model_->setRememberQuitChoices(on); });
+    binder_.bind(
+        *rememberQuit_, [this] { return model_->rememberQuitChoices(); },
+        [this](bool on) { model_->setRememberQuitChoices(on); });
     window->addRow(rememberQuit_);
 
     // "Saved Window Layouts".
@@ -168,8 +186,9 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     layoutName_ = new QLineEdit(saveRow);
     layoutName_->setAccessibleName(text(Page::layoutNameTitle));
     layoutName_->setPlaceholderText(text(Page::layoutNamePrompt));
-    connect(layoutName_, &QLineEdit::textChanged, this,
-            [this](const QString& name) { model_->setLayoutName(name.toStdString()); });
+    binder_.bind(
+        *layoutName_, [this] { return text(model_->layoutName()); },
+        [this](const QString& name) { model_->setLayoutName(name.toStdString()); });
     saveLine->addWidget(layoutName_, 1, Qt::AlignVCenter);
     save_ = new QPushButton(text(Page::saveTitle), saveRow);
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCurrentLayout(); });
@@ -202,15 +221,20 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
 LentoraSettingsPageWidget::~LentoraSettingsPageWidget() {
     modelConnection_.disconnect();
     storeConnection_.disconnect();
+    // The banner's widget refers to the banner.
+    delete takeWidget();
 }
 
 void LentoraSettingsPageWidget::render() {
     const LentoraSettingsPage& page = *model_;
     const Store& store = services_.store;
+    binder_.refresh();
 
-    check(*enable_, store.lentoraEnabled());
     status_->setText(text(store.lentoraStatus()));
     auto handOver = page.handOver();
+    const bool noWindowManager = handOver == LentoraSettingsPage::HandOver::startWindowManager;
+    windowManagerBanner_->setVisible(noWindowManager);
+    status_->setVisible(!noWindowManager);
     switch_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::switchToCorvane);
     switch_->setEnabled(page.canSwitchToCorvane());
     allowAccessibility_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::allowAccessibility);
@@ -218,34 +242,21 @@ void LentoraSettingsPageWidget::render() {
                                                 ? page.accessibilityOpenFailure()
                                                 : std::nullopt);
 
-    check(*autoTilePrimary_, store.lentoraAutoTile());
     autoTilePrimary_->setEnabled(page.canChangeAutoTiling());
-    select(*layoutPicker_, static_cast<PrimaryTilingStyle::Value>(store.lentoraPrimaryTilingStyle()));
-    select(*maximumApps_, store.lentoraPrimaryLimit());
     layoutRow_->setVisible(page.showsPrimaryOptions());
     maximumAppsRow_->setVisible(page.showsMaximumApps());
     primaryCaption_->setVisible(page.showsPrimaryOptions());
 
-    check(*autoTileSecondary_, store.lentoraAutoTileSecondary());
     autoTileSecondary_->setEnabled(page.canChangeAutoTiling());
-    select(*rows_, store.lentoraSecondaryRows());
-    select(*columns_, store.lentoraSecondaryColumns());
     rowsRow_->setVisible(page.showsSecondaryOptions());
     columnsRow_->setVisible(page.showsSecondaryOptions());
 
     tileEditCaption_->setVisible(page.showsRepopulate());
     repopulate_->parentWidget()->setVisible(page.showsRepopulate());
-    check(*snap_, page.snapWhenDragging());
     gapValue_->setText(text(page.gapText()));
     gapDown_->setEnabled(page.canDecreaseGap());
     gapUp_->setEnabled(page.canIncreaseGap());
-    check(*confirmQuitAll_, page.confirmQuitAll());
-    check(*rememberQuit_, page.rememberQuitChoices());
 
-    if (layoutName_->text().toStdString() != page.layoutName()) {
-        QSignalBlocker blocker(layoutName_);
-        layoutName_->setText(text(page.layoutName()));
-    }
     save_->setEnabled(page.canSaveLayout());
     renderLayouts();
     layoutMessage_->setText(text(page.layoutMessage().value_or("")));
@@ -299,6 +310,8 @@ void LentoraSettingsPageWidget::renderLayouts() {
     for (auto* restore : layoutRows_->findChildren<QPushButton*>(QString::fromUtf8(restoreName)))
         restore->setEnabled(restorable);
 }
+
+QWidget* LentoraSettingsPageWidget::windowManagerBanner() const { return windowManagerBanner_; }
 
 int LentoraSettingsPageWidget::layoutRowCount() const { return static_cast<int>(shownLayouts_.size()); }
 

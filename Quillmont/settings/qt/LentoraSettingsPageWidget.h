@@ -3,6 +3,7 @@
 #include "Quillmont/settings/LentoraSettingsPage.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ class QPushButton;
 class QToolButton;
 
 namespace corvane {
+
+class AccessibilityBanner;
+class AccessibilityBannerWidget;
 
 // The window-manager page ("LentoraSettingsPage"): renders its page model and the store's
 // window-manager settings, redrawing after each burst of store changes and each change of the
@@ -31,6 +35,8 @@ public:
     QPushButton* switchButton() const { return switch_; }
     QPushButton* allowAccessibilityButton() const { return allowAccessibility_; }
     QLabel* accessibilityOpenFailureLabel() const { return accessibilityOpenFailure_; }
+    // Shown in the place of the status and "Allow Accessibility…" while no window manager runs.
+    QWidget* windowManagerBanner() const;
     QCheckBox* autoTilePrimaryToggle() const { return autoTilePrimary_; }
     QComboBox* layoutPicker() const { return layoutPicker_; }
     QComboBox* maximumAppsPicker() const { return maximumApps_; }
@@ -60,11 +66,14 @@ private:
 
     SettingsServices services_;
     std::unique_ptr<LentoraSettingsPage> model_;
+    SettingBinder binder_;
     QCheckBox* enable_;
     QLabel* status_;
     QPushButton* switch_;
     QPushButton* allowAccessibility_;
     QLabel* accessibilityOpenFailure_;
+    std::unique_ptr<AccessibilityBanner> accessibilityBanner_;
+    AccessibilityBannerWidget* windowManagerBanner_;
     QCheckBox* autoTilePrimary_;
     QComboBox* layoutPicker_;
     QComboBox* maximumApps_;

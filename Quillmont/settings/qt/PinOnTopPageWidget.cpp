@@ -31,7 +31,8 @@ PinOnTopPageWidget::PinOnTopPageWidget(const SettingsServices& services, QWidget
     title->setContentsMargins(0, 4, 0, 4);
     main->addRow(title);
     showButton_ = new QCheckBox(text(PinOnTopPage::showButtonTitle), main);
-    connect(showButton_, &QCheckBox::toggled, this, [this](bool on) { model_->setShowButton(on); });
+    binder_.bind(
+        *showButton_, [this] { return model_->form().showButton; }, [this](bool on) { model_->setShowButton(on); });
     main->addRow(showButton_);
     screenRecording_ = new QPushButton(text(PinOnTopPage::screenRecordingTitle), main);
     connect(screenRecording_, &QPushButton::clicked, this, [this] { model_->requestScreenRecording(); });
@@ -80,10 +81,7 @@ int PinOnTopPageWidget::rowCount() const { return static_cast<int>(rows_->findCh
 
 void PinOnTopPageWidget::render() {
     const PinOnTopPage::Form& form = model_->form();
-    {
-        QSignalBlocker blocker(showButton_);
-        showButton_->setChecked(form.showButton);
-    }
+    binder_.refresh();
     screenRecording_->parentWidget()->setVisible(form.asksForScreenRecording);
     nothingFrozen_->setVisible(form.windows.empty());
     unfreezeAll_->parentWidget()->setVisible(form.offersUnfreezeAll());

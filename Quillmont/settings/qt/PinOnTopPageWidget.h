@@ -3,6 +3,7 @@
 #include "Quillmont/settings/PinOnTopPage.h"
 #include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,7 @@ private:
     void render();
 
     std::unique_ptr<PinOnTopPage> model_;
+    SettingBinder binder_;
     QCheckBox* showButton_;
     QPushButton* screenRecording_;
     QPushButton* toggle_;

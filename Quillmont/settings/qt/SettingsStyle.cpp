@@ -5,9 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
-#include <QScrollArea>
 #include <QSizePolicy>
-#include <QVBoxLayout>
 
 namespace corvane::settings_style {
 
@@ -117,17 +115,6 @@ void formFooter(QLabel& label) {
     label.setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     label.setContentsMargins(10, 0, 10, 0);
-}
-
-QVBoxLayout& pageColumn(QScrollArea& page) {
-    page.setWidgetResizable(true);
-    page.setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(18);
-    page.setWidget(content);
-    return *column;
 }
 
 } // namespace corvane::settings_style

@@ -8,8 +8,6 @@
 #include <string_view>
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 class QWidget;
 
 namespace corvane {
@@ -49,10 +47,6 @@ QFrame* divider(QFrame::Shape shape, QWidget* parent);
 // The footer style of every page's help and footer texts: caption font, secondary colour, as
 // wide as the container, leading-aligned, 10 points in from both sides.
 void formFooter(QLabel& label);
-// Makes a scroll area a settings page: borderless, its content as wide as the page and laid out
-// in one column with the pages' margins and spacing. The caller fills the column (its parent
-// widget is the content) and ends it with a stretch.
-QVBoxLayout& pageColumn(QScrollArea& page);
 
 } // namespace settings_style
 

@@ -11,13 +11,11 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
-#include "platform/host/linux/XdgFolders.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -41,15 +39,21 @@ std::vector<ApplicationEntry> runningApplications(platform::Workspace& workspace
 
 } // namespace
 
-platform::DesktopEntries::Options xdgDesktopEntryOptions() {
-    const char* home = std::getenv("HOME");
-    return platform::host::XdgFolders::of(home ? home : "").desktopEntryOptions();
+std::vector<ApplicationEntry> desktopEntries(platform::Files& files) {
+    std::vector<ApplicationEntry> entries;
+    for (auto& entry : platform::DesktopEntries(files, files.applicationEntries()).shownApplications()) {
+        entries.push_back({std::move(entry.name), std::move(entry.file), std::move(entry.id)});
+    }
+    return entries;
 }
 
-std::vector<ApplicationEntry> desktopEntries(platform::Files& files, const platform::DesktopEntries::Options& options) {
-    std::vector<ApplicationEntry> entries;
-    for (auto& entry : platform::DesktopEntries(files, options).shownApplications()) {
-        entries.push_back({std::move(entry.name), std::move(entry.file), std::move(entry.id)});
+std::vector<ApplicationEntry> chooserApplications(platform::Workspace& workspace, platform::Files& files) {
+    auto entries = runningApplications(workspace);
+    // A running application that has a desktop entry is listed once.
+    std::set<std::filesystem::path> running;
+    for (const auto& entry : entries) running.insert(entry.path);
+    for (auto& entry : desktopEntries(files)) {
+        if (!running.contains(entry.path)) entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -60,18 +64,9 @@ SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store
     storeWatch_ = std::make_unique<StoreWatch>(store_, services_.requireScheduler());
     platform::Workspace& workspace = services_.requireWorkspace();
     platform::Files& files = services_.requireFiles();
-    chooser_ = std::make_unique<QtApplicationChooser>(
-        [&workspace, &files] {
-            auto entries = runningApplications(workspace);
-            // A running application that has a desktop entry is listed once.
-            std::set<std::filesystem::path> running;
-            for (const auto& entry : entries) running.insert(entry.path);
-            for (auto& entry : desktopEntries(files, xdgDesktopEntryOptions())) {
-                if (!running.contains(entry.path)) entries.push_back(std::move(entry));
-            }
-            return entries;
-        },
-        [this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
+    chooser_ =
+        std::make_unique<QtApplicationChooser>([&workspace, &files] { return chooserApplications(workspace, files); },
+                                               [this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
     fileChooser_ = std::make_unique<QtFileChooser>([this]() -> QWidget* { return root_ ? root_->window() : nullptr; });
     trackpadSwitching_ = std::make_unique<TrackpadSwitchingControl>(AutomaticTrackpadSwitching::create(services_));
     general_ = std::make_unique<GeneralPageServices>(

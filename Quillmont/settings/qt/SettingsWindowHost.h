@@ -18,7 +18,9 @@ namespace corvane {
 class Store;
 
 namespace platform {
+class Files;
 struct Services;
+class Workspace;
 }
 
 class FileChooser;
@@ -68,10 +70,12 @@ private:
     QPointer<QWidget> root_;
 };
 
-// The applications this machine's desktop offers: its desktop entries (see
-// platform::DesktopEntries::shownApplications), by name, identified by their desktop file ID.
-std::vector<ApplicationEntry> desktopEntries(platform::Files& files, const platform::DesktopEntries::Options& options);
-// Where this user's desktop entries are read from (XDG_DATA_HOME, XDG_DATA_DIRS, the locale).
-platform::DesktopEntries::Options xdgDesktopEntryOptions();
+// The applications this machine's desktop offers: the desktop entries of the files port's
+// folders (see platform::DesktopEntries::shownApplications), by name, identified by their
+// desktop file ID.
+std::vector<ApplicationEntry> desktopEntries(platform::Files& files);
+// What "Add App…" offers: the running applications with a bundle, then the desktop's
+// applications that are not running.
+std::vector<ApplicationEntry> chooserApplications(platform::Workspace& workspace, platform::Files& files);
 
 } // namespace corvane

@@ -10,8 +10,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -20,16 +18,16 @@ namespace corvane {
 using namespace settings_style;
 
 SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, QWidget* parent)
-    : QScrollArea(parent), services_(services) {
+    : FormPage(parent), services_(services) {
     setObjectName(QStringLiteral("SnapActionsPage"));
-    QVBoxLayout* column = &pageColumn(*this);
-    QWidget* content = column->parentWidget();
+    Store& store = services_.store;
 
-    auto* listening = new FormSection(SnapActionsPage::header, content);
+    FormSection* listening = addSection(SnapActionsPage::header);
     listen_ = new QCheckBox(text(SnapActionsPage::listenToggle), listening);
     listen_->setObjectName(QStringLiteral("ListenForSnaps"));
     // The switch only changes the setting; the application starts or stops the listener.
-    connect(listen_, &QCheckBox::toggled, this, [this](bool on) { services_.store.setListenForSnaps(on); });
+    binder_.bind(
+        *listen_, [&store] { return store.listenForSnaps(); }, [&store](bool on) { store.setListenForSnaps(on); });
     const bool available = services_.system.microphone != nullptr;
     listen_->setEnabled(available);
     listening->addRow(listen_);
@@ -44,9 +42,8 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
     status_->setWordWrap(true);
     makeSecondary(*status_);
     listening->addRow(status_);
-    column->addWidget(listening);
 
-    auto* actions = new FormSection({}, content);
+    FormSection* actions = addSection();
     ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, nullptr,
                                     services_.system.sound};
     for (const auto& spec : SnapActionsPage::rows) {
@@ -56,8 +53,6 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
         actions->addRow(widget);
     }
     actions->setFooter(SnapActionsPage::footer);
-    column->addWidget(actions);
-    column->addStretch(1);
 
     storeChanged();
     connection_ = services_.storeWatch.observe([this] { storeChanged(); });
@@ -72,10 +67,7 @@ ActionRowWidget* SnapActionsPageWidget::row(const std::string& id) const {
 
 void SnapActionsPageWidget::storeChanged() {
     const Store& store = services_.store;
-    if (listen_->isChecked() != store.listenForSnaps()) {
-        QSignalBlocker blocker(listen_);
-        listen_->setChecked(store.listenForSnaps());
-    }
+    binder_.refresh();
     const auto& status = store.snapStatus();
     status_->setVisible(status.has_value() && services_.system.microphone);
     if (status) status_->setText(text(*status));

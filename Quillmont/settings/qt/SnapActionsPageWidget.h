@@ -3,7 +3,8 @@
 #include "Quillmont/settings/SettingsServices.h"
 #include "ZadizezIved/Signal.h"
 
-#include <QScrollArea>
+#include "Quillmont/settings/qt/FormPage.h"
+#include "Quillmont/settings/qt/SettingBinder.h"
 
 #include <map>
 #include <string>
@@ -20,7 +21,7 @@ class ActionRowWidget;
 // double snap. It follows the store in place. Without a microphone among the services (no sound
 // classifier on this system) the switch shows its stored value, disabled, and the note says that
 // finger snaps are not available.
-class SnapActionsPageWidget final : public QScrollArea {
+class SnapActionsPageWidget final : public FormPage {
 public:
     explicit SnapActionsPageWidget(const SettingsServices& services, QWidget* parent = nullptr);
     ~SnapActionsPageWidget() override;
@@ -37,6 +38,7 @@ private:
 
     SettingsServices services_;
     QCheckBox* listen_;
+    SettingBinder binder_;
     QLabel* note_;
     QLabel* status_;
     std::map<std::string, ActionRowWidget*> rows_;

@@ -193,6 +193,13 @@ TEST_F(LentoraSettingsPageTest, TheFirstSectionOffersTheHandOverOrAccessibility)
     page->allowAccessibility();
     EXPECT_EQ(page->accessibilityOpenFailure(), "Couldn\u2019t open the Accessibility settings on this desktop.");
     EXPECT_EQ(changes, 1);
+    // Where the trust is a running window manager, there is nothing to allow: a window manager
+    // must start.
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    EXPECT_EQ(page->handOver(), LentoraSettingsPage::HandOver::startWindowManager);
+    // Once one runs, nothing is missing (the stand-alone application quit when asked above).
+    desktop.setTrusted(true);
+    EXPECT_EQ(page->handOver(), LentoraSettingsPage::HandOver::none);
 }
 
 TEST_F(LentoraSettingsPageTest, TilingRowsFollowTheSwitchesTheStyleAndTheManagersStanding) {

@@ -1,10 +1,12 @@
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "platform/LocalFiles.h"
 #include "platform/host/linux/XdgFolders.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -43,8 +45,9 @@ TEST_F(DesktopEntriesTest, ListsTheShownApplicationsByNameWithTheirDesktopFileID
 
     std::map<std::string, std::string> found; // name → identifier
     std::vector<std::string> names;
-    platform::LocalFiles files(folder.path());
-    for (const auto& app : desktopEntries(files, {.folders = {user, folder.path() / "missing", shared}})) {
+    platform::LocalFiles files(folder.path(),
+                               {.applicationEntries = {.folders = {user, folder.path() / "missing", shared}}});
+    for (const auto& app : desktopEntries(files)) {
         names.push_back(app.name);
         found[app.name] = app.bundleIdentifier.value_or("<none>");
     }
@@ -72,4 +75,47 @@ TEST_F(DesktopEntriesTest, TheDataFoldersComeFromTheXdgVariablesWhenAbsolute) {
     auto relative = of({{"XDG_DATA_HOME", "data"}, {"XDG_DATA_DIRS", "share"}});
     EXPECT_EQ(relative.data, "/home/u/.local/share");
     EXPECT_EQ(relative.dataDirs, (std::vector<std::filesystem::path>{"/usr/local/share", "/usr/share"}));
+}
+
+// "Add App…" lists the running applications first, then the desktop's own entries from the
+// folders the files port names, each application once. An entry the desktop does not offer
+// (NoDisplay) stays out; an entry or a folder that cannot be read is skipped without hiding the
+// others.
+TEST_F(DesktopEntriesTest, TheChooserListsRunningApplicationsThenTheDesktopsEntriesFromTheFilesPort) {
+    platform::sim::SimulatedDesktop desktop;
+    const auto mine = desktop.home() / ".local/share/applications";
+    const auto system = desktop.home() / "system/applications";
+    const auto locked = desktop.home() / "locked/applications";
+    const std::vector<std::pair<std::filesystem::path, std::string>> entries{
+        {mine / "org.example.Editor.desktop", "Name=Editor\n"},
+        {mine / "org.example.Paint.desktop", "Name=Paint\n"},
+        {system / "org.example.Viewer.desktop", "Name=Viewer\n"},
+        {system / "settings-daemon.desktop", "Name=Daemon\nNoDisplay=true\n"},
+        {system / "org.example.Secret.desktop", "Name=Secret\n"},
+        {locked / "org.example.Locked.desktop", "Name=Locked\n"}};
+    for (const auto& [file, keys] : entries) entry(file, "[Desktop Entry]\nType=Application\n" + keys);
+    desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::read, system / "org.example.Secret.desktop",
+                                  "Permission denied");
+    desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::entries, locked, "Permission denied");
+    desktop.addApplication(platform::sim::SimulatedDesktop::ApplicationSpec("org.example.Paint", "Paint Running")
+                               .bundle(mine / "org.example.Paint.desktop"));
+    desktop.addApplication(
+        platform::sim::SimulatedDesktop::ApplicationSpec("com.example.Mail", "Mail").bundle("/Applications/Mail.app"));
+
+    auto names = [&] {
+        std::vector<std::string> listed;
+        for (const auto& app : chooserApplications(desktop.workspace(), desktop.files())) listed.push_back(app.name);
+        return listed;
+    };
+    // Without folders from the port, no desktop entry is read.
+    const std::vector<std::string> running = names();
+    EXPECT_EQ(std::count(running.begin(), running.end(), "Editor"), 0);
+    EXPECT_EQ(std::count(running.begin(), running.end(), "Paint Running"), 1);
+    EXPECT_EQ(std::count(running.begin(), running.end(), "Mail"), 1);
+
+    desktop.files().setApplicationEntries({.folders = {mine, locked, system}});
+    auto listed = names();
+    ASSERT_EQ(listed.size(), running.size() + 2);
+    EXPECT_TRUE(std::equal(running.begin(), running.end(), listed.begin()));
+    EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), (std::vector<std::string>{"Editor", "Viewer"}));
 }

@@ -137,3 +137,23 @@ TEST_F(LentoraPageWidgetTest, TheHandOverButtonsFollowTrustAndTheStandaloneAppli
     EXPECT_TRUE(store->lentoraEnabled());
     EXPECT_TRUE(wmPage.switchButton()->isEnabled());
 }
+
+TEST_F(LentoraPageWidgetTest, WithoutAWindowManagerTheBannerStandsInForTheStatusAndTheAccessibilityButton) {
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    LentoraSettingsPageWidget& wmPage = openLentoraPage();
+    EXPECT_TRUE(visibleIn(wmPage.windowManagerBanner(), wmPage));
+    QStringList lines;
+    for (auto* label : wmPage.windowManagerBanner()->findChildren<QLabel*>()) lines << label->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Start a window manager to arrange windows")));
+    EXPECT_EQ(wmPage.windowManagerBanner()->findChild<QPushButton*>(), nullptr);
+    EXPECT_FALSE(visibleIn(wmPage.allowAccessibilityButton(), wmPage));
+    EXPECT_FALSE(visibleIn(wmPage.statusLabel(), wmPage));
+
+    // A window manager starts: the page is as on any trusted desktop.
+    desktop.setTrusted(true);
+    store->setLentoraStatus("Lentora shortcuts are active in Corvane.");
+    settle();
+    EXPECT_FALSE(visibleIn(wmPage.windowManagerBanner(), wmPage));
+    EXPECT_TRUE(visibleIn(wmPage.statusLabel(), wmPage));
+}

@@ -215,3 +215,28 @@ TEST_F(SettingsPicturesTest, TheAutoScrollPage) {
     QImage image = picture("settings-auto-scroll.png");
     EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
+
+TEST_F(SettingsPicturesTest, TheGeneralPageWhenTheDesktopHasNoSettingsToOpen) {
+    // A desktop whose settings program is not installed: "Grant Input Monitoring…" says so.
+    desktop.workspace().refuseURLScheme("x-apple.systempreferences");
+    store->setDeviceCount(1);
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::general));
+    QApplication::processEvents();
+    auto* grant = root->findChild<QPushButton*>(QStringLiteral("GrantInputMonitoring"));
+    ASSERT_NE(grant, nullptr);
+    grant->click();
+    QImage image = picture("settings-general-open-failure.png");
+    EXPECT_GT(colours(image, QRect(250, 80, 600, 500)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheWindowManagerPageWithoutAWindowManager) {
+    // An X11 display on which no EWMH window manager answers.
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    store->setLentoraStatus(AppCore::lentoraStatusText(true, false, false, {}));
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::lentora));
+    QImage image = picture("settings-window-manager-no-window-manager.png");
+    EXPECT_GT(colours(image, QRect(250, 80, 600, 200)), 10);
+}
