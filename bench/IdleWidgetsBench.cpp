@@ -20,11 +20,11 @@
 #include "support/WidgetsBenchMain.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/app/qt/App.h"
 #include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
-#include "Quillmont/shell/qt/App.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"

@@ -1,7 +1,7 @@
+#include "Quillmont/app/qt/App.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/CommandLine.h"
-#include "Quillmont/shell/qt/App.h"
 #include "platform/Services.h"
 #include "platform/host/HostServices.h"
 #include "platform/host/SingleInstance.h"

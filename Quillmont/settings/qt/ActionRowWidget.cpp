@@ -1,5 +1,6 @@
 #include "Quillmont/settings/qt/ActionRowWidget.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -7,7 +8,6 @@
 #include "Quillmont/settings/qt/SymbolTileWidget.h"
 #include "Quillmont/shell/GestureGlyph.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>

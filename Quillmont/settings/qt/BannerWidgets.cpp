@@ -1,9 +1,9 @@
 #include "Quillmont/settings/qt/BannerWidgets.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

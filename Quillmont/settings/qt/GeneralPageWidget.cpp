@@ -1,10 +1,10 @@
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 #include "platform/Accessibility.h"
 #include "platform/Services.h"
 

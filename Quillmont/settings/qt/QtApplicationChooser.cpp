@@ -1,7 +1,7 @@
 #include "Quillmont/settings/qt/QtApplicationChooser.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

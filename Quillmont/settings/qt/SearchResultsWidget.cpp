@@ -1,11 +1,11 @@
 #include "Quillmont/settings/qt/SearchResultsWidget.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/SettingsWindowModel.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

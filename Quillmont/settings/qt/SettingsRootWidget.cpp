@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
@@ -14,7 +15,6 @@
 #include "Quillmont/settings/qt/SearchResultsWidget.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/settings/qt/SnapActionsPageWidget.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
-#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/qt/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

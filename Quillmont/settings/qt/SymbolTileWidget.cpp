@@ -1,9 +1,9 @@
 #include "Quillmont/settings/qt/SymbolTileWidget.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/GestureGlyph.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
 #include "Quillmont/settings/qt/SystemConflictNoteWidget.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/GesturePage.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/SettingsOpener.h"
 #include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 #include "platform/Workspace.h"
 
 #include <QHBoxLayout>

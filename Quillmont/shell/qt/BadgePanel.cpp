@@ -1,9 +1,9 @@
 #include "Quillmont/shell/qt/BadgePanel.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/DemoGestureOverlay.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
 #include "Quillmont/shell/qt/OverlayStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

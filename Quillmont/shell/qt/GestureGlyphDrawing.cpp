@@ -1,6 +1,6 @@
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
 
-#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/qt/SymbolIcons.h"
 
 #include <QPaintEvent>
 #include <QPainter>

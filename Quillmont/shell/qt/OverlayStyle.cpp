@@ -1,6 +1,6 @@
 #include "Quillmont/shell/qt/OverlayStyle.h"
 
-#include "Quillmont/windows/qt/FloatingPanel.h"
+#include "Quillmont/qt/FloatingPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

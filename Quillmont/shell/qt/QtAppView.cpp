@@ -1,7 +1,7 @@
 #include "Quillmont/shell/qt/QtAppView.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/qt/QtMenu.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QApplication>
 #include <QMainWindow>

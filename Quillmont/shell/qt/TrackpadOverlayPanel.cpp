@@ -1,7 +1,7 @@
 #include "Quillmont/shell/qt/TrackpadOverlayPanel.h"
 
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/qt/OverlayStyle.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

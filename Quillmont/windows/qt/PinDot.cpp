@@ -1,6 +1,6 @@
 #include "Quillmont/windows/qt/PinDot.h"
 
-#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/qt/SymbolIcons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "Quillmont/windows/qt/PreviewPanel.h"
 
-#include "Quillmont/windows/qt/FloatingPanel.h"
-#include "Quillmont/windows/qt/ScreenFrames.h"
+#include "Quillmont/qt/FloatingPanel.h"
+#include "Quillmont/qt/ScreenFrames.h"
 
 #include <QPainter>
 #include <QPainterPath>

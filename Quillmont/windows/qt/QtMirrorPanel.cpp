@@ -1,9 +1,9 @@
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 
+#include "Quillmont/qt/FloatingPanel.h"
+#include "Quillmont/qt/ScreenFrames.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
-#include "Quillmont/windows/qt/FloatingPanel.h"
 #include "Quillmont/windows/qt/PinDot.h"
-#include "Quillmont/windows/qt/ScreenFrames.h"
 
 #include <QMouseEvent>
 #include <QPainter>

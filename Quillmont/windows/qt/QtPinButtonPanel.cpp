@@ -1,8 +1,8 @@
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 
-#include "Quillmont/windows/qt/FloatingPanel.h"
+#include "Quillmont/qt/FloatingPanel.h"
+#include "Quillmont/qt/ScreenFrames.h"
 #include "Quillmont/windows/qt/PinDot.h"
-#include "Quillmont/windows/qt/ScreenFrames.h"
 
 namespace corvane {
 

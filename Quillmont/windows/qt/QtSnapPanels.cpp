@@ -1,9 +1,9 @@
 #include "Quillmont/windows/qt/QtSnapPanels.h"
 
+#include "Quillmont/qt/FloatingPanel.h"
+#include "Quillmont/qt/ScreenFrames.h"
 #include "Quillmont/windows/interaction/DragLayoutPalette.h"
-#include "Quillmont/windows/qt/FloatingPanel.h"
 #include "Quillmont/windows/qt/IconButton.h"
-#include "Quillmont/windows/qt/ScreenFrames.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "Quillmont/model/ActionKind.h"
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/GestureCatalog.h"
 #include "Quillmont/settings/Page.h"
 #include "Quillmont/shell/GestureGlyph.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 #include "support/QtApplication.h"
 
 #include <gtest/gtest.h>

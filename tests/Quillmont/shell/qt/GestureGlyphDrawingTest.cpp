@@ -1,5 +1,5 @@
+#include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 #include "support/PixelChecks.h"
 #include "support/QtApplication.h"
 

@@ -1,4 +1,5 @@
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/app/qt/App.h"
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/SnapListener.h"
 #include "Quillmont/settings/ActionRow.h"
@@ -11,9 +12,7 @@
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
 #include "Quillmont/shell/StatusMenu.h"
-#include "Quillmont/shell/qt/App.h"
 #include "Quillmont/shell/qt/QtAppView.h"
-#include "Quillmont/shell/qt/SymbolIcons.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllWindow.h"
@@ -157,23 +156,6 @@ TEST_F(AppTest, StatusMenuCommandsReachTheStoreAndEditActionsTheFocusedField) {
     EXPECT_EQ(field->text(), QString());
     QtAppView::performEditAction(MenuAction::undo);
     EXPECT_EQ(field->text(), QStringLiteral("hello"));
-}
-
-TEST(SymbolIconsTest, EverySymbolInUseHasAnImage) {
-    ensureQtApplication();
-    EXPECT_NE(std::find(SymbolIcons::names().begin(), SymbolIcons::names().end(), AppCore::statusSymbol),
-              SymbolIcons::names().end());
-    for (auto name : SymbolIcons::names()) {
-        QIcon icon = SymbolIcons::icon(name);
-        ASSERT_FALSE(icon.isNull()) << name;
-        QImage image = icon.pixmap(32, 32).toImage();
-        bool drawn = false;
-        for (int y = 0; y < image.height() && !drawn; ++y) {
-            for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
-        }
-        EXPECT_TRUE(drawn) << name;
-    }
-    EXPECT_TRUE(SymbolIcons::icon("no.such.symbol").isNull());
 }
 
 TEST_F(AppTest, TheWindowManagersWindowsShowOnQtWhileTheAppLives) {

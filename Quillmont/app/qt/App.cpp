@@ -1,4 +1,4 @@
-#include "Quillmont/shell/qt/App.h"
+#include "Quillmont/app/qt/App.h"
 
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"

@@ -1,4 +1,4 @@
-#include "Quillmont/shell/qt/SymbolIcons.h"
+#include "Quillmont/qt/SymbolIcons.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Quillmont/windows/qt/ScreenFrames.h"
+#include "Quillmont/qt/ScreenFrames.h"
 
 #include "platform/host/QtScreens.h"
 

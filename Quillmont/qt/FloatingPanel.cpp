@@ -1,4 +1,4 @@
-#include "Quillmont/windows/qt/FloatingPanel.h"
+#include "Quillmont/qt/FloatingPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>
