@@ -26,7 +26,6 @@
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinButton.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
@@ -70,7 +69,6 @@ struct Program {
     ~Program() {
         app.reset();
         input.shutdown();
-        LentoraIntegration::setActive(false);
     }
 
     void settle(double seconds) {

@@ -1,27 +1,13 @@
 #include "platform/Services.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 
 namespace corvane {
 
 namespace platform {
 
 namespace {
-
-// Installed bundles are kept for the life of the process: a thread that read the pointer may
-// still be using it, so a replaced bundle is never freed. Replacement only happens in tests.
-std::atomic<const Services*> current{nullptr};
-
-const Services* keep(const Services& services) {
-    static std::mutex mutex;
-    static std::deque<Services> kept;
-    std::lock_guard guard(mutex);
-    return &kept.emplace_back(services);
-}
 
 [[noreturn]] void missing(const char* what) {
     std::fprintf(stderr, "platform services: %s is not installed\n", what);
@@ -89,35 +75,6 @@ WindowScreenshots& Services::requireWindowScreenshots() const {
 
 LoginItem& Services::requireLoginItem() const { return require(loginItem, "the login item"); }
 Identifiers& Services::requireIdentifiers() const { return require(identifiers, "identifiers"); }
-
-void Services::install(const Services& services) { current.store(keep(services), std::memory_order_release); }
-
-void Services::uninstall() { current.store(nullptr, std::memory_order_release); }
-
-const Services& Services::installed() {
-    const Services* services = current.load(std::memory_order_acquire);
-    if (!services) {
-        missing("the services bundle");
-    }
-    return *services;
-}
-
-bool Services::isInstalled() { return current.load(std::memory_order_acquire) != nullptr; }
-
-ScopedServices::ScopedServices(const Services& services) : hadPrevious_(Services::isInstalled()) {
-    if (hadPrevious_) {
-        previous_ = Services::installed();
-    }
-    Services::install(services);
-}
-
-ScopedServices::~ScopedServices() {
-    if (hadPrevious_) {
-        Services::install(previous_);
-    } else {
-        Services::uninstall();
-    }
-}
 
 } // namespace platform
 

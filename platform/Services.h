@@ -30,12 +30,11 @@ class WindowScreenshots;
 class LoginItem;
 class Identifiers;
 
-// Every operating-system service the program uses, as one bundle of ports. The program
-// receives it at start and installs it once; the shared instances (Type::shared()) are built
-// from the installed bundle, while every class also takes its ports explicitly so that a test
-// can build its own instance on its own simulated desktop.
+// Every operating-system service the program uses, as one bundle of ports. The program builds
+// it at start and hands it to its parts (see AppComposition); there is no process-wide bundle,
+// so a test builds its own parts on its own simulated desktop.
 //
-// The bundle does not own the services; whoever installs it keeps them alive while installed.
+// The bundle does not own the services; whoever builds it keeps them alive while it is used.
 struct Services {
     Scheduler* scheduler = nullptr;
     Preferences* preferences = nullptr;
@@ -89,28 +88,6 @@ struct Services {
     WindowScreenshots& requireWindowScreenshots() const;
     LoginItem& requireLoginItem() const;
     Identifiers& requireIdentifiers() const;
-
-    // Installs the bundle as the program's services (main thread, before other threads start).
-    static void install(const Services& services);
-    // Removes the installed bundle.
-    static void uninstall();
-    // The installed bundle; stops the program with a message when none is installed.
-    static const Services& installed();
-    static bool isInstalled();
-};
-
-// Installs a bundle for the lifetime of the object (in tests) and puts back what was
-// installed before.
-class ScopedServices {
-public:
-    explicit ScopedServices(const Services& services);
-    ~ScopedServices();
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    Services previous_;
-    bool hadPrevious_;
 };
 
 } // namespace platform

@@ -7,7 +7,6 @@
 #include "Quillmont/actions/SettingsTable.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ChildProcesses.h"
@@ -144,7 +143,7 @@ void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo
 
     if (auto posted = postedKeys(action, keys)) {
         if (const std::optional<KeyCombo>& combo = posted->combo) {
-            if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+            if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
                 if (auto windowAction = Hotkeys::action(*combo)) {
                     store_.windowManager().perform(*windowAction);
                     return;

@@ -6,7 +6,7 @@
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/Accessibility.h"
 #include "platform/Diagnostics.h"
@@ -101,7 +101,7 @@ bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
 
 std::string GesturePerformer::label(const Action& action, ActionKind kind, const std::optional<KeyCombo>& keys) {
     if (keys) {
-        if (LentoraIntegration::active() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+        if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
             if (auto windowAction = Hotkeys::action(*keys)) return std::string(windowAction->title());
         }
         if (auto shown = displayKeyCombo(*keys)) return *shown;

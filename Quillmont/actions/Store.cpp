@@ -69,12 +69,6 @@ const Action& showAppsDefault() {
 
 std::string_view Store::name(Field field) { return storeFieldName(field); }
 
-Store& Store::shared() {
-    static Store store(platform::Services::installed(), GesturePipeline::shared(), WindowManager::shared(),
-                       PinOnTop::shared());
-    return store;
-}
-
 Store::Store(const platform::Services& services, GesturePipeline& pipeline)
     : defaults_(services.requirePreferences().standard()),
       files_(services.requireFiles()),
@@ -94,6 +88,7 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       feedback_(std::make_unique<ActionFeedback>(*this, services)),
       runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_, *shortcutLoop_)),
       performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_, *runner_)) {
+    services_ = services;
     readSettings();
     // Layouts that do not decode are named in the window manager's log.
     Log log(files_, services.requireScheduler());
@@ -518,12 +513,18 @@ const Action* Store::Resolver::globalAction(std::string_view gesture, bool hasDe
 // ---- Window-manager services
 
 WindowManager& Store::windowManager() {
-    if (!windowManager_) windowManager_ = &WindowManager::shared();
+    if (!windowManager_) {
+        ownWindowManager_ = std::make_unique<WindowManager>(services_);
+        windowManager_ = ownWindowManager_.get();
+    }
     return *windowManager_;
 }
 
 PinOnTop& Store::pinOnTop() {
-    if (!pinOnTop_) pinOnTop_ = &PinOnTop::shared();
+    if (!pinOnTop_) {
+        ownPinOnTop_ = std::make_unique<PinOnTop>(services_, windowManager());
+        pinOnTop_ = ownPinOnTop_.get();
+    }
     return *pinOnTop_;
 }
 

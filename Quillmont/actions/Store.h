@@ -15,6 +15,7 @@
 #include "platform/Defaults.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 #include <array>
@@ -71,13 +72,10 @@ public:
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
 
-    // The store built from the installed platform services and the program's gesture pipeline,
-    // created on first use.
-    static Store& shared();
     // A store of its own over the given services and pipeline (tests build one on a simulated
     // desktop). Reads every persistent setting from the standard user defaults. Window actions
-    // go to the given window manager and frozen-window controller; without them, to the shared
-    // ones, created on first use.
+    // go to the given window manager and frozen-window controller; without them, to ones of the
+    // store's own on the same services, made on first use.
     Store(const platform::Services& services, GesturePipeline& pipeline);
     Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
           PinOnTop& pinOnTop);
@@ -438,9 +436,12 @@ private:
     // The last load succeeded, or a save has succeeded since.
     bool configLoaded_ = false;
 
-    // Window services; null until first use when none were given.
+    // Window services; null until first use when none were given, then the store's own.
     WindowManager* windowManager_ = nullptr;
     PinOnTop* pinOnTop_ = nullptr;
+    platform::Services services_;
+    std::unique_ptr<WindowManager> ownWindowManager_;
+    std::unique_ptr<PinOnTop> ownPinOnTop_;
     // Held weakly by the window manager's way back to repopulateTiling().
     std::shared_ptr<Store*> lifetime_ = std::make_shared<Store*>(this);
 

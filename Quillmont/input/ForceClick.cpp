@@ -4,7 +4,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
-#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/input/WindowPlacementPreview.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 

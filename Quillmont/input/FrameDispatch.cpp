@@ -5,7 +5,7 @@
 #include "Quillmont/input/FrameRoute.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/PipelineHost.h"
-#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/input/WindowPlacementPreview.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 

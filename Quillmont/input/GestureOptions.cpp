@@ -2,7 +2,7 @@
 
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
-#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/input/WindowPlacementPreview.h"
 #include "ZadizezIved/Gesture.h"
 #include "platform/Accessibility.h"
 #include "platform/EventServices.h"

@@ -86,18 +86,6 @@ std::vector<ContactSample> GesturePipeline::contactSampleSnapshot() {
 
 std::shared_ptr<GesturePipeline> GesturePipeline::installed() { return slot().load(std::memory_order_acquire); }
 
-GesturePipeline& GesturePipeline::shared() {
-    if (auto pipeline = installed()) {
-        return *pipeline;
-    }
-    auto pipeline = std::make_shared<GesturePipeline>();
-    std::shared_ptr<GesturePipeline> expected;
-    if (!slot().compare_exchange_strong(expected, pipeline)) {
-        return *expected;
-    }
-    return *pipeline;
-}
-
 void GesturePipeline::install(std::shared_ptr<GesturePipeline> pipeline) {
     slot().store(std::move(pipeline), std::memory_order_release);
 }

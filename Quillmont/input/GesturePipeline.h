@@ -153,11 +153,9 @@ public:
     // The contact counters, ordered by id.
     std::vector<ContactSample> contactSampleSnapshot();
 
-    // The program's pipeline. installed() may be called on any thread and returns none when no
-    // pipeline is installed; holding the returned pointer keeps the state alive. shared()
-    // (main thread) installs a pipeline without a frame callback when none is installed yet.
+    // The program's pipeline, for the frame callback: may be called on any thread and returns
+    // none when no pipeline is installed; holding the returned pointer keeps the state alive.
     static std::shared_ptr<GesturePipeline> installed();
-    static GesturePipeline& shared();
     // Installs the program's pipeline (main thread); none uninstalls it.
     static void install(std::shared_ptr<GesturePipeline> pipeline);
 

@@ -22,11 +22,6 @@ float floatAt(const unsigned char* at) {
 
 Multitouch::Multitouch(platform::MultitouchFramework& framework) : framework_(framework) {}
 
-Multitouch& Multitouch::shared() {
-    static Multitouch instance(platform::Services::installed().requireMultitouch());
-    return instance;
-}
-
 bool Multitouch::loadFramework() {
     std::call_once(loadOnce_, [this] { loaded_ = framework_.load(frameworkPath); });
     return loaded_;

@@ -26,9 +26,6 @@ public:
     Multitouch(const Multitouch&) = delete;
     Multitouch& operator=(const Multitouch&) = delete;
 
-    // The program's binding, over the installed services' framework, made on first use.
-    static Multitouch& shared();
-
     // Stops whatever runs, then registers `callback` with every device of a new device list and
     // starts it. Returns the number of devices started: 0 when nothing could be started, and
     // the earlier number when the running devices could not be stopped (they keep running with

@@ -1,16 +1,11 @@
 #include "Quillmont/replay/ReplaySession.h"
 
-#include "Quillmont/actions/Store.h"
-#include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
-#include "Quillmont/input/GesturePipeline.h"
-#include "Quillmont/input/Multitouch.h"
 #include "Quillmont/replay/HeadlessAppView.h"
+#include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/AppDelegate.h"
-#include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/DragSnapper.h"
-#include "Quillmont/windows/interaction/PinOnTop.h"
 
 namespace corvane {
 
@@ -61,27 +56,18 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
       services_(withHostServices(replay_->desktop().services(), options)) {
     current = this;
     auto& desktop = replay_->desktop();
-    const platform::Services& services = platform::Services::installed();
 
     // Everything the program says and does to the desktop, in one stream.
     desktop.diagnostics().setListener([this](std::string_view line) { emit(line); });
     desktop.effects().setListener(
         [this](const platform::sim::Effect& effect) { emit(platform::sim::effectLine(effect)); });
 
-    pipeline_ = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
-    multitouch_ = std::make_unique<Multitouch>(services.requireMultitouch());
-    input_ = std::make_unique<GestureInput>(pipeline_, *multitouch_);
-    windowManager_ = std::make_unique<WindowManager>(services);
-    pinOnTop_ = std::make_unique<PinOnTop>(services.requireAccessibility(), *windowManager_);
-    hotkeys_ = std::make_unique<Hotkeys>(services, *windowManager_);
-    windowManager_->setFrozenWindows(*pinOnTop_);
-    windowManager_->setHotkeys(*hotkeys_);
-    dragSnapper_ = std::make_unique<DragSnapper>(services, *windowManager_, *pipeline_, *multitouch_);
-    windowManager_->setDragSnapper(dragSnapper_.get());
-    store_ = std::make_unique<Store>(services, *pipeline_, *windowManager_, *pinOnTop_);
+    parts_ = std::make_unique<AppComposition>(services_);
+    dragSnapper_ = std::make_unique<DragSnapper>(services_, parts_->windowManager(), parts_->pipeline(),
+                                                 parts_->multitouch());
+    parts_->windowManager().setDragSnapper(dragSnapper_.get());
     view_ = std::make_unique<HeadlessAppView>();
-    delegate_ = std::make_unique<AppDelegate>(
-        AppDelegate::Context{services, *store_, *input_, *windowManager_, *pinOnTop_, *hotkeys_, {"corvane"}}, *view_);
+    delegate_ = std::make_unique<AppDelegate>(parts_->context({"corvane"}), *view_);
 }
 
 ReplaySession::~ReplaySession() {
@@ -89,11 +75,16 @@ ReplaySession::~ReplaySession() {
     stopOutput();
     delegate_->terminate();
     // The trackpads stop before the program's parts go.
-    input_->shutdown();
+    parts_->input().shutdown();
     delegate_.reset();
-    store_.reset();
+    parts_->windowManager().setDragSnapper(nullptr);
+    dragSnapper_.reset();
+    parts_.reset();
     current = nullptr;
 }
+
+Store& ReplaySession::store() { return parts_->store(); }
+PinOnTop& ReplaySession::pinOnTop() { return parts_->pinOnTop(); }
 
 void ReplaySession::launch() {
     if (launched_) return;

@@ -15,16 +15,12 @@
 
 namespace corvane {
 
+class AppComposition;
 class AppDelegate;
 class DragSnapper;
-class GestureInput;
-class GesturePipeline;
 class HeadlessAppView;
-class Hotkeys;
-class Multitouch;
 class PinOnTop;
 class Store;
-class WindowManager;
 
 // One recorded session run through the whole program on a fresh simulated desktop: what
 // corvane-replay does, and what the end-to-end tests run.
@@ -40,8 +36,8 @@ class WindowManager;
 // ("gesture: 3-swipe-left") and one "effect: " line for each effect on the desktop; last, one
 // "window: " line for each window the recording opened, telling where it ended.
 //
-// The program reaches some of its parts through process-wide slots (the installed services and
-// gesture pipeline), so only one session may exist at a time. Main thread.
+// The program's frame callback finds its gesture pipeline through a process-wide slot, so only
+// one session may exist at a time. Main thread.
 class ReplaySession {
 public:
     struct Options {
@@ -92,8 +88,8 @@ public:
 
     // For tests: the desktop and the program's store, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
-    Store& store() { return *store_; }
-    PinOnTop& pinOnTop() { return *pinOnTop_; }
+    Store& store();
+    PinOnTop& pinOnTop();
 
 private:
     ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,
@@ -113,15 +109,9 @@ private:
     bool launched_ = false;
     bool ran_ = false;
 
-    platform::ScopedServices services_;
-    std::shared_ptr<GesturePipeline> pipeline_;
-    std::unique_ptr<Multitouch> multitouch_;
-    std::unique_ptr<GestureInput> input_;
-    std::unique_ptr<WindowManager> windowManager_;
+    platform::Services services_;
+    std::unique_ptr<AppComposition> parts_;
     std::unique_ptr<DragSnapper> dragSnapper_;
-    std::unique_ptr<PinOnTop> pinOnTop_;
-    std::unique_ptr<Hotkeys> hotkeys_;
-    std::unique_ptr<Store> store_;
     std::unique_ptr<HeadlessAppView> view_;
     std::unique_ptr<AppDelegate> delegate_;
 };

@@ -130,7 +130,7 @@ LentoraSettingsPage::HandOver LentoraSettingsPage::handOver() const {
 
 bool LentoraSettingsPage::canSwitchToCorvane() const { return store_.lentoraEnabled(); }
 
-bool LentoraSettingsPage::canChangeAutoTiling() const { return LentoraIntegration::active(); }
+bool LentoraSettingsPage::canChangeAutoTiling() const { return windowManager_.isActive(); }
 
 bool LentoraSettingsPage::showsPrimaryOptions() const { return store_.lentoraAutoTile(); }
 
@@ -142,7 +142,7 @@ bool LentoraSettingsPage::showsSecondaryOptions() const { return store_.lentoraA
 
 bool LentoraSettingsPage::showsRepopulate() const {
     auto options = store_.autoTilingOptions();
-    return (options.primary || options.secondary) && LentoraIntegration::active();
+    return (options.primary || options.secondary) && windowManager_.isActive();
 }
 
 bool LentoraSettingsPage::canSaveLayout() const { return trusted() && !trimmedName(layoutName_).empty(); }

@@ -3,7 +3,6 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/windows/AXReader.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/AXNames.h"
@@ -24,7 +23,7 @@ MenuController::MenuController(Store& store, GesturePipeline& pipeline, WindowMa
       host_(host) {}
 
 StatusMenu::Context MenuController::context() {
-    return {pinOnTop_.isFocusedPinned(), LentoraIntegration::active(), autoTilingOn()};
+    return {pinOnTop_.isFocusedPinned(), windowManager_.isActive(), autoTilingOn()};
 }
 
 std::vector<MenuItem> MenuController::statusMenu() { return StatusMenu::items(store_, context()); }
@@ -147,18 +146,18 @@ void MenuController::runLentoraMenuAction(const std::optional<std::string>& repr
 }
 
 void MenuController::performWindowAction(const std::optional<std::string>& rawValue) {
-    if (!LentoraIntegration::active() || !rawValue) return;
+    if (!windowManager_.isActive() || !rawValue) return;
     if (auto action = LentoraAction::fromRawValue(*rawValue)) windowManager_.perform(*action);
 }
 
 void MenuController::toggleAutoTileWindows() {
-    if (!LentoraIntegration::active()) return;
+    if (!windowManager_.isActive()) return;
     store_.setLentoraAutoTile(!store_.lentoraAutoTile());
     host_.refreshLentora();
 }
 
 void MenuController::toggleSecondaryAutoTile() {
-    if (!LentoraIntegration::active()) return;
+    if (!windowManager_.isActive()) return;
     store_.setLentoraAutoTileSecondary(!store_.lentoraAutoTileSecondary());
     host_.refreshLentora();
 }

@@ -66,7 +66,7 @@ void QuadrantWindowPreview::update(const std::optional<Gesture>& gesture, Store&
     }
     auto chosen = placementFor(store.activeGestureAction(gesture->name(), probes_.gestureProfileID(frontmost)));
     // Only a window manager that would carry the shortcut out gets a preview.
-    bool carriedOut = LentoraIntegration::active() ||
+    bool carriedOut = store.windowManager().isActive() ||
                       !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty();
     if (!chosen || !carriedOut) {
         hide();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/SystemProbes.h"
-#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/input/WindowPlacementPreview.h"
 #include "Quillmont/windows/interaction/SnapPreview.h"
 #include "ZadizezIved/Geometry.h"
 #include "ZadizezIved/Units.h"

@@ -51,7 +51,7 @@ public:
     struct Context {
         // The focused window is frozen (PinOnTop::isFocusedPinned).
         bool focusedWindowPinned = false;
-        // LentoraIntegration::active().
+        // WindowManager::isActive().
         bool lentoraActive = false;
         // The window manager's auto-tiling is on for some display.
         bool autoTilingOn = false;

@@ -32,11 +32,6 @@ std::optional<std::string> Hotkeys::shortcut(LentoraAction action) {
     return std::nullopt;
 }
 
-Hotkeys& Hotkeys::shared() {
-    static Hotkeys hotkeys(platform::Services::installed(), WindowManager::shared());
-    return hotkeys;
-}
-
 Hotkeys::Hotkeys(const platform::Services& services, WindowManager& windowManager)
     : service_(services.requireHotKeys()),
       mainQueue_(services.requireScheduler()),

@@ -84,9 +84,6 @@ public:
     // How the action's hot key is shown, e.g. "⌃⌥←" or "⇧⌘Q".
     static std::optional<std::string> shortcut(LentoraAction action);
 
-    // The program's hot keys over the installed services and the shared window manager,
-    // created on first use.
-    static Hotkeys& shared();
     Hotkeys(const platform::Services& services, WindowManager& windowManager);
     ~Hotkeys();
     Hotkeys(const Hotkeys&) = delete;

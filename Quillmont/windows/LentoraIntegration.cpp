@@ -17,8 +17,8 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
                                  WindowManager& windowManager, Hotkeys& hotkeys) {
     bool nowActive = enabled && accessibility.isTrusted() &&
                      workspace.applicationsWithBundleIdentifier(bundleIdentifier).empty();
-    bool wasActive = active_;
-    active_ = nowActive;
+    bool wasActive = windowManager.isActive();
+    windowManager.setActive(nowActive);
     if (nowActive && !wasActive) {
         hotkeys.registerAll();
     } else if (!nowActive && wasActive) {
@@ -33,12 +33,6 @@ void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile
     }
     // Called on every tick, so the auto-tiler gets its options (and its pass) each time.
     windowManager.configureAutoTiling(nowActive ? autoTile : offOptions());
-}
-
-void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile) {
-    const auto& services = platform::Services::installed();
-    refresh(enabled, autoTile, services.requireAccessibility(), services.requireWorkspace(), WindowManager::shared(),
-            Hotkeys::shared());
 }
 
 } // namespace corvane

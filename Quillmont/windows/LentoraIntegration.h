@@ -19,29 +19,18 @@ public:
     // the settings suite the two share (settings::File::lentora).
     static constexpr const char* bundleIdentifier = "app.lentora.Lentora";
 
-    // True while the built-in window manager runs: it is enabled, the program is trusted for
-    // Accessibility and the stand-alone application is not running. False at start. Main thread.
-    static bool active() { return active_; }
-    // Only the integration switch's refresh sets it.
-    static void setActive(bool active) { active_ = active; }
-
     // The integration switch, run at launch, on every maintenance tick, after the menu's
     // auto-tiling toggles and (with `enabled` false) at termination: the built-in window
     // manager is active exactly while `enabled`, trusted and without a running stand-alone
     // application. Switching on registers the hot keys; switching off leaves focus mode,
     // unregisters them and stops the window manager's drag snapper, which runs (its mouse monitor
-    // installed once) on every call while active. `active` is set first; the window manager then
+    // installed once) on every call while active. The window manager's isActive() is set first; it then
     // gets `autoTile` while active, offOptions() otherwise. Main thread.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
                         platform::Workspace& workspace, WindowManager& windowManager, Hotkeys& hotkeys);
-    // The same over the installed services, the shared window manager and hot keys.
-    static void refresh(bool enabled, const AutoTilingOptions& autoTile);
 
     // Auto-tiling switched off, as the window manager gets it while inactive.
     static AutoTilingOptions offOptions() { return AutoTilingOptions{}; }
-
-private:
-    static inline bool active_ = false;
 };
 
 } // namespace corvane

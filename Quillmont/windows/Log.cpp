@@ -22,11 +22,6 @@ std::mutex& writeMutex() {
 
 } // namespace
 
-Log& Log::shared() {
-    static Log log(platform::Services::installed().requireFiles(), platform::Services::installed().requireScheduler());
-    return log;
-}
-
 Log::Log(platform::Files& files, platform::Scheduler& clock)
     : files_(files), clock_(clock), url_(files.folder(platform::Files::Folder::logs) / "Corvane-Lentora.log") {}
 

@@ -18,7 +18,6 @@ class Scheduler;
 // blank and the message. It grows until the user removes it.
 class Log {
 public:
-    static Log& shared();
     Log(platform::Files& files, platform::Scheduler& clock);
 
     const std::filesystem::path& url() const { return url_; }

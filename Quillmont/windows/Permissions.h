@@ -15,8 +15,6 @@ public:
 
     // Opens that pane. Nothing is reported: the caller's page shows the trust it reads again.
     static void openSettings(platform::Workspace& workspace);
-    // The same through the installed services.
-    static void openSettings();
 };
 
 } // namespace corvane

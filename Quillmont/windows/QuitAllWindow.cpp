@@ -48,11 +48,6 @@ bool unreachable(platform::AXError error) {
 
 } // namespace
 
-QuitAllWindow& QuitAllWindow::shared() {
-    static QuitAllWindow window(platform::Services::installed());
-    return window;
-}
-
 QuitAllWindow::QuitAllWindow(const platform::Services& services)
     : workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),

@@ -46,7 +46,6 @@ public:
     static constexpr std::size_t saveFirstButton = 0;
     static constexpr std::size_t quitWithoutSavingButton = 1;
 
-    static QuitAllWindow& shared();
     explicit QuitAllWindow(const platform::Services& services);
     ~QuitAllWindow();
     QuitAllWindow(const QuitAllWindow&) = delete;

@@ -40,15 +40,6 @@ constexpr double minimumTileHeight = 60;
 
 } // namespace
 
-WindowManager& WindowManager::shared() {
-    static WindowManager& manager = []() -> WindowManager& {
-        static WindowManager shared(platform::Services::installed());
-        shared.setQuitAllWindow(QuitAllWindow::shared());
-        return shared;
-    }();
-    return manager;
-}
-
 WindowManager::WindowManager(const platform::Services& services)
     : accessibility_(services.requireAccessibility()),
       workspace_(services.requireWorkspace()),
@@ -505,9 +496,17 @@ std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& wi
 
 void WindowManager::beep() { sound_.beep(); }
 
-PinOnTop& WindowManager::frozenWindows() { return pinOnTop_ ? *pinOnTop_ : PinOnTop::shared(); }
+PinOnTop& WindowManager::frozenWindows() {
+    if (pinOnTop_) return *pinOnTop_;
+    if (!ownPinOnTop_) ownPinOnTop_ = std::make_unique<PinOnTop>(services_, *this);
+    return *ownPinOnTop_;
+}
 
-Hotkeys& WindowManager::hotkeys() { return hotkeys_ ? *hotkeys_ : Hotkeys::shared(); }
+Hotkeys& WindowManager::hotkeys() {
+    if (hotkeys_) return *hotkeys_;
+    if (!ownHotkeys_) ownHotkeys_ = std::make_unique<Hotkeys>(services_, *this);
+    return *ownHotkeys_;
+}
 
 QuitAllWindow& WindowManager::quitAllWindow() {
     if (quitAllWindow_) return *quitAllWindow_;

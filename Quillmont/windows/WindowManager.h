@@ -94,24 +94,28 @@ public:
     // A window within this many points of its last snapped frame still sits where it was put.
     static constexpr double snappedTolerance = 4.0;
 
-    // The manager built from the installed platform services, created on first use.
-    static WindowManager& shared();
     explicit WindowManager(const platform::Services& services);
     virtual ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
     // The frozen-window controller that the "Freeze Window" action toggles, and the hot keys
-    // whose focus-mode key leaving focus mode removes; the shared ones unless set.
+    // whose focus-mode key leaving focus mode removes; unless set, ones of the manager's own on
+    // its services, made on first use.
     void setFrozenWindows(PinOnTop& pinOnTop) { pinOnTop_ = &pinOnTop; }
     void setHotkeys(Hotkeys& hotkeys) { hotkeys_ = &hotkeys; }
     // The drag snapper that the integration switch starts and stops; none: no drag snapping.
     void setDragSnapper(DragSnapper* snapper) { dragSnapper_ = snapper; }
     DragSnapper* dragSnapper() const { return dragSnapper_; }
     // The checklist window that quitting all applications opens: the one set here, else one of
-    // the manager's own on its services (the shared manager uses the shared window).
+    // the manager's own on its services.
     void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
     QuitAllWindow& quitAllWindow();
+    // True while the built-in window manager runs: it is enabled, the program is trusted for
+    // Accessibility and the stand-alone application is not running. False at start. Only the
+    // integration switch (LentoraIntegration::refresh) sets it. Main thread.
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
     // The services the manager was made with, for the window features built beside it.
     const platform::Services& services() const { return services_; }
 
@@ -388,6 +392,9 @@ private:
     DragSnapper* dragSnapper_ = nullptr;
     QuitAllWindow* quitAllWindow_ = nullptr;
     std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
+    std::unique_ptr<PinOnTop> ownPinOnTop_;
+    bool active_ = false;
+    std::unique_ptr<Hotkeys> ownHotkeys_;
     platform::Services services_;
     std::map<std::uint32_t, Rect> restoreFrames_;
     std::map<std::uint32_t, Rect> snappedFrames_;

@@ -1,13 +1,7 @@
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/app/qt/App.h"
-#include "Quillmont/input/FrameDispatch.h"
 #include "Quillmont/input/GestureInput.h"
-#include "Quillmont/input/GesturePipeline.h"
-#include "Quillmont/input/Multitouch.h"
+#include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/CommandLine.h"
-#include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/WindowManager.h"
-#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "platform/Services.h"
 #include "platform/host/HostServices.h"
 #include "platform/host/SingleInstance.h"
@@ -69,11 +63,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // The gesture pipeline's shared state exists before any other code of the program runs.
-    // Its frame callback is registered with every trackpad once the devices start.
-    auto pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
-    GesturePipeline::install(pipeline);
-
     // Every diagnostic line is written as soon as it ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -102,13 +91,13 @@ int main(int argc, char* argv[]) {
     }
 
     platform::host::HostServices host;
-    platform::Services::install(host.services());
+    const platform::Services services = host.services();
     int status = 0;
     {
-        // Owns the pipeline from here on: at shutdown it stops the trackpads before the state goes.
-        GestureInput input(pipeline, Multitouch::shared());
-        App app({platform::Services::installed(), Store::shared(), input, WindowManager::shared(), PinOnTop::shared(),
-                 Hotkeys::shared(), arguments});
+        // The program's parts; the gesture pipeline's frame callback is registered with every
+        // trackpad once the devices start.
+        AppComposition parts(services);
+        App app(parts.context(arguments));
         if (instance)
             instance->onStartedAgain([&app](const std::vector<std::string>& again) { app.startedAgain(again); });
         // Ctrl+C and kill quit as the "Quit Corvane" command does, through the shutdown.
@@ -119,8 +108,7 @@ int main(int argc, char* argv[]) {
         if (instance) instance->onStartedAgain(nullptr);
         // The delegate's shutdown has run (the application was about to quit); the trackpads
         // stop before the delegate and the pipeline state go.
-        input.shutdown();
+        parts.input().shutdown();
     }
-    platform::Services::uninstall();
     return status;
 }

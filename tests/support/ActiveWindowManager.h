@@ -1,17 +1,21 @@
 #pragma once
 
-#include "Quillmont/windows/LentoraIntegration.h"
+#include "Quillmont/windows/WindowManager.h"
 
 namespace corvane {
 
-// Makes the built-in window manager count as active while it lives (the switch is program-wide,
-// so it is put back when the test ends).
+// Makes the given built-in window manager count as active while it lives.
 class ActiveWindowManager {
 public:
-    ActiveWindowManager() { LentoraIntegration::setActive(true); }
-    ~ActiveWindowManager() { LentoraIntegration::setActive(false); }
+    explicit ActiveWindowManager(WindowManager& windowManager) : windowManager_(windowManager) {
+        windowManager_.setActive(true);
+    }
+    ~ActiveWindowManager() { windowManager_.setActive(false); }
     ActiveWindowManager(const ActiveWindowManager&) = delete;
     ActiveWindowManager& operator=(const ActiveWindowManager&) = delete;
+
+private:
+    WindowManager& windowManager_;
 };
 
 } // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quillmont/shell/WindowPlacementPreview.h"
+#include "Quillmont/input/WindowPlacementPreview.h"
 
 #include <optional>
 #include <string>

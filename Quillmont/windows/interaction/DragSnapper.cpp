@@ -19,12 +19,6 @@
 
 namespace corvane {
 
-DragSnapper& DragSnapper::shared() {
-    static DragSnapper snapper(platform::Services::installed(), WindowManager::shared(), GesturePipeline::shared(),
-                               Multitouch::shared());
-    return snapper;
-}
-
 DragSnapper::DragSnapper(const platform::Services& services, WindowManager& windowManager, DragTiling& tiling,
                          GesturePipeline& pipeline, Multitouch& multitouch, Views views)
     : inputMonitoring_(services.requireInputMonitoring()),
@@ -372,7 +366,7 @@ void DragSnapper::end(bool optionHeld) {
     if (tiled) tiling_.finishFloatingDrag(*window);
     if (snappingEnabled() && action) {
         scheduler_.after(dropDelay, lifetime_.guard([window = *window, action = *action, screen](DragSnapper& snapper) {
-            if (!snapper.snappingEnabled() || !LentoraIntegration::active()) return;
+            if (!snapper.snappingEnabled() || !snapper.windowManager_.isActive()) return;
             snapper.windowManager_.snap(window, action, screen, 0.0);
         }));
     }

@@ -89,9 +89,6 @@ public:
         DragLayoutPalette::ReduceMotion reduceMotion;
     };
 
-    // The snapper over the installed services, the shared window manager, gesture pipeline and
-    // multitouch binding, created on first use.
-    static DragSnapper& shared();
     DragSnapper(const platform::Services& services, WindowManager& windowManager, DragTiling& tiling,
                 GesturePipeline& pipeline, Multitouch& multitouch, Views views = {});
     // Over the window manager's own tiled layouts.

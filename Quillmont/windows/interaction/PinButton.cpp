@@ -19,8 +19,6 @@ constexpr Seconds lookupTimeout = 0.15;
 
 } // namespace
 
-PinButton& PinButton::shared() { return PinOnTop::shared().pinButton(); }
-
 PinButton::PinButton(const platform::Services& services, PinOnTop& pinOnTop)
     : services_(services), pinOnTop_(pinOnTop) {
     setView(std::make_unique<HeadlessPinButtonPanel>());

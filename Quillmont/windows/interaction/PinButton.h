@@ -36,7 +36,6 @@ public:
     static constexpr std::int64_t targetInterval = 10;
     static constexpr std::int64_t spotInterval = 40;
 
-    static PinButton& shared();
     PinButton(const platform::Services& services, PinOnTop& pinOnTop);
     ~PinButton();
     PinButton(const PinButton&) = delete;

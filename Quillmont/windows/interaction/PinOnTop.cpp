@@ -28,11 +28,6 @@ const char* text(bool value) { return value ? "true" : "false"; }
 
 } // namespace
 
-PinOnTop& PinOnTop::shared() {
-    static PinOnTop controller(platform::Services::installed(), WindowManager::shared());
-    return controller;
-}
-
 PinOnTop::PinOnTop(platform::Accessibility& accessibility, WindowManager& windowManager)
     : PinOnTop(
           [&] {

@@ -68,7 +68,6 @@ public:
     static constexpr std::int64_t minimizedInterval = 20;
     static constexpr std::int64_t logInterval = 30;
 
-    static PinOnTop& shared();
     // On the ports of the window manager's services.
     PinOnTop(platform::Accessibility& accessibility, WindowManager& windowManager);
     PinOnTop(const platform::Services& services, WindowManager& windowManager);

@@ -134,7 +134,7 @@ TEST_F(ActionRunnerTest, AWindowManagerHotKeyRunsTheWindowActionWhileTheManagerI
     EXPECT_EQ(takeEffects(), press("ctrl+opt+left (0x7b flags 0xc0000)", hidTagged));
     EXPECT_TRUE(windowManager.performed.empty());
 
-    ActiveWindowManager active;
+    ActiveWindowManager active{windowManager};
     run(left);
     run(Action{.keys = "cmd+shift+q", .preset = ActionKind::globalHotkey, .appBundleID = "com.apple.Notes"});
     run(Action{.keys = "ctrl+opt+shift+left"});

@@ -171,7 +171,7 @@ TEST_F(GesturePerformerTest, AWindowManagerHotKeyIsLabelledWithItsWindowActionOn
     store->set(Action{.keys = "ctrl+opt+return", .preset = ActionKind::globalHotkey}, "3-tap");
     perform("3-tap");
     {
-        ActiveWindowManager active;
+        ActiveWindowManager active{windowManager};
         perform("3-tap");
         store->set(Action{.keys = "ctrl+opt+return", .preset = ActionKind::claudeMic}, "3-tap");
         perform("3-tap");

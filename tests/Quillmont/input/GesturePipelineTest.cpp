@@ -156,16 +156,12 @@ TEST(GesturePipeline, EveryChangeOfTheRecognizerOptionsIsANewPublication) {
     EXPECT_FLOAT_EQ(state->recognizerOptions().swipeDistance, 0.2f);
 }
 
-TEST(GesturePipeline, InstalledPipelineIsTheSharedOne) {
+TEST(GesturePipeline, InstallReplacesAndRemovesTheProgramsPipeline) {
     auto ours = std::make_shared<GesturePipeline>();
     GesturePipeline::install(ours);
     EXPECT_EQ(GesturePipeline::installed(), ours);
-    EXPECT_EQ(&GesturePipeline::shared(), ours.get());
     GesturePipeline::install(nullptr);
     EXPECT_EQ(GesturePipeline::installed(), nullptr);
-    GesturePipeline& made = GesturePipeline::shared();
-    EXPECT_EQ(GesturePipeline::installed().get(), &made);
-    GesturePipeline::install(nullptr);
 }
 
 class GesturePipelineLockTest : public testing::Test {

@@ -35,7 +35,6 @@ protected:
         };
         windowFeatures.resetDragSnapping = [this] { ++dragResets; };
     }
-    ~LentoraSettingsPageTest() override { LentoraIntegration::setActive(false); }
 
     std::unique_ptr<LentoraSettingsPage> makePage() {
         return std::make_unique<LentoraSettingsPage>(*store, windowManager, desktop.accessibility(),
@@ -216,7 +215,7 @@ TEST_F(LentoraSettingsPageTest, TilingRowsFollowTheSwitchesTheStyleAndTheManager
 
     // "Repopulate Tiles" needs tiling on and the window manager active.
     EXPECT_FALSE(page->showsRepopulate());
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     EXPECT_TRUE(page->canChangeAutoTiling());
     EXPECT_TRUE(page->showsRepopulate());
     store->setLentoraAutoTile(false);

@@ -125,10 +125,9 @@ private:
 class AppCoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        LentoraIntegration::setActive(false);
+        windowManager.setActive(false);
         desktop.addScreen(Rect(0, 0, 1440, 900));
     }
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     std::unique_ptr<AppCore> makeApp(std::vector<std::string> arguments = {"corvane"}) {
         return std::make_unique<AppCore>(AppCore::Context{services, store, pipeline, windowManager, pinOnTop, hotkeys,
@@ -185,7 +184,7 @@ TEST_F(AppCoreTest, StartsUpInItsOrder) {
     EXPECT_EQ(desktop.diagnostics().lines(),
               std::vector<std::string>{"Corvane: 0 multitouch device(s), config at " + store.configURL().string()});
     EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(windowManager.isActive());
     ASSERT_EQ(view.mainMenu.size(), 2u);
 
     // Snap listening follows on a later turn of the main queue.
@@ -283,11 +282,11 @@ TEST_F(AppCoreTest, TheTickFollowsTheFrontmostProfileAndTheIntegration) {
     // The stand-alone window manager takes over, and hands back once it quits.
     auto& standalone = desktop.addApplication({LentoraIntegration::bundleIdentifier, "Lentora"});
     desktop.scheduler().advance(AppCore::maintenanceInterval);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(windowManager.isActive());
     EXPECT_EQ(store.lentoraStatus(), "Quit the standalone Lentora app to let Corvane take over its shortcuts.");
     standalone.terminate();
     desktop.scheduler().advance(AppCore::maintenanceInterval);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(windowManager.isActive());
     EXPECT_EQ(store.lentoraStatus(), "Lentora shortcuts are active in Corvane.");
 
     // Switched off, every tick leaves the status as it is.
@@ -430,7 +429,7 @@ TEST_F(AppCoreTest, RecognizedGesturesReachTheDemoBadge) {
 
 TEST_F(AppCoreTest, ShutsDownInItsOrder) {
     auto app = launched();
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
     Action loop;
     loop.keys = "cmd+z";
@@ -444,7 +443,7 @@ TEST_F(AppCoreTest, ShutsDownInItsOrder) {
     EXPECT_THAT(log,
                 ElementsAre("windowManager.configureAutoTiling off", "parts.setSnapListening false",
                             "parts.removePressureMonitors", "parts.cancelDockPinch", "store.isShortcutLoopRunning"));
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(windowManager.isActive());
     EXPECT_FALSE(store.isShortcutLoopRunning());
 }
 
@@ -478,7 +477,6 @@ namespace {
 class AppCoreLiveTest : public testing::Test, protected SimulatedApp {
 protected:
     AppCoreLiveTest() : SimulatedApp({true, false}) {}
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     // Plays the script's frames not played yet.
     void play(platform::sim::SimulatedTrackpad& pad, FrameScript& script) {
@@ -513,7 +511,7 @@ TEST_F(AppCoreLiveTest, LaunchesWithTheTrackpadsAndTicksWithoutStoreChanges) {
 
     app.applicationWillTerminate();
     EXPECT_EQ(parts.forceClick().pressureMonitorCount(), 0u);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(windowManager.isActive());
 }
 
 TEST_F(AppCoreLiveTest, APerformedSwipeDerivesNoOptionSets) {

@@ -43,9 +43,8 @@ protected:
     void SetUp() override {
         desktop.addScreen(platform::sim::SimulatedDesktop::ScreenSpec(Rect(0, 0, 1440, 900)).named("Built-in"));
         desktop.addScreen(platform::sim::SimulatedDesktop::ScreenSpec(Rect(1440, 0, 1920, 1080)).named("External"));
-        LentoraIntegration::setActive(false);
+        windowManager.setActive(false);
     }
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     // A frontmost application with a focused window on the external screen.
     platform::sim::SimulatedWindow& focusedWindow() {
@@ -188,7 +187,7 @@ TEST_F(MenuControllerTest, CommandsActOnTheStoreOrHandOverToTheDelegate) {
 }
 
 TEST_F(MenuControllerTest, AutoTileTogglesRefreshTheIntegrationWhileActive) {
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     menu.perform(MenuAction::toggleAutoTileWindows);
     EXPECT_TRUE(store.lentoraAutoTile());
     bool secondary = store.lentoraAutoTileSecondary();
@@ -208,7 +207,7 @@ TEST_F(MenuControllerTest, WindowActionsRunOnlyWhileTheIntegrationIsActive) {
     menu.perform(left);
     EXPECT_TRUE(windowManager.performed.empty());
 
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     menu.perform(quitAll);
     menu.perform(left);
     menu.perform(MenuAction::runLentoraMenuAction, "noSuchAction");

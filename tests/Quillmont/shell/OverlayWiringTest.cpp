@@ -15,7 +15,6 @@ namespace {
 class OverlayWiringTest : public testing::Test, protected SimulatedApp {
 protected:
     OverlayWiringTest() : SimulatedApp({false}) { desktop.pointer().moveTo({300, 300}); }
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     void launch() {
         app.applicationDidFinishLaunching();

@@ -44,7 +44,6 @@ protected:
         }
         EXPECT_TRUE(store->save(std::move(actions)));
     }
-    ~QuadrantWindowPreviewTest() override { LentoraIntegration::setActive(false); }
 
     void pending(std::optional<Gesture> gesture) { preview.update(gesture, *store); }
     const HeadlessSnapPreview& panel() { return view; }
@@ -147,7 +146,7 @@ TEST(QuadrantWindowPreviewPlacements, FramesOnTheVisibleFrameWithTheGapRoundedOu
 }
 
 TEST_F(QuadrantWindowPreviewTest, FadesInFollowsThePendingGestureAndFadesOut) {
-    ActiveWindowManager active;
+    ActiveWindowManager active{windowManager};
     pending(left);
     EXPECT_EQ(preview.targetFrame(), leftHalf);
     EXPECT_EQ(preview.generation(), 1);
@@ -185,7 +184,7 @@ TEST_F(QuadrantWindowPreviewTest, FadesInFollowsThePendingGestureAndFadesOut) {
 }
 
 TEST_F(QuadrantWindowPreviewTest, AShowDuringTheFadeKeepsThePanelAndFadesBackIn) {
-    ActiveWindowManager active;
+    ActiveWindowManager active{windowManager};
     pending(left);
     desktop.scheduler().advance(0.2);
     preview.hide();
@@ -205,7 +204,7 @@ TEST_F(QuadrantWindowPreviewTest, AShowDuringTheFadeKeepsThePanelAndFadesBackIn)
 // step past the tick its last step reaches (a fade that starts at 2.49 s, say): it must end all
 // the same. Fades out that start at 2.49 s and then on every hundredth of a second.
 TEST_F(QuadrantWindowPreviewTest, AFadeEndsWhereverOnTheClockItStarts) {
-    ActiveWindowManager active;
+    ActiveWindowManager active{windowManager};
     for (int k = 0; k < 100; ++k) {
         const int hundredths = 249 + 31 * k;
         desktop.scheduler().advanceTo((hundredths - 3) / 100.0);
@@ -232,7 +231,7 @@ TEST_F(QuadrantWindowPreviewTest, OnlyWhileAWindowManagerWouldCarryTheShortcutOu
 }
 
 TEST_F(QuadrantWindowPreviewTest, TheWindowsScreenElseThePointersElseTheMainOne) {
-    ActiveWindowManager active;
+    ActiveWindowManager active{windowManager};
     assign({{"3-swipe-left", "ctrl+opt+c"}, {"3-swipe-up", "ctrl+opt+f"}});
     // A second screen to the right; the window lies half on each: the first listed wins.
     desktop.addScreen(PreviewSim::ScreenSpec(Rect(1440, 0, 1440, 900)).named("External"));

@@ -520,9 +520,8 @@ class TilingDragTest : public AutoTilingTest {
 protected:
     TilingDragTest() {
         snapper.start();
-        LentoraIntegration::setActive(true);
+        manager.setActive(true);
     }
-    ~TilingDragTest() override { LentoraIntegration::setActive(false); }
 
     void mouse(Sim::MouseAction action, Point at) {
         desktop.mouse(action, at, 0);

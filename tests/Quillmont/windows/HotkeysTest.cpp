@@ -26,7 +26,6 @@ protected:
         desktop.makeFrontmost(notes);
         desktop.scheduler().runPending();
     }
-    ~HotkeysTest() override { LentoraIntegration::setActive(false); }
 
     std::vector<std::string> logLines() { return windowManagerLogLines(desktop); }
 

@@ -19,7 +19,6 @@ namespace {
 
 class LentoraIntegrationTest : public testing::Test {
 protected:
-    void TearDown() override { LentoraIntegration::setActive(false); }
     void refresh(bool enabled) {
         LentoraIntegration::refresh(enabled, tiling, desktop.accessibility(), desktop.workspace(), manager, hotkeys);
     }
@@ -34,24 +33,24 @@ protected:
 
 TEST_F(LentoraIntegrationTest, ActiveOnlyWhenEnabledTrustedAndAlone) {
     refresh(true);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(manager.isActive());
     EXPECT_EQ(manager.autoTiling(), tiling);
 
     auto& standalone = desktop.addApplication({LentoraIntegration::bundleIdentifier, "Lentora"});
     refresh(true);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     EXPECT_EQ(manager.autoTiling(), LentoraIntegration::offOptions());
     EXPECT_FALSE(manager.autoTiling().isOn());
 
     standalone.terminate();
     refresh(true);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(manager.isActive());
     desktop.setTrusted(false);
     refresh(true);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     desktop.setTrusted(true);
     refresh(false);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     EXPECT_EQ(manager.autoTiling(), LentoraIntegration::offOptions());
     // Nothing of this asks the user for trust.
     EXPECT_EQ(desktop.trustPromptCount(), 0);
@@ -85,7 +84,6 @@ protected:
         manager.setHotkeys(hotkeys);
         manager.start();
     }
-    ~IntegrationSwitchScenario() override { LentoraIntegration::setActive(false); }
 
     void refresh(bool enabled) {
         LentoraIntegration::refresh(enabled, tiling, desktop.accessibility(), desktop.workspace(), manager, hotkeys);
@@ -103,7 +101,7 @@ protected:
 TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) {
     const auto off = LentoraIntegration::offOptions();
     refresh(true);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(manager.isActive());
     EXPECT_TRUE(hotKeysOn());
     // Staying on: no second registration, and the options go over on every refresh.
     refresh(true);
@@ -113,7 +111,7 @@ TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) 
     // Trust withdrawn: off at the next refresh, with the off values; granted again: on.
     desktop.setTrusted(false);
     refresh(true);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     EXPECT_FALSE(hotKeysOn());
     EXPECT_TRUE(desktop.hotKeys().registered().empty());
     EXPECT_EQ(manager.handedOver.back(), off);
@@ -128,7 +126,7 @@ TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) 
     manager.enterFocusMode(notes.info(), LentoraWindow{window.elementHandle()});
     auto& standalone = desktop.addApplication({LentoraIntegration::bundleIdentifier, "Lentora"});
     refresh(true);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     EXPECT_FALSE(hotKeysOn());
     EXPECT_FALSE(notes.isHidden());
     EXPECT_EQ(manager.handedOver.back(), off);
@@ -141,12 +139,12 @@ TEST_F(IntegrationSwitchScenario, SwitchesWithTrustAndTheStandaloneApplication) 
 
     standalone.terminate();
     refresh(true);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(manager.isActive());
     EXPECT_TRUE(hotKeysOn());
     EXPECT_EQ(manager.handedOver.back(), tiling);
     // At termination the shell switches it off.
     refresh(false);
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(manager.isActive());
     EXPECT_FALSE(hotKeysOn());
     EXPECT_EQ(manager.handedOver.back(), off);
     EXPECT_EQ(desktop.trustPromptCount(), 0);
@@ -170,7 +168,7 @@ TEST_F(LentoraIntegrationTest, RunsOneDragMonitorWhileActive) {
     desktop.setTrusted(true);
     monitoring.failMouseMonitors(true);
     refresh(true);
-    EXPECT_TRUE(LentoraIntegration::active());
+    EXPECT_TRUE(manager.isActive());
     EXPECT_FALSE(snapper.isMonitoring());
     monitoring.failMouseMonitors(false);
     refresh(true);

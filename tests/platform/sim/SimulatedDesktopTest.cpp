@@ -273,24 +273,16 @@ TEST_F(SimulatedDesktopTest, ScreensInOrderWithDefaultVisibleFramesAndNumbers) {
     EXPECT_EQ(desktop.screens().mainScreen(), screens[1]);
 }
 
-TEST(SimulatedDesktopServices, ScopedInstallationReplacesAndRestores) {
-    SimulatedDesktop outer;
-    SimulatedDesktop inner;
-    {
-        platform::ScopedServices installOuter(outer.services());
-        EXPECT_EQ(&platform::Services::installed().requireScheduler(), &outer.scheduler());
-        {
-            platform::ScopedServices installInner(inner.services());
-            const auto& services = platform::Services::installed();
-            EXPECT_EQ(&services.requireFiles(), &inner.files());
-            EXPECT_EQ(&services.requireWorkspace(), &inner.workspace());
-            EXPECT_EQ(&services.requireAccessibility(), &inner.accessibility());
-            EXPECT_EQ(&services.requireWindowServer(), &inner.windowServer());
-            EXPECT_EQ(&services.requireScreens(), &inner.screens());
-        }
-        EXPECT_EQ(&platform::Services::installed().requireScheduler(), &outer.scheduler());
-    }
-    EXPECT_FALSE(platform::Services::isInstalled());
+TEST(SimulatedDesktopServices, TheBundleIsTheDesktopsOwnPorts) {
+    SimulatedDesktop desktop;
+    const platform::Services services = desktop.services();
+    EXPECT_EQ(&services.requireScheduler(), &desktop.scheduler());
+    EXPECT_EQ(&services.requireFiles(), &desktop.files());
+    EXPECT_EQ(&services.requireWorkspace(), &desktop.workspace());
+    EXPECT_EQ(&services.requireAccessibility(), &desktop.accessibility());
+    EXPECT_EQ(&services.requireWindowServer(), &desktop.windowServer());
+    EXPECT_EQ(&services.requireScreens(), &desktop.screens());
+    EXPECT_EQ(&services.requireIdentifiers(), &desktop.identifiers());
 }
 
 TEST(SimulatedDesktopServicesDeathTest, MissingServiceStopsWithItsName) {

@@ -50,7 +50,6 @@ namespace {
 class AppTest : public testing::Test {
 protected:
     void SetUp() override { ensureQtApplication(); }
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     std::unique_ptr<App> makeApp(std::vector<std::string> arguments) {
         return std::make_unique<App>(
@@ -60,7 +59,6 @@ protected:
     platform::sim::TemporaryFolder home;
     platform::host::HostServices host{home.path()};
     platform::Services services = host.services();
-    platform::ScopedServices installed{services};
     std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>();
     Multitouch multitouch{services.requireMultitouch()};
     GestureInput input{pipeline, multitouch};
@@ -119,7 +117,7 @@ TEST_F(AppTest, StartsOpensTheSettingsHostAndQuitsCleanly) {
               "Top Right, Bottom Left, Bottom Right, Maximize, Full Screen, Center, Restore, Freeze Window, "
               "Quit All Apps");
     // The shutdown ran: the built-in window manager is off.
-    EXPECT_FALSE(LentoraIntegration::active());
+    EXPECT_FALSE(windowManager.isActive());
     // This machine has no sound classifier: nothing listens for finger snaps.
     EXPECT_EQ(app->parts().snapListener(), nullptr);
 }

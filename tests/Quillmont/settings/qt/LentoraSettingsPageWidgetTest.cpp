@@ -16,8 +16,6 @@ namespace {
 // The settings window on the window-manager page.
 class LentoraPageWidgetTest : public SettingsWidgetFixture {
 protected:
-    ~LentoraPageWidgetTest() override { LentoraIntegration::setActive(false); }
-
     LentoraSettingsPageWidget& openLentoraPage() {
         showRoot();
         root->model().setPage(Page::of(Page::Kind::lentora));
@@ -72,7 +70,7 @@ TEST_F(LentoraPageWidgetTest, TypingANameAndSavingAddsARowThatRestoresAndDeletes
 }
 
 TEST_F(LentoraPageWidgetTest, PickersAndSwitchesEditTheStoreAndTheirRowsFollow) {
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     LentoraSettingsPageWidget& wmPage = openLentoraPage();
     EXPECT_FALSE(visibleIn(wmPage.layoutPicker(), wmPage));
     EXPECT_TRUE(wmPage.autoTilePrimaryToggle()->isEnabled());
@@ -99,7 +97,7 @@ TEST_F(LentoraPageWidgetTest, PickersAndSwitchesEditTheStoreAndTheirRowsFollow) 
     EXPECT_EQ(store->lentoraSecondaryColumns(), 5);
 
     // With the window manager inactive the switches are locked and keep their values.
-    LentoraIntegration::setActive(false);
+    windowManager.setActive(false);
     store->setLentoraStatus("Lentora integration is off.");
     settle();
     EXPECT_FALSE(wmPage.autoTilePrimaryToggle()->isEnabled());

@@ -190,7 +190,7 @@ TEST_F(SettingsPicturesTest, TheFreezeWindowPage) {
 }
 
 TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
-    LentoraIntegration::setActive(true);
+    windowManager.setActive(true);
     store->setLentoraAutoTile(true);
     // On an X11 session the window manager's hot keys are grabbed on the display.
     store->setLentoraStatus(AppCore::lentoraStatusText(true, true, false, {}));
@@ -204,7 +204,7 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
     showRoot();
     root->model().setPage(Page::of(Page::Kind::lentora));
     QImage image = picture("settings-window-manager.png");
-    LentoraIntegration::setActive(false);
+    windowManager.setActive(false);
     EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
 }
 

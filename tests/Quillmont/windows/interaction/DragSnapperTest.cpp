@@ -108,9 +108,8 @@ protected:
         manager.setTilingHold([] { return true; });
         desktop.makeFrontmost(editor);
         snapper.start();
-        LentoraIntegration::setActive(true);
+        manager.setActive(true);
     }
-    void TearDown() override { LentoraIntegration::setActive(false); }
 
     // The user works the mouse (Accessibility coordinates); the monitor hears it at once.
     void mouse(DragMouse action, Point at, std::uint64_t flags = 0) {
