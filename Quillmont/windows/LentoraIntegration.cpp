@@ -3,7 +3,6 @@
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
-#include "Quillmont/windows/interaction/DragSnapper.h"
 #include "platform/Accessibility.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"

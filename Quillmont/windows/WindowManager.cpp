@@ -7,7 +7,6 @@
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/SnapGeometry.h"
-#include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/Uuid.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
@@ -97,7 +96,10 @@ void WindowManager::perform(LentoraAction action) {
         restoreFocused();
         return;
     case LentoraAction::pinOnTop:
-        (void)frozenWindows().toggleFocused();
+        if (frozenWindows_)
+            (void)frozenWindows_->toggleFocused();
+        else
+            beep();
         return;
     default:
         break;
@@ -495,12 +497,6 @@ std::optional<std::uint32_t> WindowManager::windowNumber(const LentoraWindow& wi
 }
 
 void WindowManager::beep() { sound_.beep(); }
-
-PinOnTop& WindowManager::frozenWindows() {
-    if (pinOnTop_) return *pinOnTop_;
-    if (!ownPinOnTop_) ownPinOnTop_ = std::make_unique<PinOnTop>(services_, *this);
-    return *ownPinOnTop_;
-}
 
 Hotkeys& WindowManager::hotkeys() {
     if (hotkeys_) return *hotkeys_;

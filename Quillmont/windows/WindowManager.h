@@ -4,7 +4,9 @@
 #include "Quillmont/model/Log.h"
 #include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/model/SettingsTable.h"
+#include "Quillmont/windows/DragSnapping.h"
 #include "Quillmont/windows/DragTiling.h"
+#include "Quillmont/windows/FreezeWindowToggle.h"
 #include "Quillmont/windows/LayoutRestorePlan.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
@@ -29,9 +31,7 @@
 
 namespace corvane {
 
-class DragSnapper;
 class Hotkeys;
-class PinOnTop;
 class QuitAllWindow;
 
 namespace platform {
@@ -99,14 +99,15 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // The frozen-window controller that the "Freeze Window" action toggles, and the hot keys
-    // whose focus-mode key leaving focus mode removes; unless set, ones of the manager's own on
-    // its services, made on first use.
-    void setFrozenWindows(PinOnTop& pinOnTop) { pinOnTop_ = &pinOnTop; }
+    // The frozen-window controller that the "Freeze Window" action toggles; without one the
+    // action only beeps.
+    void setFrozenWindows(FreezeWindowToggle& frozenWindows) { frozenWindows_ = &frozenWindows; }
+    // The hot keys whose focus-mode key leaving focus mode removes; unless set, ones of the
+    // manager's own on its services, made on first use.
     void setHotkeys(Hotkeys& hotkeys) { hotkeys_ = &hotkeys; }
     // The drag snapper that the integration switch starts and stops; none: no drag snapping.
-    void setDragSnapper(DragSnapper* snapper) { dragSnapper_ = snapper; }
-    DragSnapper* dragSnapper() const { return dragSnapper_; }
+    void setDragSnapper(DragSnapping* snapper) { dragSnapper_ = snapper; }
+    DragSnapping* dragSnapper() const { return dragSnapper_; }
     // The checklist window that quitting all applications opens: the one set here, else one of
     // the manager's own on its services.
     void setQuitAllWindow(QuitAllWindow& window) { quitAllWindow_ = &window; }
@@ -383,16 +384,14 @@ private:
     TiledDisplay layoutOrNew(std::uint32_t display, const platform::Screen& screen, const TilingMode& mode) const;
     // Whether a tile edit may run: auto-tiling on and no focus mode.
     bool tileEditsAllowed() const;
-    PinOnTop& frozenWindows();
     Hotkeys& hotkeys();
 
     Log log_;
-    PinOnTop* pinOnTop_ = nullptr;
+    FreezeWindowToggle* frozenWindows_ = nullptr;
     Hotkeys* hotkeys_ = nullptr;
-    DragSnapper* dragSnapper_ = nullptr;
+    DragSnapping* dragSnapper_ = nullptr;
     QuitAllWindow* quitAllWindow_ = nullptr;
     std::unique_ptr<QuitAllWindow> ownQuitAllWindow_;
-    std::unique_ptr<PinOnTop> ownPinOnTop_;
     bool active_ = false;
     std::unique_ptr<Hotkeys> ownHotkeys_;
     platform::Services services_;

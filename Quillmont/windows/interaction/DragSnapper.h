@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/windows/DragSnapping.h"
 #include "Quillmont/windows/DragTiling.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/LentoraWindow.h"
@@ -53,7 +54,7 @@ class Preferences;
 // edge zone, palette hover, palette wait. Work after a release waits 0.06 s so that the
 // application finishes the drag first. Main thread only; the gesture pipeline's touching
 // trackpads are read under recognizerLock.
-class DragSnapper {
+class DragSnapper : public DragSnapping {
 public:
     // A press less than this far below a window's top edge may move it.
     static constexpr Points titleAreaHeight = 60;
@@ -94,16 +95,16 @@ public:
     // Over the window manager's own tiled layouts.
     DragSnapper(const platform::Services& services, WindowManager& windowManager, GesturePipeline& pipeline,
                 Multitouch& multitouch, Views views = {});
-    ~DragSnapper();
+    ~DragSnapper() override;
     DragSnapper(const DragSnapper&) = delete;
     DragSnapper& operator=(const DragSnapper&) = delete;
 
     // Installs the global monitor unless one is installed (the integration switch, while the
     // window manager is active); a monitor the system refuses is tried again at the next call.
     // The auto-tiler is held while holdsTiling() from then on until stop().
-    void start();
+    void start() override;
     // Removes the monitor and ends the current press (the window manager became inactive).
-    void stop();
+    void stop() override;
     // Ends whatever the current press shows: previews, palette, pending palette and swap wait.
     // Also called when the user switches "dragSnap" off.
     void reset();

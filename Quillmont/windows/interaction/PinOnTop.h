@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/model/Log.h"
+#include "Quillmont/windows/FreezeWindowToggle.h"
 #include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/Geometry.h"
 #include "ZadizezIved/Lifetime.h"
@@ -40,7 +41,7 @@ class WindowServer;
 // frame, and unfreezes windows that have gone away. It also starts the pin button. The entry
 // points the menu and the action runner use are virtual so that their tests can put a recording
 // double in their place.
-class PinOnTop {
+class PinOnTop : public FreezeWindowToggle {
 public:
     struct Pinned {
         platform::AXElement el;
@@ -71,7 +72,7 @@ public:
     // On the ports of the window manager's services.
     PinOnTop(platform::Accessibility& accessibility, WindowManager& windowManager);
     PinOnTop(const platform::Services& services, WindowManager& windowManager);
-    virtual ~PinOnTop();
+    ~PinOnTop() override;
     PinOnTop(const PinOnTop&) = delete;
     PinOnTop& operator=(const PinOnTop&) = delete;
 
@@ -84,7 +85,7 @@ public:
 
     // Freezes the focused window, or unfreezes it when frozen. Whether it is frozen afterwards;
     // none (after the beep) without a focused window, or when its number cannot be read.
-    virtual std::optional<bool> toggleFocused();
+    std::optional<bool> toggleFocused() override;
     // Whether the focused window has a readable, non-zero number that is frozen.
     virtual bool isFocusedPinned();
     // Starts the pin button, once: it follows the application in front and updates sixty times

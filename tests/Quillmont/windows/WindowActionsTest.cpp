@@ -59,6 +59,19 @@ class WindowActionsTest : public testing::Test, protected Scene {};
 
 } // namespace
 
+TEST_F(WindowActionsTest, FreezeWindowTogglesTheControllerTheManagerWasGivenAndBeepsWithoutOne) {
+    manager.perform(LentoraAction::pinOnTop);
+    EXPECT_TRUE(pins.isFocusedPinned());
+    manager.perform(LentoraAction::pinOnTop);
+    EXPECT_FALSE(pins.isFocusedPinned());
+    EXPECT_EQ(desktop.sound().beepCount(), 0);
+
+    WindowManager bare{desktop.services()};
+    bare.perform(LentoraAction::pinOnTop);
+    EXPECT_EQ(desktop.sound().beepCount(), 1);
+    EXPECT_FALSE(pins.isFocusedPinned());
+}
+
 TEST_F(WindowActionsTest, TargetsOnTheVisibleArea) {
     struct Case {
         LentoraAction action;
