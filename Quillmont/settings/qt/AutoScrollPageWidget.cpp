@@ -46,8 +46,9 @@ CompanionSetupSheet::CompanionSetupSheet(AutoScrollPage& page, QWidget* parent) 
     for (const auto& family : AutoScrollPage::browserFamilies) {
         browser_->addItem(text(family.label), text(family.value));
     }
-    connect(browser_, &QComboBox::activated, this,
-            [this](int index) { page_.setBrowserFamily(browser_->itemData(index).toString().toStdString()); });
+    binder_.bind(
+        *browser_, [this] { return text(page_.browserFamily()); },
+        [this](const QString& family) { page_.setBrowserFamily(family.toStdString()); });
     column->addWidget(labelledRow(AutoScrollPage::browserTitle, browser_, this));
 
     instruction_ = plainLabel("", TextStyle::body, this);
@@ -78,10 +79,7 @@ CompanionSetupSheet::CompanionSetupSheet(AutoScrollPage& page, QWidget* parent) 
 }
 
 void CompanionSetupSheet::render() {
-    {
-        QSignalBlocker blocker(browser_);
-        browser_->setCurrentIndex(browser_->findData(text(page_.browserFamily())));
-    }
+    binder_.refresh();
     instruction_->setText(text(page_.instruction()));
     folder_->setVisible(page_.extensionSource().has_value());
     error_->setText(text(page_.companionSetupError().value_or("")));

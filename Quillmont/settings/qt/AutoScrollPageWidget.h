@@ -38,6 +38,7 @@ protected:
 
 private:
     AutoScrollPage& page_;
+    SettingBinder binder_;
     QComboBox* browser_;
     QLabel* instruction_;
     QPushButton* folder_;

@@ -28,17 +28,26 @@ void SettingBinder::bind(QCheckBox& box, std::function<bool()> read, std::functi
         [&box, read = std::move(read)] { show(box, read(), &QCheckBox::isChecked, &QCheckBox::setChecked); });
 }
 
-void SettingBinder::bind(QComboBox& box, std::function<qlonglong()> read, std::function<void(qlonglong)> write) {
+template <typename Value>
+void SettingBinder::bindChoice(QComboBox& box, std::function<Value()> read, std::function<void(const Value&)> write) {
     QObject::connect(&box, &QComboBox::activated, &box,
-                     [&box, write = std::move(write)](int index) { write(box.itemData(index).toLongLong()); });
+                     [&box, write = std::move(write)](int index) { write(box.itemData(index).value<Value>()); });
     refreshers_.push_back([&box, read = std::move(read)] {
-        const qlonglong value = read();
+        const Value value = read();
         for (int index = 0; index < box.count(); ++index) {
-            if (box.itemData(index).toLongLong() != value) continue;
+            if (box.itemData(index).value<Value>() != value) continue;
             show(box, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
             return;
         }
     });
+}
+
+void SettingBinder::bind(QComboBox& box, std::function<qlonglong()> read, std::function<void(qlonglong)> write) {
+    bindChoice<qlonglong>(box, std::move(read), [write = std::move(write)](const qlonglong& value) { write(value); });
+}
+
+void SettingBinder::bind(QComboBox& box, std::function<QString()> read, std::function<void(const QString&)> write) {
+    bindChoice<QString>(box, std::move(read), std::move(write));
 }
 
 void SettingBinder::bind(QSlider& slider, std::function<int()> read, std::function<void(int)> write) {

@@ -24,6 +24,8 @@ public:
     // A pop-up whose items carry their values as item data: the user's choice writes the chosen
     // item's value. A value that no item carries leaves the pop-up as it is.
     void bind(QComboBox& box, std::function<qlonglong()> read, std::function<void(qlonglong)> write);
+    // The same with names as the items' values.
+    void bind(QComboBox& box, std::function<QString()> read, std::function<void(const QString&)> write);
     // A slider: each position the user moves it to is written.
     void bind(QSlider& slider, std::function<int()> read, std::function<void(int)> write);
     // A text field: each change of its text is written.
@@ -33,6 +35,9 @@ public:
     void refresh() const;
 
 private:
+    template <typename Value>
+    void bindChoice(QComboBox& box, std::function<Value()> read, std::function<void(const Value&)> write);
+
     std::vector<std::function<void()>> refreshers_;
 };
 

@@ -21,6 +21,7 @@ struct BoundSettings {
     qlonglong choice = 2;
     int position = 10;
     QString name = QStringLiteral("first");
+    QString browser = QStringLiteral("Firefox");
     std::vector<QString> writes;
 };
 
@@ -36,6 +37,14 @@ protected:
         box.addItem(QStringLiteral("Two"), 2);
         box.addItem(QStringLiteral("Four"), 4);
         slider.setRange(0, 100);
+        browsers.addItem(QStringLiteral("Chrome, Edge"), QStringLiteral("Chromium"));
+        browsers.addItem(QStringLiteral("Firefox"), QStringLiteral("Firefox"));
+        binder.bind(
+            browsers, [this] { return settings.browser; },
+            [this](const QString& browser) {
+                settings.browser = browser;
+                settings.writes.push_back(QStringLiteral("browser ") + browser);
+            });
         binder.bind(
             box, [this] { return settings.choice; },
             [this](qlonglong value) {
@@ -66,6 +75,7 @@ protected:
     BoundSettings settings;
     QCheckBox toggle;
     QComboBox box;
+    QComboBox browsers;
     QSlider slider;
     QLineEdit field;
     SettingBinder binder;
@@ -78,16 +88,19 @@ TEST_F(SettingBinderTest, ARefreshShowsEachSettingWithoutWritingItBack) {
     EXPECT_EQ(box.currentText(), QStringLiteral("Two"));
     EXPECT_EQ(slider.value(), 10);
     EXPECT_EQ(field.text(), QStringLiteral("first"));
+    EXPECT_EQ(browsers.currentText(), QStringLiteral("Firefox"));
 
     settings.on = true;
     settings.choice = 4;
     settings.position = 70;
     settings.name = QStringLiteral("second");
+    settings.browser = QStringLiteral("Chromium");
     binder.refresh();
     EXPECT_TRUE(toggle.isChecked());
     EXPECT_EQ(box.currentText(), QStringLiteral("Four"));
     EXPECT_EQ(slider.value(), 70);
     EXPECT_EQ(field.text(), QStringLiteral("second"));
+    EXPECT_EQ(browsers.currentText(), QStringLiteral("Chrome, Edge"));
     EXPECT_TRUE(settings.writes.empty());
 
     // A value no item of the pop-up carries leaves it as it was.
@@ -100,11 +113,13 @@ TEST_F(SettingBinderTest, ARefreshShowsEachSettingWithoutWritingItBack) {
 TEST_F(SettingBinderTest, TheUsersEditsAreWrittenOnceEach) {
     toggle.click();
     box.activated(2);
+    browsers.activated(0);
     slider.setValue(55);
     field.clear();
     QTest::keyClicks(&field, QStringLiteral("ab"));
     EXPECT_EQ(settings.writes,
-              (std::vector<QString>{QStringLiteral("on 1"), QStringLiteral("choice 4"), QStringLiteral("position 55"),
+              (std::vector<QString>{QStringLiteral("on 1"), QStringLiteral("choice 4"),
+                                    QStringLiteral("browser Chromium"), QStringLiteral("position 55"),
                                     QStringLiteral("name "), QStringLiteral("name a"), QStringLiteral("name ab")}));
     // What was written shows as it is: a refresh has nothing to set.
     settings.writes.clear();
