@@ -76,8 +76,29 @@ interrupt() {
   read -r first <&3
   pid=$tool_pid
   if [ "$target" = run ]; then
-    # The run is the tool's one child process.
-    pid=$(awk -v parent="$tool_pid" '$4 == parent { print $1 }' /proc/[0-9]*/stat 2>/dev/null | head -n 1)
+    # The run is the tool's one child process. Read /proc entry by entry: other processes come
+    # and go meanwhile, and a whole-list reader (awk) gives up on the first one that vanished.
+    pid=
+    local stat line fields
+    for stat in /proc/[0-9]*/stat; do
+      { read -r line <"$stat"; } 2>/dev/null || continue
+      # The name in brackets may hold spaces; the parent pid is the second field after it.
+      read -ra fields <<<"${line##*) }"
+      if [ "${fields[1]}" = "$tool_pid" ]; then
+        pid=${stat#/proc/}
+        pid=${pid%/stat}
+        break
+      fi
+    done
+    if [ -z "$pid" ]; then
+      echo "FAILED: SIG$signal to the $target: the run's process was not found"
+      failures=$((failures + 1))
+      kill -TERM "$tool_pid"
+      cat <&3 >/dev/null
+      exec 3<&-
+      wait "$tool_pid"
+      return
+    fi
   fi
   kill -"$signal" "$pid"
   cat <&3 >/dev/null

@@ -178,8 +178,14 @@ TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToThe
     post(platform::MouseEventType::mouseMoved, grip);
     post(platform::MouseEventType::leftMouseDown, grip);
     ASSERT_TRUE(desktop->eventually([&] { return desktop->pointer().pressedButtons() != 0; }));
-    // The first motion starts the window manager's move; the window follows the ones after it.
-    post(platform::MouseEventType::leftMouseDragged, Point{grip.x - 10, grip.y});
+    // A motion past the window manager's threshold starts its move; under load it may take that
+    // motion before or after it has taken the press, so nudge on until the window follows.
+    const Rect start = frame;
+    for (int nudge = 1; nudge <= 5 && desktop->frameOf(*window) == start; ++nudge) {
+        post(platform::MouseEventType::leftMouseDragged, Point{grip.x - 10.0 * nudge, grip.y});
+        desktop->eventually([&] { return desktop->frameOf(*window) != start; });
+    }
+    ASSERT_NE(desktop->frameOf(*window), start) << "the window manager never started moving the window";
     for (double x = grip.x - 60; x > 1; x -= 60) {
         Rect was = desktop->frameOf(*window);
         post(platform::MouseEventType::leftMouseDragged, Point{x, 400});
