@@ -397,8 +397,9 @@ AXError X11Accessibility::moveFrame(std::uint32_t id, AXElement element, std::op
     if (expected == client && !maximized) return AXError::success;
     // The window manager's own maximised state would hold the window where it is.
     if (maximized) windows.changeState(id, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    windows.moveResize(id, origin ? std::optional<Point>(clientOrigin) : std::nullopt,
-                       size ? std::optional<Size>(asked) : std::nullopt);
+    // The place goes along with a new size: openbox takes a size alone as one for its frame's
+    // corner and moves the window by its decorations.
+    windows.moveResize(id, clientOrigin, size ? std::optional<Size>(asked) : std::nullopt);
     settle(id, element, [&](const Window& moved) { return moved.client == expected; });
     return AXError::success;
 }

@@ -4,6 +4,7 @@
 #include "platform/WindowCapture.h"
 #include "platform/host/linux/X11WindowCaptureSource.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 
@@ -38,6 +39,7 @@ public:
 
     // Whether a stream still runs (started, not stopped, its window not gone).
     bool isRunning(StreamID stream) const { return streams_.contains(stream); }
+    std::size_t streamCount() const { return streams_.size(); }
 
 private:
     struct Stream;

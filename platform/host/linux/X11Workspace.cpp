@@ -221,10 +221,20 @@ std::vector<X11Workspace::Application> X11Workspace::applications() {
         if (std::find(order_.begin(), order_.end(), id) == order_.end()) order_.push_back(id);
     }
     XConnection& x = *options_.connection;
-    std::vector<Application> result;
+    struct Known {
+        std::uint32_t id;
+        const Window* record;
+        xcb_get_property_cookie_t state;
+    };
+    std::vector<Known> known;
     for (std::uint32_t id : order_) {
-        const Window* record = window(id);
-        if (!record) continue;
+        if (const Window* record = window(id)) known.push_back({id, record, {}});
+    }
+    // Every window's state is asked for before the first answer is read: one round trip.
+    for (Known& entry : known) entry.state = xcb::askProperty(x, entry.id, ewmhOf(x)._NET_WM_STATE, XCB_ATOM_ATOM);
+    std::vector<Application> result;
+    for (const Known& entry : known) {
+        const Window* record = entry.record;
         auto found = std::find_if(result.begin(), result.end(), [&](const Application& app) {
             return app.info.processIdentifier == record->pid && app.info.bundleIdentifier == record->identifier;
         });
@@ -239,8 +249,8 @@ std::vector<X11Workspace::Application> X11Workspace::applications() {
             result.push_back(std::move(app));
             found = std::prev(result.end());
         }
-        found->windows.push_back(id);
-        auto state = xcb::atoms(x, id, ewmhOf(x)._NET_WM_STATE);
+        found->windows.push_back(entry.id);
+        auto state = xcb::atoms(x, entry.state);
         bool hidden = state && std::find(state->begin(), state->end(), ewmhOf(x)._NET_WM_STATE_HIDDEN) != state->end();
         // An application counts as hidden while every window of it is minimised.
         if (!hidden) found->info.isHidden = false;

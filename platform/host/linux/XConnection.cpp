@@ -203,15 +203,22 @@ xcb_ewmh_connection_t& ewmhOf(XConnection& connection) { return connection.state
 
 namespace xcb {
 
-XcbPointer<xcb_get_property_reply_t> property(XConnection& connection, std::uint32_t window, std::uint32_t property,
-                                              std::uint32_t type, std::uint32_t longLength) {
-    xcb_connection_t* c = xcbOf(connection);
-    auto cookie = xcb_get_property(c, 0, window, property, type, 0, longLength);
+xcb_get_property_cookie_t askProperty(XConnection& connection, std::uint32_t window, std::uint32_t property,
+                                      std::uint32_t type, std::uint32_t longLength) {
+    return xcb_get_property(xcbOf(connection), 0, window, property, type, 0, longLength);
+}
+
+XcbPointer<xcb_get_property_reply_t> propertyReply(XConnection& connection, xcb_get_property_cookie_t cookie) {
     xcb_generic_error_t* error = nullptr;
-    XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
+    XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(xcbOf(connection), cookie, &error));
     std::free(error);
     if (!reply || reply->type == XCB_NONE) return nullptr;
     return reply;
+}
+
+XcbPointer<xcb_get_property_reply_t> property(XConnection& connection, std::uint32_t window, std::uint32_t property,
+                                              std::uint32_t type, std::uint32_t longLength) {
+    return propertyReply(connection, askProperty(connection, window, property, type, longLength));
 }
 
 namespace {
@@ -249,7 +256,11 @@ std::optional<std::vector<std::uint32_t>> windows(XConnection& connection, std::
 }
 
 std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, std::uint32_t window, std::uint32_t property) {
-    auto reply = xcb::property(connection, window, property, XCB_ATOM_ATOM);
+    return atoms(connection, askProperty(connection, window, property, XCB_ATOM_ATOM));
+}
+
+std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, xcb_get_property_cookie_t cookie) {
+    auto reply = propertyReply(connection, cookie);
     return values<std::uint32_t>(reply.get(), 32);
 }
 

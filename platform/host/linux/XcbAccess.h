@@ -35,11 +35,18 @@ namespace xcb {
 // A property's raw reply; none on an error or when the property is missing.
 XcbPointer<xcb_get_property_reply_t> property(XConnection& connection, std::uint32_t window, std::uint32_t property,
                                               std::uint32_t type, std::uint32_t longLength = 1024);
+// The same in two halves, so that many can be asked for before the first answer is read (one
+// round trip for all of them).
+xcb_get_property_cookie_t askProperty(XConnection& connection, std::uint32_t window, std::uint32_t property,
+                                      std::uint32_t type, std::uint32_t longLength = 1024);
+XcbPointer<xcb_get_property_reply_t> propertyReply(XConnection& connection, xcb_get_property_cookie_t cookie);
 std::optional<std::uint32_t> cardinal(XConnection& connection, std::uint32_t window, std::uint32_t property);
 std::optional<std::uint32_t> windowProperty(XConnection& connection, std::uint32_t window, std::uint32_t property);
 std::optional<std::vector<std::uint32_t>> windows(XConnection& connection, std::uint32_t window,
                                                   std::uint32_t property);
 std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, std::uint32_t window, std::uint32_t property);
+// The atoms of a property asked for with askProperty(…, XCB_ATOM_ATOM).
+std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, xcb_get_property_cookie_t cookie);
 // A UTF8_STRING (or STRING) property.
 std::optional<std::string> text(XConnection& connection, std::uint32_t window, std::uint32_t property);
 // WM_CLASS: its instance and class names.

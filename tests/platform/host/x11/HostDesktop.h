@@ -9,13 +9,13 @@
 #include "platform/host/linux/X11InputMonitoring.h"
 #include "platform/host/linux/X11Pointer.h"
 #include "platform/host/linux/X11Screens.h"
+#include "platform/host/linux/X11WindowCapture.h"
+#include "platform/host/linux/X11WindowCaptureSource.h"
 #include "platform/host/linux/X11WindowServer.h"
 #include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/sim/TemporaryFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
@@ -26,9 +26,10 @@
 namespace corvane {
 
 // The desktop side of an X display as the corvane application has it (one X connection: the
-// workspace, the window list, Accessibility, the screens, the pointer and mouse watching), for
-// tests that run the program against real windows. Its applications' desktop entries are a
-// folder of its own. None when there is no display or no EWMH window manager; `why` says so.
+// workspace, the window list, Accessibility, the screens, the pointer, mouse watching and the
+// windows' live pictures, whose frame interval runs on a clock of its own), for tests that run the program against real
+// windows. Its applications' desktop entries are a folder of its own. None when there is no display or no EWMH window
+// manager; `why` says so.
 class HostDesktop {
 public:
     static std::unique_ptr<HostDesktop> open(std::string& why) {
@@ -49,17 +50,23 @@ public:
     platform::host::X11Pointer& pointer() { return pointer_; }
     platform::host::X11Workspace& workspace() { return *workspace_; }
     platform::host::X11InputMonitoring& inputMonitoring() { return inputMonitoring_; }
+    platform::host::X11WindowCaptureSource& pictures() { return pictures_; }
+    platform::host::X11WindowCapture& capture() { return capture_; }
+    platform::ManualScheduler& captureClock() { return captureClock_; }
 
-    // A window of a pretend application (WM_CLASS and _NET_WM_PID as given), made active.
+    // A window of a pretend application (WM_CLASS and _NET_WM_PID as given), made active; none
+    // when it did not open or the window manager did not take it, and problem() says why.
     std::unique_ptr<TestXWindow> open(const std::string& name, std::int32_t pid, const TestXWindow::Look& look) {
-        std::string why;
-        auto window = TestXWindow::open(name, name, pid, why, look);
-        EXPECT_TRUE(window) << why;
+        auto window = TestXWindow::open(name, name, pid, problem_, look);
         if (!window) return nullptr;
         window->activate();
-        EXPECT_TRUE(window->waitUntilManaged(true));
+        if (!window->waitUntilManaged(true)) {
+            problem_ = "the window manager did not take " + name + " and make it active";
+            return nullptr;
+        }
         return window;
     }
+    const std::string& problem() const { return problem_; }
 
     // Waits (5 s at most) until the condition holds, handing over the server's events.
     bool eventually(const std::function<bool()>& condition) { return windows_.waitUntil(5, condition); }
@@ -98,7 +105,9 @@ private:
                               return std::nullopt;
                           }}),
           pointer_(connection_, screens_),
-          inputMonitoring_(connection_, nullptr) {
+          inputMonitoring_(connection_, nullptr),
+          pictures_({.connection = connection_}),
+          capture_(pictures_, captureClock_) {
         std::filesystem::create_directories(folder_.path() / "applications");
         workspace_ = std::make_unique<platform::host::X11Workspace>(
             platform::host::X11Workspace::Options{.connection = connection_,
@@ -109,6 +118,7 @@ private:
     }
 
     std::shared_ptr<platform::host::XConnection> connection_;
+    std::string problem_;
     platform::sim::TemporaryFolder folder_;
     platform::ManualScheduler workspaceQueue_{100};
     platform::LocalFiles files_;
@@ -119,6 +129,9 @@ private:
     platform::host::X11Accessibility accessibility_;
     platform::host::X11Pointer pointer_;
     platform::host::X11InputMonitoring inputMonitoring_;
+    platform::host::X11WindowCaptureSource pictures_;
+    platform::ManualScheduler captureClock_;
+    platform::host::X11WindowCapture capture_;
     std::unique_ptr<platform::host::X11Workspace> workspace_;
 };
 

@@ -7,6 +7,9 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
+#include "Quillmont/windows/interaction/PinMirror.h"
+#include "Quillmont/windows/interaction/PinOnTop.h"
+#include "Quillmont/windows/interaction/PinPanels.h"
 #include "ZadizezIved/MainStackLayout.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,7 @@ protected:
             .accessibility = &desktop->accessibility(),
             .screens = &desktop->screens(),
             .pointer = &desktop->pointer(),
+            .windowCapture = &desktop->capture(),
         });
         EXPECT_TRUE(host->ok());
         return host;
@@ -82,7 +86,7 @@ protected:
 
 TEST_F(HostWindowManagerTest, ASwipeAssignedCtrlOptLeftPutsTheWindowOnTheLeftHalfAndTheActionsMoveItOn) {
     auto window = desktop->open("Swiped", 920001, windowAt(300, 200, 500, 350));
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << desktop->problem();
     const Rect before = desktop->frameOf(*window);
     const Rect area = desktop->workArea();
 
@@ -109,7 +113,7 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
     auto first = desktop->open("TileFirst", 920011, windowAt(50, 60, 400, 300));
     auto second = desktop->open("TileSecond", 920012, windowAt(300, 200, 420, 320));
     auto third = desktop->open("TileThird", 920013, windowAt(600, 300, 380, 260));
-    ASSERT_TRUE(first && second && third);
+    ASSERT_TRUE(first && second && third) << desktop->problem();
     const Rect area = desktop->workArea();
 
     auto host = session();
@@ -131,7 +135,7 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
 TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
     auto editor = desktop->open("LayoutEditor", 920021, windowAt(40, 50, 500, 400, "Notes"));
     auto viewer = desktop->open("LayoutViewer", 920022, windowAt(600, 120, 450, 350, "Pictures"));
-    ASSERT_TRUE(editor && viewer);
+    ASSERT_TRUE(editor && viewer) << desktop->problem();
     auto host = session();
     host->session().launch();
     const Rect editorFrame = desktop->frameOf(*editor);
@@ -155,7 +159,7 @@ TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
 
 TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToTheLeftHalf) {
     auto window = desktop->open("Dragged", 920031, windowAt(500, 250, 400, 300));
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << desktop->problem();
     auto host = session();
     host->session().launch();
     const Rect area = desktop->workArea();
@@ -191,6 +195,63 @@ TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToThe
     auto left = manager(*host).target(LentoraAction::left, area, std::nullopt, 0.0);
     ASSERT_TRUE(left);
     EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *left)) << desktop->frameOf(*window) << " " << *left;
+}
+
+TEST_F(HostWindowManagerTest, AFrozenWindowsMirrorShowsItsOwnPixelsWhereAnotherWindowCoversIt) {
+    if (!desktop->pictures().available()) GTEST_SKIP() << desktop->pictures().unavailableReason();
+    TestXWindow::Look blue = windowAt(260, 220, 360, 260, "Cover");
+    blue.colour = 0x0000ff;
+    TestXWindow::Look red = windowAt(100, 120, 360, 260, "Frozen");
+    red.colour = 0xff0000;
+    auto cover = desktop->open("FrozenCover", 920042, blue);
+    auto frozen = desktop->open("FrozenPainted", 920041, red);
+    ASSERT_TRUE(frozen && cover) << desktop->problem();
+    auto host = session();
+    PinOnTop& pins = host->session().store().pinOnTop();
+
+    // The Freeze Window action on the focused window.
+    manager(*host).perform(LentoraAction::pinOnTop);
+    ASSERT_TRUE(pins.isPinned(frozen->id()));
+
+    // The other application's window comes to the front over part of the frozen one: the
+    // controller's ticks show the mirror over the window and start its stream, whose frames
+    // come on the capture's clock.
+    cover->activate();
+    ASSERT_TRUE(desktop->eventually([&] { return desktop->windows().knownActiveWindow() == cover->id(); }));
+    const auto* seen = desktop->windows().window(frozen->id());
+    ASSERT_TRUE(seen);
+    const Rect frozenFrame = desktop->frameOf(*frozen);
+    const Point covered{frozenFrame.minX() + seen->extentLeft + 300, frozenFrame.minY() + seen->extentTop + 200};
+    ASSERT_TRUE(desktop->frameOf(*cover).contains(covered)) << desktop->frameOf(*cover);
+    advance(*host, 0.1);
+    PinMirror* mirror = pins.mirror(frozen->id());
+    ASSERT_TRUE(mirror);
+    auto& panel = static_cast<HeadlessMirrorPanel&>(mirror->panel());
+    EXPECT_TRUE(panel.isVisible()) << mirror->debugState();
+    ASSERT_TRUE(mirror->hasStream()) << mirror->debugState();
+    auto framesAfter = [&](int shown) {
+        return desktop->eventually([&] {
+            desktop->captureClock().advance(platform::host::X11WindowCapture::frameInterval);
+            advance(*host, PinOnTop::tickInterval);
+            return panel.framesShown() > shown;
+        });
+    };
+    ASSERT_TRUE(framesAfter(0));
+
+    // Blue, green, red, alpha of the frame where the cover is: the frozen window's own red.
+    const auto& frame = panel.shownFrame();
+    const double scale = frame->pixelWidth / seen->bounds().width();
+    const auto x = static_cast<std::size_t>((seen->extentLeft + 300) * scale);
+    const auto y = static_cast<std::size_t>((seen->extentTop + 200) * scale);
+    const std::size_t at = (y * static_cast<std::size_t>(frame->pixelWidth) + x) * 4;
+    ASSERT_LT(at + 3, frame->bgra.size());
+    EXPECT_EQ(std::vector<int>(frame->bgra.begin() + static_cast<long>(at),
+                               frame->bgra.begin() + static_cast<long>(at) + 4),
+              (std::vector<int>{0, 0, 255, 255}));
+
+    // Unfreezing ends the stream.
+    pins.unpinAll();
+    EXPECT_EQ(desktop->capture().streamCount(), 0u);
 }
 
 // A pretend application of its own: this test program started again to show one window, which

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <X11/XKBlib.h>
@@ -59,6 +60,21 @@ struct TestXWindow::Connection {
             }
         }
         return true;
+    }
+
+    // Reads what arrives until `done` holds, 5 s at most; whether it held.
+    bool waitFor(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            pump(100);
+        }
+        return true;
+    }
+
+    bool listed() const {
+        auto clients = rootWindows("_NET_CLIENT_LIST");
+        return std::find(clients.begin(), clients.end(), window) != clients.end();
     }
 
     std::vector<unsigned long> rootWindows(const char* property) const {
@@ -152,11 +168,12 @@ std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, cons
     return std::unique_ptr<TestXWindow>(new TestXWindow(std::move(connection)));
 }
 
-TestXWindow::TestXWindow(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+TestXWindow::TestXWindow(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)), id_(static_cast<std::uint32_t>(connection_->window)) {}
 
 TestXWindow::~TestXWindow() = default;
 
-std::uint32_t TestXWindow::id() const { return static_cast<std::uint32_t>(connection_->window); }
+std::uint32_t TestXWindow::id() const { return id_; }
 
 TestXWindow::Geometry TestXWindow::geometry() const {
     Display* display = connection_->display;
@@ -196,17 +213,48 @@ void TestXWindow::iconify() {
 }
 
 bool TestXWindow::waitUntilManaged(bool active) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     XSelectInput(connection_->display, DefaultRootWindow(connection_->display), PropertyChangeMask);
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto clients = connection_->rootWindows("_NET_CLIENT_LIST");
-        bool listed = std::find(clients.begin(), clients.end(), connection_->window) != clients.end();
+    return connection_->waitFor([&] {
         auto focused = connection_->rootWindows("_NET_ACTIVE_WINDOW");
         bool isActive = !focused.empty() && focused.front() == connection_->window;
-        if (listed && (!active || isActive)) return true;
-        connection_->pump(100);
-    }
-    return false;
+        return connection_->listed() && (!active || isActive);
+    });
+}
+
+bool TestXWindow::waitUntilShown() {
+    Display* display = connection_->display;
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    bool shown = connection_->waitFor([&] {
+        XWindowAttributes attributes{};
+        return connection_->listed() && XGetWindowAttributes(display, connection_->window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    });
+    // What the window manager did before it showed the window is done once it answered a
+    // round trip of its own.
+    XSync(display, 0);
+    return shown;
+}
+
+void TestXWindow::paint(std::uint32_t colour) {
+    XSetWindowBackground(connection_->display, connection_->window, colour);
+    XClearWindow(connection_->display, connection_->window);
+    XSync(connection_->display, 0);
+}
+
+void TestXWindow::destroy() {
+    if (!connection_->window) return;
+    XDestroyWindow(connection_->display, connection_->window);
+    connection_->window = 0;
+    XSync(connection_->display, 0);
+}
+
+std::uint32_t TestXWindow::screenPixel(int x, int y) {
+    Display* display = connection_->display;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixel;
 }
 
 std::vector<std::string> TestXWindow::takeKeys(std::size_t count) {
@@ -218,9 +266,7 @@ std::vector<std::string> TestXWindow::takeKeys(std::size_t count) {
 }
 
 bool TestXWindow::waitForCloseRequest() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!connection_->closeRequested && std::chrono::steady_clock::now() < deadline) connection_->pump(100);
-    return connection_->closeRequested;
+    return connection_->waitFor([&] { return connection_->closeRequested; });
 }
 
 bool TestXWindow::grabKey(const std::string& keyName, const std::string& modifiers) {

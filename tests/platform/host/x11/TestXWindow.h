@@ -10,9 +10,11 @@
 namespace corvane {
 
 // A window of a pretend application, managed by the window manager like any other: it carries
-// WM_CLASS (instance and class), _NET_WM_PID and WM_DELETE_WINDOW, and records the keys it
-// receives as TestXClient does ("press E Control+Shift"). Its own X connection; X's headers stay
-// in the .cpp file. Every wait is bounded.
+// WM_CLASS (instance and class), _NET_WM_PID and WM_DELETE_WINDOW, asks for the place it is
+// given (a user-given position and size, so another one opened at the same place covers it),
+// is one colour and records the keys it receives as TestXClient does ("press E Control+Shift").
+// Its own X connection; X's headers stay in the .cpp file. Every wait is bounded. Tests and
+// benchmarks make their X windows with it.
 class TestXWindow {
 public:
     // What the window looks like when it opens: its title (empty: "CLASS window"), where its
@@ -63,6 +65,16 @@ public:
     // Waits until the window manager lists it (_NET_CLIENT_LIST) and, with `active`, until it is
     // the active window too; false after 5 s.
     bool waitUntilManaged(bool active = false);
+    // Waits (5 s at most) until the window manager lists it and it is shown, and whatever the
+    // window manager still did to it (placing, raising) is done.
+    bool waitUntilShown();
+    // Fills the window with another colour (0xRRGGBB), as a program repainting it would: the
+    // server paints its background, so it needs no drawing of its own.
+    void paint(std::uint32_t colour);
+    // Destroys the window, as a program closing it does; id() stays its number.
+    void destroy();
+    // The colour (0xRRGGBB) the screen shows at a point of the root window.
+    std::uint32_t screenPixel(int x, int y);
     // Waits until `count` key lines arrived, or 5 s without one; what arrived.
     std::vector<std::string> takeKeys(std::size_t count);
     // Waits (5 s at most) for the window manager to ask the window to close.
@@ -79,6 +91,7 @@ private:
     struct Connection;
     explicit TestXWindow(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> connection_;
+    std::uint32_t id_ = 0;
 };
 
 } // namespace corvane

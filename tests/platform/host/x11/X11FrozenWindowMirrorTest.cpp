@@ -1,6 +1,6 @@
 // A frozen window's mirror fed by the X11 capture: the copy over a real window shows that
 // window's own pixels, also while another window covers it, against Xvfb with openbox.
-#include "TestPaintedWindow.h"
+#include "TestXWindow.h"
 
 #include "Quillmont/model/Log.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
@@ -37,7 +37,14 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
     desktop.addScreen(Rect(0, 0, 1280, 800));
     X11WindowCapture capture(source, desktop.scheduler());
     Log log(desktop.files(), desktop.scheduler());
-    auto frozen = TestPaintedWindow::open({300, 200, 400, 300}, 0xC83232, "Frozen", 4201, why);
+    TestXWindow::Look look;
+    look.title = "Frozen";
+    look.x = 300;
+    look.y = 200;
+    look.width = 400;
+    look.height = 300;
+    look.colour = 0xC83232;
+    auto frozen = TestXWindow::open("Frozen", "Frozen", 4201, why, look);
     ASSERT_TRUE(frozen) << why;
     ASSERT_TRUE(frozen->waitUntilShown());
 
@@ -48,10 +55,9 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
                      PinMirror::Ports{desktop.accessibility(), desktop.workspace(), desktop.events(), capture,
                                       desktop.scheduler(), desktop.screens(), log},
                      std::move(panel), [](std::uint32_t) {});
-    auto place = frozen->screenPlace();
-    ASSERT_TRUE(place);
+    auto place = frozen->geometry();
     // Where the controller would put it: over the window, in bottom-left screen coordinates.
-    Rect frame(place->x, 800 - place->y - place->height, place->width, place->height);
+    Rect frame(place.x, 800 - place.y - place.height, place.width, place.height);
     auto showsColour = [&](std::uint32_t rgb) {
         for (int turn = 0; turn < 150; ++turn) {
             if (shown.shownFrame() && middleColour(*shown.shownFrame()) == rgb) return true;
@@ -67,10 +73,13 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
     EXPECT_TRUE(mirror.hasStream());
 
     // Another program's window covers the frozen one, which then repaints: the copy follows.
-    auto cover = TestPaintedWindow::open({300, 200, 400, 300}, 0x3050C8, "Cover", 4202, why);
+    TestXWindow::Look coverLook = look;
+    coverLook.title = "Cover";
+    coverLook.colour = 0x3050C8;
+    auto cover = TestXWindow::open("Cover", "Cover", 4202, why, coverLook);
     ASSERT_TRUE(cover) << why;
     ASSERT_TRUE(cover->waitUntilShown());
-    ASSERT_EQ(cover->screenPixel(place->x + place->width / 2, place->y + place->height / 2), 0x3050C8u);
+    ASSERT_EQ(cover->screenPixel(place.x + place.width / 2, place.y + place.height / 2), 0x3050C8u);
     frozen->paint(0x28A050);
     EXPECT_TRUE(showsColour(0x28A050));
 

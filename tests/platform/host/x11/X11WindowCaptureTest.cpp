@@ -1,6 +1,6 @@
 // Pictures of other programs' windows on X11, against Xvfb (which has Composite and Damage) with
 // a real window manager (openbox, started by scripts/with-xvfb) and windows of one colour.
-#include "TestPaintedWindow.h"
+#include "TestXWindow.h"
 
 #include "platform/ManualScheduler.h"
 #include "platform/host/linux/X11WindowCapture.h"
@@ -26,7 +26,6 @@ using platform::host::XConnection;
 constexpr std::uint32_t red = 0xD02020;
 constexpr std::uint32_t blue = 0x2040D0;
 constexpr std::uint32_t green = 0x20B040;
-constexpr TestPaintedWindow::Place place{200, 150, 320, 240};
 
 // How much of a picture (BGRA or RGBA, by the byte order given) is exactly one colour.
 double share(const std::vector<std::uint8_t>& pixels, std::uint32_t rgb, bool bgra) {
@@ -58,9 +57,17 @@ protected:
         screenshots = std::make_unique<X11WindowScreenshots>(*source);
     }
 
-    std::unique_ptr<TestPaintedWindow> painted(std::uint32_t rgb, const std::string& title, std::int32_t pid) {
+    // A window of one colour, all of them at the same place.
+    std::unique_ptr<TestXWindow> painted(std::uint32_t rgb, const std::string& title, std::int32_t pid) {
+        TestXWindow::Look look;
+        look.title = title;
+        look.x = 200;
+        look.y = 150;
+        look.width = 320;
+        look.height = 240;
+        look.colour = rgb;
         std::string why;
-        auto window = TestPaintedWindow::open(place, rgb, title, pid, why);
+        auto window = TestXWindow::open("Painted", "Painted", pid, why, look);
         EXPECT_TRUE(window) << why;
         if (window) {
             EXPECT_TRUE(window->waitUntilShown());
@@ -119,9 +126,8 @@ TEST_F(X11WindowCaptureTest, CoveredWindowStreamsItsOwnPixelsAndItsRepaints) {
 
     auto above = painted(blue, "Above", 4102);
     ASSERT_TRUE(above);
-    auto shown = below->screenPlace();
-    ASSERT_TRUE(shown);
-    ASSERT_EQ(below->screenPixel(shown->x + shown->width / 2, shown->y + shown->height / 2), blue)
+    auto shown = below->geometry();
+    ASSERT_EQ(below->screenPixel(shown.x + shown.width / 2, shown.y + shown.height / 2), blue)
         << "the other window must cover it";
     // Repainted while covered: the stream shows the new colour, never the window in front.
     below->paint(green);
@@ -185,9 +191,8 @@ TEST_F(X11WindowCaptureTest, ScreenshotOfACoveredWindowAndTheWindowList) {
     EXPECT_EQ(listed->ownerPID, 4103);
     EXPECT_EQ(listed->title, "Below window");
     // The frame holds the client area.
-    auto shown = below->screenPlace();
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(listed->frame.contains(Rect(shown->x, shown->y, shown->width, shown->height)))
+    auto shown = below->geometry();
+    EXPECT_TRUE(listed->frame.contains(Rect(shown.x, shown.y, shown.width, shown.height)))
         << listed->frame.origin.x << "," << listed->frame.origin.y << " " << listed->frame.size.width << "×"
         << listed->frame.size.height;
 }

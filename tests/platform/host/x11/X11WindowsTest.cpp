@@ -155,7 +155,10 @@ TEST_F(X11WindowsTest, AFrameSetThroughAccessibilityLandsWhereAskedWithinTheWind
     ASSERT_TRUE(plain);
     AXElement element = X11Accessibility::windowElement(plain->id());
     EXPECT_EQ(accessibility->isAttributeSettable(element, "AXSize").value, true);
+    const Point start = frameOf(*plain).origin;
     ASSERT_EQ(accessibility->setAttributeValue(element, "AXSize", Size{500, 400}), AXError::success);
+    // A new size alone keeps the window's place.
+    EXPECT_EQ(frameOf(*plain), Rect(start, Size{500, 400}));
     ASSERT_EQ(accessibility->setAttributeValue(element, "AXPosition", Point{40, 60}), AXError::success);
     // The call returns once the window is there, and the frame, decorations included, is there.
     EXPECT_EQ(axFrame(element), Rect(40, 60, 500, 400));
