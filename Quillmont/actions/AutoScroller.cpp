@@ -1,6 +1,6 @@
 #include "Quillmont/actions/AutoScroller.h"
 
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "platform/AXNames.h"
@@ -15,7 +15,7 @@
 
 namespace corvane {
 
-AutoScroller::AutoScroller(Store& store, const platform::Services& services)
+AutoScroller::AutoScroller(SettingsModel& store, const platform::Services& services)
     : store_(store),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),

@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-class Store;
+class SettingsModel;
 
 namespace platform {
 class Accessibility;
@@ -34,7 +34,7 @@ public:
     static constexpr int visitLimit = 75;
     static constexpr std::size_t childLimit = 30;
 
-    AutoScroller(Store& store, const platform::Services& services);
+    AutoScroller(SettingsModel& store, const platform::Services& services);
     ~AutoScroller();
     AutoScroller(const AutoScroller&) = delete;
     AutoScroller& operator=(const AutoScroller&) = delete;
@@ -58,7 +58,7 @@ private:
     void tick(Run& run);
     std::optional<platform::AXElement> verticalBar(platform::AXElement element);
 
-    Store& store_;
+    SettingsModel& store_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;
     platform::Scheduler& scheduler_;

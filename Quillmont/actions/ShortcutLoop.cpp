@@ -1,8 +1,8 @@
 #include "Quillmont/actions/ShortcutLoop.h"
 
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Store.h"
 #include "Quillmont/model/Action.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/Accessibility.h"
 #include "platform/Services.h"
 #include "platform/Workspace.h"
@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-ShortcutLoop::ShortcutLoop(Store& store, const platform::Services& services, KeyPoster& keys)
+ShortcutLoop::ShortcutLoop(SettingsModel& store, const platform::Services& services, KeyPoster& keys)
     : store_(store),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),

@@ -12,7 +12,7 @@
 namespace corvane {
 
 class KeyPoster;
-class Store;
+class SettingsModel;
 struct Action;
 
 namespace platform {
@@ -42,7 +42,7 @@ public:
     static constexpr std::int64_t minimumInterval = 50;
     static constexpr std::int64_t maximumInterval = 1000;
 
-    ShortcutLoop(Store& store, const platform::Services& services, KeyPoster& keys);
+    ShortcutLoop(SettingsModel& store, const platform::Services& services, KeyPoster& keys);
     ~ShortcutLoop();
     ShortcutLoop(const ShortcutLoop&) = delete;
     ShortcutLoop& operator=(const ShortcutLoop&) = delete;
@@ -65,7 +65,7 @@ private:
     void postKey(const KeyCombo& combo, bool down, bool autorepeat, std::optional<std::int32_t> toProcess);
     bool isFrontmost(std::int32_t pid);
 
-    Store& store_;
+    SettingsModel& store_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;
     platform::Scheduler& scheduler_;

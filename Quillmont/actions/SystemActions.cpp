@@ -1,7 +1,7 @@
 #include "Quillmont/actions/SystemActions.h"
 
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/AXReader.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/AXNames.h"
@@ -48,7 +48,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 } // namespace
 
-SystemActions::SystemActions(Store& store, const platform::Services& services, KeyPoster& keys)
+SystemActions::SystemActions(SettingsModel& store, const platform::Services& services, KeyPoster& keys)
     : store_(store),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),

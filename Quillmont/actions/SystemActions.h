@@ -12,7 +12,7 @@
 namespace corvane {
 
 class KeyPoster;
-class Store;
+class SettingsModel;
 
 namespace platform {
 class Accessibility;
@@ -32,7 +32,7 @@ struct Services;
 // Main thread.
 class SystemActions {
 public:
-    SystemActions(Store& store, const platform::Services& services, KeyPoster& keys);
+    SystemActions(SettingsModel& store, const platform::Services& services, KeyPoster& keys);
     SystemActions(const SystemActions&) = delete;
     SystemActions& operator=(const SystemActions&) = delete;
 
@@ -62,7 +62,7 @@ private:
     void sleepRequestEnded(int status, std::string errorText);
     void sendVoiceShortcut(std::int32_t processIdentifier, int attempt);
 
-    Store& store_;
+    SettingsModel& store_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;
     platform::ChildProcesses& processes_;
