@@ -33,7 +33,7 @@ namespace corvane {
 
 namespace {
 
-// The program's pieces on a simulated desktop with two trackpads, the pipeline installed and
+// The program's pieces on a simulated desktop with two trackpads, the pipeline behind its input and
 // its devices started.
 class Program final : public PipelineHost {
 public:

@@ -58,7 +58,9 @@ std::string recording(bool applicationInFront) {
     return text;
 }
 
-std::uint64_t publications() { return GesturePipeline::installed()->lock()->recognizerOptions().publication; }
+std::uint64_t publications(ReplaySession& session) {
+    return session.pipeline().lock()->recognizerOptions().publication;
+}
 
 void performSwipes(benchmark::State& state, bool applicationInFront) {
     std::uint64_t derivations = 0;
@@ -71,19 +73,21 @@ void performSwipes(benchmark::State& state, bool applicationInFront) {
         // Counted from the first gesture on, so the application coming forward before it does
         // not count.
         std::uint64_t firstGesture = 0;
+        ReplaySession* running = nullptr;
         auto session = ReplaySession::create(source, options, [&](std::string_view line) {
             if (!line.starts_with("gesture: ")) return;
-            if (gestures++ == 0) firstGesture = publications();
+            if (gestures++ == 0) firstGesture = publications(*running);
         });
         if (!session) {
             state.SkipWithError(session.error().description.c_str());
             return;
         }
+        running = session->get();
         if (auto ran = (*session)->run(); !ran) {
             state.SkipWithError(ran.error().description.c_str());
             return;
         }
-        derivations = publications() - firstGesture;
+        derivations = publications(*running) - firstGesture;
     }
     state.counters["gestures"] = gestures;
     state.counters["derivations_per_gesture"] = gestures ? static_cast<double>(derivations) / gestures : 0.0;

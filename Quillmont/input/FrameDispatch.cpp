@@ -1,6 +1,7 @@
 #include "Quillmont/input/FrameDispatch.h"
 
 #include "Quillmont/input/FrameRoute.h"
+#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/input/Multitouch.h"
 #include "Quillmont/input/PipelineHost.h"
 #include "Quillmont/input/WindowPlacementPreview.h"
@@ -50,10 +51,10 @@ Gesture demoGesture(const Recognizer::DockPinchFrame& frame) {
 
 } // namespace
 
-std::int32_t FrameDispatch::onFrame(MultitouchDevice device, const void* records, std::int32_t count, double timestamp,
-                                    std::int32_t) {
+std::int32_t FrameDispatch::onFrame(void* context, MultitouchDevice device, const void* records, std::int32_t count,
+                                    double timestamp, std::int32_t) {
     if (!device) return 0;
-    auto pipeline = GesturePipeline::installed();
+    auto pipeline = GestureInput::pipelineFor(context);
     if (!pipeline) return 0;
     auto route = pipeline->frameRoute();
     if (!route) return 0;

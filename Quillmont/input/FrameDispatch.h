@@ -66,11 +66,11 @@ public:
         std::optional<HeldTap> heldTap;
     };
 
-    // The contact-frame callback registered with every device (framework thread). Reaches the
-    // program's pipeline through GesturePipeline::installed() and does nothing without one or
-    // without its route. Always returns 0.
-    static std::int32_t onFrame(MultitouchDevice device, const void* records, std::int32_t count, double timestamp,
-                                std::int32_t frameNumber);
+    // The contact-frame function registered with every device (framework thread). Reaches the
+    // pipeline through its context (GestureInput::pipelineFor()) and does nothing without one
+    // or without its route. Always returns 0.
+    static std::int32_t onFrame(void* context, MultitouchDevice device, const void* records, std::int32_t count,
+                                double timestamp, std::int32_t frameNumber);
 
     // One frame's work under recognizerLock (the caller holds it): `count` as the framework
     // reported it, `timestamp` on the frame clock, `now` the system uptime, `builtIn` whether

@@ -3,6 +3,7 @@
 #include "Quillmont/input/GesturePipeline.h"
 #include "Quillmont/input/Multitouch.h"
 
+#include <atomic>
 #include <memory>
 
 namespace corvane {
@@ -11,10 +12,11 @@ namespace corvane {
 // that the two are torn down in the one safe order: the devices stop before the pipeline state
 // can go away, and no frame arrives into destroyed state.
 //
-// Construction installs the pipeline as the program's (GesturePipeline::installed()).
-// shutdown() (also run on destruction) stops the devices, then uninstalls the pipeline; a frame
-// callback that finds no installed pipeline does nothing, which also covers devices that could
-// not be stopped. Main thread.
+// The devices call the pipeline's frame function with a context of this input's own, through
+// which the function finds the pipeline (pipelineFor()). shutdown() (also run on destruction)
+// stops the devices, then empties that context; a frame that finds it empty does nothing, which
+// also covers devices that could not be stopped (the device binding keeps the emptied context
+// for them). Main thread.
 class GestureInput {
 public:
     GestureInput(std::shared_ptr<GesturePipeline> pipeline, Multitouch& multitouch);
@@ -25,15 +27,27 @@ public:
     GesturePipeline& pipeline() const { return *pipeline_; }
     Multitouch& multitouch() const { return multitouch_; }
 
-    // (Re)starts every device with the pipeline's frame callback; the number of devices
-    // started. Nothing starts while the pipeline has no frame callback or after shutdown.
+    // (Re)starts every device with the pipeline's frame function; the number of devices
+    // started. Nothing starts while the pipeline has no frame function or after shutdown.
     int startDevices();
-    // Stops the devices, then uninstalls the pipeline. Idempotent.
+    // Stops the devices, then empties the frame context. Idempotent.
     void shutdown();
 
+    // For the frame function, on any thread: the pipeline behind a frame's context; none after
+    // shutdown. Holding the returned pointer keeps the state alive for the frame.
+    static std::shared_ptr<GesturePipeline> pipelineFor(const void* context);
+
 private:
+    // What the devices' callback carries as its context.
+    struct FrameContext {
+        std::atomic<std::shared_ptr<GesturePipeline>> pipeline;
+    };
+
+    platform::ContactFrameCallback frameCallback() const;
+
     std::shared_ptr<GesturePipeline> pipeline_;
     Multitouch& multitouch_;
+    std::shared_ptr<FrameContext> context_;
     bool shutDown_ = false;
 };
 

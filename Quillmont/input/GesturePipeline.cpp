@@ -3,18 +3,8 @@
 #include "Quillmont/input/FrameRoute.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace corvane {
-
-namespace {
-
-std::atomic<std::shared_ptr<GesturePipeline>>& slot() {
-    static std::atomic<std::shared_ptr<GesturePipeline>> pipeline;
-    return pipeline;
-}
-
-} // namespace
 
 void GesturePipeline::State::setInteractivePinches(std::map<std::string, ActionKind, std::less<>> pinches) {
     GestureNameSet names;
@@ -37,7 +27,7 @@ void GesturePipeline::State::resetGesturePipeline(bool ignoringCurrentTouches) {
     overlaySample = TrackpadOverlaySample::empty();
 }
 
-GesturePipeline::GesturePipeline(platform::ContactFrameCallback frameCallback) : onFrame_(frameCallback) {}
+GesturePipeline::GesturePipeline(platform::ContactFrameCallback::Function frameFunction) : onFrame_(frameFunction) {}
 
 GesturePipeline::Locked GesturePipeline::lock() { return Locked(recognizerLock_, state_); }
 
@@ -82,12 +72,6 @@ std::vector<ContactSample> GesturePipeline::contactSampleSnapshot() {
     std::sort(samples.begin(), samples.end(),
               [](const ContactSample& a, const ContactSample& b) { return a.id < b.id; });
     return samples;
-}
-
-std::shared_ptr<GesturePipeline> GesturePipeline::installed() { return slot().load(std::memory_order_acquire); }
-
-void GesturePipeline::install(std::shared_ptr<GesturePipeline> pipeline) {
-    slot().store(std::move(pipeline), std::memory_order_release);
 }
 
 } // namespace corvane

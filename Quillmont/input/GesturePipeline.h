@@ -41,9 +41,8 @@ struct FrameRoute;
 // main queue, changes the store, performs an action or touches the user interface. Readers copy
 // what they need and release it. Debug builds report any violation (see platform::LockChecks).
 //
-// The program has one pipeline, installed at start-up (see install()); the frame callback finds
-// it through installed(), which keeps it alive for the duration of a frame. Tests construct
-// their own.
+// The frame callback reaches the pipeline through its context, which GestureInput gives it (see
+// GestureInput::pipelineFor()).
 class GesturePipeline {
 public:
     // The pipeline variables with their initial values.
@@ -127,15 +126,16 @@ public:
         State* state_;
     };
 
-    // `frameCallback` (onFrame) is the contact-frame callback registered with every device; it never changes.
-    explicit GesturePipeline(platform::ContactFrameCallback frameCallback = nullptr);
+    // `frameFunction` (onFrame) is the contact-frame function registered with every device, with
+    // GestureInput's context; it never changes.
+    explicit GesturePipeline(platform::ContactFrameCallback::Function frameFunction = nullptr);
     GesturePipeline(const GesturePipeline&) = delete;
     GesturePipeline& operator=(const GesturePipeline&) = delete;
 
     // Takes recognizerLock.
     Locked lock();
     const platform::CheckedMutex& recognizerLock() const { return recognizerLock_; }
-    platform::ContactFrameCallback onFrame() const { return onFrame_; }
+    platform::ContactFrameCallback::Function onFrame() const { return onFrame_; }
 
     // Where the frame callback sends its results (see FrameRoute). Set on the main thread; the
     // callback picks a change up with its next frame. While there is none, frames are ignored.
@@ -153,16 +153,10 @@ public:
     // The contact counters, ordered by id.
     std::vector<ContactSample> contactSampleSnapshot();
 
-    // The program's pipeline, for the frame callback: may be called on any thread and returns
-    // none when no pipeline is installed; holding the returned pointer keeps the state alive.
-    static std::shared_ptr<GesturePipeline> installed();
-    // Installs the program's pipeline (main thread); none uninstalls it.
-    static void install(std::shared_ptr<GesturePipeline> pipeline);
-
 private:
     platform::CheckedMutex recognizerLock_{"recognizerLock", platform::CheckedMutex::Rank::leaf};
     State state_;
-    const platform::ContactFrameCallback onFrame_;
+    const platform::ContactFrameCallback::Function onFrame_;
     std::atomic<std::shared_ptr<const FrameRoute>> route_;
 };
 

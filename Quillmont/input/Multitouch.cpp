@@ -37,7 +37,7 @@ int Multitouch::startedCount(const std::optional<DeviceList>& devices) {
     return count;
 }
 
-int Multitouch::start(platform::ContactFrameCallback callback) {
+int Multitouch::start(platform::ContactFrameCallback callback, std::shared_ptr<const void> keepAlive) {
     if (!loadFramework()) {
         return 0;
     }
@@ -55,6 +55,7 @@ int Multitouch::start(platform::ContactFrameCallback callback) {
         return 0;
     }
     devices_ = std::move(list);
+    keepAlive_ = std::move(keepAlive);
     int started = 0;
     for (platform::MultitouchDevice device : *devices_) {
         if (!device) {
@@ -87,6 +88,7 @@ bool Multitouch::stop(platform::ContactFrameCallback callback) {
         (*deviceStop)(device);
     }
     devices_.reset();
+    keepAlive_.reset();
     return true;
 }
 

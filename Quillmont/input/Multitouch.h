@@ -4,6 +4,7 @@
 #include "platform/MultitouchFramework.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -29,8 +30,10 @@ public:
     // Stops whatever runs, then registers `callback` with every device of a new device list and
     // starts it. Returns the number of devices started: 0 when nothing could be started, and
     // the earlier number when the running devices could not be stopped (they keep running with
-    // the old callback). Null entries of the list are skipped. Main thread.
-    int start(platform::ContactFrameCallback callback);
+    // the old callback). Null entries of the list are skipped. `keepAlive` is what the
+    // callback's context points into: it is held for as long as devices may call the callback,
+    // beyond a stop that failed. Main thread.
+    int start(platform::ContactFrameCallback callback, std::shared_ptr<const void> keepAlive = nullptr);
     // Unregisters `callback` from every device of the kept list and stops it. True when nothing
     // was running or everything was stopped; false (keeping the list) when the framework or one
     // of the two functions it needs is missing. Main thread.
@@ -61,6 +64,8 @@ private:
     std::once_flag builtInOnce_;
     std::optional<BuiltInFunction> builtIn_;
     std::optional<DeviceList> devices_;
+    // The running callback's context.
+    std::shared_ptr<const void> keepAlive_;
 };
 
 } // namespace corvane

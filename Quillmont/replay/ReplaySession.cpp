@@ -9,16 +9,8 @@
 
 namespace corvane {
 
-namespace {
-
-// The session that holds the process-wide slots now.
-ReplaySession* current = nullptr;
-
-} // namespace
-
 Result<std::unique_ptr<ReplaySession>> ReplaySession::create(Recording::Source& source, const Options& options,
                                                              Output output) {
-    if (current) return Error{"another replay session is running"};
     auto summary = Recording::check(source);
     if (!summary) return summary.error();
     // Set-up lines lead the recording and are in place before the program starts.
@@ -54,7 +46,6 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
       replay_(std::move(replay)),
       output_(std::move(output)),
       services_(withHostServices(replay_->desktop().services(), options)) {
-    current = this;
     auto& desktop = replay_->desktop();
 
     // Everything the program says and does to the desktop, in one stream.
@@ -80,10 +71,10 @@ ReplaySession::~ReplaySession() {
     parts_->windowManager().setDragSnapper(nullptr);
     dragSnapper_.reset();
     parts_.reset();
-    current = nullptr;
 }
 
 Store& ReplaySession::store() { return parts_->store(); }
+GesturePipeline& ReplaySession::pipeline() { return parts_->pipeline(); }
 PinOnTop& ReplaySession::pinOnTop() { return parts_->pinOnTop(); }
 
 void ReplaySession::launch() {

@@ -18,6 +18,7 @@ namespace corvane {
 class AppComposition;
 class AppDelegate;
 class DragSnapper;
+class GesturePipeline;
 class HeadlessAppView;
 class PinOnTop;
 class Store;
@@ -36,8 +37,7 @@ class Store;
 // ("gesture: 3-swipe-left") and one "effect: " line for each effect on the desktop; last, one
 // "window: " line for each window the recording opened, telling where it ended.
 //
-// The program's frame callback finds its gesture pipeline through a process-wide slot, so only
-// one session may exist at a time. Main thread.
+// Sessions are independent of each other. Main thread.
 class ReplaySession {
 public:
     struct Options {
@@ -86,9 +86,10 @@ public:
     // in between).
     Status run();
 
-    // For tests: the desktop and the program's store, after the run.
+    // For tests: the desktop, the program's store and gesture pipeline, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store();
+    GesturePipeline& pipeline();
     PinOnTop& pinOnTop();
 
 private:

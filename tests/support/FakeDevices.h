@@ -12,7 +12,7 @@ namespace corvane {
 inline int fakeDeviceStorage[8];
 inline platform::MultitouchDevice fakeDevice(std::size_t index) { return &fakeDeviceStorage[index]; }
 
-inline std::int32_t ignoreFrame(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
+inline std::int32_t ignoreFrame(void*, platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
     return 0;
 }
 

@@ -16,14 +16,14 @@ namespace {
 std::atomic<int> framesReceived{0};
 
 // A stand-in for the program's frame callback: the bookkeeping every frame does under the lock,
-// following the rule that a callback reaches the pipeline only through installed().
-std::int32_t bookkeepingFrame(platform::MultitouchDevice device, const void* records, std::int32_t count,
+// reaching the pipeline through its context as the program's does.
+std::int32_t bookkeepingFrame(void* context, platform::MultitouchDevice device, const void* records, std::int32_t count,
                               double timestamp, std::int32_t) {
     framesReceived.fetch_add(1);
     if (!device) {
         return 0;
     }
-    auto pipeline = GesturePipeline::installed();
+    auto pipeline = GestureInput::pipelineFor(context);
     if (!pipeline) {
         return 0;
     }
@@ -65,7 +65,6 @@ protected:
 
 TEST_F(GestureInputTest, StartsTheDevicesWithThePipelinesCallback) {
     GestureInput input(pipeline, multitouch);
-    EXPECT_EQ(GesturePipeline::installed(), pipeline);
     EXPECT_EQ(input.startDevices(), 1);
     EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 1.0), 1);
     EXPECT_EQ(pipeline->lock()->touchingTrackpads.count(trackpad.device()), 1u);
@@ -80,21 +79,45 @@ TEST_F(GestureInputTest, AfterShutdownNoFrameReachesThePipeline) {
         EXPECT_EQ(framesReceived, 1);
     }
     EXPECT_FALSE(desktop.multitouch().isStarted(trackpad));
-    EXPECT_EQ(GesturePipeline::installed(), nullptr);
     EXPECT_TRUE(state.expired());                                // the state is gone...
     EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 2.0), 0); // ...and no frame is delivered
     EXPECT_EQ(framesReceived, 1);
 }
 
 TEST_F(GestureInputTest, DevicesThatCannotBeStoppedFindNoPipeline) {
-    GestureInput input(pipeline, multitouch);
-    ASSERT_EQ(input.startDevices(), 1);
-    desktop.multitouch().removeFunction("MTDeviceStop");
-    input.shutdown();
-    EXPECT_TRUE(desktop.multitouch().isStarted(trackpad));
-    EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 2.0), 1);
+    {
+        GestureInput input(pipeline, multitouch);
+        ASSERT_EQ(input.startDevices(), 1);
+        desktop.multitouch().removeFunction("MTDeviceStop");
+        input.shutdown();
+        EXPECT_TRUE(desktop.multitouch().isStarted(trackpad));
+        EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 2.0), 1);
+        EXPECT_TRUE(pipeline->lock()->touchingTrackpads.empty());
+        EXPECT_EQ(input.startDevices(), 0);
+    }
+    // The input is gone, the device still calls: its context outlives the input.
+    EXPECT_EQ(trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 3.0), 1);
+    EXPECT_EQ(framesReceived, 2);
     EXPECT_TRUE(pipeline->lock()->touchingTrackpads.empty());
-    EXPECT_EQ(input.startDevices(), 0);
+}
+
+// Two inputs side by side (two programs in one process) each feed their own pipeline.
+TEST_F(GestureInputTest, EachInputFeedsItsOwnPipeline) {
+    platform::sim::SimulatedDesktop otherDesktop;
+    platform::sim::SimulatedTrackpad& otherTrackpad = otherDesktop.addTrackpad(false);
+    Multitouch otherMultitouch{otherDesktop.multitouch()};
+    auto otherPipeline = std::make_shared<GesturePipeline>(bookkeepingFrame);
+    GestureInput input(pipeline, multitouch);
+    GestureInput other(otherPipeline, otherMultitouch);
+    ASSERT_EQ(input.startDevices(), 1);
+    ASSERT_EQ(other.startDevices(), 1);
+
+    trackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 1.0);
+    EXPECT_EQ(pipeline->lock()->touchingTrackpads.count(trackpad.device()), 1u);
+    EXPECT_TRUE(otherPipeline->lock()->touchingTrackpads.empty());
+    otherTrackpad.feed({Touch{0.5f, 0.5f, 1.0f}}, 1.0);
+    EXPECT_EQ(otherPipeline->lock()->touchingTrackpads.count(otherTrackpad.device()), 1u);
+    EXPECT_EQ(pipeline->lock()->touchingTrackpads.size(), 1u);
 }
 
 TEST_F(GestureInputTest, NothingStartsWithoutAFrameCallback) {

@@ -156,14 +156,6 @@ TEST(GesturePipeline, EveryChangeOfTheRecognizerOptionsIsANewPublication) {
     EXPECT_FLOAT_EQ(state->recognizerOptions().swipeDistance, 0.2f);
 }
 
-TEST(GesturePipeline, InstallReplacesAndRemovesTheProgramsPipeline) {
-    auto ours = std::make_shared<GesturePipeline>();
-    GesturePipeline::install(ours);
-    EXPECT_EQ(GesturePipeline::installed(), ours);
-    GesturePipeline::install(nullptr);
-    EXPECT_EQ(GesturePipeline::installed(), nullptr);
-}
-
 class GesturePipelineLockTest : public testing::Test {
 protected:
     void SetUp() override {

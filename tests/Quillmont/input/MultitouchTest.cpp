@@ -13,7 +13,9 @@ using platform::sim::SimulatedTrackpad;
 
 namespace {
 
-std::int32_t otherCallback(platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) { return 0; }
+std::int32_t otherCallback(void*, platform::MultitouchDevice, const void*, std::int32_t, double, std::int32_t) {
+    return 0;
+}
 
 class MultitouchTest : public testing::Test {
 protected:

@@ -30,7 +30,7 @@ struct ReceivedFrame {
 };
 std::vector<ReceivedFrame> receivedFrames;
 
-std::int32_t recordFrame(platform::MultitouchDevice device, const void*, std::int32_t count, double timestamp,
+std::int32_t recordFrame(void*, platform::MultitouchDevice device, const void*, std::int32_t count, double timestamp,
                          std::int32_t) {
     receivedFrames.push_back({device, count, timestamp});
     return 0;

@@ -314,14 +314,35 @@ TEST_F(ReplaySessionTest, ExternalTrackpadsForceClicksAndSnapsReachTheProgram) {
                      }));
 }
 
-TEST_F(ReplaySessionTest, OnlyOneSessionHoldsTheProgramAtATime) {
-    prepare("");
-    Recording::TextSource empty("");
-    auto second = ReplaySession::create(empty, {}, nullptr);
-    ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.error().description, "another replay session is running");
-    session.reset();
-    EXPECT_TRUE(ReplaySession::create(empty, {}, nullptr).ok());
+// Each program's trackpads feed its own pipeline: a second session made meanwhile takes nothing
+// from the first.
+TEST_F(ReplaySessionTest, SessionsSideBySideKeepTheirOwnGestures) {
+    SessionText left;
+    left.fingers.down(3, 0.6f, 0.5f).move(-0.3f, 0, 20).lift();
+    SessionText right;
+    right.fingers.down(3, 0.3f, 0.5f).move(0.3f, 0, 20).lift();
+    Recording::TextSource leftSource(left.text());
+    Recording::TextSource rightSource(right.text());
+    Lines leftLines;
+    Lines rightLines;
+    auto gestures = [](Lines& into) {
+        return [&into](std::string_view line) {
+            if (line.starts_with("gesture: ")) into.emplace_back(line);
+        };
+    };
+    auto first = ReplaySession::create(leftSource, {}, gestures(leftLines));
+    auto second = ReplaySession::create(rightSource, {}, gestures(rightLines));
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    (*first)->launch();
+    (*second)->launch();
+
+    ASSERT_TRUE((*first)->run().ok());
+    EXPECT_EQ(leftLines, Lines{"gesture: 3-swipe-left"});
+    EXPECT_TRUE(rightLines.empty());
+    ASSERT_TRUE((*second)->run().ok());
+    EXPECT_EQ(rightLines, Lines{"gesture: 3-swipe-right"});
+    EXPECT_EQ(leftLines, Lines{"gesture: 3-swipe-left"});
 }
 
 TEST_F(ReplaySessionTest, ChecksTheWholeRecordingBeforeAnythingRuns) {

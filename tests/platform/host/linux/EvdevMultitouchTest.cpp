@@ -31,7 +31,7 @@ struct Delivered {
 std::mutex deliveredMutex;
 std::vector<Delivered> delivered;
 
-std::int32_t onFrame(MultitouchDevice device, const void* records, std::int32_t count, double timestamp,
+std::int32_t onFrame(void*, MultitouchDevice device, const void* records, std::int32_t count, double timestamp,
                      std::int32_t frameNumber) {
     std::lock_guard guard(deliveredMutex);
     delivered.push_back({device, Multitouch::touches(records, count), timestamp, frameNumber});
