@@ -40,7 +40,7 @@ ActionRow::ActionRow(Services services, std::string id, std::string title, std::
     callbacks.beep = [sound = services_.sound] {
         if (sound) sound->beep();
     };
-    recorder_ = std::make_unique<ShortcutRecorder>(std::move(callbacks));
+    recorder_ = std::make_unique<ShortcutRecorder>(services_.recorders, std::move(callbacks));
     loadAction();
 }
 

@@ -40,6 +40,8 @@ public:
         Store& store;
         platform::Workspace& workspace;
         ApplicationChooser& chooser;
+        // The window's recorders, of which one records at a time.
+        ShortcutRecorder::Group& recorders;
         // None where no macOS gestures can collide (finger snaps).
         MacGestureSettings* macGestures = nullptr;
         // The system beep, for a recorded key that has no name; none stays silent.

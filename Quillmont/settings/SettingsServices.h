@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/model/SavedWindowLayout.h"
+#include "Quillmont/settings/ShortcutRecorder.h"
 #include "platform/Services.h"
 
 #include <filesystem>
@@ -42,6 +43,8 @@ struct SettingsServices {
     platform::Workspace& workspace;
     platform::Accessibility& accessibility;
     ApplicationChooser& chooser;
+    // The window's shortcut recorders, of which one records at a time.
+    ShortcutRecorder::Group& recorders;
     // None until the program can read macOS's own gesture settings; the banner and the conflict
     // notes then stay away.
     MacGestureSettings* macGestures = nullptr;

@@ -4,20 +4,12 @@
 
 namespace corvane {
 
-namespace {
-
-// The one recording recorder (main thread only).
-ShortcutRecorder* recordingNow = nullptr;
-
-} // namespace
-
-ShortcutRecorder::ShortcutRecorder(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+ShortcutRecorder::ShortcutRecorder(Group& group, Callbacks callbacks)
+    : group_(group), callbacks_(std::move(callbacks)) {}
 
 ShortcutRecorder::~ShortcutRecorder() {
-    if (recordingNow == this) recordingNow = nullptr;
+    if (group_.recording_ == this) group_.recording_ = nullptr;
 }
-
-ShortcutRecorder* ShortcutRecorder::active() { return recordingNow; }
 
 void ShortcutRecorder::setText(std::optional<std::string> text) {
     if (text == text_) return;
@@ -37,17 +29,17 @@ void ShortcutRecorder::start() {
     if (recording_) return;
     // Another recorder's recording ends as if the user had cancelled it, so its row goes back
     // to what is stored.
-    if (ShortcutRecorder* other = recordingNow; other && other != this) {
+    if (ShortcutRecorder* other = group_.recording_; other && other != this) {
         other->stop();
         if (other->callbacks_.onCancel) other->callbacks_.onCancel();
     }
     recording_ = true;
-    recordingNow = this;
+    group_.recording_ = this;
     changed();
 }
 
 void ShortcutRecorder::stop() {
-    if (recordingNow == this) recordingNow = nullptr;
+    if (group_.recording_ == this) group_.recording_ = nullptr;
     if (!recording_) return;
     recording_ = false;
     changed();

@@ -15,9 +15,25 @@ namespace corvane {
 // not quit). A second way in is typing the shortcut as text. The recorder never writes the
 // store; its owner gives it the current text and callbacks. Main thread.
 //
-// Only one recorder records at a time: starting one cancels the recording of any other.
+// Only one recorder of a group (a settings window's) records at a time: starting one cancels
+// the recording of any other.
 class ShortcutRecorder {
 public:
+    // The recorders that take turns; outlives them.
+    class Group {
+    public:
+        Group() = default;
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+        // The recorder that records now, if any.
+        ShortcutRecorder* active() const { return recording_; }
+
+    private:
+        friend class ShortcutRecorder;
+        ShortcutRecorder* recording_ = nullptr;
+    };
+
     struct Callbacks {
         // Receives the recorded key-combo text ("ctrl+opt+left").
         std::function<void(const std::string&)> onRecord;
@@ -37,7 +53,7 @@ public:
     static constexpr const char* manualButtonTitle = "Enter Manually\u2026";
     static constexpr const char* manualPlaceholder = "cmd+space";
 
-    explicit ShortcutRecorder(Callbacks callbacks);
+    ShortcutRecorder(Group& group, Callbacks callbacks);
     ~ShortcutRecorder();
     ShortcutRecorder(const ShortcutRecorder&) = delete;
     ShortcutRecorder& operator=(const ShortcutRecorder&) = delete;
@@ -77,12 +93,10 @@ public:
     // The entry closed without saving.
     void dismissManualEntry();
 
-    // The recorder that records now, if any.
-    static ShortcutRecorder* active();
-
 private:
     void changed() { changed_.emit(); }
 
+    Group& group_;
     Callbacks callbacks_;
     std::optional<std::string> text_;
     bool recording_ = false;

@@ -114,6 +114,7 @@ protected:
                 desktop.workspace(),
                 desktop.accessibility(),
                 chooser,
+                recorders,
                 &macGestures,
                 &general,
                 desktop.services(),
@@ -133,6 +134,7 @@ protected:
 
     FakeMacGestures macGestures;
     FakeApplicationChooser chooser;
+    ShortcutRecorder::Group recorders;
     FakeFileChooser fileChooser;
     TrackpadSwitchingControl trackpadSwitching{AutomaticTrackpadSwitching::create(desktop.services())};
     GeneralPageServices general{pipeline,

@@ -101,8 +101,8 @@ GesturesPageWidget::~GesturesPageWidget() = default;
 
 ActionRowWidget* GesturesPageWidget::makeRow(const std::string& gesture) {
     auto parsed = Gesture::fromName(gesture);
-    ActionRow::Services rowServices{services_.store, services_.workspace, services_.chooser, services_.macGestures,
-                                    services_.system.sound};
+    ActionRow::Services rowServices{services_.store,     services_.workspace,   services_.chooser,
+                                    services_.recorders, services_.macGestures, services_.system.sound};
     auto row = std::make_unique<ActionRow>(rowServices, assignmentKey(gesture, bundleID_),
                                            parsed ? parsed->shortTitle() : gesture,
                                            bundleID_ ? std::optional<std::string>(gesture) : std::nullopt);

@@ -84,6 +84,7 @@ SettingsRootWidget* SettingsWindowHost::makeRoot() {
                               services_.requireWorkspace(),
                               services_.requireAccessibility(),
                               *chooser_,
+                              recorders_,
                               macGestures_,
                               general_.get(),
                               services_,

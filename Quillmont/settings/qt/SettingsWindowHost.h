@@ -60,6 +60,7 @@ private:
     MacGestureSettings* macGestures_;
     std::unique_ptr<StoreWatch> storeWatch_;
     std::unique_ptr<QtApplicationChooser> chooser_;
+    ShortcutRecorder::Group recorders_;
     std::unique_ptr<FileChooser> fileChooser_;
     // Outlives every page, so a change of the setting that runs when a page goes is still known
     // to the next one.

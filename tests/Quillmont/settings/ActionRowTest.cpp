@@ -19,7 +19,7 @@ protected:
     std::unique_ptr<ActionRow> profileRow(const std::string& gesture) {
         return std::make_unique<ActionRow>(rowServices(), safari + gesture, gesture, gesture);
     }
-    ActionRow::Services rowServices() { return {*store, desktop.workspace(), chooser, &macGestures}; }
+    ActionRow::Services rowServices() { return {*store, desktop.workspace(), chooser, recorders, &macGestures}; }
 };
 
 } // namespace
@@ -38,8 +38,9 @@ TEST_F(ActionRowTest, GlobalRowsNeverOfferUseGlobalActionProfileRowsOfferItFirst
     RecordingWindowManager bareWindows{bare.services()};
     RecordingPinOnTop barePin{bare.accessibility(), bareWindows};
     Store bareStore(bare.services(), barePipeline, bareWindows, barePin);
-    ActionRow bareGlobal({bareStore, bare.workspace(), chooser, nullptr}, "3-tap", "Tap", std::nullopt);
-    ActionRow bareProfile({bareStore, bare.workspace(), chooser, nullptr}, "app-gesture:x:3-tap", "Tap", "3-tap");
+    ActionRow bareGlobal({bareStore, bare.workspace(), chooser, recorders, nullptr}, "3-tap", "Tap", std::nullopt);
+    ActionRow bareProfile({bareStore, bare.workspace(), chooser, recorders, nullptr}, "app-gesture:x:3-tap", "Tap",
+                          "3-tap");
     EXPECT_EQ(bareGlobal.kindChoices().size(), 36u);
     EXPECT_EQ(bareProfile.kindChoices().size(), 37u);
     for (ActionKind kind : bareProfile.kindChoices()) EXPECT_NE(kind, ActionKind::showApps);

@@ -15,12 +15,13 @@ constexpr std::uint64_t capsLock = 0x10000, numericPad = KeyCombo::maskNumericPa
 
 class ShortcutRecorderTest : public testing::Test {
 protected:
-    std::unique_ptr<ShortcutRecorder> make() {
+    std::unique_ptr<ShortcutRecorder> make(ShortcutRecorder::Group* in = nullptr) {
         return std::make_unique<ShortcutRecorder>(
-            ShortcutRecorder::Callbacks{[this](const std::string& text) { recorded.push_back(text); },
-                                        [this] { ++cancels; }, [this] { ++beeps; }});
+            in ? *in : group, ShortcutRecorder::Callbacks{[this](const std::string& text) { recorded.push_back(text); },
+                                                          [this] { ++cancels; }, [this] { ++beeps; }});
     }
 
+    ShortcutRecorder::Group group;
     std::vector<std::string> recorded;
     int cancels = 0;
     int beeps = 0;
@@ -97,15 +98,27 @@ TEST_F(ShortcutRecorderTest, StartingTwiceChangesNothingAndOnlyOneRecorderRecord
     recorder->start();
     recorder->start();
     EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(ShortcutRecorder::active(), recorder.get());
-    // Another recorder starting cancels this one's recording.
+    EXPECT_EQ(group.active(), recorder.get());
+    // Another recorder of the group starting cancels this one's recording.
     auto other = make();
     other->start();
     EXPECT_FALSE(recorder->recording());
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(ShortcutRecorder::active(), other.get());
+    EXPECT_EQ(group.active(), other.get());
     other.reset();
-    EXPECT_EQ(ShortcutRecorder::active(), nullptr);
+    EXPECT_EQ(group.active(), nullptr);
+}
+
+TEST_F(ShortcutRecorderTest, RecordersOfAnotherGroupRecordOnTheirOwn) {
+    ShortcutRecorder::Group otherWindow;
+    auto other = make(&otherWindow);
+    recorder->start();
+    other->start();
+    EXPECT_TRUE(recorder->recording());
+    EXPECT_TRUE(other->recording());
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(group.active(), recorder.get());
+    EXPECT_EQ(otherWindow.active(), other.get());
 }
 
 TEST_F(ShortcutRecorderTest, EnteringManuallyEndsTheRecordingWithoutCancelling) {
