@@ -140,13 +140,15 @@ void twoDevicesThreaded(benchmark::State& state) {
     const auto records = restingFingers(firstDevice ? 0.3f : 0.6f);
     double time = 1;
     platform::MultitouchDevice device = nullptr;
+    platform::ContactFrameCallback frame;
     std::int32_t frameNumber = 0;
     for (auto _ : state) {
         if (!shared) {
             shared = run.get();
             device = firstDevice ? shared->program.first.device() : shared->program.second.device();
+            frame = shared->program.input.frameCallback();
         }
-        FrameDispatch::onFrame(device, records.data(), 3, time += framePeriod, ++frameNumber);
+        frame(device, records.data(), 3, time += framePeriod, ++frameNumber);
     }
     if (state.thread_index() == 0) {
         run->stop = true;

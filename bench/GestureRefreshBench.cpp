@@ -7,7 +7,7 @@
 //    on (each derivation publishes once), per recognised gesture. Must be 0.
 //  - gestures: how many swipes were recognised (40).
 // The cases: on the desktop, and with an application in front that shows a window.
-#include "Quillmont/input/GesturePipeline.h"
+#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplaySession.h"
 
@@ -59,7 +59,7 @@ std::string recording(bool applicationInFront) {
 }
 
 std::uint64_t publications(ReplaySession& session) {
-    return session.pipeline().lock()->recognizerOptions().publication;
+    return session.input().pipeline().lock()->recognizerOptions().publication;
 }
 
 void performSwipes(benchmark::State& state, bool applicationInFront) {

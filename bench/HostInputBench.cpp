@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <linux/input.h>
 
-#include "Quillmont/input/FrameDispatch.h"
+#include "Quillmont/input/GestureInput.h"
 #include "Quillmont/replay/ReplaySession.h"
 #include "platform/ContactRecords.h"
 #include "platform/EventServices.h"
@@ -121,15 +121,15 @@ void reportToPostedKey(benchmark::State& state) {
     double offset = 0;
     std::int32_t frameNumber = 0;
     std::int64_t swipes = 0;
+    const platform::ContactFrameCallback frame = program.input().frameCallback();
     const std::size_t before = program.desktop().effects().size();
     for (auto _ : state) {
         for (const auto& event : recording.events) {
             if (!assembler.feed(event)) continue;
             const auto& touches = assembler.touches();
             platform::encodeContactRecords(touches, records);
-            FrameDispatch::onFrame(&device, touches.empty() ? nullptr : records.data(),
-                                   static_cast<std::int32_t>(touches.size()), assembler.timestamp() + offset,
-                                   frameNumber++);
+            frame(&device, touches.empty() ? nullptr : records.data(), static_cast<std::int32_t>(touches.size()),
+                  assembler.timestamp() + offset, frameNumber++);
         }
         // The clock moves on with the frames, so that each swipe is a gesture of its own.
         program.desktop().scheduler().advance(1);

@@ -33,6 +33,10 @@ public:
     // Stops the devices, then empties the frame context. Idempotent.
     void shutdown();
 
+    // The callback the devices are started with: the pipeline's frame function with this
+    // input's context.
+    platform::ContactFrameCallback frameCallback() const;
+
     // For the frame function, on any thread: the pipeline behind a frame's context; none after
     // shutdown. Holding the returned pointer keeps the state alive for the frame.
     static std::shared_ptr<GesturePipeline> pipelineFor(const void* context);
@@ -42,8 +46,6 @@ private:
     struct FrameContext {
         std::atomic<std::shared_ptr<GesturePipeline>> pipeline;
     };
-
-    platform::ContactFrameCallback frameCallback() const;
 
     std::shared_ptr<GesturePipeline> pipeline_;
     Multitouch& multitouch_;

@@ -74,7 +74,7 @@ ReplaySession::~ReplaySession() {
 }
 
 Store& ReplaySession::store() { return parts_->store(); }
-GesturePipeline& ReplaySession::pipeline() { return parts_->pipeline(); }
+GestureInput& ReplaySession::input() { return parts_->input(); }
 PinOnTop& ReplaySession::pinOnTop() { return parts_->pinOnTop(); }
 
 void ReplaySession::launch() {

@@ -18,7 +18,7 @@ namespace corvane {
 class AppComposition;
 class AppDelegate;
 class DragSnapper;
-class GesturePipeline;
+class GestureInput;
 class HeadlessAppView;
 class PinOnTop;
 class Store;
@@ -86,10 +86,10 @@ public:
     // in between).
     Status run();
 
-    // For tests: the desktop, the program's store and gesture pipeline, after the run.
+    // For tests: the desktop, the program's store and its gesture input, after the run.
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store();
-    GesturePipeline& pipeline();
+    GestureInput& input();
     PinOnTop& pinOnTop();
 
 private:
