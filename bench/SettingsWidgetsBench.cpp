@@ -82,6 +82,7 @@ struct Program {
                 desktop.workspace(),
                 desktop.accessibility(),
                 chooser,
+                recorders,
                 nullptr,
                 nullptr,
                 desktop.services(),
@@ -94,6 +95,7 @@ struct Program {
     Store store{desktop.services(), pipeline};
     corvane::StoreWatch watch{store, desktop.scheduler()};
     NoChooser chooser;
+    corvane::ShortcutRecorder::Group recorders;
 };
 
 // Lets the window lay out and paint what changed, as the event loop does.
