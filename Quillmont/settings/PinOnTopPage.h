@@ -51,7 +51,7 @@ public:
         friend bool operator==(const Form&, const Form&) = default;
     };
 
-    // Without the permission's service the permission counts as missing.
+    // Without a Screen Recording service the permission counts as missing.
     PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::ScreenRecordingAccess* access,
                  platform::Scheduler& scheduler);
     ~PinOnTopPage();

@@ -123,7 +123,7 @@ TEST_F(PinOnTopPageTest, TheButtonsAskTheSystemAndTheController) {
     EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
     page.toggleFrontWindow();
     EXPECT_EQ(pinOnTop.toggles, 1);
-    // Without a screen-capture service the permission counts as missing.
+    // Without a Screen Recording service the permission counts as missing.
     PinOnTopPage bare(pinOnTop, desktop.preferences(), nullptr, desktop.scheduler());
     EXPECT_TRUE(bare.form().asksForScreenRecording);
     bare.requestScreenRecording();

@@ -42,8 +42,8 @@ protected:
         friend void PrintTo(const Answers& a, std::ostream* out) {
             *out << "{dockCanCapture " << a.dockCanCapture << ", dockGotScreenshot " << a.dockGotScreenshot
                  << ", mirrorShown " << a.mirrorShown << ", mirrorStreams " << a.mirrorStreams
-                 << ", generalOffersThumbnails " << a.generalOffersThumbnails << ", freezePageAsks "
-                 << a.freezePageAsks << "}";
+                 << ", generalOffersThumbnails " << a.generalOffersThumbnails << ", freezePageAsks " << a.freezePageAsks
+                 << "}";
         }
     };
 
@@ -62,8 +62,9 @@ protected:
 
         answers.dockCanCapture = dock.canCapture();
         std::optional<std::vector<WindowPreview>> previews;
-        dock.capture({{letter.number(), "Letter", nullptr}}, textEdit.processIdentifier(), [] { return false; },
-                     [&](std::vector<WindowPreview> list) { previews = std::move(list); });
+        dock.capture(
+            {{letter.number(), "Letter", nullptr}}, textEdit.processIdentifier(), [] { return false; },
+            [&](std::vector<WindowPreview> list) { previews = std::move(list); });
         desktop.scheduler().advance(1);
         EXPECT_TRUE(previews);
         answers.dockGotScreenshot = previews && previews->size() == 1 && (*previews)[0].image;
