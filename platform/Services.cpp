@@ -73,6 +73,10 @@ WindowScreenshots& Services::requireWindowScreenshots() const {
     return require(windowScreenshots, "window screenshots");
 }
 
+ScreenRecordingAccess& Services::requireScreenRecordingAccess() const {
+    return require(screenRecordingAccess, "the Screen Recording permission");
+}
+
 LoginItem& Services::requireLoginItem() const { return require(loginItem, "the login item"); }
 Identifiers& Services::requireIdentifiers() const { return require(identifiers, "identifiers"); }
 

@@ -27,6 +27,7 @@ class HotKeyService;
 class WindowCapture;
 class Pointer;
 class WindowScreenshots;
+class ScreenRecordingAccess;
 class LoginItem;
 class Identifiers;
 
@@ -59,6 +60,8 @@ struct Services {
     WindowCapture* windowCapture = nullptr;
     Pointer* pointer = nullptr;
     WindowScreenshots* windowScreenshots = nullptr;
+    // The one Screen Recording permission both kinds of window pictures need.
+    ScreenRecordingAccess* screenRecordingAccess = nullptr;
     LoginItem* loginItem = nullptr;
     Identifiers* identifiers = nullptr;
 
@@ -86,6 +89,7 @@ struct Services {
     WindowCapture& requireWindowCapture() const;
     Pointer& requirePointer() const;
     WindowScreenshots& requireWindowScreenshots() const;
+    ScreenRecordingAccess& requireScreenRecordingAccess() const;
     LoginItem& requireLoginItem() const;
     Identifiers& requireIdentifiers() const;
 };

@@ -19,9 +19,9 @@ struct CapturedFrame {
 };
 
 // Live capture of single windows, independent of the desktop around them (the frozen windows'
-// mirrors). Needs the user's Screen Recording permission. Calls are made on the main thread;
-// completions and frames come on a thread of the system's choosing, possibly the calling thread
-// within the call: callers hand them to the main queue.
+// mirrors). Needs the user's Screen Recording permission (ScreenRecordingAccess). Calls are made
+// on the main thread; completions and frames come on a thread of the system's choosing, possibly
+// the calling thread within the call: callers hand them to the main queue.
 class WindowCapture {
 public:
     using StreamID = std::uint64_t;
@@ -45,11 +45,6 @@ public:
     using StartCompletion = std::function<void(StartResult result)>;
 
     virtual ~WindowCapture() = default;
-
-    // Whether this program may record the screen; never shows a prompt.
-    virtual bool preflightAccess() = 0;
-    // The same answer; when not allowed, also asks the system to show its prompt.
-    virtual bool requestAccess() = 0;
 
     // Starts capturing the window alone at the pixel size: BGRA, without the cursor, at most 30
     // frames a second, three frames queued. Frames go to `frames` until the stream stops.

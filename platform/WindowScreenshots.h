@@ -26,7 +26,8 @@ struct CapturableWindow {
 };
 
 // Single screenshots of single windows, independent of the desktop around them (the Dock's window
-// previews). Needs the user's Screen Recording permission and a system that offers the service.
+// previews). Needs the user's Screen Recording permission (ScreenRecordingAccess) and a system that
+// offers the service.
 // The calls are made on the main thread; completions come on a thread of the system's choosing
 // (never the main thread).
 class WindowScreenshots {
@@ -35,11 +36,6 @@ public:
     using ImageCompletion = std::function<void(std::optional<PixelImage> image)>;
 
     virtual ~WindowScreenshots() = default;
-
-    // Whether this program may record the screen; never shows a prompt.
-    virtual bool preflightAccess() = 0;
-    // The same answer; when not allowed, also asks the system to show its prompt.
-    virtual bool requestAccess() = 0;
 
     // The windows that can be captured, on screen or not, without desktop windows; none when the
     // system could not list them.

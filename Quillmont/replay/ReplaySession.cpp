@@ -32,6 +32,7 @@ platform::Services withHostServices(platform::Services services, const ReplaySes
     if (options.screens) services.screens = options.screens;
     if (options.pointer) services.pointer = options.pointer;
     if (options.windowCapture) services.windowCapture = options.windowCapture;
+    if (options.screenRecordingAccess) services.screenRecordingAccess = options.screenRecordingAccess;
     if (options.inputMonitoring) services.inputMonitoring = options.inputMonitoring;
     return services;
 }

@@ -57,6 +57,7 @@ public:
         platform::Screens* screens = nullptr;
         platform::Pointer* pointer = nullptr;
         platform::WindowCapture* windowCapture = nullptr;
+        platform::ScreenRecordingAccess* screenRecordingAccess = nullptr;
         // The watching of a real keyboard (the typing pause) and mouse.
         platform::InputMonitoring* inputMonitoring = nullptr;
         // Whether the desktop keeps its diagnostic lines and effects once they are out, for

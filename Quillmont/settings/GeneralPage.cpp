@@ -12,8 +12,8 @@
 #include "platform/Files.h"
 #include "platform/InputMonitoring.h"
 #include "platform/LoginItem.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/SystemInfo.h"
-#include "platform/WindowScreenshots.h"
 #include "platform/Workspace.h"
 
 #include <algorithm>
@@ -248,10 +248,10 @@ bool GeneralPage::showsDockAccessibilityButton() const { return services_.store.
 
 bool GeneralPage::showsWindowThumbnailsButton() const {
     return services_.store.showDockHoverPreviews() && general_.systemInfo.isOperatingSystemAtLeast({14, 0, 0}) &&
-           !general_.screenshots.preflightAccess();
+           !general_.screenRecording.preflightAccess();
 }
 
-void GeneralPage::allowWindowThumbnails() { (void)general_.screenshots.requestAccess(); }
+void GeneralPage::allowWindowThumbnails() { (void)general_.screenRecording.requestAccess(); }
 
 // ---- Startup
 

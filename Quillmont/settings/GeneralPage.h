@@ -26,7 +26,7 @@ class Files;
 class InputMonitoring;
 class LoginItem;
 class SystemInfo;
-class WindowScreenshots;
+class ScreenRecordingAccess;
 }
 
 // What the General page reaches besides the services every page has. All of it outlives the
@@ -38,7 +38,7 @@ struct GeneralPageServices {
     platform::InputMonitoring& inputMonitoring;
     platform::SystemInfo& systemInfo;
     // Screen-recording access, for the Dock previews' thumbnails.
-    platform::WindowScreenshots& screenshots;
+    platform::ScreenRecordingAccess& screenRecording;
     platform::LoginItem& loginItem;
     TrackpadSwitchingControl& trackpadSwitching;
     FileChooser& fileChooser;

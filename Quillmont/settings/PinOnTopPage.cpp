@@ -1,17 +1,17 @@
 #include "Quillmont/settings/PinOnTopPage.h"
 
 #include "Quillmont/model/SettingsTable.h"
-#include "platform/WindowCapture.h"
+#include "platform/ScreenRecordingAccess.h"
 
 #include <string>
 
 namespace corvane {
 
-PinOnTopPage::PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::WindowCapture* capture,
-                           platform::Scheduler& scheduler)
-    : pinOnTop_(pinOnTop), preferences_(preferences), capture_(capture), scheduler_(scheduler) {
+PinOnTopPage::PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences,
+                           platform::ScreenRecordingAccess* access, platform::Scheduler& scheduler)
+    : pinOnTop_(pinOnTop), preferences_(preferences), access_(access), scheduler_(scheduler) {
     form_.showButton = settings::showPinButton.read(preferences_);
-    form_.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
+    form_.asksForScreenRecording = !(access_ && access_->preflightAccess());
     form_.windows = pinOnTop_.windows();
 }
 
@@ -31,7 +31,7 @@ void PinOnTopPage::hidden() {
 void PinOnTopPage::refresh() {
     Form form;
     form.showButton = settings::showPinButton.read(preferences_);
-    form.asksForScreenRecording = !(capture_ && capture_->preflightAccess());
+    form.asksForScreenRecording = !(access_ && access_->preflightAccess());
     form.windows = pinOnTop_.windows();
     if (form == form_) return;
     form_ = std::move(form);
@@ -46,7 +46,7 @@ void PinOnTopPage::setShowButton(bool on) {
 }
 
 void PinOnTopPage::requestScreenRecording() {
-    if (capture_) (void)capture_->requestAccess();
+    if (access_) (void)access_->requestAccess();
     refresh();
 }
 

@@ -13,7 +13,7 @@ namespace corvane {
 
 namespace platform {
 class Preferences;
-class WindowCapture;
+class ScreenRecordingAccess;
 }
 
 // The Freeze Window page: the pin button's switch, the Screen Recording request the mirrors
@@ -51,8 +51,8 @@ public:
         friend bool operator==(const Form&, const Form&) = default;
     };
 
-    // Without a screen-capture service the permission counts as missing.
-    PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::WindowCapture* capture,
+    // Without a Screen Recording service the permission counts as missing.
+    PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences, platform::ScreenRecordingAccess* access,
                  platform::Scheduler& scheduler);
     ~PinOnTopPage();
     PinOnTopPage(const PinOnTopPage&) = delete;
@@ -84,7 +84,7 @@ public:
 private:
     PinOnTop& pinOnTop_;
     platform::Preferences& preferences_;
-    platform::WindowCapture* capture_;
+    platform::ScreenRecordingAccess* access_;
     platform::Scheduler& scheduler_;
     Form form_;
     platform::Timer timer_;

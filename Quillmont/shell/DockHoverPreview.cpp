@@ -64,8 +64,8 @@ std::filesystem::path urlPath(std::string_view url) {
 
 DockHoverPreview::DockHoverPreview(Sources sources)
     : sources_(sources),
-      capture_(
-          {sources.accessibility, sources.windowServer, sources.screenshots, sources.systemInfo, sources.scheduler}) {}
+      capture_({sources.accessibility, sources.windowServer, sources.screenshots, sources.screenRecording,
+                sources.systemInfo, sources.scheduler}) {}
 
 DockHoverPreview::~DockHoverPreview() {
     timer_.invalidate();
@@ -242,7 +242,7 @@ void DockHoverPreview::captured(const std::shared_ptr<Task>& task, std::vector<W
     // A hover that ended drops its results, the tab titles too when they come.
     if (!isCurrent(*task)) return;
     task->shown = thumbnails_.withRecentThumbnails(std::move(windows), task->pid, sources_.scheduler.uptime(),
-                                                   sources_.screenshots.preflightAccess());
+                                                   sources_.screenRecording.preflightAccess());
     if (!task->shown.empty()) show(task->target, task->shown, {});
     if (task->tabs) tabsArrived(task);
 }
@@ -271,7 +271,7 @@ void DockHoverPreview::show(const Target& target, const std::vector<WindowPrevie
     content.applicationName = target.app.name && !target.app.name->empty() ? *target.app.name : "App";
     content.windows = windows;
     content.tabs = tabs;
-    content.screenRecordingAccess = sources_.screenshots.preflightAccess();
+    content.screenRecordingAccess = sources_.screenRecording.preflightAccess();
     content.offersAccess = !windows.empty() && !content.screenRecordingAccess &&
                            sources_.systemInfo.isOperatingSystemAtLeast(accessOfferedSince);
     content.panelWidth = sizes.panelWidth;
@@ -331,7 +331,7 @@ void DockHoverPreview::select(const WindowPreview& preview, const platform::Runn
 }
 
 void DockHoverPreview::allowThumbnails() {
-    if (sources_.screenshots.requestAccess()) return;
+    if (sources_.screenRecording.requestAccess()) return;
     (void)sources_.workspace.openURL(screenRecordingSettings);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ChildProcesses.h"
 #include "platform/Pointer.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/Screens.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowScreenshots.h"
@@ -38,6 +39,7 @@ public:
         platform::Workspace& workspace;
         platform::WindowServer& windowServer;
         platform::WindowScreenshots& screenshots;
+        platform::ScreenRecordingAccess& screenRecording;
         platform::ChildProcesses& processes;
         platform::Screens& screens;
         platform::Pointer& pointer;

@@ -64,7 +64,7 @@ std::vector<WindowPreview> DockWindowCapture::windows(const platform::RunningApp
 }
 
 bool DockWindowCapture::canCapture() {
-    return sources_.systemInfo.isOperatingSystemAtLeast(screenshotsSince) && sources_.screenshots.preflightAccess();
+    return sources_.systemInfo.isOperatingSystemAtLeast(screenshotsSince) && sources_.screenRecording.preflightAccess();
 }
 
 void DockWindowCapture::capture(std::vector<WindowPreview> previews, std::int32_t pid, std::function<bool()> cancelled,

@@ -5,6 +5,7 @@
 #include "ZadizezIved/Units.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowScreenshots.h"
 #include "platform/WindowServer.h"
@@ -28,6 +29,7 @@ public:
         platform::Accessibility& accessibility;
         platform::WindowServer& windowServer;
         platform::WindowScreenshots& screenshots;
+        platform::ScreenRecordingAccess& screenRecording;
         platform::SystemInfo& systemInfo;
         platform::Scheduler& scheduler;
     };

@@ -47,8 +47,9 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
                         input.pipeline(), viewOr<TrackpadOverlayView>(views.trackpad, silentTrackpadView_)}),
       dockHoverPreview_({services.requireScheduler(), services.requireAccessibility(), services.requireWorkspace(),
                          services.requireWindowServer(), services.requireWindowScreenshots(),
-                         services.requireProcesses(), services.requireScreens(), services.requirePointer(),
-                         services.requireSystemInfo(), viewOr<DockPreviewView>(views.dock, silentDockView_)}) {
+                         services.requireScreenRecordingAccess(), services.requireProcesses(),
+                         services.requireScreens(), services.requirePointer(), services.requireSystemInfo(),
+                         viewOr<DockPreviewView>(views.dock, silentDockView_)}) {
     pipeline_.setFrameRoute(std::make_shared<FrameRoute>(
         FrameRoute{services.requireScheduler(), services.requireWorkspace(), &input.multitouch(), hostHandle_}));
 }

@@ -69,6 +69,7 @@ HostServices::~HostServices() {
     // The services go before the connection they listen on.
     x11WindowCapture_.reset();
     x11WindowScreenshots_.reset();
+    x11ScreenRecordingAccess_.reset();
     windowPictures_.reset();
     x11Pointer_.reset();
     accessibility_.reset();
@@ -161,6 +162,7 @@ void HostServices::startWindowPictures() {
                                             QScreen* primary = QGuiApplication::primaryScreen();
                                             return primary ? primary->devicePixelRatio() : 1.0;
                                         }});
+    x11ScreenRecordingAccess_ = std::make_unique<X11ScreenRecordingAccess>(*windowPictures_);
     x11WindowScreenshots_ = std::make_unique<X11WindowScreenshots>(*windowPictures_);
     x11WindowCapture_ = std::make_unique<X11WindowCapture>(*windowPictures_, scheduler_);
     if (!windowPictures_->available()) {
@@ -184,6 +186,7 @@ Services HostServices::services() {
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
+    services.screenRecordingAccess = &screenRecordingAccess_;
     services.loginItem = &loginItem_;
     services.identifiers = &identifiers_;
     services.power = &power_;
@@ -200,6 +203,7 @@ Services HostServices::services() {
     if (windowPictures_) {
         services.windowScreenshots = x11WindowScreenshots_.get();
         services.windowCapture = x11WindowCapture_.get();
+        services.screenRecordingAccess = x11ScreenRecordingAccess_.get();
     }
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
 #include "platform/host/UnavailableHotKeys.h"
+#include "platform/host/UnavailableScreenRecordingAccess.h"
 #include "platform/host/UnavailableWindowCapture.h"
 #include "platform/host/UnavailableWindowScreenshots.h"
 #include "platform/host/linux/DeviceNodeTouchpads.h"
@@ -22,6 +23,7 @@
 #include "platform/host/linux/X11HotKeys.h"
 #include "platform/host/linux/X11InputMonitoring.h"
 #include "platform/host/linux/X11Pointer.h"
+#include "platform/host/linux/X11ScreenRecordingAccess.h"
 #include "platform/host/linux/X11Screens.h"
 #include "platform/host/linux/X11WindowCapture.h"
 #include "platform/host/linux/X11WindowScreenshots.h"
@@ -98,6 +100,7 @@ private:
     QtSound sound_;
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
+    UnavailableScreenRecordingAccess screenRecordingAccess_;
     XdgAutostartLoginItem loginItem_;
     RandomIdentifiers identifiers_;
     LogindPowerManagement power_;
@@ -115,8 +118,10 @@ private:
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11Pointer> x11Pointer_;
     // Other programs' windows as pictures (Composite): the frozen windows' live copies and
-    // single screenshots; they say why not when the server lacks Composite.
+    // single screenshots, and the one permission both need; they say why not when the server
+    // lacks Composite.
     std::unique_ptr<X11WindowCaptureSource> windowPictures_;
+    std::unique_ptr<X11ScreenRecordingAccess> x11ScreenRecordingAccess_;
     std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
     std::unique_ptr<X11WindowCapture> x11WindowCapture_;
 };

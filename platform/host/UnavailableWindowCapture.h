@@ -6,12 +6,10 @@ namespace corvane {
 
 namespace platform::host {
 
-// This machine offers the program no capture of other applications' windows: the permission is
-// never granted and every stream fails to start, so frozen windows get no live copy.
+// This machine offers the program no capture of other applications' windows: every stream fails
+// to start, so frozen windows get no live copy.
 class UnavailableWindowCapture final : public WindowCapture {
 public:
-    bool preflightAccess() override { return false; }
-    bool requestAccess() override { return false; }
     void startStream(std::uint32_t, int, int, FrameHandler, StartCompletion completion) override {
         completion(StartResult{StartResult::Outcome::failed, 0, "Window capture is not available on this system."});
     }

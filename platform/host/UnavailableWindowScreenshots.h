@@ -6,13 +6,10 @@ namespace corvane {
 
 namespace platform::host {
 
-// This machine offers no screenshots of other programs' windows: access is never granted, the
-// window list cannot be read and every screenshot fails. The Dock's previews then show their
-// placeholders.
+// This machine offers no screenshots of other programs' windows: the window list cannot be read
+// and every screenshot fails. The Dock's previews then show their placeholders.
 class UnavailableWindowScreenshots final : public WindowScreenshots {
 public:
-    bool preflightAccess() override { return false; }
-    bool requestAccess() override { return false; }
     void capturableWindows(WindowsCompletion completion) override { completion(std::nullopt); }
     void screenshot(std::uint32_t, int, int, ImageCompletion completion) override { completion(std::nullopt); }
 };

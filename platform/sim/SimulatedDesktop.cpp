@@ -77,6 +77,7 @@ Services SimulatedDesktop::services() {
     services.windowCapture = &windowCapture_;
     services.pointer = &pointer_;
     services.windowScreenshots = &windowScreenshots_;
+    services.screenRecordingAccess = &screenRecordingAccess_;
     services.loginItem = &loginItem_;
     services.identifiers = &identifiers_;
     return services;

@@ -28,6 +28,7 @@
 #include "platform/sim/SimulatedPowerManagement.h"
 #include "platform/sim/SimulatedPreferences.h"
 #include "platform/sim/SimulatedRegistry.h"
+#include "platform/sim/SimulatedScreenRecordingAccess.h"
 #include "platform/sim/SimulatedSound.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedWindow.h"
@@ -189,6 +190,8 @@ public:
     SimulatedWindowCapture& windowCapture() { return windowCapture_; }
     SimulatedPointer& pointer() { return pointer_; }
     SimulatedWindowScreenshots& windowScreenshots() { return windowScreenshots_; }
+    // The one Screen Recording permission, for the screenshots and the capture alike.
+    SimulatedScreenRecordingAccess& screenRecordingAccess() { return screenRecordingAccess_; }
     SimulatedLoginItem& loginItem() { return loginItem_; }
     SimulatedIdentifiers& identifiers() { return identifiers_; }
     // The bundle of ports backed by this desktop.
@@ -361,6 +364,7 @@ private:
     SimulatedMicrophone microphone_;
     SimulatedSound sound_{*this};
     SimulatedHotKeys hotKeys_;
+    SimulatedScreenRecordingAccess screenRecordingAccess_;
     SimulatedWindowCapture windowCapture_{*this};
     SimulatedPointer pointer_{*mainQueue_};
     SimulatedWindowScreenshots windowScreenshots_{*this};

@@ -40,11 +40,6 @@ SimulatedWindowCapture::~SimulatedWindowCapture() {
     for (auto& [id, running] : running_) running->timer.invalidate();
 }
 
-bool SimulatedWindowCapture::requestAccess() {
-    ++requests_;
-    return granted_;
-}
-
 void SimulatedWindowCapture::setCapturable(std::uint32_t windowNumber, bool capturable) {
     if (capturable) {
         uncapturable_.erase(windowNumber);

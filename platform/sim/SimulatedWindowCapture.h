@@ -17,9 +17,9 @@ class SimulatedDesktop;
 
 // Window capture on the simulated desktop. A start answers on the main queue after
 // `startDelay` seconds (0: the next turn of the queue); a running stream delivers a frame of its
-// window's pixel size through the main queue every 1/30 s. The Screen Recording permission, the
-// capturable windows and start failures are set by tests; streams started, running and stopped
-// are recorded.
+// window's pixel size through the main queue every 1/30 s. The capturable windows and start
+// failures are set by tests (the Screen Recording permission is the desktop's); streams started,
+// running and stopped are recorded.
 class SimulatedWindowCapture final : public WindowCapture {
 public:
     static constexpr double frameInterval = 1.0 / 30;
@@ -35,15 +35,9 @@ public:
     explicit SimulatedWindowCapture(SimulatedDesktop& desktop) : desktop_(desktop) {}
     ~SimulatedWindowCapture() override;
 
-    bool preflightAccess() override { return granted_; }
-    bool requestAccess() override;
     void startStream(std::uint32_t windowNumber, int pixelWidth, int pixelHeight, FrameHandler frames,
                      StartCompletion completion) override;
     void stopStream(StreamID stream, std::function<void()> completion) override;
-
-    // Permission.
-    void setAccessGranted(bool granted) { granted_ = granted; }
-    int accessRequestCount() const { return requests_; }
 
     // Failures: the capturable-window list cannot be had; the window is not capturable; the
     // next start fails with this description.
@@ -64,8 +58,6 @@ private:
     struct Running;
 
     SimulatedDesktop& desktop_;
-    bool granted_ = true;
-    int requests_ = 0;
     bool contentAvailable_ = true;
     std::set<std::uint32_t> uncapturable_;
     std::optional<std::string> nextFailure_;

@@ -11,12 +11,6 @@ namespace corvane {
 
 namespace platform::sim {
 
-bool SimulatedWindowScreenshots::requestAccess() {
-    ++accessRequests_;
-    if (!access_ && requestGrants_) access_ = true;
-    return access_;
-}
-
 void SimulatedWindowScreenshots::capturableWindows(WindowsCompletion completion) {
     std::optional<std::vector<CapturableWindow>> windows;
     if (!windowListFails_) {
@@ -45,7 +39,8 @@ void SimulatedWindowScreenshots::screenshot(std::uint32_t windowNumber, int pixe
     bool fails = failing != failures_.end() && failing->second != 0;
     if (fails && failing->second > 0) --failing->second;
     SimulatedWindow* window = desktop_.window(windowNumber);
-    if (access_ && !fails && window && window->isOpen() && pixelWidth > 0 && pixelHeight > 0) {
+    bool granted = desktop_.screenRecordingAccess().preflightAccess();
+    if (granted && !fails && window && window->isOpen() && pixelWidth > 0 && pixelHeight > 0) {
         image = picture(windowNumber, pixelWidth, pixelHeight);
     }
     runOnWorkerThread([&] { completion(std::move(image)); });

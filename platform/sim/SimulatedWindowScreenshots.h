@@ -16,9 +16,9 @@ class SimulatedDesktop;
 
 // Screenshots of the simulated desktop's windows. Every open window that is no desktop element
 // can be captured; its picture is what the test gave it (setContent) or a plain window drawn
-// from its number, scaled to the size asked for. Tests grant or deny access, make the window list
-// or single screenshots fail, and read the requests. Completions come on a worker thread, as the
-// system's capture queue calls them.
+// from its number, scaled to the size asked for, while the desktop's Screen Recording permission
+// is granted. Tests make the window list or single screenshots fail, and read the requests.
+// Completions come on a worker thread, as the system's capture queue calls them.
 class SimulatedWindowScreenshots final : public WindowScreenshots {
 public:
     // One screenshot the program asked for.
@@ -32,15 +32,9 @@ public:
 
     explicit SimulatedWindowScreenshots(SimulatedDesktop& desktop) : desktop_(desktop) {}
 
-    bool preflightAccess() override { return access_; }
-    bool requestAccess() override;
     void capturableWindows(WindowsCompletion completion) override;
     void screenshot(std::uint32_t windowNumber, int pixelWidth, int pixelHeight, ImageCompletion completion) override;
 
-    void setAccess(bool granted) { access_ = granted; }
-    // Whether the system's prompt grants access when asked.
-    void setRequestGrants(bool grants) { requestGrants_ = grants; }
-    int accessRequestCount() const { return accessRequests_; }
     void setWindowListFails(bool fails) { windowListFails_ = fails; }
     // The window's picture at its own size (scaled to each requested size).
     void setContent(std::uint32_t windowNumber, PixelImage content);
@@ -52,9 +46,6 @@ private:
     PixelImage picture(std::uint32_t windowNumber, int pixelWidth, int pixelHeight);
 
     SimulatedDesktop& desktop_;
-    bool access_ = true;
-    bool requestGrants_ = false;
-    int accessRequests_ = 0;
     bool windowListFails_ = false;
     std::map<std::uint32_t, PixelImage> contents_;
     std::map<std::uint32_t, int> failures_;

@@ -141,7 +141,7 @@ protected:
                                 desktop.files(),
                                 desktop.inputMonitoring(),
                                 desktop.systemInfo(),
-                                desktop.windowScreenshots(),
+                                desktop.screenRecordingAccess(),
                                 desktop.loginItem(),
                                 trackpadSwitching,
                                 fileChooser};

@@ -23,7 +23,7 @@ constexpr const char* windowNumberProperty = "windowNumber";
 PinOnTopPageWidget::PinOnTopPageWidget(const SettingsServices& services, QWidget* parent)
     : FormPage(parent),
       model_(std::make_unique<PinOnTopPage>(services.store.pinOnTop(), services.system.requirePreferences(),
-                                            services.system.windowCapture, services.scheduler)) {
+                                            services.system.screenRecordingAccess, services.scheduler)) {
     setObjectName(QStringLiteral("PinOnTopPage"));
 
     FormSection* main = addSection();

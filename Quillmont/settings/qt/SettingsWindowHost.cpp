@@ -71,7 +71,7 @@ SettingsWindowHost::SettingsWindowHost(const platform::Services& services, Store
     trackpadSwitching_ = std::make_unique<TrackpadSwitchingControl>(AutomaticTrackpadSwitching::create(services_));
     general_ = std::make_unique<GeneralPageServices>(
         GeneralPageServices{pipeline, services_.requireFiles(), services_.requireInputMonitoring(),
-                            services_.requireSystemInfo(), services_.requireWindowScreenshots(),
+                            services_.requireSystemInfo(), services_.requireScreenRecordingAccess(),
                             services_.requireLoginItem(), *trackpadSwitching_, *fileChooser_});
 }
 

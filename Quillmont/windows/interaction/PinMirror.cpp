@@ -109,7 +109,7 @@ void PinMirror::update(const Rect& frame, bool visible) {
         panel_->orderOut();
         return;
     }
-    if (!ports_.capture.preflightAccess()) {
+    if (!ports_.screenRecording.preflightAccess()) {
         panel_->orderOut();
         return;
     }

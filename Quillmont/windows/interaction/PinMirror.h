@@ -7,6 +7,7 @@
 #include "ZadizezIved/Units.h"
 #include "platform/AXElement.h"
 #include "platform/InputEvent.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/WindowCapture.h"
 
 #include <cstdint>
@@ -81,6 +82,7 @@ public:
         platform::Workspace& workspace;
         platform::EventServices& events;
         platform::WindowCapture& capture;
+        platform::ScreenRecordingAccess& screenRecording;
         platform::Scheduler& clock;
         platform::Screens& screens;
         Log& log;

@@ -6,6 +6,7 @@
 #include "Quillmont/windows/interaction/PinMirror.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/Screens.h"
 #include "platform/Sound.h"
 #include "platform/WindowCapture.h"
@@ -89,8 +90,8 @@ void PinOnTop::toggle(platform::AXElement element) {
         return;
     }
     // The mirrors need Screen Recording; the window is frozen either way and shows once allowed.
-    auto& capture = services_.requireWindowCapture();
-    if (!capture.preflightAccess()) (void)capture.requestAccess();
+    auto& access = services_.requireScreenRecordingAccess();
+    if (!access.preflightAccess()) (void)access.requestAccess();
     pinned_[*number] = Pinned{element, *pid.value};
     updateTimer();
 }
@@ -212,6 +213,7 @@ void PinOnTop::refresh() {
                                    workspace,
                                    services_.requireEvents(),
                                    services_.requireWindowCapture(),
+                                   services_.requireScreenRecordingAccess(),
                                    services_.requireScheduler(),
                                    services_.requireScreens(),
                                    log_};
@@ -232,7 +234,7 @@ void PinOnTop::refresh() {
                        " covered=" + text(isCovered) + " otherSpace=" + text(otherSpace) + " hidden=" + text(hidden) +
                        " frontApp=" + std::to_string(frontPID.value_or(-1)) + " topOwner=" +
                        std::to_string(list.empty() ? -1 : list.front().pid) + " onScreen=" + text(frame->onScreen) +
-                       " screenRec=" + text(services_.requireWindowCapture().preflightAccess()) +
+                       " screenRec=" + text(services_.requireScreenRecordingAccess().preflightAccess()) +
                        " -> visible=" + text(visible) + " " + mirror->debugState());
         }
         mirror->update(frame->frame, visible);

@@ -15,8 +15,8 @@ namespace platform::host {
 // Live capture of other programs' windows on X11, read through Composite (see
 // X11WindowCaptureSource): a stream reads its window's own pixels, covered or not, at most
 // every 1/30 s on the main queue, and with Damage only after the window painted. The same read
-// as a single screenshot, only repeated: there is no permission to ask for, and access is
-// granted exactly when the server offers Composite; without it every start fails and says why.
+// as a single screenshot, only repeated. Without Composite (X11ScreenRecordingAccess then
+// answers no) every start fails and says why.
 //
 // A stream follows its window when the window manager gives it a new frame; it ends by itself
 // when the window is destroyed (no more frames; stopping it then is harmless). While the
@@ -31,8 +31,6 @@ public:
     X11WindowCapture(const X11WindowCapture&) = delete;
     X11WindowCapture& operator=(const X11WindowCapture&) = delete;
 
-    bool preflightAccess() override { return source_.available(); }
-    bool requestAccess() override { return source_.available(); }
     void startStream(std::uint32_t windowNumber, int pixelWidth, int pixelHeight, FrameHandler frames,
                      StartCompletion completion) override;
     void stopStream(StreamID stream, std::function<void()> completion) override;

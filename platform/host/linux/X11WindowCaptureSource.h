@@ -18,8 +18,8 @@ namespace platform::host {
 // Other programs' windows as pictures, read through the X Composite extension: each top-level
 // window then draws into a picture of its own, which stays whole when other windows cover it.
 // What a single screenshot and a live capture both read; X11 asks no permission for it, so the
-// one question either port answers is whether the server offers Composite. The Damage extension,
-// where the server has it, says when a window's picture changed.
+// Screen Recording question (X11ScreenRecordingAccess) is whether the server offers Composite.
+// The Damage extension, where the server has it, says when a window's picture changed.
 //
 // A window number is an X window id: the client window that the window list names, or its
 // window manager's frame. The picture is that of the top-level window holding it (the frame, so

@@ -8,17 +8,14 @@ namespace corvane {
 namespace platform::host {
 
 // Single screenshots of other programs' windows on X11, read through Composite (see
-// X11WindowCaptureSource): covered windows give their own pixels. There is no permission to
-// ask for; access is granted exactly when the server offers Composite, and without it every
-// answer is none. A window that is not mapped (minimised, on another desktop) has no picture
-// and answers none. Calls on the main thread; the pixels are read there, and the completion is
+// X11WindowCaptureSource): covered windows give their own pixels. Without Composite
+// (X11ScreenRecordingAccess then answers no) every answer is none. A window that is not mapped (minimised, on another
+// desktop) has no picture and answers none. Calls on the main thread; the pixels are read there, and the completion is
 // then called on a thread of its own, as the port promises.
 class X11WindowScreenshots final : public WindowScreenshots {
 public:
     explicit X11WindowScreenshots(X11WindowCaptureSource& source) : source_(source) {}
 
-    bool preflightAccess() override { return source_.available(); }
-    bool requestAccess() override { return source_.available(); }
     void capturableWindows(WindowsCompletion completion) override;
     void screenshot(std::uint32_t windowNumber, int pixelWidth, int pixelHeight, ImageCompletion completion) override;
 

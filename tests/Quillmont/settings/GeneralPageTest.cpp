@@ -322,7 +322,7 @@ TEST_F(GeneralPageTest, ATrackpadSwitchingChangeRunsOnceAcrossPagesAndEndsWithTh
 
 TEST_F(GeneralPageTest, DockPreviewPermissionsShowOnlyWhilePreviewsAreOn) {
     desktop.setTrusted(false);
-    desktop.windowScreenshots().setAccess(false);
+    desktop.screenRecordingAccess().setGranted(false);
     auto page = makePage();
     EXPECT_FALSE(page->showsDockAccessibilityButton());
     EXPECT_FALSE(page->showsWindowThumbnailsButton());
@@ -330,7 +330,7 @@ TEST_F(GeneralPageTest, DockPreviewPermissionsShowOnlyWhilePreviewsAreOn) {
     EXPECT_TRUE(page->showsDockAccessibilityButton());
     EXPECT_TRUE(page->showsWindowThumbnailsButton());
     page->allowWindowThumbnails();
-    EXPECT_EQ(desktop.windowScreenshots().accessRequestCount(), 1);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
     desktop.systemInfo().setOperatingSystemVersion({13, 6, 0});
     EXPECT_FALSE(page->showsWindowThumbnailsButton());
 }

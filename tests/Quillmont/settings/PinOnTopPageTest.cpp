@@ -17,7 +17,7 @@ protected:
     PinOnTopPageTest() { desktop.addScreen(Rect(0, 0, 1440, 900)); }
 
     PinOnTopPage makePage() {
-        return PinOnTopPage(pinOnTop, desktop.preferences(), &desktop.windowCapture(), desktop.scheduler());
+        return PinOnTopPage(pinOnTop, desktop.preferences(), &desktop.screenRecordingAccess(), desktop.scheduler());
     }
     void freeze(SimulatedWindow& window) { pinOnTop.toggle(window.elementHandle()); }
     std::optional<platform::PreferenceValue> standardValue(std::string_view key) {
@@ -75,10 +75,10 @@ TEST_F(PinOnTopPageTest, WhileShownTheFormFollowsChangesMadeElsewhereWithinASeco
     desktop.scheduler().advance(0.1);
     EXPECT_EQ(page.form().windows.size(), 1u);
     // Granting Screen Recording in the system's settings removes the request button.
-    desktop.windowCapture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     desktop.scheduler().advance(1);
     EXPECT_TRUE(page.form().asksForScreenRecording);
-    desktop.windowCapture().setAccessGranted(true);
+    desktop.screenRecordingAccess().setGranted(true);
     desktop.scheduler().advance(1);
     EXPECT_FALSE(page.form().asksForScreenRecording);
     EXPECT_EQ(changes, 3);
@@ -116,14 +116,14 @@ TEST_F(PinOnTopPageTest, TheSwitchStopsAndStartsThePinButtonAtOnce) {
 }
 
 TEST_F(PinOnTopPageTest, TheButtonsAskTheSystemAndTheController) {
-    desktop.windowCapture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     auto page = makePage();
     EXPECT_TRUE(page.form().asksForScreenRecording);
     page.requestScreenRecording();
-    EXPECT_EQ(desktop.windowCapture().accessRequestCount(), 1);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
     page.toggleFrontWindow();
     EXPECT_EQ(pinOnTop.toggles, 1);
-    // Without a screen-capture service the permission counts as missing.
+    // Without a Screen Recording service the permission counts as missing.
     PinOnTopPage bare(pinOnTop, desktop.preferences(), nullptr, desktop.scheduler());
     EXPECT_TRUE(bare.form().asksForScreenRecording);
     bare.requestScreenRecording();

@@ -57,8 +57,8 @@ protected:
     platform::sim::SimulatedWindow* notesWindow = nullptr;
     RecordingDockView view;
     DockHoverPreview preview{{desktop.scheduler(), desktop.accessibility(), desktop.workspace(), desktop.windowServer(),
-                              desktop.windowScreenshots(), desktop.processes(), desktop.screens(), desktop.pointer(),
-                              desktop.systemInfo(), view}};
+                              desktop.windowScreenshots(), desktop.screenRecordingAccess(), desktop.processes(),
+                              desktop.screens(), desktop.pointer(), desktop.systemInfo(), view}};
 };
 
 } // namespace
@@ -317,7 +317,7 @@ TEST_F(DockHoverPreviewTest, AFailedScriptShowsNoTabs) {
 }
 
 TEST_F(DockHoverPreviewTest, WithoutScreenRecordingThePanelOffersAccess) {
-    desktop.windowScreenshots().setAccess(false);
+    desktop.screenRecordingAccess().setGranted(false);
     preview.configure(true, false);
     hoverAt(onNotes, 1.0);
     ASSERT_EQ(view.shows.size(), 1u);
@@ -329,7 +329,7 @@ TEST_F(DockHoverPreviewTest, WithoutScreenRecordingThePanelOffersAccess) {
 
     // Asking is refused: the settings pane opens.
     view.handlers.allowThumbnails();
-    EXPECT_EQ(desktop.windowScreenshots().accessRequestCount(), 1);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
     auto opened = desktop.effects().of<platform::sim::OpenedURLEffect>();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].url, "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
@@ -337,7 +337,7 @@ TEST_F(DockHoverPreviewTest, WithoutScreenRecordingThePanelOffersAccess) {
 
 TEST_F(DockHoverPreviewTest, OnMacOS13NoAccessButtonAndNoScreenshots) {
     desktop.systemInfo().setOperatingSystemVersion({13, 6, 0});
-    desktop.windowScreenshots().setAccess(false);
+    desktop.screenRecordingAccess().setGranted(false);
     preview.configure(true, false);
     hoverAt(onNotes, 1.0);
     ASSERT_EQ(view.shows.size(), 1u);

@@ -33,7 +33,7 @@ protected:
     SimulatedDesktop desktop;
     SimulatedApplication& app = desktop.addApplication(SimulatedDesktop::ApplicationSpec("com.example.app", "App"));
     DockWindowCapture capture{{desktop.accessibility(), desktop.windowServer(), desktop.windowScreenshots(),
-                               desktop.systemInfo(), desktop.scheduler()}};
+                               desktop.screenRecordingAccess(), desktop.systemInfo(), desktop.scheduler()}};
 };
 
 } // namespace
@@ -165,9 +165,9 @@ TEST_F(DockWindowCaptureTest, AWindowOfTheSameNumberOwnedByAnotherApplicationIsN
 
 TEST_F(DockWindowCaptureTest, NoAccessOrNoListLeavesTheListAsItWas) {
     auto& window = app.addWindow(Rect(0, 0, 800, 450), "W");
-    desktop.windowScreenshots().setAccess(false);
+    desktop.screenRecordingAccess().setGranted(false);
     EXPECT_FALSE(captured({{window.number(), "W", nullptr}})[0].image);
-    desktop.windowScreenshots().setAccess(true);
+    desktop.screenRecordingAccess().setGranted(true);
     desktop.windowScreenshots().setWindowListFails(true);
     EXPECT_FALSE(captured({{window.number(), "W", nullptr}})[0].image);
     EXPECT_TRUE(desktop.windowScreenshots().requests().empty());

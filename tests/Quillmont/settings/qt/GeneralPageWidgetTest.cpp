@@ -138,7 +138,7 @@ TEST_F(GeneralPageWidgetTest, TheControlsEditTheStoreAndFollowIt) {
     EXPECT_EQ(store->gestureHapticPulses(), 2);
 
     // The Dock section shows its extra rows only while previews are on.
-    desktop.windowScreenshots().setAccess(false);
+    desktop.screenRecordingAccess().setGranted(false);
     auto* tabs = child<QCheckBox>("BrowserTabs");
     auto* thumbnails = child<QPushButton>("AllowThumbnails");
     EXPECT_FALSE(tabs->isVisible());

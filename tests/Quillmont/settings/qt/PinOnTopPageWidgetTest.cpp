@@ -67,7 +67,7 @@ TEST_F(PinOnTopPageWidgetTest, FrozenWindowsAppearWithinASecondAndUnfreezeFromTh
 }
 
 TEST_F(PinOnTopPageWidgetTest, TheSwitchAndButtonsReachTheButtonsKeyTheSystemAndTheController) {
-    desktop.windowCapture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     PinOnTopPageWidget& freezePage = openFreezePage();
     EXPECT_TRUE(freezePage.showButtonToggle()->isChecked());
     tickFreeze(freezePage.showButtonToggle());
@@ -76,8 +76,8 @@ TEST_F(PinOnTopPageWidgetTest, TheSwitchAndButtonsReachTheButtonsKeyTheSystemAnd
 
     ASSERT_TRUE(shownIn(freezePage.screenRecordingButton(), freezePage));
     QTest::mouseClick(freezePage.screenRecordingButton(), Qt::LeftButton);
-    EXPECT_EQ(desktop.windowCapture().accessRequestCount(), 1);
-    desktop.windowCapture().setAccessGranted(true);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
+    desktop.screenRecordingAccess().setGranted(true);
     desktop.scheduler().advance(1);
     EXPECT_FALSE(shownIn(freezePage.screenRecordingButton(), freezePage));
 

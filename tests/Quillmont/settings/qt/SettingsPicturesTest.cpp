@@ -177,7 +177,7 @@ TEST_F(SettingsPicturesTest, TheFingerSnapsPage) {
 TEST_F(SettingsPicturesTest, TheFreezeWindowPage) {
     // Windows of the simulated desktop: this host has no other programs' windows to freeze.
     desktop.addScreen(Rect(0, 0, 1440, 900));
-    desktop.windowCapture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     auto& editor = desktop.addApplication({"org.gnome.TextEditor", "Text Editor"});
     auto& firefox = desktop.addApplication({"firefox", "Firefox"});
     pinOnTop.toggle(editor.addWindow(Rect(100, 100, 600, 400), "Groceries").elementHandle());

@@ -145,7 +145,7 @@ TEST_F(PinMirrorTest, AWindowCaptureCannotSeeIsTriedAgainSilently) {
 
 TEST_F(PinMirrorTest, WithoutScreenRecordingThePanelStaysHiddenAndNothingIsCaptured) {
     pins.unpin(groceries.number());
-    capture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     pins.toggle(groceries.elementHandle());
     tick(3);
     EXPECT_FALSE(panel().isVisible());
@@ -164,13 +164,8 @@ TEST_F(PinMirrorTest, AMirrorClosedWhileItsStreamStartsLeavesNoStreamRunning) {
 
     // The same for a mirror that is closed but still there.
     Log log(desktop.files(), desktop.scheduler());
-    PinMirror::Ports ports{desktop.accessibility(),
-                           desktop.workspace(),
-                           desktop.events(),
-                           capture(),
-                           desktop.scheduler(),
-                           desktop.screens(),
-                           log};
+    PinMirror::Ports ports{desktop.accessibility(),         desktop.workspace(), desktop.events(),  capture(),
+                           desktop.screenRecordingAccess(), desktop.scheduler(), desktop.screens(), log};
     PinMirror direct(groceries.number(), notes.processIdentifier(), groceries.elementHandle(), ports,
                      std::make_unique<HeadlessMirrorPanel>(), {});
     direct.update(Rect(100, 400, 600, 400), true);

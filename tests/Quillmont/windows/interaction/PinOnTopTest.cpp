@@ -67,17 +67,17 @@ TEST_F(PinOnTopTest, FreezingTwiceLeavesNothingFrozenAndTheTickStopped) {
 
 TEST_F(PinOnTopTest, FreezingAsksForScreenRecordingOnlyWhenMissing) {
     freeze(groceries);
-    EXPECT_EQ(desktop.windowCapture().accessRequestCount(), 0);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 0);
     pins.unpin(groceries.number());
-    desktop.windowCapture().setAccessGranted(false);
+    desktop.screenRecordingAccess().setGranted(false);
     freeze(groceries);
-    EXPECT_EQ(desktop.windowCapture().accessRequestCount(), 1);
+    EXPECT_EQ(desktop.screenRecordingAccess().requestCount(), 1);
     // Frozen all the same; its mirror stays hidden until the permission is there.
     EXPECT_TRUE(pins.isPinned(groceries.number()));
     groceries.setOnOtherDesktop(true);
     tick();
     EXPECT_FALSE(mirrored(groceries));
-    desktop.windowCapture().setAccessGranted(true);
+    desktop.screenRecordingAccess().setGranted(true);
     tick();
     EXPECT_TRUE(mirrored(groceries));
 }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/LoginItem.h"
 #include "platform/Preferences.h"
+#include "platform/ScreenRecordingAccess.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "support/QtApplication.h"
@@ -94,6 +95,10 @@ TEST_F(HostServicesTest, BundleIsCompleteAndKeepsDefaultsUnderTheHomeFolder) {
         (void)services.requireEvents();
         // Finger snaps need a sound classifier, which this machine does not have.
         EXPECT_EQ(services.microphone, nullptr);
+        // Without a display no other program's window can be pictured: the one permission
+        // behind screenshots and live copies is never granted, and asking shows nothing.
+        EXPECT_FALSE(services.requireScreenRecordingAccess().preflightAccess());
+        EXPECT_FALSE(services.requireScreenRecordingAccess().requestAccess());
         // Child processes are this machine's own.
         EXPECT_NE(&services.requireProcesses(), &host.desktop().processes());
     }

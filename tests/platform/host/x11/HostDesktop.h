@@ -8,6 +8,7 @@
 #include "platform/host/linux/X11Accessibility.h"
 #include "platform/host/linux/X11InputMonitoring.h"
 #include "platform/host/linux/X11Pointer.h"
+#include "platform/host/linux/X11ScreenRecordingAccess.h"
 #include "platform/host/linux/X11Screens.h"
 #include "platform/host/linux/X11WindowCapture.h"
 #include "platform/host/linux/X11WindowCaptureSource.h"
@@ -52,6 +53,7 @@ public:
     platform::host::X11InputMonitoring& inputMonitoring() { return inputMonitoring_; }
     platform::host::X11WindowCaptureSource& pictures() { return pictures_; }
     platform::host::X11WindowCapture& capture() { return capture_; }
+    platform::host::X11ScreenRecordingAccess& screenRecordingAccess() { return screenRecordingAccess_; }
     platform::ManualScheduler& captureClock() { return captureClock_; }
 
     // A window of a pretend application (WM_CLASS and _NET_WM_PID as given), made active; none
@@ -107,7 +109,8 @@ private:
           pointer_(connection_, screens_),
           inputMonitoring_(connection_, nullptr),
           pictures_({.connection = connection_}),
-          capture_(pictures_, captureClock_) {
+          capture_(pictures_, captureClock_),
+          screenRecordingAccess_(pictures_) {
         std::filesystem::create_directories(folder_.path() / "applications");
         workspace_ = std::make_unique<platform::host::X11Workspace>(
             platform::host::X11Workspace::Options{.connection = connection_,
@@ -132,6 +135,7 @@ private:
     platform::host::X11WindowCaptureSource pictures_;
     platform::ManualScheduler captureClock_;
     platform::host::X11WindowCapture capture_;
+    platform::host::X11ScreenRecordingAccess screenRecordingAccess_;
     std::unique_ptr<platform::host::X11Workspace> workspace_;
 };
 

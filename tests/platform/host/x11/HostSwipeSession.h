@@ -30,6 +30,7 @@ public:
         platform::Screens* screens = nullptr;
         platform::Pointer* pointer = nullptr;
         platform::WindowCapture* windowCapture = nullptr;
+        platform::ScreenRecordingAccess* screenRecordingAccess = nullptr;
     };
 
     explicit HostSwipeSession(const Options& options)
@@ -49,6 +50,7 @@ public:
                                               .screens = options.screens,
                                               .pointer = options.pointer,
                                               .windowCapture = options.windowCapture,
+                                              .screenRecordingAccess = options.screenRecordingAccess,
                                               .inputMonitoring = options.inputMonitoring},
                                              [this](std::string_view line) { printed_.emplace_back(line); });
         EXPECT_TRUE(session.ok());

@@ -57,6 +57,7 @@ protected:
             .screens = &desktop->screens(),
             .pointer = &desktop->pointer(),
             .windowCapture = &desktop->capture(),
+            .screenRecordingAccess = &desktop->screenRecordingAccess(),
         });
         EXPECT_TRUE(host->ok());
         return host;

@@ -4,6 +4,7 @@
 
 #include "Quillmont/model/Log.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
+#include "platform/host/linux/X11ScreenRecordingAccess.h"
 #include "platform/host/linux/X11WindowCapture.h"
 #include "platform/host/linux/XConnection.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -14,6 +15,7 @@ namespace corvane {
 
 namespace {
 
+using platform::host::X11ScreenRecordingAccess;
 using platform::host::X11WindowCapture;
 using platform::host::X11WindowCaptureSource;
 using platform::host::XConnection;
@@ -36,6 +38,7 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
     platform::sim::SimulatedDesktop desktop;
     desktop.addScreen(Rect(0, 0, 1280, 800));
     X11WindowCapture capture(source, desktop.scheduler());
+    X11ScreenRecordingAccess access(source);
     Log log(desktop.files(), desktop.scheduler());
     TestXWindow::Look look;
     look.title = "Frozen";
@@ -52,7 +55,7 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
     panel->setBackingScaleFactor(1.0);
     HeadlessMirrorPanel& shown = *panel;
     PinMirror mirror(frozen->id(), 4201, platform::AXElement{},
-                     PinMirror::Ports{desktop.accessibility(), desktop.workspace(), desktop.events(), capture,
+                     PinMirror::Ports{desktop.accessibility(), desktop.workspace(), desktop.events(), capture, access,
                                       desktop.scheduler(), desktop.screens(), log},
                      std::move(panel), [](std::uint32_t) {});
     auto place = frozen->geometry();

@@ -3,6 +3,7 @@
 #include "TestXWindow.h"
 
 #include "platform/ManualScheduler.h"
+#include "platform/host/linux/X11ScreenRecordingAccess.h"
 #include "platform/host/linux/X11WindowCapture.h"
 #include "platform/host/linux/X11WindowScreenshots.h"
 #include "platform/host/linux/XConnection.h"
@@ -18,6 +19,7 @@ namespace {
 using platform::CapturedFrame;
 using platform::ManualScheduler;
 using platform::WindowCapture;
+using platform::host::X11ScreenRecordingAccess;
 using platform::host::X11WindowCapture;
 using platform::host::X11WindowCaptureSource;
 using platform::host::X11WindowScreenshots;
@@ -55,6 +57,7 @@ protected:
         if (!source->available()) GTEST_SKIP() << "the X server has no Composite: " << source->unavailableReason();
         capture = std::make_unique<X11WindowCapture>(*source, scheduler);
         screenshots = std::make_unique<X11WindowScreenshots>(*source);
+        access = std::make_unique<X11ScreenRecordingAccess>(*source);
     }
 
     // A window of one colour, all of them at the same place.
@@ -114,13 +117,16 @@ protected:
     std::unique_ptr<X11WindowCaptureSource> source;
     std::unique_ptr<X11WindowCapture> capture;
     std::unique_ptr<X11WindowScreenshots> screenshots;
+    std::unique_ptr<X11ScreenRecordingAccess> access;
     std::vector<std::shared_ptr<const CapturedFrame>> frames;
 };
 
 TEST_F(X11WindowCaptureTest, CoveredWindowStreamsItsOwnPixelsAndItsRepaints) {
+    // With Composite, access to both kinds of pictures is granted without a prompt.
+    EXPECT_TRUE(access->preflightAccess());
+    EXPECT_TRUE(access->requestAccess());
     auto below = painted(red, "Below", 4101);
     ASSERT_TRUE(below);
-    EXPECT_TRUE(capture->preflightAccess());
     auto stream = start(below->id(), 160, 120);
     ASSERT_TRUE(runUntil([&] { return frameMostly(red); }));
 
@@ -166,8 +172,6 @@ TEST_F(X11WindowCaptureTest, CoveredWindowStreamsItsOwnPixelsAndItsRepaints) {
 TEST_F(X11WindowCaptureTest, ScreenshotOfACoveredWindowAndTheWindowList) {
     auto below = painted(red, "Below window", 4103);
     ASSERT_TRUE(below);
-    EXPECT_TRUE(screenshots->preflightAccess());
-    EXPECT_TRUE(screenshots->requestAccess());
     auto first = screenshot(below->id(), 320, 240);
     ASSERT_TRUE(first);
     EXPECT_GT(share(first->pixels, red, false), mostly);
@@ -226,11 +230,10 @@ TEST(X11WindowCaptureWithoutComposite, SaysItIsUnavailable) {
     ManualScheduler scheduler;
     X11WindowCapture capture(source, scheduler);
     X11WindowScreenshots screenshots(source);
+    X11ScreenRecordingAccess access(source);
     EXPECT_FALSE(source.available());
-    EXPECT_FALSE(capture.preflightAccess());
-    EXPECT_FALSE(capture.requestAccess());
-    EXPECT_FALSE(screenshots.preflightAccess());
-    EXPECT_FALSE(screenshots.requestAccess());
+    EXPECT_FALSE(access.preflightAccess());
+    EXPECT_FALSE(access.requestAccess());
 
     WindowCapture::StartResult answer;
     answer.outcome = WindowCapture::StartResult::Outcome::started;
