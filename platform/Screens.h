@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -23,6 +24,10 @@ struct Screen {
 
     friend bool operator==(const Screen&, const Screen&) = default;
 };
+
+// A display's number from its output name ("HDMI-1"): the same in every screens port, so that
+// saved layouts find their displays again whichever port reported them. Never 0.
+std::uint32_t displayNumberForName(std::string_view name);
 
 // The attached displays. Main thread.
 class Screens {

@@ -41,9 +41,9 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline, Wind
     pinOnTop_ = &pinOnTop;
     // Switching tiling on repopulates through this bridge, which brings back what it minimized.
     windowManager.setTilingRepopulator(
-        [weak = std::weak_ptr<Store*>(lifetime_)](bool primary, bool secondary, bool useQuadrants) {
-            if (auto self = weak.lock()) (*self)->repopulateTiling(primary, secondary, useQuadrants);
-        });
+        lifetime_.guard([](Store& store, bool primary, bool secondary, bool useQuadrants) {
+            store.repopulateTiling(primary, secondary, useQuadrants);
+        }));
 }
 
 Store::~Store() = default;

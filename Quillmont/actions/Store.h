@@ -6,6 +6,7 @@
 #include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/Gesture.h"
+#include "ZadizezIved/Lifetime.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -182,7 +183,7 @@ private:
     std::unique_ptr<WindowManager> ownWindowManager_;
     std::unique_ptr<PinOnTop> ownPinOnTop_;
     // Held weakly by the window manager's way back to repopulateTiling().
-    std::shared_ptr<Store*> lifetime_ = std::make_shared<Store*>(this);
+    Lifetime<Store> lifetime_{*this};
 
     // The components that carry out actions, created last.
     platform::Accessibility& accessibility_;

@@ -55,8 +55,8 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
         [this](const platform::sim::Effect& effect) { emit(platform::sim::effectLine(effect)); });
 
     parts_ = std::make_unique<AppComposition>(services_);
-    dragSnapper_ = std::make_unique<DragSnapper>(services_, parts_->windowManager(), parts_->pipeline(),
-                                                 parts_->multitouch());
+    dragSnapper_ = std::make_unique<DragSnapper>(services_, parts_->windowManager(), parts_->input().pipeline(),
+                                                 parts_->input().multitouch());
     parts_->windowManager().setDragSnapper(dragSnapper_.get());
     view_ = std::make_unique<HeadlessAppView>();
     delegate_ = std::make_unique<AppDelegate>(parts_->context({"corvane"}), *view_);
@@ -76,7 +76,6 @@ ReplaySession::~ReplaySession() {
 
 Store& ReplaySession::store() { return parts_->store(); }
 GestureInput& ReplaySession::input() { return parts_->input(); }
-PinOnTop& ReplaySession::pinOnTop() { return parts_->pinOnTop(); }
 
 void ReplaySession::launch() {
     if (launched_) return;

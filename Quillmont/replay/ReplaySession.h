@@ -20,7 +20,6 @@ class AppDelegate;
 class DragSnapper;
 class GestureInput;
 class HeadlessAppView;
-class PinOnTop;
 class Store;
 
 // One recorded session run through the whole program on a fresh simulated desktop: what
@@ -91,7 +90,6 @@ public:
     platform::sim::SimulatedDesktop& desktop() { return replay_->desktop(); }
     Store& store();
     GestureInput& input();
-    PinOnTop& pinOnTop();
 
 private:
     ReplaySession(Recording::Source& source, const Options& options, std::unique_ptr<ReplayDesktop> replay,

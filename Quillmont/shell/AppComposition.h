@@ -34,14 +34,9 @@ public:
     // What the application delegate is built from.
     AppDelegate::Context context(std::vector<std::string> arguments);
 
-    const platform::Services& services() const { return services_; }
-    GesturePipeline& pipeline() { return *pipeline_; }
-    Multitouch& multitouch() { return *multitouch_; }
     // Owns the pipeline's running: its shutdown stops the trackpads.
     GestureInput& input() { return *input_; }
     WindowManager& windowManager() { return *windowManager_; }
-    PinOnTop& pinOnTop() { return *pinOnTop_; }
-    Hotkeys& hotkeys() { return *hotkeys_; }
     Store& store() { return *store_; }
 
 private:

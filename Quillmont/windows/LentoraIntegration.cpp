@@ -4,7 +4,6 @@
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "platform/Accessibility.h"
-#include "platform/Services.h"
 #include "platform/Workspace.h"
 
 namespace corvane {

@@ -4,7 +4,6 @@
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "Quillmont/windows/Hotkeys.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/SnapGeometry.h"
 #include "ZadizezIved/Uuid.h"

@@ -15,6 +15,12 @@ namespace platform::host {
 
 namespace {
 
+// Points are Qt's device-independent pixels.
+double qtPixelsPerPoint() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->devicePixelRatio() : 1.0;
+}
+
 sim::SimulatedDesktop::Options desktopOptions(const std::filesystem::path& home, Scheduler& mainQueue) {
     sim::SimulatedDesktop::Options options;
     options.home = home;
@@ -130,12 +136,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
     startWindowPictures();
     windows_ = std::make_unique<X11Windows>(x_);
-    // Points are Qt's device-independent pixels.
     x11Screens_ = std::make_unique<X11Screens>(
-        X11Screens::Options{.connection = x_, .windows = windows_.get(), .pixelsPerPoint = [] {
-                                QScreen* primary = QGuiApplication::primaryScreen();
-                                return primary ? primary->devicePixelRatio() : 1.0;
-                            }});
+        X11Screens::Options{.connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
     windowServer_ = std::make_unique<X11WindowServer>(*windows_, *x11Screens_, [this](std::uint32_t window) {
         return workspace_->applicationName(window);
     });
@@ -156,12 +158,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
 }
 
 void HostServices::startWindowPictures() {
-    // Points are Qt's device-independent pixels.
     windowPictures_ = std::make_unique<X11WindowCaptureSource>(
-        X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = [] {
-                                            QScreen* primary = QGuiApplication::primaryScreen();
-                                            return primary ? primary->devicePixelRatio() : 1.0;
-                                        }});
+        X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = qtPixelsPerPoint});
     x11ScreenRecordingAccess_ = std::make_unique<X11ScreenRecordingAccess>(*windowPictures_);
     x11WindowScreenshots_ = std::make_unique<X11WindowScreenshots>(*windowPictures_);
     x11WindowCapture_ = std::make_unique<X11WindowCapture>(*windowPictures_, scheduler_);

@@ -41,12 +41,8 @@ QRectF QtScreens::toQt(const Rect& rect) { return toQt(rect, primaryGeometry());
 Point QtScreens::fromQt(const QPointF& point) { return fromQt(point, primaryGeometry()); }
 
 std::uint32_t QtScreens::displayNumber(const QString& name) {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (char byte : name.toUtf8()) {
-        hash ^= static_cast<std::uint8_t>(byte);
-        hash *= 16777619u;
-    }
-    return hash == 0 ? 1 : hash;
+    const QByteArray bytes = name.toUtf8();
+    return displayNumberForName(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 Screen QtScreens::convert(const QRect& geometry, const QRect& available, const QRect& primary, const QString& name) {

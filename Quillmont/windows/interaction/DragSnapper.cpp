@@ -5,7 +5,6 @@
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"

@@ -42,14 +42,7 @@ X11Screens::X11Screens(Options options) : options_(std::move(options)) {
 
 X11Screens::~X11Screens() { events_.cancel(); }
 
-std::uint32_t X11Screens::displayNumber(std::string_view name) {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (char byte : name) {
-        hash ^= static_cast<std::uint8_t>(byte);
-        hash *= 16777619u;
-    }
-    return hash == 0 ? 1 : hash;
-}
+std::uint32_t X11Screens::displayNumber(std::string_view name) { return displayNumberForName(name); }
 
 double X11Screens::scale() const {
     double scale = options_.pixelsPerPoint ? options_.pixelsPerPoint() : 1;

@@ -1,7 +1,6 @@
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/settings/LentoraSettingsPage.h"
 
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "platform/Defaults.h"
 #include "support/SettingsFixture.h"
 

@@ -1,6 +1,5 @@
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/settings/qt/LentoraSettingsPageWidget.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "SettingsWidgetFixture.h"
 #include "platform/Defaults.h"
 

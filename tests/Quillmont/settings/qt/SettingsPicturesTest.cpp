@@ -1,7 +1,6 @@
 #include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/shell/AppCore.h"
-#include "Quillmont/windows/LentoraIntegration.h"
 #include "SettingsWidgetFixture.h"
 #include "platform/LocalFiles.h"
 #include "platform/host/linux/XdgFolders.h"

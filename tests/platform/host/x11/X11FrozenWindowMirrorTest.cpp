@@ -95,6 +95,8 @@ TEST(X11FrozenWindowMirror, ShowsTheRealWindowsPixelsWhileItIsCovered) {
         desktop.scheduler().advance(X11WindowCapture::frameInterval);
     }
     EXPECT_EQ(shown.framesShown(), shownBefore);
+    EXPECT_EQ(capture.streamCount(), 0u);
+    EXPECT_TRUE(shown.isVisible());
     mirror.close();
     EXPECT_FALSE(shown.isVisible());
 }
