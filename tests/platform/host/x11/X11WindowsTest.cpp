@@ -255,7 +255,8 @@ TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFr
     EXPECT_EQ(accessibility->copyAttributeValue(application, "AXFocusedWindow").value,
               platform::AXValue(X11Accessibility::windowElement(second->id())));
     EXPECT_EQ(accessibility->copyAttributeValue(application, "AXFrontmost").value, platform::AXValue(false));
-    EXPECT_EQ(accessibility->copyAttributeValue(accessibility->applicationElement(12), "AXWindows").error,
+    // A process that cannot exist (above the kernel's largest pid): a low pid may be a kernel thread.
+    EXPECT_EQ(accessibility->copyAttributeValue(accessibility->applicationElement(0x7ffffff0), "AXWindows").error,
               AXError::cannotComplete);
 
     Rect covered = frameOf(*covering);
