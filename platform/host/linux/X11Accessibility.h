@@ -62,7 +62,8 @@ public:
         // quiet before that counts as its answer.
         double settleTime = 0.1;
         // The main queue: frame requests go out from work posted to it, and the deadlines of
-        // their answers run on it.
+        // their answers run on it. Without one each position or size set goes out at once and
+        // its answer is not followed.
         Scheduler* mainQueue = nullptr;
     };
 

@@ -156,8 +156,7 @@ TEST_F(X11Moves, AWindowActionPutsThePlainWindowAndTheXtermExactlyOnTheLeftHalfW
         EXPECT_GT(frame.height(), left->height() - step.height) << frame << " for " << *left;
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_TRUE(heard[0].reached) << heard[0].ended.value_or(Rect::null());
-        EXPECT_NE(windowManagerLog(*host).find("frame " + Log::describe(frame) + " as asked"),
-                  std::string::npos);
+        EXPECT_NE(windowManagerLog(*host).find("frame " + Log::describe(frame) + " as asked"), std::string::npos);
     }
 }
 
@@ -194,8 +193,8 @@ TEST_F(X11Moves, AStoppedWindowManagerNeitherBlocksAMoveNorHidesThatTheWindowDid
         EXPECT_FALSE(heard[0].reached);
         EXPECT_EQ(heard[0].asked, *left);
         EXPECT_EQ(heard[0].ended, before);
-        EXPECT_NE(windowManagerLog(*host)
-                      .find("frame mismatch: asked " + Log::describe(*left) + " got " + Log::describe(before)),
+        EXPECT_NE(windowManagerLog(*host).find("frame mismatch: asked " + Log::describe(*left) + " got " +
+                                               Log::describe(before)),
                   std::string::npos);
     }
     // Running again, the window manager carries the requests out.
@@ -230,9 +229,9 @@ public:
     ~StubWindowManager() {
         auto& x = *connection_;
         xcb_connection_t* c = platform::host::xcbOf(x);
-        for (const char* property : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WORKAREA",
-                                     "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
-                                     "_NET_ACTIVE_WINDOW"}) {
+        for (const char* property :
+             {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST",
+              "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW"}) {
             xcb_delete_property(c, x.root(), x.atom(property));
         }
         xcb_destroy_window(c, check_);
