@@ -447,6 +447,7 @@ AXError X11Accessibility::moveFrame(const Window& window, AXElement element, std
     move = Move{.element = element,
                 .frameOrigin = frameOrigin,
                 .requested = requested,
+                .clientSize = clientSize,
                 .expected = expected,
                 .unmaximize = maximized,
                 .sent = false,
@@ -485,7 +486,8 @@ void X11Accessibility::sendMoves() {
         if (move.unmaximize) {
             windows.changeState(id, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         }
-        windows.moveResize(id, move.frameOrigin, move.requested);
+        // The size the hints allow: fluxbox gives whatever size it is asked for.
+        windows.moveResize(id, move.frameOrigin, move.clientSize);
         move.sent = true;
         move.before = window->bounds();
         if (!options_.mainQueue) {
@@ -537,7 +539,7 @@ void X11Accessibility::moveDeadline(std::uint32_t id) {
         !move.configured) {
         // The window manager did nothing with the request: the client's own configure request
         // is what some of them (sway's) do act on.
-        windows.configure(id, move.frameOrigin, move.requested);
+        windows.configure(id, move.frameOrigin, move.clientSize);
         move.configured = true;
         arm(id, move, timeout(move.element));
         return;

@@ -36,14 +36,13 @@ namespace platform::host {
 //  - Setting the position or size never waits. The frame asked for is what the window answers
 //    from then on, and what the position and size set in the same turn of the main queue add
 //    up to goes to the window manager as one request, from work posted to that queue
-//    (_NET_MOVERESIZE_WINDOW with the frame's corner and the client area's size, leaving the
-//    window manager's own maximised state first). A window whose size hints fix its size keeps
-//    it and its "AXSize" is not settable. The server's news of the window tell when the window
-//    manager made the change: it is reported then (observeFrameOutcomes). A window manager
-//    that answered with another frame and kept quiet for a moment (settleTime) has the frame
-//    it gave reported as a mismatch; one that did nothing by the element's messaging timeout
-//    (1 s unless set) gets the client's own configure request once, and the outcome is reported
-//    a timeout after that.
+//    (_NET_MOVERESIZE_WINDOW with the frame's corner and the client area's size as its size
+//    hints allow it, leaving the window manager's own maximised state first). A window whose size hints fix its size
+//    keeps it and its "AXSize" is not settable. The server's news of the window tell when the window manager made the
+//    change: it is reported then (observeFrameOutcomes). A window manager that answered with another frame and kept
+//    quiet for a moment (settleTime) has the frame it gave reported as a mismatch; one that did nothing by the
+//    element's messaging timeout (1 s unless set) gets the client's own configure request once, and the outcome is
+//    reported a timeout after that.
 //  - Other changes wait until the window manager has made them, or until it answered with
 //    something else and then kept quiet for a moment, or until the element's messaging timeout
 //    passes: such a call returns with the window where it ended up.
@@ -111,12 +110,14 @@ private:
     AXError setApplicationAttribute(std::int32_t pid, std::string_view attribute, const AXValue& value);
     AXError setWindowAttribute(const X11Windows::Window& window, AXElement element, std::string_view attribute,
                                const AXValue& value);
-    // A frame asked for and its request: where the frame's corner goes and the client area's
-    // size asked for (root pixels), and the frame the window manager is expected to give.
+    // A frame asked for and its request: where the frame's corner goes, the client area's size
+    // asked for and the one its size hints allow (root pixels), and the frame the window
+    // manager is expected to give.
     struct Move {
         AXElement element;
         Point frameOrigin;
         Size requested;
+        Size clientSize;
         Rect expected;
         bool unmaximize = false;
         bool sent = false;

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -154,6 +155,10 @@ TEST_F(X11Moves, AWindowActionPutsThePlainWindowAndTheXtermExactlyOnTheLeftHalfW
         EXPECT_GT(frame.width(), left->width() - step.width) << frame << " for " << *left;
         EXPECT_LE(frame.height(), left->height()) << frame << " for " << *left;
         EXPECT_GT(frame.height(), left->height() - step.height) << frame << " for " << *left;
+        // A terminal keeps to whole character cells (fluxbox gives any size it is asked for).
+        const Size base = window->hints.base.value_or(window->hints.minimum.value_or(Size{}));
+        EXPECT_EQ(std::fmod(window->client.width() - base.width, step.width), 0) << window->client;
+        EXPECT_EQ(std::fmod(window->client.height() - base.height, step.height), 0) << window->client;
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_TRUE(heard[0].reached) << heard[0].ended.value_or(Rect::null());
         EXPECT_NE(windowManagerLog(*host).find("frame " + Log::describe(frame) + " as asked"), std::string::npos);
