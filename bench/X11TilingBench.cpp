@@ -3,13 +3,20 @@
 // into two monitors, and thirty windows of thirty applications on the second one are auto-tiled
 // as a grid there.
 // - changedPass: every pass lays the grid out afresh (6 × 5 and 5 × 6 in turn), so each pass
-//   moves every window and waits for the window manager to put it there.
+//   moves every window; the X side's main loop then runs until the window manager's answers
+//   have settled every move.
+// - stoppedManagerPass: the same with the window manager stopped (SIGSTOP; its process from
+//   scripts/with-xvfb): no answer comes, every move waits out its deadline, gets the client's
+//   own configure request and is reported as a mismatch.
 // - unchangedPass: nothing changed since the last pass; the pass must ask the window manager
 //   nothing (it stops with an error if it does).
 // - moveRoundTrip: one window's position set through Accessibility, until the window manager
 //   reports the window's new frame.
 // Reported: "x requests/pass" (every request the program sends the X server: reads and asks),
-// "wm asks/pass" (the requests that ask the window manager to change something).
+// "wm asks/pass" (the requests that ask the window manager to change something), "window list
+// requests/pass" (those of the window list: its reads and the asks), and for the
+// passes "longest stall ms": the longest the main loop was busy at a time during the pass (the
+// pass itself, sending its requests, hearing each answer), which must stay under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include "HostDesktop.h"
@@ -18,11 +25,15 @@
 #include "platform/host/linux/XcbAccess.h"
 #include "platform/sim/SimulatedDesktop.h"
 
+#include <poll.h>
 #include <sys/uio.h>
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +155,7 @@ struct TiledDesktop {
         services.pointer = &desktop->pointer();
         manager = std::make_unique<WindowManager>(services);
         manager->configureAutoTiling(options);
+        (void)runUntilSettled();
     }
     ~TiledDesktop() {
         // The windows close before the monitors go back to one.
@@ -154,13 +166,38 @@ struct TiledDesktop {
     TiledDesktop(const TiledDesktop&) = delete;
     TiledDesktop& operator=(const TiledDesktop&) = delete;
 
-    // Switches between the two shapes of the grid; each call runs exactly one pass.
-    void relayout() {
+    // Switches between the two shapes of the grid; each call runs exactly one pass. How long
+    // the main loop was busy with it, in seconds.
+    double relayout() {
         flipped = !flipped;
         options.secondaryRows = flipped ? 6 : 5;
         options.secondaryColumns = flipped ? 5 : 6;
+        const auto start = Clock::now();
         manager->configureAutoTiling(options);
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
+
+    // Runs the X side's main loop as the program's runs until every move is settled, 10 s at
+    // most: each turn hands the server's news over and runs the work due on a clock that
+    // follows the real one; between turns the loop sleeps until the server has news. The
+    // longest turn, in seconds.
+    double runUntilSettled() {
+        double longest = 0;
+        auto last = Clock::now();
+        const auto giveUp = last + std::chrono::seconds(10);
+        while (desktop->accessibility().movesInFlight() > 0 && Clock::now() < giveUp) {
+            const auto start = Clock::now();
+            desktop->connection().dispatch();
+            desktop->queue().advance(std::chrono::duration<double>(start - last).count());
+            last = start;
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+            pollfd wait{desktop->connection().fileDescriptor(), POLLIN, 0};
+            (void)::poll(&wait, 1, 5);
+        }
+        return longest;
+    }
+
+    using Clock = std::chrono::steady_clock;
 
     std::string why;
     platform::sim::SimulatedDesktop simulated;
@@ -178,7 +215,10 @@ struct TiledDesktop {
 class RequestCounts {
 public:
     explicit RequestCounts(HostDesktop& desktop)
-        : desktop_(desktop), sequence_(sequence()), asks_(desktop.windows().asksSent()) {}
+        : desktop_(desktop),
+          sequence_(sequence()),
+          asks_(desktop.windows().asksSent()),
+          windowList_(desktop.windows().requestsSent()) {}
 
     std::uint64_t asks() const { return desktop_.windows().asksSent() - asks_; }
 
@@ -188,6 +228,9 @@ public:
         auto requests = static_cast<double>(sequence() - sequence_ - 1);
         state.counters["x requests/pass"] = requests / iterations;
         state.counters["wm asks/pass"] = static_cast<double>(asks()) / iterations;
+        state.counters["window list requests/pass"] = static_cast<double>(desktop_.windows().requestsSent() -
+                                                                          windowList_) /
+                                                      iterations;
     }
 
 private:
@@ -197,6 +240,7 @@ private:
     HostDesktop& desktop_;
     std::uint64_t sequence_;
     std::uint64_t asks_;
+    std::uint64_t windowList_;
 };
 
 // Whether the desktop could be set up; when not, the benchmark skips and says why.
@@ -206,17 +250,46 @@ bool ready(benchmark::State& state, const TiledDesktop& tiled) {
     return false;
 }
 
-void changedPass(benchmark::State& state) {
-    TiledDesktop tiled;
-    if (!ready(state, tiled)) return;
+// Passes that move every window, each run until its moves are settled.
+void movingPasses(benchmark::State& state, TiledDesktop& tiled) {
     RequestCounts counts(*tiled.desktop);
-    for (auto _ : state) tiled.relayout();
+    double longestPass = 0;
+    double longestTurn = 0;
+    for (auto _ : state) {
+        longestPass = std::max(longestPass, tiled.relayout());
+        longestTurn = std::max(longestTurn, tiled.runUntilSettled());
+    }
     if (counts.asks() < static_cast<std::uint64_t>(TiledDesktop::windows) * state.iterations()) {
         state.SkipWithError("a pass did not move every window");
     }
+    if (tiled.desktop->accessibility().movesInFlight() != 0) state.SkipWithError("a pass's moves never settled");
     counts.report(state);
+    state.counters["longest stall ms"] = std::max(longestPass, longestTurn) * 1000;
+    state.counters["pass ms"] = longestPass * 1000;
+    state.counters["longest turn ms"] = longestTurn * 1000;
+}
+
+void changedPass(benchmark::State& state) {
+    TiledDesktop tiled;
+    if (!ready(state, tiled)) return;
+    movingPasses(state, tiled);
 }
 BENCHMARK(changedPass)->Unit(benchmark::kMillisecond);
+
+void stoppedManagerPass(benchmark::State& state) {
+    const char* process = std::getenv("CORVANE_WINDOW_MANAGER_PID");
+    if (!process) {
+        state.SkipWithError("the window manager's process is not known (scripts/with-xvfb tells it)");
+        return;
+    }
+    TiledDesktop tiled;
+    if (!ready(state, tiled)) return;
+    StoppedProcess stopped(static_cast<pid_t>(std::atoi(process)));
+    movingPasses(state, tiled);
+}
+// The pass waits out two deadlines (about 2 s); a second one would ask for the frames the
+// windows still have.
+BENCHMARK(stoppedManagerPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void unchangedPass(benchmark::State& state) {
     TiledDesktop tiled;

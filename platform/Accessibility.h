@@ -2,8 +2,11 @@
 
 #include "platform/AXElement.h"
 #include "platform/AXValue.h"
+#include "platform/Subscription.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace corvane {
@@ -55,6 +58,24 @@ public:
     // The window-server number of a window element. Fails (and some windows answer 0) when the
     // number cannot be read.
     virtual AXResult<std::uint32_t> windowNumber(AXElement element) = 0;
+
+    // How a window's frame, set through "AXPosition" and "AXSize", ended where the system
+    // carries such a change out after the call returned (an X11 window manager answers in its
+    // own time): the frame asked for and the one the window has (Accessibility coordinates;
+    // none once it went away), and whether that is the one asked for (within the window's size
+    // increments). Until then the window answers the frame asked for.
+    struct FrameOutcome {
+        AXElement window;
+        Rect asked;
+        std::optional<Rect> ended;
+        bool reached = false;
+    };
+    // Hears each such outcome until the subscription ends. Where changes are done when the call
+    // returns, nothing is ever heard.
+    virtual Subscription observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) {
+        (void)observer;
+        return {};
+    }
 };
 
 } // namespace platform

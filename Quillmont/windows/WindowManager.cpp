@@ -50,7 +50,18 @@ WindowManager::WindowManager(const platform::Services& services)
       events_(services.requireEvents()),
       identifiers_(services.requireIdentifiers()),
       log_(services.requireFiles(), services.requireScheduler()),
-      services_(services) {}
+      services_(services) {
+    // Where a window manager answers a frame after the call returned, the answer is logged when
+    // it comes: a frame it did not give is a mismatch, whatever the call said.
+    frameOutcomes_ = accessibility_.observeFrameOutcomes([this](const platform::Accessibility::FrameOutcome& outcome) {
+        if (outcome.reached) {
+            log_.write("frame " + Log::describe(*outcome.ended) + " as asked");
+        } else {
+            log_.write("frame mismatch: asked " + Log::describe(outcome.asked) + " got " +
+                       (outcome.ended ? Log::describe(*outcome.ended) : std::string("nil (the window went away)")));
+        }
+    });
+}
 
 WindowManager::~WindowManager() { pendingShowAllPlacement_.cancel(); }
 

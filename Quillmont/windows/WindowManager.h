@@ -399,6 +399,7 @@ private:
     std::map<std::uint32_t, Rect> snappedFrames_;
     std::optional<platform::RunningApplication> lastApp_;
     platform::Subscription activationObservation_;
+    platform::Subscription frameOutcomes_;
     AutoTilingOptions autoTiling_;
     TilingState tiling_;
     double resumeTilingAt_ = 0;

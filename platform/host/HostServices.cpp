@@ -148,7 +148,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
                                       if (auto application = workspace_->runningApplication(pid))
                                           return application->name;
                                       return std::nullopt;
-                                  }});
+                                  },
+                                  .mainQueue = &scheduler_});
     x11Pointer_ = std::make_unique<X11Pointer>(x_, *x11Screens_);
     if (!inputMonitoring_->available()) {
         diagnostics_.line(

@@ -1,6 +1,7 @@
 #include "platform/host/linux/X11Accessibility.h"
 
 #include "platform/host/linux/X11Geometry.h"
+#include "platform/host/linux/XcbAccess.h"
 
 #include <signal.h>
 #include <algorithm>
@@ -55,7 +56,35 @@ bool isReadOnlyWindowAttribute(std::string_view attribute) {
 
 } // namespace
 
-X11Accessibility::X11Accessibility(Options options) : options_(std::move(options)) {}
+X11Accessibility::X11Accessibility(Options options)
+    : options_(std::move(options)), lifetime_(std::make_shared<X11Accessibility*>(this)) {
+    // The news that may answer a frame request: checked once the events at hand are handed over.
+    events_ = options_.windows->connection().addEventHandler([this](const XEventRef& event) {
+        switch (event.type) {
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_PROPERTY_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+            break;
+        default:
+            return;
+        }
+        if (checkPosted_ || !options_.mainQueue ||
+            std::none_of(moves_.begin(), moves_.end(), [](const auto& move) { return move.second.sent; })) {
+            return;
+        }
+        checkPosted_ = true;
+        options_.mainQueue->post([weak = std::weak_ptr<X11Accessibility*>(lifetime_)] {
+            if (auto self = weak.lock()) (*self)->checkMoves();
+        });
+    });
+}
+
+X11Accessibility::~X11Accessibility() {
+    events_.cancel();
+    for (auto& [id, move] : moves_) move.timer.cancel();
+}
 
 AXElement X11Accessibility::windowElement(std::uint32_t window) { return tagged(windowTag, window); }
 
@@ -165,9 +194,9 @@ AXResult<AXValue> X11Accessibility::windowAttribute(const Window& window, std::s
     if (attribute == "AXRole") return answer("AXWindow");
     if (attribute == "AXSubrole") return answer(subrole(window));
     if (attribute == "AXTitle") return answer(window.name);
-    if (attribute == "AXPosition") return answer(screens.toPoints(window.bounds()).origin);
-    if (attribute == "AXSize") return answer(screens.toPoints(window.bounds()).size);
-    if (attribute == "AXFrame") return answer(screens.toPoints(window.bounds()));
+    if (attribute == "AXPosition") return answer(screens.toPoints(frameOf(window)).origin);
+    if (attribute == "AXSize") return answer(screens.toPoints(frameOf(window)).size);
+    if (attribute == "AXFrame") return answer(screens.toPoints(frameOf(window)));
     if (attribute == "AXMinimized") return answer(window.hidden);
     if (attribute == "AXFullScreen") {
         if (!supportsFullScreen()) return failure(AXError::attributeUnsupported);
@@ -328,11 +357,11 @@ AXError X11Accessibility::setWindowAttribute(const Window& window, AXElement ele
     const std::uint32_t id = window.id;
     if (attribute == "AXPosition") {
         if (!value.point()) return AXError::illegalArgument;
-        return moveFrame(id, element, *value.point(), std::nullopt);
+        return moveFrame(window, element, *value.point(), std::nullopt);
     }
     if (attribute == "AXSize") {
         if (!value.size()) return AXError::illegalArgument;
-        return moveFrame(id, element, std::nullopt, *value.size());
+        return moveFrame(window, element, std::nullopt, *value.size());
     }
     if (isReadOnlyWindowAttribute(attribute)) return AXError::attributeUnsupported;
     if (attribute != "AXMinimized" && attribute != "AXFullScreen" && attribute != "AXMain" &&
@@ -368,40 +397,182 @@ AXError X11Accessibility::setWindowAttribute(const Window& window, AXElement ele
     return AXError::success;
 }
 
-AXError X11Accessibility::moveFrame(std::uint32_t id, AXElement element, std::optional<Point> origin,
+Rect X11Accessibility::frameOf(const Window& window) const {
+    auto move = moves_.find(window.id);
+    // Asked for and not answered yet: the window is on its way there.
+    if (move != moves_.end() && (!move->second.sent || window.bounds() == move->second.before)) {
+        return move->second.expected;
+    }
+    return window.bounds();
+}
+
+AXError X11Accessibility::moveFrame(const Window& window, AXElement element, std::optional<Point> origin,
                                     std::optional<Size> size) {
-    X11Windows& windows = *options_.windows;
     X11Screens& screens = *options_.screens;
-    const Window* window = windows.window(id);
-    if (!window) return AXError::invalidUIElement;
+    const std::uint32_t id = window.id;
     // A window whose size is fixed keeps it.
-    if (size && isFixedSize(window->hints)) size.reset();
-    const Rect client = window->client;
-    const double horizontal = window->extentLeft + window->extentRight;
-    const double vertical = window->extentTop + window->extentBottom;
-    Point clientOrigin = client.origin;
-    Size clientSize = client.size;
-    Size asked = client.size;
+    if (size && isFixedSize(window.hints)) size.reset();
+    const double horizontal = window.extentLeft + window.extentRight;
+    const double vertical = window.extentTop + window.extentBottom;
+    // What was asked for earlier in this turn, or is on its way, is where this change starts.
+    auto found = moves_.find(id);
+    Move* earlier = found != moves_.end() ? &found->second : nullptr;
+    const Rect current = frameOf(window);
+    Point frameOrigin = current.origin;
+    Size requested = earlier && current == earlier->expected ? earlier->requested : window.client.size;
     if (origin) {
         Point frame = screens.toPixels(*origin);
-        clientOrigin = Point{std::round(frame.x + window->extentLeft), std::round(frame.y + window->extentTop)};
+        frameOrigin = Point{std::round(frame.x), std::round(frame.y)};
     }
     if (size) {
         Rect frame = screens.toPixels(Rect(Point{}, *size));
-        asked = Size{std::max(1.0, std::round(frame.width() - horizontal)),
-                     std::max(1.0, std::round(frame.height() - vertical))};
-        clientSize = acceptedSize(asked, window->hints);
+        requested = Size{std::max(1.0, std::round(frame.width() - horizontal)),
+                         std::max(1.0, std::round(frame.height() - vertical))};
     }
-    const bool maximized = window->maximizedVertically || window->maximizedHorizontally;
-    const Rect expected(clientOrigin, clientSize);
-    if (expected == client && !maximized) return AXError::success;
-    // The window manager's own maximised state would hold the window where it is.
-    if (maximized) windows.changeState(id, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    // The place goes along with a new size: openbox takes a size alone as one for its frame's
-    // corner and moves the window by its decorations.
-    windows.moveResize(id, clientOrigin, size ? std::optional<Size>(asked) : std::nullopt);
-    settle(id, element, [&](const Window& moved) { return moved.client == expected; });
+    const Size clientSize = acceptedSize(requested, window.hints);
+    const Rect expected(frameOrigin, Size{clientSize.width + horizontal, clientSize.height + vertical});
+    const bool maximized = window.maximizedVertically || window.maximizedHorizontally;
+    // Asked for already: the request is still to go, or on its way, or was answered.
+    if (earlier && expected == earlier->expected) return AXError::success;
+    if (expected == window.bounds() && !maximized) {
+        if (!earlier) return AXError::success;
+        // Back where it is before anything went out: nothing is to go.
+        if (!earlier->sent) {
+            moves_.erase(found);
+            return AXError::success;
+        }
+    }
+    if (earlier) earlier->timer.cancel();
+    Move& move = moves_[id];
+    move = Move{.element = element,
+                .frameOrigin = frameOrigin,
+                .requested = requested,
+                .clientSize = clientSize,
+                .expected = expected,
+                .unmaximize = maximized,
+                .sent = false,
+                .configured = false,
+                .before = window.bounds(),
+                .deadline = 0,
+                .timer = {}};
+    if (!options_.mainQueue) {
+        sendMoves();
+        return AXError::success;
+    }
+    if (!sendPosted_) {
+        sendPosted_ = true;
+        options_.mainQueue->post([weak = std::weak_ptr<X11Accessibility*>(lifetime_)] {
+            if (auto self = weak.lock()) (*self)->sendMoves();
+        });
+    }
     return AXError::success;
+}
+
+void X11Accessibility::sendMoves() {
+    sendPosted_ = false;
+    X11Windows& windows = *options_.windows;
+    for (auto it = moves_.begin(); it != moves_.end();) {
+        auto& [id, move] = *it;
+        if (move.sent) {
+            ++it;
+            continue;
+        }
+        const Window* window = windows.known(id);
+        if (!window) {
+            it = moves_.erase(it);
+            continue;
+        }
+        // The window manager's own maximised state would hold the window where it is.
+        if (move.unmaximize) {
+            windows.changeState(id, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        }
+        // The size the hints allow: fluxbox gives whatever size it is asked for.
+        windows.moveResize(id, move.frameOrigin, move.clientSize);
+        move.sent = true;
+        move.before = window->bounds();
+        if (!options_.mainQueue) {
+            it = moves_.erase(it);
+            continue;
+        }
+        arm(id, move, timeout(move.element));
+        ++it;
+    }
+}
+
+void X11Accessibility::arm(std::uint32_t id, Move& move, double seconds) {
+    move.timer.cancel();
+    move.deadline = options_.mainQueue->uptime() + seconds;
+    move.timer = options_.mainQueue->after(seconds, [weak = std::weak_ptr<X11Accessibility*>(lifetime_), id] {
+        if (auto self = weak.lock()) (*self)->moveDeadline(id);
+    });
+}
+
+void X11Accessibility::checkMoves() {
+    checkPosted_ = false;
+    X11Windows& windows = *options_.windows;
+    windows.refresh();
+    std::vector<std::uint32_t> settled;
+    for (auto& [id, move] : moves_) {
+        if (!move.sent) continue;
+        const Window* window = windows.known(id);
+        if (!window || reachedFrame(window->bounds(), move.expected, window->hints)) {
+            settled.push_back(id);
+            continue;
+        }
+        if (window->bounds() == move.before) continue;
+        // The window manager answered with something else: once it has been quiet for a
+        // moment, that is its answer (but no later than the deadline).
+        double left = move.deadline - options_.mainQueue->uptime();
+        arm(id, move, std::max(0.0, std::min(options_.settleTime, left)));
+    }
+    for (std::uint32_t id : settled) settleMove(id, windows.known(id));
+}
+
+void X11Accessibility::moveDeadline(std::uint32_t id) {
+    auto found = moves_.find(id);
+    if (found == moves_.end()) return;
+    Move& move = found->second;
+    X11Windows& windows = *options_.windows;
+    windows.refresh();
+    const Window* window = windows.known(id);
+    if (window && !reachedFrame(window->bounds(), move.expected, window->hints) && window->bounds() == move.before &&
+        !move.configured) {
+        // The window manager did nothing with the request: the client's own configure request
+        // is what some of them (sway's) do act on.
+        windows.configure(id, move.frameOrigin, move.clientSize);
+        move.configured = true;
+        arm(id, move, timeout(move.element));
+        return;
+    }
+    settleMove(id, window);
+}
+
+void X11Accessibility::settleMove(std::uint32_t id, const Window* window) {
+    auto found = moves_.find(id);
+    if (found == moves_.end()) return;
+    Move move = std::move(found->second);
+    moves_.erase(found);
+    move.timer.cancel();
+    X11Screens& screens = *options_.screens;
+    FrameOutcome outcome{.window = move.element,
+                         .asked = screens.toPoints(move.expected),
+                         .ended = std::nullopt,
+                         .reached = false};
+    if (window) {
+        outcome.ended = screens.toPoints(window->bounds());
+        outcome.reached = reachedFrame(window->bounds(), move.expected, window->hints);
+    }
+    // An observer may add or end a subscription.
+    auto observers = observers_;
+    for (const auto& [key, observer] : observers) observer(outcome);
+}
+
+Subscription X11Accessibility::observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) {
+    const std::uint64_t key = nextObserver_++;
+    observers_.emplace(key, std::move(observer));
+    return Subscription([weak = std::weak_ptr<X11Accessibility*>(lifetime_), key] {
+        if (auto self = weak.lock()) (*self)->observers_.erase(key);
+    });
 }
 
 void X11Accessibility::settle(std::uint32_t id, AXElement element, const std::function<bool(const Window&)>& reached) {

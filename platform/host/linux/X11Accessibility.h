@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/Scheduler.h"
 #include "platform/host/linux/X11Screens.h"
 #include "platform/host/linux/X11Windows.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,15 +30,22 @@ namespace platform::host {
 //    dialog "AXDialog", a utility window, toolbar or menu "AXFloatingWindow"), "AXTitle",
 //    "AXPosition" and "AXSize" (its frame with the decorations, in Accessibility coordinates),
 //    "AXMinimized" (_NET_WM_STATE_HIDDEN), "AXFullScreen", "AXMain" and "AXFocused" (the active
-//    window) and "AXCloseButton", whose "AXPress" asks it to close. Setting the position or size
-//    asks the window manager to move the frame there (_NET_MOVERESIZE_WINDOW with the frame
-//    extents taken off, leaving the window manager's own maximised state first); a window whose
-//    size hints fix its size keeps it and its "AXSize" is not settable. Minimising goes through
+//    window) and "AXCloseButton", whose "AXPress" asks it to close. Minimising goes through
 //    WM_CHANGE_STATE, showing again and "AXMain" through activation, full screen through
 //    _NET_WM_STATE; "AXRaise" restacks it in front.
-//  - Each change waits until the window manager has made it, or until it answered with
+//  - Setting the position or size never waits. The frame asked for is what the window answers
+//    from then on, and what the position and size set in the same turn of the main queue add
+//    up to goes to the window manager as one request, from work posted to that queue
+//    (_NET_MOVERESIZE_WINDOW with the frame's corner and the client area's size as its size
+//    hints allow it, leaving the window manager's own maximised state first). A window whose size hints fix its size
+//    keeps it and its "AXSize" is not settable. The server's news of the window tell when the window manager made the
+//    change: it is reported then (observeFrameOutcomes). A window manager that answered with another frame and kept
+//    quiet for a moment (settleTime) has the frame it gave reported as a mismatch; one that did nothing by the
+//    element's messaging timeout (1 s unless set) gets the client's own configure request once, and the outcome is
+//    reported a timeout after that.
+//  - Other changes wait until the window manager has made them, or until it answered with
 //    something else and then kept quiet for a moment, or until the element's messaging timeout
-//    passes (1 s unless set): a call returns with the window where it ended up.
+//    passes: such a call returns with the window where it ended up.
 //  - Window numbers are the X window ids. elementAtPosition finds the frontmost window on screen
 //    at the point. A window that is gone answers invalidUIElement; an application that neither
 //    runs nor shows a window, cannotComplete.
@@ -51,9 +60,16 @@ public:
         // After the window manager answered a change with something else, how long it must stay
         // quiet before that counts as its answer.
         double settleTime = 0.1;
+        // The main queue: frame requests go out from work posted to it, and the deadlines of
+        // their answers run on it. Without one each position or size set goes out at once and
+        // its answer is not followed.
+        Scheduler* mainQueue = nullptr;
     };
 
     explicit X11Accessibility(Options options);
+    ~X11Accessibility() override;
+    X11Accessibility(const X11Accessibility&) = delete;
+    X11Accessibility& operator=(const X11Accessibility&) = delete;
 
     bool isTrusted() override;
     bool requestTrust(bool prompt) override;
@@ -69,6 +85,10 @@ public:
     AXResult<std::int32_t> processIdentifier(AXElement element) override;
     bool canReadWindowNumbers() override { return true; }
     AXResult<std::uint32_t> windowNumber(AXElement element) override;
+    Subscription observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) override;
+
+    // Frame requests asked for and not yet settled, sent or not.
+    std::size_t movesInFlight() const { return moves_.size(); }
 
     // The elements of a window and of its close button.
     static AXElement windowElement(std::uint32_t window);
@@ -90,7 +110,32 @@ private:
     AXError setApplicationAttribute(std::int32_t pid, std::string_view attribute, const AXValue& value);
     AXError setWindowAttribute(const X11Windows::Window& window, AXElement element, std::string_view attribute,
                                const AXValue& value);
-    AXError moveFrame(std::uint32_t id, AXElement element, std::optional<Point> origin, std::optional<Size> size);
+    // A frame asked for and its request: where the frame's corner goes, the client area's size
+    // asked for and the one its size hints allow (root pixels), and the frame the window
+    // manager is expected to give.
+    struct Move {
+        AXElement element;
+        Point frameOrigin;
+        Size requested;
+        Size clientSize;
+        Rect expected;
+        bool unmaximize = false;
+        bool sent = false;
+        bool configured = false;
+        // The window's frame when the request went out: while it stays, nothing happened yet.
+        Rect before;
+        double deadline = 0;
+        WorkItem timer;
+    };
+    AXError moveFrame(const X11Windows::Window& window, AXElement element, std::optional<Point> origin,
+                      std::optional<Size> size);
+    // The frame a window answers: the one asked for while its request is on its way.
+    Rect frameOf(const X11Windows::Window& window) const;
+    void sendMoves();
+    void checkMoves();
+    void moveDeadline(std::uint32_t id);
+    void arm(std::uint32_t id, Move& move, double seconds);
+    void settleMove(std::uint32_t id, const X11Windows::Window* window);
     // Waits (the element's timeout at most) until `reached` holds for the window, or it changed
     // otherwise and then stayed quiet, or it went away.
     void settle(std::uint32_t id, AXElement element, const std::function<bool(const X11Windows::Window&)>& reached);
@@ -101,6 +146,14 @@ private:
     std::map<std::uint64_t, double> timeouts_;
     // The process of each window seen, for asking after the window is gone.
     std::map<std::uint32_t, std::int32_t> processes_;
+    std::map<std::uint32_t, Move> moves_;
+    bool sendPosted_ = false;
+    bool checkPosted_ = false;
+    std::map<std::uint64_t, std::function<void(const FrameOutcome&)>> observers_;
+    std::uint64_t nextObserver_ = 0;
+    Subscription events_;
+    // Held weakly by posted work and timers, which do nothing once this is gone.
+    std::shared_ptr<X11Accessibility*> lifetime_;
 };
 
 } // namespace platform::host

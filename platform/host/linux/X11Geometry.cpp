@@ -35,6 +35,27 @@ Size acceptedSize(Size requested, const SizeHints& hints) {
                                part(hints.increment, &Size::height), part(hints.base, &Size::height))};
 }
 
+Point configureRequestOrigin(Point frameOrigin, const FrameExtents& extents, std::uint32_t gravity) {
+    constexpr std::uint32_t staticGravity = 10;
+    if (gravity == staticGravity) return Point{frameOrigin.x + extents.left, frameOrigin.y + extents.top};
+    // 1 to 9 run west to east along each row, north to south; anything else is north west.
+    const std::uint32_t cell = gravity >= 1 && gravity <= 9 ? gravity - 1 : 0;
+    const double across = static_cast<double>(cell % 3) / 2;
+    const double down = static_cast<double>(cell / 3) / 2;
+    return Point{frameOrigin.x + std::round(across * (extents.left + extents.right)),
+                 frameOrigin.y + std::round(down * (extents.top + extents.bottom))};
+}
+
+bool reachedFrame(const Rect& frame, const Rect& asked, const SizeHints& hints) {
+    if (frame.origin != asked.origin) return false;
+    auto within = [](double got, double wanted, std::optional<double> increment) {
+        double slack = increment && *increment > 1 ? *increment : 1;
+        return std::abs(got - wanted) < slack;
+    };
+    return within(frame.width(), asked.width(), part(hints.increment, &Size::width)) &&
+           within(frame.height(), asked.height(), part(hints.increment, &Size::height));
+}
+
 bool isFixedSize(const SizeHints& hints) {
     return hints.minimum && hints.maximum && hints.minimum->width > 0 && hints.minimum->height > 0 &&
            *hints.minimum == *hints.maximum;

@@ -2,6 +2,7 @@
 
 #include "ZadizezIved/Geometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,30 @@ struct SizeHints {
     std::optional<Size> maximum;
     std::optional<Size> increment;
     std::optional<Size> base;
+    // win_gravity: which point of the frame a client's own configure request names (1 north
+    // west, the default, to 9 south east; 10 static, the client area itself).
+    std::uint32_t gravity = 1;
 
     friend bool operator==(const SizeHints&, const SizeHints&) = default;
 };
+
+// The decorations a window manager puts around a client area (_NET_FRAME_EXTENTS).
+struct FrameExtents {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+};
+
+// Where a configure request of the client itself must place the client area for the window
+// manager to put the frame's top left corner at `frameOrigin`: the window manager reads the
+// request's position as the point of the frame that the window's gravity names.
+Point configureRequestOrigin(Point frameOrigin, const FrameExtents& extents, std::uint32_t gravity);
+
+// Whether a window manager gave what was asked: the frame's corner exactly, and its size
+// within one of the window's size increments (a terminal's cells may be counted from another
+// base) of the size asked for.
+bool reachedFrame(const Rect& frame, const Rect& asked, const SizeHints& hints);
 
 // The client size a window manager that honours the hints gives a window asked to take
 // `requested` (whole pixels): at most the maximum, the base plus whole increments (a

@@ -453,6 +453,10 @@ void X11Windows::readWindows() {
                     w.hints.increment = size(hints.width_inc, hints.height_inc);
                 if (hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE)
                     w.hints.base = size(hints.base_width, hints.base_height);
+                if ((hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY) && hints.win_gravity >= 1 &&
+                    hints.win_gravity <= 10) {
+                    w.hints.gravity = hints.win_gravity;
+                }
             }
             note(error, gone);
         }
@@ -654,23 +658,41 @@ void X11Windows::message(std::uint32_t window, std::string_view type, std::vecto
     xcb::rootMessage(*connection_, window, connection_->atom(type), data);
 }
 
-void X11Windows::moveResize(std::uint32_t id, std::optional<Point> origin, std::optional<Size> size) {
-    constexpr std::uint32_t staticGravity = 10;
+void X11Windows::moveResize(std::uint32_t id, Point frameOrigin, Size clientSize) {
+    // North-west gravity names the frame's own corner. Static gravity would name the client
+    // area's, but window managers count that from the border the client had before they took
+    // it, which Xt programs set to one pixel: they would land a pixel off.
+    constexpr std::uint32_t northWestGravity = 1;
     constexpr std::uint32_t fromPager = 2u << 12;
-    std::uint32_t flags = staticGravity | fromPager;
-    std::vector<std::uint32_t> data(5, 0);
-    if (origin) {
-        flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
-        data[1] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->x)));
-        data[2] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->y)));
-    }
-    if (size) {
-        flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
-        data[3] = static_cast<std::uint32_t>(std::max(1L, std::lround(size->width)));
-        data[4] = static_cast<std::uint32_t>(std::max(1L, std::lround(size->height)));
-    }
-    data[0] = flags;
-    message(id, "_NET_MOVERESIZE_WINDOW", data);
+    // The place and the size always go together: fluxbox takes a place alone as a new height
+    // too (its title bar's), and openbox a size alone as one for the frame's corner.
+    const std::uint32_t flags = northWestGravity | fromPager | XCB_EWMH_MOVERESIZE_WINDOW_X |
+                                XCB_EWMH_MOVERESIZE_WINDOW_Y | XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
+                                XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
+    message(id, "_NET_MOVERESIZE_WINDOW",
+            {flags, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(frameOrigin.x))),
+             static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(frameOrigin.y))),
+             static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.width))),
+             static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.height)))});
+}
+
+void X11Windows::configure(std::uint32_t id, Point frameOrigin, Size clientSize) {
+    const Window* window = known(id);
+    if (!window) return;
+    const Point origin = configureRequestOrigin(frameOrigin,
+                                                FrameExtents{window->extentLeft, window->extentRight, window->extentTop,
+                                                             window->extentBottom},
+                                                window->hints.gravity);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.x))),
+                                    static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin.y))),
+                                    static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.width))),
+                                    static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.height)))};
+    xcb_configure_window(xcbOf(*connection_), id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    ++requests_;
+    ++asks_;
+    connection_->flush();
 }
 
 void X11Windows::changeState(std::uint32_t id, bool add, std::string_view first, std::string_view second) {

@@ -117,9 +117,13 @@ public:
     std::uint64_t changes(std::uint32_t id) const;
     std::chrono::steady_clock::time_point lastChange(std::uint32_t id) const;
 
-    // Requests to the window manager. Geometry is the client area's (static gravity), so the
-    // frame goes where the client area plus its extents says; a missing part stays as it is.
-    void moveResize(std::uint32_t id, std::optional<Point> origin, std::optional<Size> size);
+    // Requests to the window manager. One request puts the frame's top left corner at
+    // `frameOrigin` and gives the client area `clientSize` (_NET_MOVERESIZE_WINDOW).
+    void moveResize(std::uint32_t id, Point frameOrigin, Size clientSize);
+    // The same as the client's own configure request, for window managers that ignore the
+    // EWMH request (sway's, among others): its position names the point of the frame that the
+    // window's gravity says.
+    void configure(std::uint32_t id, Point frameOrigin, Size clientSize);
     // Adds (true) or removes (false) states (_NET_WM_STATE_FULLSCREEN, …); one or two.
     void changeState(std::uint32_t id, bool add, std::string_view first, std::string_view second = {});
     void activate(std::uint32_t id);

@@ -32,6 +32,36 @@ TEST(X11Geometry, SizesKeepToTheMaximumTheIncrementsAndTheMinimum) {
     EXPECT_EQ(platform::host::acceptedSize({100, 100}, limited), (Size{800, 600}));
 }
 
+TEST(X11Geometry, AClientsOwnConfigureRequestNamesThePointOfTheFrameItsGravitySays) {
+    // A frame wanted at (100, 50) around decorations of 2 left, 4 right, 20 top and 6 bottom.
+    const platform::host::FrameExtents extents{.left = 2, .right = 4, .top = 20, .bottom = 6};
+    struct Case {
+        std::uint32_t gravity;
+        Point origin;
+    };
+    for (const Case& c : {Case{0, {100, 50}}, Case{1, {100, 50}}, Case{2, {103, 50}}, Case{3, {106, 50}},
+                          Case{4, {100, 63}}, Case{5, {103, 63}}, Case{6, {106, 63}}, Case{7, {100, 76}},
+                          Case{8, {103, 76}}, Case{9, {106, 76}}, Case{10, {102, 70}}, Case{11, {100, 50}}}) {
+        EXPECT_EQ(platform::host::configureRequestOrigin({100, 50}, extents, c.gravity), c.origin)
+            << "gravity " << c.gravity;
+    }
+    // Without decorations every gravity names the client area's corner.
+    EXPECT_EQ(platform::host::configureRequestOrigin({100, 50}, {}, 9), (Point{100, 50}));
+}
+
+TEST(X11Geometry, AFrameIsReachedAtItsCornerAndWithinOneSizeIncrement) {
+    const Rect asked(10, 20, 600, 400);
+    SizeHints none;
+    EXPECT_TRUE(platform::host::reachedFrame(asked, asked, none));
+    EXPECT_FALSE(platform::host::reachedFrame(Rect(11, 21, 600, 400), asked, none));
+    EXPECT_FALSE(platform::host::reachedFrame(Rect(10, 20, 600, 422), asked, none));
+    SizeHints cells;
+    cells.increment = Size{6, 13};
+    EXPECT_TRUE(platform::host::reachedFrame(Rect(10, 20, 595, 388), asked, cells));
+    EXPECT_FALSE(platform::host::reachedFrame(Rect(10, 20, 594, 400), asked, cells));
+    EXPECT_FALSE(platform::host::reachedFrame(Rect(10, 20, 600, 387), asked, cells));
+}
+
 TEST(X11Geometry, AWorkAreaOnOneMonitorIsItsVisibleArea) {
     Size root{1920, 1080};
     std::vector<Rect> monitors{Rect(0, 0, 1920, 1080)};

@@ -18,6 +18,8 @@
 #include "platform/host/linux/XConnection.h"
 #include "platform/sim/TemporaryFolder.h"
 
+#include <signal.h>
+#include <sys/types.h>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -70,8 +72,18 @@ public:
     }
     const std::string& problem() const { return problem_; }
 
-    // Waits (5 s at most) until the condition holds, handing over the server's events.
-    bool eventually(const std::function<bool()>& condition) { return windows_.waitUntil(5, condition); }
+    // The main queue of the X side: the frame requests go out from work posted to it, and the
+    // deadlines of their answers run on it. Time stands still on it unless a test advances it.
+    platform::ManualScheduler& queue() { return queue_; }
+
+    // Waits (5 s at most) until the condition holds, handing over the server's events and
+    // running the work they bring to the X side's queue.
+    bool eventually(const std::function<bool()>& condition) {
+        return windows_.waitUntil(5, [&] {
+            queue_.runPending();
+            return condition();
+        });
+    }
 
     // The window's frame, decorations included, as its own connection and the window manager's
     // extents give it (root pixels, which are points here).
@@ -105,7 +117,8 @@ private:
                           .applicationName = [this](std::int32_t pid) -> std::optional<std::string> {
                               if (auto application = workspace_->runningApplication(pid)) return application->name;
                               return std::nullopt;
-                          }}),
+                          },
+                          .mainQueue = &queue_}),
           pointer_(connection_, screens_),
           inputMonitoring_(connection_, nullptr),
           pictures_({.connection = connection_}),
@@ -124,6 +137,7 @@ private:
     std::string problem_;
     platform::sim::TemporaryFolder folder_;
     platform::ManualScheduler workspaceQueue_{100};
+    platform::ManualScheduler queue_{100};
     platform::LocalFiles files_;
     platform::LocalChildProcesses processes_;
     platform::host::X11Windows windows_;
@@ -137,6 +151,18 @@ private:
     platform::host::X11WindowCapture capture_;
     platform::host::X11ScreenRecordingAccess screenRecordingAccess_;
     std::unique_ptr<platform::host::X11Workspace> workspace_;
+};
+
+// Stops a process (SIGSTOP), as a window manager that hangs is, until the end of the scope.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~StoppedProcess() { ::kill(pid_, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    pid_t pid_;
 };
 
 // Whether two frames are the same within a pixel on every edge (a window manager rounds the

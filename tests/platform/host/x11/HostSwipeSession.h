@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostDesktop.h"
+
 #include "Quillmont/replay/ReplaySession.h"
 #include "platform/host/linux/EvdevMultitouch.h"
 #include "platform/host/linux/XTestEvents.h"
@@ -58,6 +60,24 @@ public:
             session_ = std::move(session).value();
             session_->launch();
         }
+    }
+
+    // The program on an X display's desktop side: its workspace, window list, Accessibility,
+    // screens, pointer, mouse watching and window pictures.
+    static std::unique_ptr<HostSwipeSession> on(HostDesktop& desktop, const std::string& configuration = "{}") {
+        auto host = std::make_unique<HostSwipeSession>(Options{
+            .configuration = configuration,
+            .workspace = &desktop.workspace(),
+            .windowServer = &desktop.windowServer(),
+            .inputMonitoring = &desktop.inputMonitoring(),
+            .accessibility = &desktop.accessibility(),
+            .screens = &desktop.screens(),
+            .pointer = &desktop.pointer(),
+            .windowCapture = &desktop.capture(),
+            .screenRecordingAccess = &desktop.screenRecordingAccess(),
+        });
+        EXPECT_TRUE(host->ok());
+        return host;
     }
 
     bool ok() const { return session_ != nullptr; }

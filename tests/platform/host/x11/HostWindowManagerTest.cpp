@@ -29,16 +29,6 @@ namespace corvane {
 
 namespace {
 
-TestXWindow::Look windowAt(int x, int y, int width, int height, const std::string& title = {}) {
-    TestXWindow::Look look;
-    look.x = x;
-    look.y = y;
-    look.width = width;
-    look.height = height;
-    look.title = title;
-    return look;
-}
-
 class HostWindowManagerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -48,19 +38,7 @@ protected:
     }
 
     std::unique_ptr<HostSwipeSession> session(const std::string& configuration = "{}") {
-        auto host = std::make_unique<HostSwipeSession>(HostSwipeSession::Options{
-            .configuration = configuration,
-            .workspace = &desktop->workspace(),
-            .windowServer = &desktop->windowServer(),
-            .inputMonitoring = &desktop->inputMonitoring(),
-            .accessibility = &desktop->accessibility(),
-            .screens = &desktop->screens(),
-            .pointer = &desktop->pointer(),
-            .windowCapture = &desktop->capture(),
-            .screenRecordingAccess = &desktop->screenRecordingAccess(),
-        });
-        EXPECT_TRUE(host->ok());
-        return host;
+        return HostSwipeSession::on(*desktop, configuration);
     }
 
     // Runs the program's clock on, as its timers would run.
@@ -86,7 +64,7 @@ protected:
 };
 
 TEST_F(HostWindowManagerTest, ASwipeAssignedCtrlOptLeftPutsTheWindowOnTheLeftHalfAndTheActionsMoveItOn) {
-    auto window = desktop->open("Swiped", 920001, windowAt(300, 200, 500, 350));
+    auto window = desktop->open("Swiped", 920001, TestXWindow::Look::at(300, 200, 500, 350));
     ASSERT_TRUE(window) << desktop->problem();
     const Rect before = desktop->frameOf(*window);
     const Rect area = desktop->workArea();
@@ -96,24 +74,28 @@ TEST_F(HostWindowManagerTest, ASwipeAssignedCtrlOptLeftPutsTheWindowOnTheLeftHal
     EXPECT_EQ(host->count("gesture: 3-swipe-left"), 1);
     auto left = manager(*host).target(LentoraAction::left, area, std::nullopt, std::nullopt);
     ASSERT_TRUE(left);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *left)) << desktop->frameOf(*window) << " " << *left;
+    // The window manager's answer comes as the server's news.
+    auto lands = [&](const Rect& frame) {
+        return desktop->eventually([&] { return sameFrame(desktop->frameOf(*window), frame); });
+    };
+    EXPECT_TRUE(lands(*left)) << desktop->frameOf(*window) << " " << *left;
 
     // Maximize fills the work area; again, the window is back where it was before the first snap.
     manager(*host).perform(LentoraAction::maximize);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), area)) << desktop->frameOf(*window);
+    EXPECT_TRUE(lands(area)) << desktop->frameOf(*window);
     manager(*host).perform(LentoraAction::maximize);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), before)) << desktop->frameOf(*window) << " " << before;
+    EXPECT_TRUE(lands(before)) << desktop->frameOf(*window) << " " << before;
 
     manager(*host).perform(LentoraAction::center);
     auto centred = manager(*host).target(LentoraAction::center, area, before, std::nullopt);
     ASSERT_TRUE(centred);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *centred)) << desktop->frameOf(*window) << " " << *centred;
+    EXPECT_TRUE(lands(*centred)) << desktop->frameOf(*window) << " " << *centred;
 }
 
 TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShownAllWithOneMinimised) {
-    auto first = desktop->open("TileFirst", 920011, windowAt(50, 60, 400, 300));
-    auto second = desktop->open("TileSecond", 920012, windowAt(300, 200, 420, 320));
-    auto third = desktop->open("TileThird", 920013, windowAt(600, 300, 380, 260));
+    auto first = desktop->open("TileFirst", 920011, TestXWindow::Look::at(50, 60, 400, 300));
+    auto second = desktop->open("TileSecond", 920012, TestXWindow::Look::at(300, 200, 420, 320));
+    auto third = desktop->open("TileThird", 920013, TestXWindow::Look::at(600, 300, 380, 260));
     ASSERT_TRUE(first && second && third) << desktop->problem();
     const Rect area = desktop->workArea();
 
@@ -121,8 +103,9 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
     host->session().launch();
     host->session().store().setLentoraAutoTile(true);
     advance(*host, 1.5);
-    EXPECT_TRUE(
-        fill({first.get(), second.get(), third.get()}, MainStackLayout::frames(area, 3, 0, std::nullopt, {}, false)));
+    const auto tiled = MainStackLayout::frames(area, 3, 0, std::nullopt, {}, false);
+    desktop->eventually([&] { return bool(fill({first.get(), second.get(), third.get()}, tiled)); });
+    EXPECT_TRUE(fill({first.get(), second.get(), third.get()}, tiled));
 
     // Show all brings the minimised window back into the quadrants' three cells.
     third->iconify();
@@ -130,12 +113,14 @@ TEST_F(HostWindowManagerTest, ThreeApplicationsAreTiledIntoMainAndStackThenShown
     host->session().store().repopulateTiling(true, false, true);
     advance(*host, 1.5);
     EXPECT_FALSE(desktop->windows().window(third->id())->hidden);
-    EXPECT_TRUE(fill({first.get(), second.get(), third.get()}, MainStackLayout::quadrantFrames(area, 3, 0, {}, {})));
+    const auto quadrants = MainStackLayout::quadrantFrames(area, 3, 0, {}, {});
+    desktop->eventually([&] { return bool(fill({first.get(), second.get(), third.get()}, quadrants)); });
+    EXPECT_TRUE(fill({first.get(), second.get(), third.get()}, quadrants));
 }
 
 TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
-    auto editor = desktop->open("LayoutEditor", 920021, windowAt(40, 50, 500, 400, "Notes"));
-    auto viewer = desktop->open("LayoutViewer", 920022, windowAt(600, 120, 450, 350, "Pictures"));
+    auto editor = desktop->open("LayoutEditor", 920021, TestXWindow::Look::at(40, 50, 500, 400, "Notes"));
+    auto viewer = desktop->open("LayoutViewer", 920022, TestXWindow::Look::at(600, 120, 450, 350, "Pictures"));
     ASSERT_TRUE(editor && viewer) << desktop->problem();
     auto host = session();
     host->session().launch();
@@ -146,20 +131,24 @@ TEST_F(HostWindowManagerTest, ASavedLayoutPutsTheMovedWindowsBack) {
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->slots.size(), 2u);
     manager(*host).perform(LentoraAction::maximize);
+    ASSERT_TRUE(desktop->eventually([&] { return sameFrame(desktop->frameOf(*viewer), desktop->workArea()); }));
     auto& accessibility = desktop->accessibility();
     ASSERT_EQ(accessibility.setAttributeValue(platform::host::X11Accessibility::windowElement(editor->id()),
                                               "AXPosition", Point{300, 300}),
               platform::AXError::success);
+    ASSERT_TRUE(desktop->eventually([&] { return desktop->frameOf(*editor).origin == Point(300, 300); }));
     ASSERT_FALSE(sameFrame(desktop->frameOf(*editor), editorFrame));
     ASSERT_FALSE(sameFrame(desktop->frameOf(*viewer), viewerFrame));
 
     EXPECT_EQ(manager(*host).restore(*layout), 2);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*editor), editorFrame)) << desktop->frameOf(*editor);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*viewer), viewerFrame)) << desktop->frameOf(*viewer);
+    EXPECT_TRUE(desktop->eventually([&] {
+        return sameFrame(desktop->frameOf(*editor), editorFrame) && sameFrame(desktop->frameOf(*viewer), viewerFrame);
+    })) << desktop->frameOf(*editor)
+        << " " << desktop->frameOf(*viewer);
 }
 
 TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToTheLeftHalf) {
-    auto window = desktop->open("Dragged", 920031, windowAt(500, 250, 400, 300));
+    auto window = desktop->open("Dragged", 920031, TestXWindow::Look::at(500, 250, 400, 300));
     ASSERT_TRUE(window) << desktop->problem();
     auto host = session();
     host->session().launch();
@@ -201,14 +190,15 @@ TEST_F(HostWindowManagerTest, AWindowDraggedByItsTitleBarToTheLeftEdgeSnapsToThe
 
     auto left = manager(*host).target(LentoraAction::left, area, std::nullopt, 0.0);
     ASSERT_TRUE(left);
-    EXPECT_TRUE(sameFrame(desktop->frameOf(*window), *left)) << desktop->frameOf(*window) << " " << *left;
+    EXPECT_TRUE(desktop->eventually([&] { return sameFrame(desktop->frameOf(*window), *left); }))
+        << desktop->frameOf(*window) << " " << *left;
 }
 
 TEST_F(HostWindowManagerTest, AFrozenWindowsMirrorShowsItsOwnPixelsWhereAnotherWindowCoversIt) {
     if (!desktop->pictures().available()) GTEST_SKIP() << desktop->pictures().unavailableReason();
-    TestXWindow::Look blue = windowAt(260, 220, 360, 260, "Cover");
+    TestXWindow::Look blue = TestXWindow::Look::at(260, 220, 360, 260, "Cover");
     blue.colour = 0x0000ff;
-    TestXWindow::Look red = windowAt(100, 120, 360, 260, "Frozen");
+    TestXWindow::Look red = TestXWindow::Look::at(100, 120, 360, 260, "Frozen");
     red.colour = 0xff0000;
     auto cover = desktop->open("FrozenCover", 920042, blue);
     auto frozen = desktop->open("FrozenPainted", 920041, red);

@@ -35,6 +35,17 @@ public:
         std::vector<long> strut;
         // _NET_WM_DESKTOP to open on; none: the current one.
         std::optional<long> desktop;
+
+        // A plain look of that place, size and title.
+        static Look at(int x, int y, int width, int height, std::string title = {}) {
+            Look look;
+            look.x = x;
+            look.y = y;
+            look.width = width;
+            look.height = height;
+            look.title = std::move(title);
+            return look;
+        }
     };
     // The client area's place on the root window and its size, as the server has it.
     struct Geometry {

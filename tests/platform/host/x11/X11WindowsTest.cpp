@@ -3,6 +3,7 @@
 // pretend applications.
 #include "TestXWindow.h"
 
+#include "platform/ManualScheduler.h"
 #include "platform/host/linux/X11Accessibility.h"
 #include "platform/host/linux/X11Screens.h"
 #include "platform/host/linux/X11WindowServer.h"
@@ -49,7 +50,7 @@ protected:
             platform::host::X11Screens::Options{.connection = connection, .windows = windows.get()});
         server = std::make_unique<platform::host::X11WindowServer>(*windows, *screens);
         accessibility = std::make_unique<X11Accessibility>(
-            X11Accessibility::Options{.windows = windows.get(), .screens = screens.get()});
+            X11Accessibility::Options{.windows = windows.get(), .screens = screens.get(), .mainQueue = &queue});
     }
 
     std::unique_ptr<TestXWindow> open(const std::string& name, std::int32_t pid, TestXWindow::Look look = {},
@@ -63,8 +64,14 @@ protected:
         return window;
     }
 
-    // Waits (5 s at most) until the condition holds, reading the server's news in between.
-    bool eventually(const std::function<bool()>& condition) { return windows->waitUntil(5, condition); }
+    // Waits (5 s at most) until the condition holds, reading the server's news in between and
+    // running the work it brings to the main queue.
+    bool eventually(const std::function<bool()>& condition) {
+        return windows->waitUntil(5, [&] {
+            queue.runPending();
+            return condition();
+        });
+    }
 
     const platform::host::X11Windows::Window& known(const TestXWindow& window) {
         const auto* found = windows->window(window.id());
@@ -95,6 +102,7 @@ protected:
         return result;
     }
 
+    platform::ManualScheduler queue;
     std::shared_ptr<platform::host::XConnection> connection;
     std::unique_ptr<platform::host::X11Windows> windows;
     std::unique_ptr<platform::host::X11Screens> screens;
@@ -158,11 +166,12 @@ TEST_F(X11WindowsTest, AFrameSetThroughAccessibilityLandsWhereAskedWithinTheWind
     const Point start = frameOf(*plain).origin;
     ASSERT_EQ(accessibility->setAttributeValue(element, "AXSize", Size{500, 400}), AXError::success);
     // A new size alone keeps the window's place.
-    EXPECT_EQ(frameOf(*plain), Rect(start, Size{500, 400}));
+    EXPECT_TRUE(eventually([&] { return frameOf(*plain) == Rect(start, Size{500, 400}); })) << frameOf(*plain);
     ASSERT_EQ(accessibility->setAttributeValue(element, "AXPosition", Point{40, 60}), AXError::success);
-    // The call returns once the window is there, and the frame, decorations included, is there.
+    // The call answers the frame asked for at once, and the frame, decorations included, gets there.
     EXPECT_EQ(axFrame(element), Rect(40, 60, 500, 400));
-    EXPECT_EQ(frameOf(*plain), Rect(40, 60, 500, 400));
+    EXPECT_TRUE(eventually([&] { return frameOf(*plain) == Rect(40, 60, 500, 400); })) << frameOf(*plain);
+    EXPECT_EQ(axFrame(element), Rect(40, 60, 500, 400));
 
     auto fixed = open("MoveFixed", 910012, placed(100, 100, 300, 200, [](auto& look) {
                           look.minimum = {300, 200};
@@ -190,11 +199,10 @@ TEST_F(X11WindowsTest, AFrameSetThroughAccessibilityLandsWhereAskedWithinTheWind
     ASSERT_EQ(accessibility->setAttributeValue(cellsElement, "AXSize",
                                                Size{455 + decorationWidth, 333 + decorationHeight}),
               AXError::success);
-    EXPECT_EQ(cells->geometry().width, 450);
-    EXPECT_EQ(cells->geometry().height, 320);
+    EXPECT_TRUE(eventually([&] { return cells->geometry().width == 450 && cells->geometry().height == 320; }));
     ASSERT_EQ(accessibility->setAttributeValue(cellsElement, "AXSize", Size{50, 50}), AXError::success);
-    EXPECT_EQ(cells->geometry().width, 200);
-    EXPECT_EQ(cells->geometry().height, 100);
+    EXPECT_TRUE(eventually([&] { return cells->geometry().width == 200 && cells->geometry().height == 100; }));
+    EXPECT_TRUE(eventually([&] { return accessibility->movesInFlight() == 0; }));
 
     // Asking for the frame it has asks the window manager nothing (the news the moves above
     // still bring may be read meanwhile).
