@@ -1,14 +1,46 @@
 # Installs the programs as a Linux desktop program (cmake --install) and packages them as a Debian
 # package (cpack -G DEB in the build folder):
 #   bin/corvane, bin/corvane-replay
+#   share/man/man1/corvane.1.gz, share/man/man1/corvane-replay.1.gz
 #   share/corvane/resources/        the browser companion's extension folders, which the program
 #                                   copies for the user (a build keeps them beside the program)
 #   share/applications/corvane.desktop, share/icons/hicolor/scalable/apps/corvane.svg
-#   share/doc/corvane/              README.md and copyright (the licences of what we use)
+#   share/lintian/overrides/corvane  the lintian tags that are wrong for this package, and why
+#   lib/udev/rules.d/70-corvane-touchpads.rules   the user at the seat may read touchpads
+#   share/doc/corvane/              README.md with the pictures and pages it links (docs/), the
+#                                   example recordings (examples/), copyright (the licences of
+#                                   what we use) and changelog.Debian.gz
 include(GNUInstallDirs)
 
-set(CORVANE_VERSION 0.1.0)
+# Who answers for the package: its Maintainer field and the changelog's signature. A placeholder
+# of the project's own (the .invalid domain is reserved for names that never resolve) until the
+# project has an address; a packager sets theirs with -DCORVANE_MAINTAINER=.
+set(CORVANE_MAINTAINER "Corvane developers <maintainers@corvane.invalid>"
+    CACHE STRING "The Debian package's maintainer, \"Name <address>\"")
+# The package's own revision of the program's version, as Debian numbers a package that is not
+# Debian's own: its changelog is then changelog.Debian.gz.
+set(CORVANE_PACKAGE_RELEASE 1)
+set(CORVANE_PACKAGE_VERSION ${PROJECT_VERSION}-${CORVANE_PACKAGE_RELEASE})
 set(corvane_doc ${CMAKE_INSTALL_DATADIR}/doc/corvane)
+
+# Manual pages and the changelog are installed compressed, as Debian keeps them; gzip -n leaves
+# the name and time out, so that the package is the same from one build to the next.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS resources/linux/changelog.in)
+file(READ resources/linux/changelog.in corvane_changelog_template)
+string(CONFIGURE "${corvane_changelog_template}" corvane_changelog @ONLY)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian CONTENT "${corvane_changelog}")
+set(corvane_compressed)
+foreach(source docs/man/corvane.1 docs/man/corvane-replay.1 ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian)
+  get_filename_component(name ${source} NAME)
+  get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND gzip -9n -c ${absolute} > ${compressed}
+                     DEPENDS ${absolute}
+                     COMMENT "Compressing ${name}")
+  list(APPEND corvane_compressed ${compressed})
+endforeach()
+add_custom_target(corvane_compressed_docs ALL DEPENDS ${corvane_compressed})
 
 foreach(program corvane corvane-replay)
   if(TARGET ${program})
@@ -26,27 +58,48 @@ if(TARGET corvane)
   endforeach()
   install(FILES resources/linux/corvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES resources/linux/corvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # udev reads its rules from /usr/lib/udev/rules.d (under another prefix they are not read).
+  install(FILES resources/linux/70-corvane-touchpads.rules DESTINATION lib/udev/rules.d)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/corvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+if(TARGET corvane-replay)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/corvane-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# Where lintian finds the package's word on a tag that does not apply to it (each says why).
+install(FILES resources/linux/corvane.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME corvane)
 
 file(READ resources/linux/copyright.in copyright_head)
 file(READ resources/icons/lucide/LICENSE lucide_licence)
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/copyright CONTENT "${copyright_head}${lucide_licence}")
-install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${corvane_doc})
+install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION ${corvane_doc})
+# What the README links to, at the same place beside it.
+install(FILES docs/recording-format.md DESTINATION ${corvane_doc}/docs)
+# The recordings it names, to play with corvane-replay.
+install(DIRECTORY examples/ DESTINATION ${corvane_doc}/examples)
+install(DIRECTORY docs/ DESTINATION ${corvane_doc}/docs FILES_MATCHING PATTERN "*.png" PATTERN "man" EXCLUDE)
 
 # The package depends on the Debian packages of the libraries the programs link (dpkg-shlibdeps
 # finds them), so that apt brings in Qt, libevdev, libudev, ICU and the X libraries.
 set(CPACK_PACKAGE_NAME corvane)
-set(CPACK_PACKAGE_VERSION ${CORVANE_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CORVANE_PACKAGE_RELEASE})
 set(CPACK_PACKAGE_VENDOR "Corvane")
-set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@invalid>")
+set(CPACK_PACKAGE_CONTACT "${CORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Trackpad gestures that run actions")
+# Lines of at most 80 characters, as dpkg and apt show them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Corvane reads the raw contacts of every multitouch touchpad (evdev), recognizes taps,\n"
-    "swipes, holds, circles, pinches and more, and runs the action assigned to each: a key\n"
-    "combination (posted through XTest), a shell command or a system action. It lives in the\n"
-    "system tray and has a settings window.")
+    "Corvane reads the raw contacts of every multitouch touchpad (evdev),\n"
+    "recognizes taps, swipes, holds, circles, pinches and more, and runs the\n"
+    "action assigned to each: a key combination (posted through XTest), a shell\n"
+    "command or a system action. It lives in the system tray and has a settings\n"
+    "window. A built-in window manager arranges windows on X11 desktops.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# "Reveal in Finder", the extension folder and links open with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -78,6 +78,22 @@ void setOnce(std::optional<std::string>& field, std::string_view value) {
     if (!field) field = unescaped(value);
 }
 
+// A list value ("GNOME;KDE;"): the parts between semicolons, "\;" standing for a semicolon inside
+// one; empty parts are left out.
+void setOnce(std::optional<std::vector<std::string>>& field, std::string_view value) {
+    if (field) return;
+    field.emplace();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i + 1 < value.size() && value[i] == '\\') {
+            ++i;
+        } else if (i == value.size() || value[i] == ';') {
+            if (i > start) field->push_back(unescaped(value.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+}
+
 // Splits an Exec value (escapes already resolved) into arguments: blanks separate them, double
 // quotes group them, and inside quotes a backslash keeps the next ", `, $ or \ as it is.
 // Each argument is paired with whether it was quoted (field codes count only outside quotes).
@@ -165,6 +181,10 @@ DesktopEntry parseDesktopEntry(std::string_view text, std::string_view locale) {
             setOnce(entry.startupWMClass, value);
         } else if (key == "Icon") {
             setOnce(entry.icon, value);
+        } else if (key == "OnlyShowIn") {
+            setOnce(entry.onlyShowIn, value);
+        } else if (key == "NotShowIn") {
+            setOnce(entry.notShowIn, value);
         } else if (key == "Hidden") {
             entry.hidden = entry.hidden || value == "true";
         } else if (key == "NoDisplay") {
@@ -173,6 +193,17 @@ DesktopEntry parseDesktopEntry(std::string_view text, std::string_view locale) {
     }
     if (bestLocalised < wanted.size() && !localisedName.empty()) entry.name = localisedName;
     return entry;
+}
+
+bool DesktopEntry::shownIn(const std::vector<std::string>& desktops) const {
+    auto names = [](const std::optional<std::vector<std::string>>& list, const std::string& desktop) {
+        return list && std::find(list->begin(), list->end(), desktop) != list->end();
+    };
+    for (const auto& desktop : desktops) {
+        if (names(onlyShowIn, desktop)) return true;
+        if (names(notShowIn, desktop)) return false;
+    }
+    return !onlyShowIn;
 }
 
 Result<std::vector<std::string>> DesktopEntry::commandLine(const std::vector<std::string>& files) const {
@@ -295,7 +326,10 @@ std::vector<DesktopEntry> DesktopEntries::all() {
 std::vector<DesktopEntry> DesktopEntries::shownApplications() {
     std::vector<DesktopEntry> shown;
     for (auto& entry : all()) {
-        if (entry.isApplication() && !entry.noDisplay && tryExecFound(entry)) shown.push_back(std::move(entry));
+        if (entry.isApplication() && !entry.noDisplay && entry.shownIn(options_.currentDesktops) &&
+            tryExecFound(entry)) {
+            shown.push_back(std::move(entry));
+        }
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const DesktopEntry& a, const DesktopEntry& b) { return a.name < b.name; });
@@ -317,7 +351,7 @@ std::optional<DesktopEntry> DesktopEntries::entry(std::string_view id) {
 bool DesktopEntries::tryExecFound(const DesktopEntry& entry) {
     if (!entry.tryExec || entry.tryExec->empty() || options_.executableSearchPath.empty()) return true;
     const std::filesystem::path program(*entry.tryExec);
-    if (program.is_absolute()) return files_.exists(program) && !files_.isDirectory(program);
+    if (program.is_absolute()) return files_.isExecutable(program);
     if (entry.tryExec->find('/') != std::string::npos) return false;
     std::string_view search = options_.executableSearchPath;
     while (true) {
@@ -325,7 +359,7 @@ bool DesktopEntries::tryExecFound(const DesktopEntry& entry) {
         std::filesystem::path folder(search.substr(0, colon));
         if (folder.is_absolute()) {
             std::filesystem::path candidate = folder / program;
-            if (files_.exists(candidate) && !files_.isDirectory(candidate)) return true;
+            if (files_.isExecutable(candidate)) return true;
         }
         if (colon == std::string_view::npos) return false;
         search.remove_prefix(colon + 1);

@@ -34,9 +34,17 @@ struct DesktopEntry {
     // menus (it still runs and owns windows).
     bool hidden = false;
     bool noDisplay = false;
+    // OnlyShowIn and NotShowIn: the desktops (named as XDG_CURRENT_DESKTOP names them) the entry
+    // is meant for, or not meant for; none when the key is missing.
+    std::optional<std::vector<std::string>> onlyShowIn;
+    std::optional<std::vector<std::string>> notShowIn;
 
     // An application that can be started: Type=Application, a name, not deleted.
     bool isApplication() const { return !hidden && type == "Application" && !name.empty(); }
+    // Whether a menu of a session of these desktops (XDG_CURRENT_DESKTOP's list, most specific
+    // first) offers the entry: the first of them that either list names decides; when neither
+    // names any, only an entry without OnlyShowIn is offered.
+    bool shownIn(const std::vector<std::string>& desktops) const;
 
     // The Exec line as the program and its arguments, quoting resolved and field codes filled
     // (the files go where %f or %F stand, URLs where %u or %U do, %i gives "--icon" and the
@@ -65,13 +73,15 @@ public:
     // Every entry, by ID: an earlier folder's entry wins over a later one of the same ID, also
     // when it is deleted (Hidden), which then hides the later one. Sorted by ID.
     std::vector<DesktopEntry> all();
-    // The applications a chooser offers: entries that are applications, not NoDisplay, and
-    // whose TryExec program exists; sorted by name.
+    // The applications a chooser offers: entries that are applications, not NoDisplay, meant
+    // for the current desktops (OnlyShowIn, NotShowIn) and whose TryExec program can run; sorted
+    // by name.
     std::vector<DesktopEntry> shownApplications();
     // The entry of a desktop file ID (with or without ".desktop"); none when no folder has it or
     // it is deleted.
     std::optional<DesktopEntry> entry(std::string_view id);
-    // Whether the entry's TryExec program is there (true without TryExec or search path).
+    // Whether the entry's TryExec program is there and executable: an absolute path, or a name
+    // found in the search path (true without TryExec or search path).
     bool tryExecFound(const DesktopEntry& entry);
 
     // The "applications" folders of XDG_DATA_HOME and XDG_DATA_DIRS, in that order; relative

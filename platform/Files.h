@@ -47,6 +47,9 @@ public:
     // Whether a file or folder exists at the path.
     virtual bool exists(const std::filesystem::path& path) const = 0;
     virtual bool isDirectory(const std::filesystem::path& path) const = 0;
+    // Whether the path is a regular file this process may run. Files without permission bits
+    // (the simulated ones) count every file that is not a folder.
+    virtual bool isExecutable(const std::filesystem::path& path) const { return exists(path) && !isDirectory(path); }
 
     // Reads refuse files larger than this: nothing the program keeps comes near it, and a link
     // to an endless or huge file must not eat all memory.
@@ -107,6 +110,9 @@ public:
         // Where TryExec programs given by name are looked for ($PATH); empty: TryExec is not
         // checked.
         std::string executableSearchPath = {};
+        // The session's desktops ($XDG_CURRENT_DESKTOP's ":"-separated names, "GNOME", "KDE",
+        // "XFCE", most specific first), for OnlyShowIn and NotShowIn; empty: none named.
+        std::vector<std::string> currentDesktops = {};
     };
     // None of them by default: the system describes its applications otherwise.
     virtual ApplicationEntries applicationEntries() const { return {}; }

@@ -306,6 +306,11 @@ bool LocalFiles::isDirectory(const fs::path& path) const {
     return fs::is_directory(path, error);
 }
 
+bool LocalFiles::isExecutable(const fs::path& path) const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 Result<std::string> LocalFiles::read(const fs::path& path) {
     auto opened = openRegularFile(path, maximumReadSize);
     if (!opened) {

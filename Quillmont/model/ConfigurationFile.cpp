@@ -228,8 +228,8 @@ const std::string_view defaultText =
 
 const std::string_view linuxDefaultText =
     "{\n"
-    "  \"3-swipe-left\":  { \"keys\": \"opt+left\" },\n"
-    "  \"3-swipe-right\": { \"keys\": \"opt+right\" },\n"
+    "  \"3-swipe-left\":  { \"keys\": \"opt+left\", \"preset\": \"globalHotkey\" },\n"
+    "  \"3-swipe-right\": { \"keys\": \"opt+right\", \"preset\": \"globalHotkey\" },\n"
     "  \"4-tap\":         { \"preset\": \"showHideDesktop\" }\n"
     "}\n";
 

@@ -32,7 +32,10 @@ inline constexpr std::string_view applicationSupportPath = "Quillmont/config.jso
 extern const std::string_view defaultText;
 // The same on a Linux desktop: Back and Forward as its browsers and file managers take them
 // (Alt+Left and Alt+Right), and on the four-finger tap the Show Desktop action, which window
-// managers of every desktop offer (a Linux desktop has no Mission Control to open).
+// managers of every desktop offer (a Linux desktop has no Mission Control to open). Back and
+// Forward are global hot keys, not plain keyboard shortcuts: a global shortcut applies only on the
+// desktop and in applications whose profile links it, and these are meant for the browser or file
+// manager in front.
 extern const std::string_view linuxDefaultText;
 // The configuration a first launch writes on that kind of desktop.
 std::string_view defaultTextFor(platform::DesktopFamily family);

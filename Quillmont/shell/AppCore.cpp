@@ -138,7 +138,16 @@ void AppCore::refreshLentora() {
                           context_.hotkeys.unavailable());
     // A steady status announces no store change.
     if (text != store.lentoraStatus()) store.setLentoraStatus(std::move(text));
+
+    // Said once, and again only when the set changes; the status menu lists them too.
+    if (const auto& taken = context_.hotkeys.taken(); taken != saidTakenHotkeys_) {
+        saidTakenHotkeys_ = taken;
+        if (!taken.empty()) diagnostics_.line("Corvane: hot keys another program holds: " + Hotkeys::describe(taken));
+        refreshMenuIfChanged();
+    }
 }
+
+std::vector<LentoraAction> AppCore::takenHotkeys() const { return context_.hotkeys.taken(); }
 
 void AppCore::maintenanceTick() {
     AppParts& parts = context_.parts;

@@ -81,6 +81,7 @@ public:
     // Applies the window-manager settings to the built-in window manager and updates the
     // integration's status text (only when it changes).
     void refreshLentora() override;
+    std::vector<LentoraAction> takenHotkeys() const override;
     // The body of the 0.5 s timer.
     void maintenanceTick();
     // Re-derives the status menu and shows it.
@@ -135,6 +136,8 @@ private:
     Connection subscription_;
     // The status menu as last shown.
     std::vector<MenuItem> shownMenu_;
+    // The hot keys another program held when last said.
+    std::vector<LentoraAction> saidTakenHotkeys_;
     Connection demoSubscription_;
     platform::Subscription appFocusObserver_;
     platform::Timer maintenanceTimer_;

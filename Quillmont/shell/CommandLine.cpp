@@ -48,6 +48,7 @@ Checked check(const std::vector<std::string>& arguments) {
                     [](const std::string& argument) { return argument == "--help" || argument == "-h"; })) {
         return {Request::help, {}};
     }
+    if (std::find(rest.begin(), rest.end(), "--version") != rest.end()) return {Request::version, {}};
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& argument = rest[i];
         if (argument == "--settings") continue;

@@ -23,7 +23,7 @@ MenuController::MenuController(Store& store, GesturePipeline& pipeline, WindowMa
       host_(host) {}
 
 StatusMenu::Context MenuController::context() {
-    return {pinOnTop_.isFocusedPinned(), windowManager_.isActive(), autoTilingOn()};
+    return {pinOnTop_.isFocusedPinned(), windowManager_.isActive(), autoTilingOn(), host_.takenHotkeys()};
 }
 
 std::vector<MenuItem> MenuController::statusMenu() { return StatusMenu::items(store_, context()); }

@@ -33,6 +33,8 @@ public:
         virtual void refreshMenu() = 0;
         // Hands the window-manager settings to the built-in window manager.
         virtual void refreshLentora() = 0;
+        // The window manager's hot keys that another program holds (Hotkeys::taken).
+        virtual std::vector<LentoraAction> takenHotkeys() const = 0;
         virtual void openSettings() = 0;
         // Asks the application to terminate, which runs the shutdown.
         virtual void terminate() = 0;

@@ -1,6 +1,7 @@
 #include "Quillmont/shell/StatusMenu.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/Hotkeys.h"
 #include "ZadizezIved/Gesture.h"
 
 #include <string_view>
@@ -60,6 +61,10 @@ std::string StatusMenu::infoLine(const Store& store) {
     return std::to_string(store.deviceCount()) + " trackpad(s) \u00b7 last: " + last;
 }
 
+std::string StatusMenu::takenHotkeysLine(const std::vector<LentoraAction>& taken) {
+    return taken.empty() ? std::string() : "Held by another program: " + Hotkeys::describe(taken);
+}
+
 std::vector<MenuItem> StatusMenu::layoutItems(const Store& store, const Context& context) {
     std::vector<MenuItem> items;
     for (const auto& section : LayoutPanelContent::sections()) {
@@ -102,6 +107,13 @@ std::vector<MenuItem> StatusMenu::items(const Store& store, const Context& conte
     // Without an action it shows disabled, and choosing it does nothing.
     infoItem.enabled = false;
     items.push_back(std::move(infoItem));
+
+    // Inert like the info line.
+    MenuItem taken;
+    taken.title = takenHotkeysLine(context.takenHotkeys);
+    taken.enabled = false;
+    taken.visible = !context.takenHotkeys.empty();
+    items.push_back(std::move(taken));
 
     items.push_back(
         command(store.gesturesPaused() ? "Resume Gestures" : "Pause Gestures", MenuAction::toggleGesturePause));

@@ -23,6 +23,7 @@ public:
     // Positions in the menu.
     enum Position : std::size_t {
         info,
+        takenHotkeys,
         pauseGestures,
         stopShortcutLoop,
         autoScroll,
@@ -55,6 +56,8 @@ public:
         bool lentoraActive = false;
         // The window manager's auto-tiling is on for some display.
         bool autoTilingOn = false;
+        // The window manager's hot keys that another program holds (Hotkeys::taken).
+        std::vector<LentoraAction> takenHotkeys = {};
     };
 
     // The window actions of the layout panel, in its two sections. Where the menu cannot hold
@@ -66,6 +69,10 @@ public:
     static std::vector<MenuItem> items(const Store& store, const Context& context);
     // The "Lentora Layouts" submenu.
     static std::vector<MenuItem> layoutItems(const Store& store, const Context& context);
+
+    // The line under it, shown only while another program holds some of the window manager's
+    // hot keys: which ones ("Held by another program: ⌃⌥← Left").
+    static std::string takenHotkeysLine(const std::vector<LentoraAction>& taken);
 
     // The first line: a configuration error, else a sleep report, else the trackpad count and
     // the last gesture ("2 trackpad(s) · last: 3-Finger Swipe Left").

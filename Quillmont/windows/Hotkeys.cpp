@@ -32,6 +32,16 @@ std::optional<std::string> Hotkeys::shortcut(LentoraAction action) {
     return std::nullopt;
 }
 
+std::string Hotkeys::describe(const std::vector<LentoraAction>& actions) {
+    std::string text;
+    for (const LentoraAction action : actions) {
+        if (!text.empty()) text += ", ";
+        if (auto keys = shortcut(action)) text += *keys + " ";
+        text += action.title();
+    }
+    return text;
+}
+
 Hotkeys::Hotkeys(const platform::Services& services, WindowManager& windowManager)
     : service_(services.requireHotKeys()),
       mainQueue_(services.requireScheduler()),
@@ -64,6 +74,7 @@ void Hotkeys::registerAll() {
             handlers_.insert_or_assign(id, rows[i].action);
         } else {
             unavailable_.push_back(rows[i].action);
+            if (registration.status == platform::HotKeyService::eventHotKeyExistsErr) taken_.push_back(rows[i].action);
             log_.write("hotkey for " + std::string(rows[i].action.rawValue()) + " not registered (status " +
                        std::to_string(registration.status) + ")");
         }
@@ -76,6 +87,7 @@ void Hotkeys::unregisterAll() {
     refs_.clear();
     handlers_.clear();
     unavailable_.clear();
+    taken_.clear();
     if (eventHandler_) {
         service_.removeHandler(*eventHandler_);
         eventHandler_.reset();

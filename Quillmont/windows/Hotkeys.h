@@ -103,6 +103,11 @@ public:
     // The actions whose hot key the system refused in the latest registration, in table order;
     // empty while nothing is registered.
     const std::vector<LentoraAction>& unavailable() const { return unavailable_; }
+    // Of those, the ones refused because another program holds the key (on X11 the window
+    // manager's own ⌃⌥ and arrows, say), in table order.
+    const std::vector<LentoraAction>& taken() const { return taken_; }
+    // The actions with their hot keys, for a menu or a log line: "⌃⌥← Left, ⌃⌥→ Right".
+    static std::string describe(const std::vector<LentoraAction>& actions);
 
 private:
     // A press reported by the system; the action runs later on the main queue.
@@ -115,6 +120,7 @@ private:
     Log log_;
     std::optional<platform::HotKeyService::HandlerRef> eventHandler_;
     std::vector<LentoraAction> unavailable_;
+    std::vector<LentoraAction> taken_;
     std::map<std::uint32_t, LentoraAction> handlers_;
     std::vector<platform::HotKeyService::HotKeyRef> refs_;
     std::optional<platform::HotKeyService::HotKeyRef> escapeRef_;

@@ -23,7 +23,9 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view usage = "usage: corvane-replay [--config FILE] RECORDING\n";
+constexpr std::string_view usage =
+    "usage: corvane-replay [--config FILE] RECORDING\n"
+    "       corvane-replay --help | --version\n";
 
 // Signals that stop a run between two lines, so that it removes its temporary home on the way.
 constexpr int stoppingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
@@ -179,6 +181,10 @@ int main(int argc, char* argv[]) {
         std::string_view argument = argv[index];
         if (argument == "--help" || argument == "-h") {
             std::cout << usage;
+            return 0;
+        }
+        if (argument == "--version") {
+            std::cout << "corvane-replay " CORVANE_VERSION "\n";
             return 0;
         }
         if (argument == "--config" && index + 1 < argc && !arguments.configPath) {

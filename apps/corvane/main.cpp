@@ -52,6 +52,9 @@ int main(int argc, char* argv[]) {
     case CommandLine::Request::help:
         std::cout << CommandLine::usage;
         return 0;
+    case CommandLine::Request::version:
+        std::cout << "corvane " CORVANE_VERSION "\n";
+        return 0;
     case CommandLine::Request::mistake:
         std::cerr << "corvane: unknown option \"" << checked.offending << "\"\n" << CommandLine::usage;
         return 2;

@@ -81,8 +81,9 @@ HostServices::~HostServices() {
     accessibility_.reset();
     windowServer_.reset();
     x11Screens_.reset();
-    windows_.reset();
+    // The dock asks the windows whether the window manager can show the desktop.
     dock_.reset();
+    windows_.reset();
     inputMonitoring_.reset();
     x11HotKeys_.reset();
     workspace_.reset();
@@ -133,9 +134,11 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     auto ownPosts = std::make_shared<OwnKeyPosts>();
     events_.setOwnPosts(ownPosts);
     inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
-    dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
     startWindowPictures();
     windows_ = std::make_unique<X11Windows>(x_);
+    dock_ = std::make_unique<X11Dock>(
+        x_, [windows = windows_.get()] { return windows->supports("_NET_SHOWING_DESKTOP"); },
+        [this](std::string_view line) { diagnostics_.line(line); });
     x11Screens_ = std::make_unique<X11Screens>(
         X11Screens::Options{.connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
     windowServer_ = std::make_unique<X11WindowServer>(*windows_, *x11Screens_, [this](std::uint32_t window) {

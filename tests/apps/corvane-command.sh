@@ -41,6 +41,8 @@ nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/noho
 expect "an unknown option is named without a display" 2 'corvane: unknown option "--bogus"' \
   -- "${nodisplay[@]}" "$program" --bogus
 expect "help is answered without a display" 0 "usage: corvane [--settings]" -- "${nodisplay[@]}" "$program" --help
+expect "the version is answered without a display" 0 "corvane " -- "${nodisplay[@]}" "$program" --version
+if ! grep -qxE 'corvane [0-9]+\.[0-9]+\.[0-9]+' "$work/out"; then fail "the version is one line: $(cat "$work/out")"; fi
 expect "without a display, one line says one is needed" 1 "corvane: needs a display" \
   -- "${nodisplay[@]}" "$program" --settings
 if [ "$(wc -l <"$work/out")" -ne 1 ]; then fail "the display line is one line: $(cat "$work/out")"; fi

@@ -44,6 +44,11 @@ expect "a configuration linked to an endless device is refused" 1 "cannot read $
 expect "a missing file is refused" 1 "cannot read $work/missing.jsonl" -- "$tool" "$work/missing.jsonl"
 expect "a failed write of the output is an error" 1 "cannot write the output: No space left on device" -- bash -c '"$0" "$1" >/dev/full' "$tool" "$work/good.jsonl"
 expect "a good recording runs" 0 "" -- "$tool" "$work/good.jsonl"
+expect "the version is answered" 0 "" -- "$tool" --version
+if ! grep -qxE 'corvane-replay [0-9]+\.[0-9]+\.[0-9]+' "$work/out"; then
+  echo "FAILED: the version is one line: $(cat "$work/out")"
+  failures=$((failures + 1))
+fi
 
 # A temporary folder that cannot hold the run's home is named in one line.
 touch "$work/plain-file"

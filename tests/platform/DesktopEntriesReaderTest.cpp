@@ -100,6 +100,8 @@ TEST_F(DesktopEntriesReaderTest, AnEarlierFolderWinsAndADeletedEntryHidesTheLate
 TEST_F(DesktopEntriesReaderTest, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
     std::filesystem::path bin = folder.path() / "bin";
     write(bin / "present", "#!/bin/sh\n");
+    std::filesystem::permissions(bin / "present", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     write(shared / "here.desktop", "[Desktop Entry]\nType=Application\nName=Here\nExec=present\nTryExec=present\n");
     write(shared / "absolute.desktop",
           "[Desktop Entry]\nType=Application\nName=Absolute\nExec=x\nTryExec=" + (bin / "present").string() + "\n");
@@ -109,6 +111,62 @@ TEST_F(DesktopEntriesReaderTest, AnEntryWhoseTryExecProgramIsMissingIsNotOffered
               (std::vector<std::string>{"absolute", "here"}));
     // Without a search path nothing is checked.
     EXPECT_EQ(reader().shownApplications().size(), 3u);
+}
+
+// "Add App…" offers what the desktop's own menus offer: entries meant for the session's desktops
+// (OnlyShowIn, NotShowIn against XDG_CURRENT_DESKTOP) whose TryExec program can run.
+TEST_F(DesktopEntriesReaderTest, OffersOnlyEntriesMeantForTheseDesktopsWhoseTryExecRuns) {
+    const std::filesystem::path bin = folder.path() / "bin";
+    const auto executable = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
+    write(bin / "runs", "#!/bin/sh\n");
+    std::filesystem::permissions(bin / "runs", executable);
+    write(bin / "plain", "not a program\n");
+    std::filesystem::permissions(bin / "plain", std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(bin / "folder");
+    struct Case {
+        std::string what;
+        std::string keys;                  // the entry's keys besides Type, Name and Exec
+        std::vector<std::string> desktops; // XDG_CURRENT_DESKTOP's names
+        bool offered;
+    };
+    const std::vector<Case> cases{
+        {"no lists", "", {"GNOME"}, true},
+        {"OnlyShowIn names the desktop", "OnlyShowIn=KDE;GNOME;\n", {"GNOME"}, true},
+        {"OnlyShowIn names another desktop", "OnlyShowIn=KDE;\n", {"GNOME"}, false},
+        {"OnlyShowIn and no desktop named", "OnlyShowIn=GNOME;\n", {}, false},
+        {"OnlyShowIn names a later desktop of the list", "OnlyShowIn=GNOME\n", {"ubuntu", "GNOME"}, true},
+        {"names are matched as written", "OnlyShowIn=gnome;\n", {"GNOME"}, false},
+        {"NotShowIn names the desktop", "NotShowIn=XFCE;GNOME;\n", {"GNOME"}, false},
+        {"NotShowIn names another desktop", "NotShowIn=KDE;\n", {"GNOME"}, true},
+        {"NotShowIn and no desktop named", "NotShowIn=KDE;\n", {}, true},
+        {"the first desktop either list names decides",
+         "OnlyShowIn=X-Cinnamon;\nNotShowIn=GNOME;\n",
+         {"X-Cinnamon", "GNOME"},
+         true},
+        {"the first desktop either list names decides, not shown",
+         "OnlyShowIn=X-Cinnamon;\nNotShowIn=GNOME;\n",
+         {"GNOME", "X-Cinnamon"},
+         false},
+        {"an empty OnlyShowIn", "OnlyShowIn=\n", {"GNOME"}, false},
+        {"an escaped semicolon stays in the name", "OnlyShowIn=A\\;B;\n", {"A;B"}, true},
+        {"TryExec found in the search path", "TryExec=runs\n", {}, true},
+        {"TryExec an absolute executable", "TryExec=" + (bin / "runs").string() + "\n", {}, true},
+        {"TryExec not executable", "TryExec=plain\n", {}, false},
+        {"TryExec an absolute file that is not executable", "TryExec=" + (bin / "plain").string() + "\n", {}, false},
+        {"TryExec a folder", "TryExec=folder\n", {}, false},
+        {"TryExec missing", "TryExec=absent\n", {}, false},
+        {"TryExec a relative path", "TryExec=bin/runs\n", {}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(shared);
+        write(shared / "app.desktop", "[Desktop Entry]\nType=Application\nName=App\nExec=app\n" + c.keys);
+        platform::DesktopEntries entries(files, {.folders = {shared},
+                                                 .executableSearchPath = "/nowhere:" + bin.string(),
+                                                 .currentDesktops = c.desktops});
+        EXPECT_EQ(entries.shownApplications().size(), c.offered ? 1u : 0u) << c.what;
+        // Still an entry the workspace knows and starts.
+        EXPECT_TRUE(entries.entry("app")) << c.what;
+    }
 }
 
 TEST(DesktopEntryCommandLine, FillsFieldCodesAndKeepsEachArgumentWhole) {

@@ -1,5 +1,6 @@
 #include "platform/host/linux/X11Dock.h"
 
+#include "ZadizezIved/Utf8.h"
 #include "platform/host/linux/XcbAccess.h"
 
 #include <string>
@@ -8,8 +9,8 @@ namespace corvane {
 
 namespace platform::host {
 
-X11Dock::X11Dock(std::shared_ptr<XConnection> connection, Say say)
-    : connection_(std::move(connection)), say_(std::move(say)) {}
+X11Dock::X11Dock(std::shared_ptr<XConnection> connection, ShowsDesktop showsDesktop, Say say)
+    : connection_(std::move(connection)), showsDesktop_(std::move(showsDesktop)), say_(std::move(say)) {}
 
 std::optional<DockNotificationFunction> X11Dock::notificationFunction() {
     return [this](std::string_view notification) {
@@ -18,6 +19,17 @@ std::optional<DockNotificationFunction> X11Dock::notificationFunction() {
             return;
         }
         XConnection& x = *connection_;
+        if (!showsDesktop_()) {
+            if (!saidNoShowDesktop_) {
+                // The name is the window manager's own word.
+                const std::string name = printableText(x.windowManagerName().value_or(""), 64);
+                say_("X11: Show Desktop does nothing: the window manager" +
+                     (name.empty() ? std::string() : " \u201c" + name + "\u201d") +
+                     " has no show-desktop mode (_NET_SHOWING_DESKTOP)");
+            }
+            saidNoShowDesktop_ = true;
+            return;
+        }
         auto showing = xcb::cardinal(x, x.root(), ewmhOf(x)._NET_SHOWING_DESKTOP).value_or(0);
         // Addressed to the root window, which is where window managers look for it.
         xcb::rootMessage(x, x.root(), ewmhOf(x)._NET_SHOWING_DESKTOP, {showing ? 0u : 1u});

@@ -12,13 +12,17 @@ namespace corvane {
 namespace platform::host {
 
 // What an X11 desktop has of the Dock's notifications: Show Desktop toggles the window
-// manager's showing-the-desktop mode (_NET_SHOWING_DESKTOP). Any other notification (the app
-// launcher) has no counterpart here and says so in the one line the program writes when a Dock
-// action cannot run. Main thread.
+// manager's showing-the-desktop mode (_NET_SHOWING_DESKTOP). A window manager without that mode
+// (fluxbox, i3) would ignore the request, so Show Desktop says once that it has none instead.
+// Any other notification (the app launcher) has no counterpart here and says so in the one line
+// the program writes when a Dock action cannot run. Main thread.
 class X11Dock final : public Dock {
 public:
     using Say = std::function<void(std::string_view line)>;
-    X11Dock(std::shared_ptr<XConnection> connection, Say say);
+    // Whether the running window manager lists _NET_SHOWING_DESKTOP as supported, asked at each
+    // Show Desktop (X11Windows::supports).
+    using ShowsDesktop = std::function<bool()>;
+    X11Dock(std::shared_ptr<XConnection> connection, ShowsDesktop showsDesktop, Say say);
 
     std::optional<DockNotificationFunction> notificationFunction() override;
 
@@ -26,7 +30,9 @@ public:
 
 private:
     std::shared_ptr<XConnection> connection_;
+    ShowsDesktop showsDesktop_;
     Say say_;
+    bool saidNoShowDesktop_ = false;
 };
 
 } // namespace platform::host

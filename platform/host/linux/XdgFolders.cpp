@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace corvane {
 
 namespace platform::host {
+
+namespace {
+
+// The parts of a ":"-separated list variable, empty ones left out; none when it is unset.
+std::vector<std::string_view> colonSeparated(const char* value) {
+    std::vector<std::string_view> parts;
+    std::string_view rest = value ? value : "";
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find(':'), rest.size());
+        if (end > 0) parts.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return parts;
+}
+
+} // namespace
 
 XdgFolders XdgFolders::of(const std::filesystem::path& home, const Environment& environment) {
     auto folder = [&](const char* name, const std::filesystem::path& fallback) {
@@ -15,14 +32,8 @@ XdgFolders XdgFolders::of(const std::filesystem::path& home, const Environment& 
         return home / fallback;
     };
     std::vector<std::filesystem::path> dataDirs;
-    if (const char* value = environment("XDG_DATA_DIRS")) {
-        std::string_view dirs = value;
-        while (!dirs.empty()) {
-            std::size_t end = std::min(dirs.find(':'), dirs.size());
-            std::filesystem::path dir(dirs.substr(0, end));
-            if (dir.is_absolute()) dataDirs.push_back(std::move(dir));
-            dirs.remove_prefix(std::min(end + 1, dirs.size()));
-        }
+    for (std::string_view dir : colonSeparated(environment("XDG_DATA_DIRS"))) {
+        if (std::filesystem::path(dir).is_absolute()) dataDirs.emplace_back(dir);
     }
     if (dataDirs.empty()) dataDirs = {"/usr/local/share", "/usr/share"};
     return {folder("XDG_CONFIG_HOME", ".config"), folder("XDG_STATE_HOME", ".local/state"),
@@ -35,10 +46,13 @@ XdgFolders XdgFolders::of(const std::filesystem::path& home) {
 
 DesktopEntries::Options XdgFolders::desktopEntryOptions(const Environment& environment) const {
     const char* path = environment("PATH");
+    std::vector<std::string> desktops;
+    for (std::string_view name : colonSeparated(environment("XDG_CURRENT_DESKTOP"))) desktops.emplace_back(name);
     return {.folders = DesktopEntries::applicationFolders(data, dataDirs),
             .locale = DesktopEntries::messagesLocale(environment("LC_ALL"), environment("LC_MESSAGES"),
                                                      environment("LANG")),
-            .executableSearchPath = path ? path : ""};
+            .executableSearchPath = path ? path : "",
+            .currentDesktops = std::move(desktops)};
 }
 
 DesktopEntries::Options XdgFolders::desktopEntryOptions() const {

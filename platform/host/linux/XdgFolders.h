@@ -28,7 +28,7 @@ struct XdgFolders {
     static XdgFolders of(const std::filesystem::path& home);
 
     // Where this user's desktop entries are read from: the "applications" folders of `data`
-    // and `dataDirs`, the messages locale and $PATH of the environment.
+    // and `dataDirs`, the messages locale, $PATH and the desktops of $XDG_CURRENT_DESKTOP.
     DesktopEntries::Options desktopEntryOptions(const Environment& environment) const;
     DesktopEntries::Options desktopEntryOptions() const;
 };

@@ -27,8 +27,8 @@ const ActionMap defaultActions = {
 // on a Mac.
 const std::string linuxDefaultFile =
     "{\n"
-    "  \"3-swipe-left\":  { \"keys\": \"opt+left\" },\n"
-    "  \"3-swipe-right\": { \"keys\": \"opt+right\" },\n"
+    "  \"3-swipe-left\":  { \"keys\": \"opt+left\", \"preset\": \"globalHotkey\" },\n"
+    "  \"3-swipe-right\": { \"keys\": \"opt+right\", \"preset\": \"globalHotkey\" },\n"
     "  \"4-tap\":         { \"preset\": \"showHideDesktop\" }\n"
     "}\n";
 
@@ -79,23 +79,38 @@ TEST_F(ConfigurationTest, FirstLaunchOnALinuxDesktopWritesItsCounterparts) {
     s->reload();
     expectActionsInColumn20(linuxDefaultFile);
     EXPECT_EQ(contents(s->configURL()), linuxDefaultFile);
-    EXPECT_EQ(s->actions(), (ActionMap{{"3-swipe-left", {.keys = "opt+left"}},
-                                       {"3-swipe-right", {.keys = "opt+right"}},
+    EXPECT_EQ(s->actions(), (ActionMap{{"3-swipe-left", {.keys = "opt+left", .preset = ActionKind::globalHotkey}},
+                                       {"3-swipe-right", {.keys = "opt+right", .preset = ActionKind::globalHotkey}},
                                        {"4-tap", {.preset = ActionKind::showHideDesktop}}}));
     EXPECT_EQ(s->configError(), std::nullopt);
 
-    // Back and Forward post Alt with the arrow keys; the tap shows the desktop.
-    desktop.effects().clear();
-    for (const char* gesture : {"3-swipe-left", "3-swipe-right", "4-tap"}) {
-        s->perform(gesture, std::nullopt, std::nullopt, false);
-    }
-    EXPECT_EQ(desktop.effects().lines(), (std::vector<std::string>{
-                                             "effect: key down opt+left (0x7b flags 0x80000) tag CRVN \u2192 hid",
-                                             "effect: key up opt+left (0x7b flags 0x80000) tag CRVN \u2192 hid",
-                                             "effect: key down opt+right (0x7c flags 0x80000) tag CRVN \u2192 hid",
-                                             "effect: key up opt+right (0x7c flags 0x80000) tag CRVN \u2192 hid",
-                                             "effect: dock notification com.apple.showdesktop.awake",
-                                         }));
+    // Back and Forward post Alt with the arrow keys, on the desktop and as well in an application
+    // without a profile of its own (a browser in front); the tap shows the desktop.
+    const std::vector<std::string> posted = {
+        "effect: key down opt key (0x3a flags 0x80000) from hid state tag CRVN \u2192 hid",
+        "effect: key down opt+left (0x7b flags 0xa80000) from hid state tag CRVN \u2192 hid",
+        "effect: key up opt+left (0x7b flags 0xa80000) from hid state tag CRVN \u2192 hid",
+        "effect: key up opt key (0x3a flags 0) from hid state tag CRVN \u2192 hid",
+        "effect: key down opt key (0x3a flags 0x80000) from hid state tag CRVN \u2192 hid",
+        "effect: key down opt+right (0x7c flags 0xa80000) from hid state tag CRVN \u2192 hid",
+        "effect: key up opt+right (0x7c flags 0xa80000) from hid state tag CRVN \u2192 hid",
+        "effect: key up opt key (0x3a flags 0) from hid state tag CRVN \u2192 hid",
+        "effect: dock notification com.apple.showdesktop.awake",
+    };
+    auto performAll = [&] {
+        desktop.effects().clear();
+        for (const char* gesture : {"3-swipe-left", "3-swipe-right", "4-tap"}) {
+            s->perform(gesture, std::nullopt, std::nullopt, false);
+        }
+        return desktop.effects().lines();
+    };
+    EXPECT_EQ(performAll(), posted) << "on the desktop";
+
+    auto& browser = desktop.addApplication({"firefox", "Firefox"});
+    browser.addWindow(Rect(100, 100, 800, 600));
+    desktop.makeFrontmost(browser);
+    ASSERT_EQ(s->gestureProfileID(browser.info()), "firefox");
+    EXPECT_EQ(performAll(), posted) << "in an application without a profile";
 }
 
 TEST_F(ConfigurationTest, AFileThatDoesNotLoadKeepsThePreviousAssignmentsAndRefusesEdits) {

@@ -5,6 +5,7 @@
 #include "Quillmont/shell/AppParts.h"
 #include "Quillmont/shell/AppView.h"
 #include "Quillmont/shell/LiveAppParts.h"
+#include "Quillmont/shell/StatusMenu.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/Gesture.h"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -297,6 +299,35 @@ TEST_F(AppCoreTest, TheTickFollowsTheFrontmostProfileAndTheIntegration) {
     log.clear();
     desktop.scheduler().advance(4 * AppCore::maintenanceInterval);
     EXPECT_TRUE(logged("store.").empty());
+}
+
+// On X11 the window manager's own ⌃⌥ and arrows are often taken: the start says which of ours
+// another program holds, once, and the status menu lists them under its first line.
+TEST_F(AppCoreTest, HotKeysAnotherProgramHoldsAreSaidOnceAndListedInTheStatusMenu) {
+    constexpr std::uint32_t controlOption = Hotkeys::controlKey | Hotkeys::optionKey;
+    desktop.hotKeys().refuse(Hotkeys::bindings[0].keyCode, controlOption); // Left
+    desktop.hotKeys().refuse(Hotkeys::bindings[1].keyCode, controlOption); // Right
+    desktop.hotKeys().refuse(Hotkeys::bindings[12].keyCode, controlOption, platform::HotKeyService::paramErr);
+    ASSERT_EQ(Hotkeys::bindings[0].action, LentoraAction::left);
+    ASSERT_EQ(Hotkeys::bindings[1].action, LentoraAction::right);
+    auto app = launched();
+    desktop.scheduler().advance(4 * AppCore::maintenanceInterval);
+
+    const std::string said =
+        "Corvane: hot keys another program holds: ⌃⌥← Left, "
+        "⌃⌥→ Right";
+    const auto lines = desktop.diagnostics().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << testing::PrintToString(lines);
+    ASSERT_EQ(view.statusMenu.size(), std::size_t{StatusMenu::count});
+    const MenuItem& taken = view.statusMenu[StatusMenu::takenHotkeys];
+    EXPECT_TRUE(taken.visible);
+    EXPECT_FALSE(taken.enabled);
+    EXPECT_EQ(taken.title, "Held by another program: ⌃⌥← Left, ⌃⌥→ Right");
+
+    // Switched off, the window manager holds no keys, and the menu lists none.
+    store.setLentoraEnabled(false);
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_FALSE(view.statusMenu[StatusMenu::takenHotkeys].visible);
 }
 
 TEST(AppCoreStatusText, FirstReasonWins) {

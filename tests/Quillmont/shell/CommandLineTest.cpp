@@ -19,7 +19,9 @@ TEST(CommandLine, KnowsItsFlagsAndNamesTheFirstMistake) {
         {{"corvane", "--help"}, Request::help, ""},
         {{"corvane", "-h"}, Request::help, ""},
         {{"corvane", "--version", "--help"}, Request::help, ""},
-        {{"corvane", "--version"}, Request::mistake, "--version"},
+        {{"corvane", "--version"}, Request::version, ""},
+        {{"corvane", "--settings", "--version"}, Request::version, ""},
+        {{"corvane", "--bogus", "--version"}, Request::version, ""},
         {{"corvane", "--settings", "extra"}, Request::mistake, "extra"},
         {{"corvane", "-settings"}, Request::mistake, "-settings"},
         // Qt's own options are the toolkit's, with one dash or two.

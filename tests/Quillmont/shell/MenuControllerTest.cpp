@@ -21,6 +21,7 @@ class RecordingHost final : public MenuController::Host {
 public:
     void refreshMenu() override { calls.push_back("refreshMenu"); }
     void refreshLentora() override { calls.push_back("refreshLentora"); }
+    std::vector<LentoraAction> takenHotkeys() const override { return taken; }
     void openSettings() override { calls.push_back("openSettings"); }
     void terminate() override { calls.push_back("terminate"); }
     void stopShortcutLoop() override { calls.push_back("stopShortcutLoop"); }
@@ -36,6 +37,7 @@ public:
     void hideBadges() override { calls.push_back("hideBadges"); }
 
     std::vector<std::string> calls;
+    std::vector<LentoraAction> taken;
 };
 
 class MenuControllerTest : public StoreFixture {

@@ -61,10 +61,11 @@ TEST_F(StatusMenuTest, InfoLinePrefersTheConfigurationErrorThenTheSleepReport) {
 TEST_F(StatusMenuTest, ItemsFollowTheStoreInOrder) {
     auto menu = items();
     ASSERT_EQ(menu.size(), std::size_t{StatusMenu::count});
-    EXPECT_EQ(titles(menu), (std::vector<std::string>{"0 trackpad(s) \u00b7 last: none yet", "Pause Gestures",
+    EXPECT_EQ(titles(menu), (std::vector<std::string>{"0 trackpad(s) \u00b7 last: none yet", "", "Pause Gestures",
                                                       "Stop Shortcut Loop", "Start Auto Scroll", "Freeze Window", "-",
                                                       "Show Trackpad Overlay", "Move Trackpad Overlay", "Demo Mode",
                                                       "Lentora Layouts", "Settings\u2026", "-", "Quit Corvane"}));
+    EXPECT_FALSE(menu[StatusMenu::takenHotkeys].visible);
     EXPECT_FALSE(menu[StatusMenu::stopShortcutLoop].visible);
     EXPECT_FALSE(menu[StatusMenu::overlay].checked);
     EXPECT_FALSE(menu[StatusMenu::moveOverlay].enabled);
@@ -86,6 +87,28 @@ TEST_F(StatusMenuTest, ItemsFollowTheStoreInOrder) {
     EXPECT_TRUE(menu[StatusMenu::moveOverlay].enabled);
     EXPECT_TRUE(menu[StatusMenu::moveOverlay].checked);
     EXPECT_TRUE(menu[StatusMenu::demo].checked);
+}
+
+TEST_F(StatusMenuTest, HotKeysAnotherProgramHoldsStandUnderTheFirstLine) {
+    struct Case {
+        std::vector<LentoraAction> taken;
+        std::string title;
+    };
+    const std::vector<Case> cases{
+        {{}, ""},
+        {{LentoraAction::left}, "Held by another program: \u2303\u2325\u2190 Left"},
+        {{LentoraAction::top, LentoraAction::quitAll},
+         "Held by another program: \u2303\u2325\u2191 Top, \u21e7\u2318Q Quit All Apps"},
+    };
+    for (const Case& c : cases) {
+        const auto menu = items({.takenHotkeys = c.taken});
+        const MenuItem& taken = menu[StatusMenu::takenHotkeys];
+        EXPECT_EQ(taken.title, c.title);
+        EXPECT_EQ(taken.visible, !c.taken.empty()) << c.title;
+        // Inert, like the first line.
+        EXPECT_FALSE(taken.enabled) << c.title;
+        EXPECT_FALSE(taken.action) << c.title;
+    }
 }
 
 TEST_F(StatusMenuTest, ChangesWithItsStoreFieldsOnly) {

@@ -77,6 +77,23 @@ TEST_F(DesktopEntriesTest, TheDataFoldersComeFromTheXdgVariablesWhenAbsolute) {
     EXPECT_EQ(relative.dataDirs, (std::vector<std::filesystem::path>{"/usr/local/share", "/usr/share"}));
 }
 
+TEST_F(DesktopEntriesTest, TheCurrentDesktopsComeFromXdgCurrentDesktopInOrder) {
+    auto desktopsOf = [](const char* value) {
+        const platform::host::XdgFolders folders = platform::host::XdgFolders::of("/home/u", [](const char*) {
+            return static_cast<const char*>(nullptr);
+        });
+        return folders
+            .desktopEntryOptions([value](const char* name) -> const char* {
+                return std::string_view(name) == "XDG_CURRENT_DESKTOP" ? value : nullptr;
+            })
+            .currentDesktops;
+    };
+    EXPECT_EQ(desktopsOf(nullptr), std::vector<std::string>{});
+    EXPECT_EQ(desktopsOf(""), std::vector<std::string>{});
+    EXPECT_EQ(desktopsOf("GNOME"), std::vector<std::string>{"GNOME"});
+    EXPECT_EQ(desktopsOf("ubuntu:GNOME::"), (std::vector<std::string>{"ubuntu", "GNOME"}));
+}
+
 // "Add App…" lists the running applications first, then the desktop's own entries from the
 // folders the files port names, each application once. An entry the desktop does not offer
 // (NoDisplay) stays out; an entry or a folder that cannot be read is skipped without hiding the

@@ -2,6 +2,7 @@
 #include "TestXWindow.h"
 
 #include "platform/host/linux/X11Dock.h"
+#include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ TEST(X11Dock, ShowDesktopTogglesTheWindowManagersModeAndTheLauncherHasNoCounterp
     Display* display = XOpenDisplay(nullptr);
     ASSERT_TRUE(display);
     std::vector<std::string> said;
-    platform::host::X11Dock dock(connection, [&](std::string_view line) { said.emplace_back(line); });
+    platform::host::X11Windows windows(connection);
+    platform::host::X11Dock dock(
+        connection, [&] { return windows.supports("_NET_SHOWING_DESKTOP"); },
+        [&](std::string_view line) { said.emplace_back(line); });
     auto notify = dock.notificationFunction();
     ASSERT_TRUE(notify);
 
@@ -72,6 +76,38 @@ TEST(X11Dock, ShowDesktopTogglesTheWindowManagersModeAndTheLauncherHasNoCounterp
     (*notify)("com.apple.launchpad.toggle");
     EXPECT_EQ(said, std::vector<std::string>{
                         "Could not run Dock action com.apple.launchpad.toggle: this desktop has no counterpart."});
+    XCloseDisplay(display);
+}
+
+// A window manager without a showing-the-desktop mode (fluxbox, i3) would ignore the request:
+// Show Desktop says so once and asks nothing of it.
+TEST(X11Dock, ShowDesktopSaysOnceThatTheWindowManagerHasNoShowDesktopMode) {
+    std::string why;
+    auto connection = platform::host::XConnection::open(why);
+    if (!connection) GTEST_SKIP() << "no X display: " << why;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    const bool before = showingDesktop(display);
+    std::vector<std::string> said;
+    int asked = 0;
+    platform::host::X11Dock dock(
+        connection,
+        [&] {
+            ++asked;
+            return false;
+        },
+        [&](std::string_view line) { said.emplace_back(line); });
+    auto notify = dock.notificationFunction();
+    ASSERT_TRUE(notify);
+
+    for (int i = 0; i < 3; ++i) (*notify)("com.apple.showdesktop.awake");
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("X11: Show Desktop does nothing: the window manager")) << said[0];
+    EXPECT_TRUE(said[0].ends_with(" has no show-desktop mode (_NET_SHOWING_DESKTOP)")) << said[0];
+    // Nothing was asked of the window manager.
+    connection->waitAndDispatch(0.2);
+    EXPECT_EQ(showingDesktop(display), before);
     XCloseDisplay(display);
 }
 
