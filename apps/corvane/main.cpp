@@ -3,6 +3,7 @@
 #include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/CommandLine.h"
 #include "platform/Services.h"
+#include "platform/host/DescriptorLimit.h"
 #include "platform/host/HostServices.h"
 #include "platform/host/SingleInstance.h"
 #include "platform/host/TerminationSignals.h"
@@ -75,6 +76,9 @@ int main(int argc, char* argv[]) {
         std::cerr << "corvane: unknown option \"" << rest.offending << "\"\n" << CommandLine::usage;
         return 2;
     }
+
+    // Before the instance's socket takes its first connection (the host services raise it too).
+    (void)platform::host::raiseDescriptorLimit();
 
     // One instance per user and home: a second would save over the first one's files.
     std::optional<platform::host::SingleInstance> instance;
