@@ -1,4 +1,5 @@
 #include "platform/host/LogindPowerManagement.h"
+#include "platform/host/SessionBusCheck.h"
 #include "platform/host/TerminationSignals.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "support/QtApplication.h"
@@ -96,15 +97,18 @@ public:
         ensureQtApplication();
         const auto socket = folder_.path() / "system_bus_socket";
         listening_ = server_.listen(QString::fromStdString(socket.string()));
-        variable_.emplace("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket.string());
+        address_ = "unix:path=" + socket.string();
+        variable_.emplace("DBUS_SYSTEM_BUS_ADDRESS", address_);
     }
     bool listening() const { return listening_; }
+    const std::string& address() const { return address_; }
     bool connected() const { return server_.hasPendingConnections(); }
 
 private:
     platform::sim::TemporaryFolder folder_;
     QLocalServer server_;
     bool listening_ = false;
+    std::string address_;
     std::optional<ScopedVariable> variable_;
 };
 
@@ -277,6 +281,40 @@ TEST(LogindPowerManagement, LogindsAnswersComeBackThroughTheEventLoop) {
         EXPECT_EQ(*ended, refusal);
     }
     EXPECT_EQ(bus.logind().suspends(), (std::vector<std::string>{"b false", "b false"}));
+}
+
+// Qt's tray and menu bar ask the session bus without a bound: one that never answers is given
+// up on, and Qt's clients then fail at once instead of holding the start.
+TEST(SessionBusCheck, ASilentSessionBusIsGivenUpOnAndQtsClientsThenFailAtOnce) {
+    SilentSystemBus silent;
+    ASSERT_TRUE(silent.listening());
+    ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", silent.address());
+    std::optional<bool> answered;
+    QElapsedTimer clock;
+    clock.start();
+    platform::host::checkSessionBus([&](bool given) { answered = given; }, 0.5);
+    EXPECT_FALSE(answered.has_value()) << "the answer comes from the event loop";
+    EXPECT_LT(clock.elapsed(), 250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 3000));
+    EXPECT_FALSE(*answered);
+    EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")), platform::host::unansweringSessionBus);
+
+    const QString name = QStringLiteral("corvane-test-given-up-session");
+    clock.restart();
+    EXPECT_FALSE(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name).isConnected());
+    EXPECT_LT(clock.elapsed(), 1000);
+    QDBusConnection::disconnectFromBus(name);
+}
+
+TEST(SessionBusCheck, ASessionBusThatAnswersIsLeftAsItIs) {
+    PrivateSystemBus bus;
+    ASSERT_TRUE(bus.ready());
+    ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    std::optional<bool> answered;
+    platform::host::checkSessionBus([&](bool given) { answered = given; }, 2.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 3000));
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")), bus.address());
 }
 
 } // namespace corvane
