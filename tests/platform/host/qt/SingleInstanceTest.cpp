@@ -47,8 +47,15 @@ protected:
         return handed;
     }
 
+    // Claims `instance` as the first one; each later start's command line goes to `heard`.
+    void claimFirst(SingleInstance& instance) {
+        instance.onStartedAgain([this](const std::vector<std::string>& arguments) { heard.push_back(arguments); });
+        ASSERT_EQ(instance.claim().value(), SingleInstance::Claim::first);
+    }
+
     platform::sim::TemporaryFolder runtime;
     const fs::path home = "/home/ada";
+    std::vector<std::vector<std::string>> heard;
 };
 
 // A connection to the instance's socket that the test holds and feeds by hand; -1 when none
@@ -175,9 +182,7 @@ TEST_F(SingleInstanceTest, TheLockAndSocketGoWithTheInstance) {
 // socket went away: later starts could then hand nothing over.
 TEST_F(SingleInstanceTest, ManyIdleConnectionsDoNotStopASecondStartFromHandingItsCommandLineOver) {
     SingleInstance first(runtime.path(), home);
-    std::vector<std::vector<std::string>> heard;
-    first.onStartedAgain([&](const std::vector<std::string>& arguments) { heard.push_back(arguments); });
-    ASSERT_EQ(first.claim().value(), SingleInstance::Claim::first);
+    claimFirst(first);
     // The second start has found the instance running before the connections pile up.
     SingleInstance second(runtime.path(), home);
     ASSERT_EQ(second.claim().value(), SingleInstance::Claim::running);
@@ -204,9 +209,7 @@ TEST_F(SingleInstanceTest, ManyIdleConnectionsDoNotStopASecondStartFromHandingIt
 // there are some.
 TEST_F(SingleInstanceTest, ASocketOutOfDescriptorsListensOnOnceThereAreSome) {
     SingleInstance first(runtime.path(), home);
-    std::vector<std::vector<std::string>> heard;
-    first.onStartedAgain([&](const std::vector<std::string>& arguments) { heard.push_back(arguments); });
-    ASSERT_EQ(first.claim().value(), SingleInstance::Claim::first);
+    claimFirst(first);
     // The undefined-behaviour sanitizer checks a type the first time it meets it, through a
     // pipe: the types the instance uses meet it while descriptors are left.
     {
@@ -240,9 +243,7 @@ TEST_F(SingleInstanceTest, ASocketOutOfDescriptorsListensOnOnceThereAreSome) {
 
 TEST_F(SingleInstanceTest, AConnectionThatDoesNotSendItsCommandLineIsDroppedAfterItsSecond) {
     SingleInstance first(runtime.path(), home);
-    std::vector<std::vector<std::string>> heard;
-    first.onStartedAgain([&](const std::vector<std::string>& arguments) { heard.push_back(arguments); });
-    ASSERT_EQ(first.claim().value(), SingleInstance::Claim::first);
+    claimFirst(first);
     // Nothing, and a command line that never ends.
     for (std::string sent : {std::string(), std::string("[\"corvane\", \"--sett")}) {
         SCOPED_TRACE(sent);
