@@ -24,11 +24,14 @@ class PowerManagement {
 public:
     virtual ~PowerManagement() = default;
 
-    // None when the query fails or its answer does not have that shape.
-    virtual std::optional<PowerAssertionsByProcess> assertionsByProcess() = 0;
+    // The assertions, or none when the query fails, gets no answer in time or its answer does
+    // not have that shape. The power manager may take its time (it is asked over a bus):
+    // `done` is called once on the main thread, from the main queue or before this returns.
+    using AssertionsCompletion = std::function<void(std::optional<PowerAssertionsByProcess>)>;
+    virtual void assertionsByProcess(AssertionsCompletion done) = 0;
 
     // How a sleep request ended, on a thread of the system's choosing: none when the system
-    // accepted it, else the reason it gave for refusing.
+    // accepted it, else the reason it gave for refusing (or why it got no answer).
     using SleepCompletion = std::function<void(std::optional<std::string> refusal)>;
     // Whether the power manager itself puts the system to sleep (requestSleep); otherwise the
     // program runs the system's tool for it ("/usr/bin/pmset sleepnow").

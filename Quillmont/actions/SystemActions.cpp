@@ -61,9 +61,9 @@ SystemActions::SystemActions(SettingsModel& store, const platform::Services& ser
 
 // ---- Sleep
 
-std::vector<std::string> SystemActions::sleepBlockers(platform::PowerManagement& power) {
+std::vector<std::string> SystemActions::sleepBlockers(
+    const std::optional<platform::PowerAssertionsByProcess>& byProcess) {
     std::set<std::string> names;
-    auto byProcess = power.assertionsByProcess();
     if (!byProcess) return {};
     for (const auto& [pid, assertions] : *byProcess) {
         for (const auto& assertion : assertions) {
@@ -85,7 +85,13 @@ std::vector<std::string> SystemActions::sleepBlockers(platform::PowerManagement&
 }
 
 void SystemActions::requestSleep() {
-    auto blockers = sleepBlockers(power_);
+    power_.assertionsByProcess(
+        lifetime_.guard([](SystemActions& self, std::optional<platform::PowerAssertionsByProcess> byProcess) {
+            self.sleepWith(sleepBlockers(byProcess));
+        }));
+}
+
+void SystemActions::sleepWith(const std::vector<std::string>& blockers) {
     if (blockers.empty()) {
         store_.setSleepStatus(std::nullopt);
     } else {

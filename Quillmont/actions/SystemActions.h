@@ -3,6 +3,7 @@
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Units.h"
 #include "platform/Dock.h"
+#include "platform/PowerManagement.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,6 @@ class Accessibility;
 class ChildProcesses;
 class Diagnostics;
 class Dock;
-class PowerManagement;
 class Scheduler;
 class Workspace;
 struct RunningApplication;
@@ -36,7 +36,8 @@ public:
     SystemActions(const SystemActions&) = delete;
     SystemActions& operator=(const SystemActions&) = delete;
 
-    // Names what keeps the Mac awake (in the sleep status), then asks pmset to sleep now.
+    // Names what keeps the Mac awake (in the sleep status), then asks pmset to sleep now. Both
+    // wait for the power manager's answer on the main queue, never holding it up.
     void requestSleep();
     // Presses the menu-bar clock, which opens the notifications.
     void showNotifications();
@@ -48,8 +49,9 @@ public:
     void toggleDockAction(const std::string& name, const std::string& launcher,
                           const std::vector<std::string>& arguments);
 
-    // The names of the power assertions that keep the system awake, sorted, each once.
-    static std::vector<std::string> sleepBlockers(platform::PowerManagement& power);
+    // The names of the power assertions that keep the system awake, sorted, each once (none
+    // when the power manager had no answer).
+    static std::vector<std::string> sleepBlockers(const std::optional<platform::PowerAssertionsByProcess>& byProcess);
     // Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD, without the blanks and
     // line ends at either end.
     static std::string trimmedText(const std::string& bytes);
@@ -59,6 +61,7 @@ public:
     static constexpr int voicePollLimit = 12;
 
 private:
+    void sleepWith(const std::vector<std::string>& blockers);
     void sleepRequestEnded(int status, std::string errorText);
     void sendVoiceShortcut(std::int32_t processIdentifier, int attempt);
 

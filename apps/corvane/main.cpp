@@ -3,7 +3,9 @@
 #include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/CommandLine.h"
 #include "platform/Services.h"
+#include "platform/host/DescriptorLimit.h"
 #include "platform/host/HostServices.h"
+#include "platform/host/SessionBusCheck.h"
 #include "platform/host/SingleInstance.h"
 #include "platform/host/TerminationSignals.h"
 
@@ -38,6 +40,18 @@ int handOver(corvane::platform::host::SingleInstance& instance, const std::vecto
     }
     std::cout << "Corvane is already running; it shows its settings window.\n";
     return 0;
+}
+
+// Whether the session bus answered within its time; waits on the event loop.
+bool sessionBusAnswers() {
+    QEventLoop loop;
+    bool answered = true;
+    corvane::platform::host::checkSessionBus([&](bool given) {
+        answered = given;
+        loop.quit();
+    });
+    loop.exec();
+    return answered;
 }
 
 } // namespace
@@ -79,6 +93,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    // Before the instance's socket takes its first connection (the host services raise it too).
+    (void)platform::host::raiseDescriptorLimit();
+
     // One instance per user and home: a second would save over the first one's files.
     std::optional<platform::host::SingleInstance> instance;
     if (auto runtime = platform::host::SingleInstance::runtimeFolder(); !runtime) {
@@ -93,6 +110,11 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // Qt's accessibility bridge (from the first widget on), tray and menu bar use the session bus
+    // without a bound: it has answered, or been given up on, before any widget is made.
+    if (!sessionBusAnswers())
+        std::cout << "Corvane: the session bus does not answer; accessibility, the tray and menus go without it\n";
+
     platform::host::HostServices host;
     const platform::Services services = host.services();
     int status = 0;
@@ -105,6 +127,7 @@ int main(int argc, char* argv[]) {
             instance->onStartedAgain([&app](const std::vector<std::string>& again) { app.startedAgain(again); });
         // Ctrl+C and kill quit as the "Quit Corvane" command does, through the shutdown.
         platform::host::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+        // Launching has finished once the event loop runs.
         // Launching has finished once the event loop runs.
         QTimer::singleShot(0, &app, [&app] { app.launch(); });
         status = application.exec();

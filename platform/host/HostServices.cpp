@@ -1,5 +1,7 @@
 #include "platform/host/HostServices.h"
 
+#include "platform/host/DescriptorLimit.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -68,6 +70,8 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
     // this Linux one.
     desktop_.systemInfo().setDesktopFamily(DesktopFamily::linuxDesktop);
+    // Many devices, windows and connections at once must not run the process out of descriptors.
+    if (auto raised = raiseDescriptorLimit(); !raised) diagnostics_.line("Corvane: " + raised.error().description);
     startX11(folders, environment);
 }
 

@@ -1,12 +1,8 @@
 #include "platform/host/LogindPowerManagement.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusReply>
-#include <QObject>
+#include "platform/host/AsyncBus.h"
+
+#include <systemd/sd-bus.h>
 
 #include <string_view>
 
@@ -19,8 +15,6 @@ namespace {
 constexpr const char* service = "org.freedesktop.login1";
 constexpr const char* path = "/org/freedesktop/login1";
 constexpr const char* manager = "org.freedesktop.login1.Manager";
-// logind answers at once; a bus that hangs must not hold the program up for long.
-constexpr int timeoutMilliseconds = 2000;
 
 bool blocksSleep(const LogindPowerManagement::Inhibitor& inhibitor) {
     if (inhibitor.mode != "block") return false;
@@ -48,49 +42,50 @@ PowerAssertionsByProcess LogindPowerManagement::sleepAssertions(const std::vecto
     return byProcess;
 }
 
-std::optional<PowerAssertionsByProcess> LogindPowerManagement::assertionsByProcess() {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusInterface logind(service, path, manager, bus);
-    logind.setTimeout(timeoutMilliseconds);
-    QDBusMessage reply = logind.call("ListInhibitors");
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return std::nullopt;
-    const QVariant first = reply.arguments().first();
-    if (!first.canConvert<QDBusArgument>()) return std::nullopt;
-    const auto argument = first.value<QDBusArgument>();
-    if (argument.currentSignature() != "a(ssssuu)") return std::nullopt;
-    std::vector<Inhibitor> inhibitors;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString what, who, why, mode;
-        uint uid = 0, pid = 0;
-        argument.beginStructure();
-        argument >> what >> who >> why >> mode >> uid >> pid;
-        argument.endStructure();
-        inhibitors.push_back({what.toStdString(), who.toStdString(), why.toStdString(), mode.toStdString(), uid, pid});
+LogindPowerManagement::LogindPowerManagement(std::optional<std::string> busAddress)
+    : bus_(std::make_unique<AsyncBus>(std::move(busAddress))) {}
+
+LogindPowerManagement::~LogindPowerManagement() = default;
+
+namespace {
+
+// logind's inhibitors from its ListInhibitors reply, none when the reply has another shape.
+std::optional<std::vector<LogindPowerManagement::Inhibitor>> inhibitorsFrom(sd_bus_message* reply) {
+    if (sd_bus_message_enter_container(reply, 'a', "(ssssuu)") <= 0) return std::nullopt;
+    std::vector<LogindPowerManagement::Inhibitor> inhibitors;
+    for (;;) {
+        const char *what = nullptr, *who = nullptr, *why = nullptr, *mode = nullptr;
+        std::uint32_t uid = 0, pid = 0;
+        int read = sd_bus_message_read(reply, "(ssssuu)", &what, &who, &why, &mode, &uid, &pid);
+        if (read < 0) return std::nullopt;
+        if (read == 0) break;
+        inhibitors.push_back({what, who, why, mode, uid, pid});
     }
-    argument.endArray();
-    return sleepAssertions(inhibitors);
+    if (sd_bus_message_exit_container(reply) < 0) return std::nullopt;
+    return inhibitors;
+}
+
+} // namespace
+
+void LogindPowerManagement::assertionsByProcess(AssertionsCompletion done) {
+    bus_->call({service, path, manager, "ListInhibitors"}, nullptr, callTimeout,
+               [done = std::move(done)](Result<sd_bus_message*> reply) {
+                   if (!done) return;
+                   auto inhibitors = reply ? inhibitorsFrom(*reply) : std::nullopt;
+                   if (!inhibitors) return done(std::nullopt);
+                   done(sleepAssertions(*inhibitors));
+               });
 }
 
 Status LogindPowerManagement::requestSleep(SleepCompletion completion) {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return Error{"The system bus cannot be reached."};
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, manager, "Suspend");
     // Not interactive: no password prompt; a refusal comes back as an error.
-    call << false;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMilliseconds));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                     [completion = std::move(completion)](QDBusPendingCallWatcher* finished) {
-                         QDBusPendingReply<> reply = *finished;
-                         finished->deleteLater();
-                         if (!completion) return;
-                         if (reply.isError()) {
-                             completion(reply.error().message().toStdString());
-                         } else {
-                             completion(std::nullopt);
-                         }
-                     });
+    auto notInteractive = [](sd_bus_message* call) { return sd_bus_message_append(call, "b", 0); };
+    bus_->call({service, path, manager, "Suspend"}, notInteractive, callTimeout,
+               [completion = std::move(completion)](Result<sd_bus_message*> reply) {
+                   if (!completion) return;
+                   if (!reply) return completion(reply.error().description);
+                   completion(std::nullopt);
+               });
     return Ok{};
 }
 

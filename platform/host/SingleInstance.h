@@ -5,14 +5,16 @@
 
 #include <QObject>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QLocalServer;
+class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace corvane {
 
@@ -22,7 +24,9 @@ namespace platform::host {
 // save over each other's files. The first start takes a lock in the user's runtime folder (a
 // lock whose holder no longer runs is taken over) and listens on a local socket beside it; a
 // later start finds the lock held and hands its command line over that socket instead of
-// running. Only the user's own processes are heard. Main thread; needs a Qt event loop.
+// running. Only the user's own processes are heard, and none of them can wear the socket out: a
+// few connections are held at once, each for a second at most, and a socket that cannot accept
+// (no descriptors left) waits a moment instead of going away. Main thread; needs a Qt event loop.
 class SingleInstance final : public QObject {
 public:
     // The lock and the socket go to `runtimeFolder` (one private to the user), named after the
@@ -62,16 +66,30 @@ public:
     const std::filesystem::path& lockPath() const { return lockPath_; }
     const std::filesystem::path& socketPath() const { return socketPath_; }
 
-    // The longest command line a later start may hand over.
-    static constexpr std::size_t maximumMessage = 64 * 1024;
+    // The most connections held at once: the oldest makes room for a new one.
+    static constexpr std::size_t connectionLimit = 16;
+    // How long a connection may take to send its command line before it is dropped.
+    static constexpr int idleMilliseconds = 1000;
+    // How long accepting waits when the process is out of descriptors or memory.
+    static constexpr int acceptPauseMilliseconds = 100;
+    // The connections held now, for tests.
+    std::size_t connectionCount() const { return connections_.size(); }
 
 private:
+    Status listen();
+    void stopListening();
     void accept();
+    void resumeAccepting();
+    void take(int descriptor);
+    void drop(QLocalSocket* socket);
 
     std::filesystem::path lockPath_;
     std::filesystem::path socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> incoming_;
+    // Oldest first.
+    std::deque<QLocalSocket*> connections_;
     std::function<void(const std::vector<std::string>&)> received_;
 };
 

@@ -356,7 +356,7 @@ private:
     SimulatedEvents events_{*this};
     SimulatedInputMonitoring inputMonitoring_{*this};
     SimulatedDock dock_{*this};
-    SimulatedPowerManagement power_;
+    SimulatedPowerManagement power_{*mainQueue_};
     SimulatedHaptics haptics_{*this};
     SimulatedChildProcesses processes_{*this};
     SimulatedRegistry registry_;

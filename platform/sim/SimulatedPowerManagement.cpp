@@ -1,15 +1,18 @@
 #include "platform/sim/SimulatedPowerManagement.h"
 
+#include "platform/Scheduler.h"
+
 namespace corvane {
 
 namespace platform::sim {
 
-std::optional<PowerAssertionsByProcess> SimulatedPowerManagement::assertionsByProcess() {
+void SimulatedPowerManagement::assertionsByProcess(AssertionsCompletion done) {
     ++queries_;
-    if (failing_) {
-        return std::nullopt;
-    }
-    return assertions_;
+    std::optional<PowerAssertionsByProcess> answer;
+    if (!failing_) answer = assertions_;
+    if (!answerDelay_) return done(std::move(answer));
+    // The answer is the one at the time of asking, as a reply already on its way is.
+    scheduler_.after(*answerDelay_, [done = std::move(done), answer = std::move(answer)] { done(answer); });
 }
 
 void SimulatedPowerManagement::addAssertion(std::int32_t processIdentifier, PreferenceDictionary assertion) {

@@ -4,13 +4,21 @@
 
 namespace corvane {
 
+namespace platform {
+class Scheduler;
+}
+
 namespace platform::sim {
 
 // The power manager of the simulated desktop: the assertions the test gives it, or a failing
-// query.
+// query, answered at once or, as a power manager over a bus does, from the main queue.
 class SimulatedPowerManagement final : public PowerManagement {
 public:
-    std::optional<PowerAssertionsByProcess> assertionsByProcess() override;
+    explicit SimulatedPowerManagement(Scheduler& scheduler) : scheduler_(scheduler) {}
+
+    void assertionsByProcess(AssertionsCompletion done) override;
+    // Answers queries `delay` seconds later on the main queue (none: at once, before returning).
+    void answerAfter(std::optional<double> delay) { answerDelay_ = delay; }
 
     void addAssertion(std::int32_t processIdentifier, PreferenceDictionary assertion);
     void removeAssertions(std::int32_t processIdentifier);
@@ -30,6 +38,8 @@ public:
     Status requestSleep(SleepCompletion completion) override;
 
 private:
+    Scheduler& scheduler_;
+    std::optional<double> answerDelay_;
     std::optional<OwnSleep> ownSleep_;
     int sleepRequests_ = 0;
     PowerAssertionsByProcess assertions_;

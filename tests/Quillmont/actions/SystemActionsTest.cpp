@@ -128,6 +128,27 @@ TEST_F(SleepTest, APowerManagerThatSleepsItselfIsAskedInsteadOfTheTool) {
     EXPECT_EQ(power.sleepRequests(), 2);
 }
 
+// A power manager asked over a bus answers later, from the main queue: nothing is named or asked
+// of the system before its answer, and a store gone by then does nothing.
+TEST_F(SleepTest, APowerManagerThatAnswersLaterIsWaitedForWithoutHoldingTheQueue) {
+    auto& power = desktop.power();
+    power.answerAfter(1.0);
+    power.addAssertion(300, assertion("PreventSystemSleep", 1, "Music"));
+    store->setSleepStatus("old text");
+    store->requestSleep();
+    EXPECT_EQ(store->sleepStatus(), "old text");
+    EXPECT_EQ(takeEffects(), Lines{});
+    advance(1.0);
+    EXPECT_EQ(store->sleepStatus(), "System sleep is blocked by Music.");
+    EXPECT_EQ(takeEffects(), Lines{"launch /usr/bin/pmset sleepnow"});
+
+    store->requestSleep();
+    store.reset();
+    advance(1.0);
+    EXPECT_EQ(takeEffects(), Lines{});
+    EXPECT_EQ(power.queryCount(), 2);
+}
+
 TEST(SleepText, TrimsBlanksAndReplacesInvalidBytes) {
     EXPECT_EQ(SystemActions::trimmedText("\n  two words \r\n"), "two words");
     EXPECT_EQ(SystemActions::trimmedText("caf\xC3\xA9"), "caf\xC3\xA9");
