@@ -82,8 +82,8 @@ private:
     };
     static Decoded decode(AXElement element);
 
-    std::vector<const X11Windows::Window*> windowsOf(std::int32_t pid);
-    const X11Windows::Window* focusedWindowOf(std::int32_t pid);
+    std::vector<X11Windows::Window> windowsOf(std::int32_t pid);
+    std::optional<X11Windows::Window> focusedWindowOf(std::int32_t pid);
     bool applicationRuns(std::int32_t pid);
     AXResult<AXValue> applicationAttribute(std::int32_t pid, std::string_view attribute);
     AXResult<AXValue> windowAttribute(const X11Windows::Window& window, std::string_view attribute);

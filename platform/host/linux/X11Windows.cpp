@@ -47,8 +47,10 @@ void note(xcb_generic_error_t* error, bool& gone) {
     std::free(error);
 }
 
+// `error` by reference: it is read once the call that fills it has returned, whatever order the
+// arguments are evaluated in.
 template <typename Reply>
-XcbPointer<Reply> checked(Reply* reply, xcb_generic_error_t* error, bool& gone) {
+XcbPointer<Reply> checked(Reply* reply, xcb_generic_error_t*& error, bool& gone) {
     note(error, gone);
     return XcbPointer<Reply>(reply);
 }
@@ -393,9 +395,8 @@ void X11Windows::readWindows() {
         if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         if (fields & mappedField) {
             ++requests_;
-            // Unchecked: for a window destroyed just before, libxcb at times gives up on the
-            // checked answer and drops (leaks) the error that follows; as an event it is read
-            // and freed like the others. The other requests still tell that the window is gone.
+            // Unchecked: a window destroyed just before answers with an error, read and freed as
+            // an event like the others; the other requests tell that the window is gone.
             a.attributes = xcb_get_window_attributes_unchecked(c, id);
         }
         if (fields & geometryField) {
@@ -581,19 +582,20 @@ void X11Windows::resolveFrames() {
     }
 }
 
-std::vector<const X11Windows::Window*> X11Windows::stacking() {
+std::vector<X11Windows::Window> X11Windows::stacking() {
     refresh();
-    std::vector<const Window*> result;
+    std::vector<Window> result;
     for (std::uint32_t id : stacking_) {
-        if (Entry* e = entry(id); e && !e->window.gone) result.push_back(&e->window);
+        if (Entry* e = entry(id); e && !e->window.gone) result.push_back(e->window);
     }
     return result;
 }
 
-const X11Windows::Window* X11Windows::window(std::uint32_t id) {
+std::optional<X11Windows::Window> X11Windows::window(std::uint32_t id) {
     refresh();
     Entry* e = entry(id);
-    return e && !e->window.gone ? &e->window : nullptr;
+    if (!e || e->window.gone) return std::nullopt;
+    return e->window;
 }
 
 const X11Windows::Window* X11Windows::known(std::uint32_t id) const {

@@ -94,11 +94,13 @@ public:
     // Hands over the events that arrived and reads again what they said changed.
     void refresh();
 
-    // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING), gone ones left out.
-    std::vector<const Window*> stacking();
-    // A managed window; null when it is not (any more) managed.
-    const Window* window(std::uint32_t id);
+    // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING), gone ones left out. Copies:
+    // the next question refreshes the picture and may drop any window of it.
+    std::vector<Window> stacking();
+    // A managed window, copied; none when it is not (any more) managed.
+    std::optional<Window> window(std::uint32_t id);
     // The same from what is known now, without refreshing (for the conditions of waitUntil).
+    // Read it at once: the record goes away with the next refresh.
     const Window* known(std::uint32_t id) const;
     std::optional<std::uint32_t> knownActiveWindow() const;
     std::optional<std::uint32_t> activeWindow();

@@ -77,7 +77,7 @@ public:
     // extents give it (root pixels, which are points here).
     Rect frameOf(const TestXWindow& window) {
         auto client = window.geometry();
-        const auto* seen = windows_.window(window.id());
+        const auto seen = windows_.window(window.id());
         if (!seen) return Rect::null();
         return Rect(client.x - seen->extentLeft, client.y - seen->extentTop,
                     client.width + seen->extentLeft + seen->extentRight,

@@ -225,7 +225,7 @@ TEST_F(HostWindowManagerTest, AFrozenWindowsMirrorShowsItsOwnPixelsWhereAnotherW
     // come on the capture's clock.
     cover->activate();
     ASSERT_TRUE(desktop->eventually([&] { return desktop->windows().knownActiveWindow() == cover->id(); }));
-    const auto* seen = desktop->windows().window(frozen->id());
+    const auto seen = desktop->windows().window(frozen->id());
     ASSERT_TRUE(seen);
     const Rect frozenFrame = desktop->frameOf(*frozen);
     const Point covered{frozenFrame.minX() + seen->extentLeft + 300, frozenFrame.minY() + seen->extentTop + 200};
@@ -291,7 +291,7 @@ TEST_F(HostWindowManagerTest, QuitAllClosesTheTickedApplicationsAndLeavesTheUnti
     WindowProgram alpha("quitalpha"), beta("quitbeta"), kept("quitkept");
     auto shows = [&](std::int32_t pid) {
         auto list = desktop->windows().stacking();
-        return std::any_of(list.begin(), list.end(), [&](const auto* window) { return window->pid == pid; });
+        return std::any_of(list.begin(), list.end(), [&](const auto& window) { return window.pid == pid; });
     };
     ASSERT_TRUE(desktop->eventually([&] { return shows(alpha.pid()) && shows(beta.pid()) && shows(kept.pid()); }));
     auto host = session();

@@ -3,6 +3,10 @@
 #include "TestXClient.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -287,10 +291,86 @@ std::string TestXWindow::programSwitch(const std::string& instance, const std::s
     return "--corvane-test-window=" + instance + "," + className;
 }
 
+std::unique_ptr<TestXWindowChurn> TestXWindowChurn::start() {
+    std::string program = "/proc/self/exe";
+    std::string churn = programSwitch;
+    char* arguments[] = {program.data(), churn.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return nullptr;
+    return std::unique_ptr<TestXWindowChurn>(new TestXWindowChurn(pid));
+}
+
+TestXWindowChurn::~TestXWindowChurn() {
+    if (ended_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+}
+
+bool TestXWindowChurn::running() {
+    if (!ended_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+}
+
 namespace {
 
-// A test binary started with the switch is that window's program and nothing else: it never
-// reaches the tests.
+// Opens, maps, unmaps and destroys windows until it is killed.
+[[noreturn]] void churnWindows() {
+    // Ends with the test that started it, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string why;
+    Display* display = openTestDisplay(why);
+    if (!display) std::_Exit(3);
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, PropertyChangeMask);
+    Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", 0);
+    auto listed = [&](Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display, root, clientList, 0, 4096, 0, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            auto* values = reinterpret_cast<unsigned long*>(data);
+            found = std::find(values, values + count, window) != values + count;
+        }
+        if (data) XFree(data);
+        return found;
+    };
+    std::vector<Window> open;
+    XClassHint hint{const_cast<char*>("churn"), const_cast<char*>("Churn")};
+    for (unsigned long round = 0;; ++round) {
+        Window window = XCreateSimpleWindow(display, root, static_cast<int>(round % 400), 200, 200, 150, 0, 0,
+                                            0xff00ff);
+        XSetClassHint(display, window, &hint);
+        XStoreName(display, window, "Churn window");
+        XMapWindow(display, window);
+        open.push_back(window);
+        // At the window manager's pace: each window is managed (listed) before the oldest goes,
+        // so that the list keeps changing however busy the window manager is.
+        for (int wait = 0; wait < 20 && !listed(window); ++wait) {
+            pollfd readable{ConnectionNumber(display), POLLIN, 0};
+            (void)::poll(&readable, 1, 50);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+        }
+        if (round % 3 == 0) {
+            XUnmapWindow(display, open.front());
+            XMapWindow(display, open.front());
+        }
+        if (open.size() > 3) {
+            XDestroyWindow(display, open.front());
+            open.erase(open.begin());
+        }
+        XSync(display, 0);
+    }
+}
+
+// A test binary started with one of the switches is that window's (or the churn's) program and
+// nothing else: it never reaches the tests.
 struct TestWindowProgram {
     TestWindowProgram() {
         std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -298,6 +378,7 @@ struct TestWindowProgram {
         const std::string prefix = "--corvane-test-window=";
         for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) {
             std::string argument = all.substr(at, all.find('\0', at) - at);
+            if (argument == TestXWindowChurn::programSwitch) churnWindows();
             if (argument.rfind(prefix, 0) != 0) {
                 if (all.find('\0', at) == std::string::npos) break;
                 continue;

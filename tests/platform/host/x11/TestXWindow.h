@@ -94,4 +94,27 @@ private:
     std::uint32_t id_ = 0;
 };
 
+// Another program (this test binary started again) that opens windows of class "Churn", maps,
+// unmaps and destroys them as fast as the server takes it, keeping a few open at a time, until
+// it is stopped: the window manager's client list changes all the time.
+class TestXWindowChurn {
+public:
+    // None when it did not start.
+    static std::unique_ptr<TestXWindowChurn> start();
+    // Stops it.
+    ~TestXWindowChurn();
+    TestXWindowChurn(const TestXWindowChurn&) = delete;
+    TestXWindowChurn& operator=(const TestXWindowChurn&) = delete;
+    // Whether it still runs (it ends by itself only when it cannot reach the display).
+    bool running();
+
+    // The program's command-line switch.
+    static constexpr const char* programSwitch = "--corvane-test-window-churn";
+
+private:
+    explicit TestXWindowChurn(int pid) : pid_(pid) {}
+    int pid_ = 0;
+    bool ended_ = false;
+};
+
 } // namespace corvane

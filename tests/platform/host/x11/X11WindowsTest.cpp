@@ -66,17 +66,16 @@ protected:
     // Waits (5 s at most) until the condition holds, reading the server's news in between.
     bool eventually(const std::function<bool()>& condition) { return windows->waitUntil(5, condition); }
 
-    const platform::host::X11Windows::Window& known(const TestXWindow& window) {
-        const auto* found = windows->window(window.id());
+    platform::host::X11Windows::Window known(const TestXWindow& window) {
+        auto found = windows->window(window.id());
         EXPECT_TRUE(found);
-        static const platform::host::X11Windows::Window none;
-        return found ? *found : none;
+        return found.value_or(platform::host::X11Windows::Window{});
     }
 
     // The frame the window's own connection sees: its client area with openbox's decorations.
     Rect frameOf(const TestXWindow& window) {
         auto client = window.geometry();
-        const auto& seen = known(window);
+        const auto seen = known(window);
         return Rect(client.x - seen.extentLeft, client.y - seen.extentTop,
                     client.width + seen.extentLeft + seen.extentRight,
                     client.height + seen.extentTop + seen.extentBottom);
@@ -101,6 +100,33 @@ protected:
     std::unique_ptr<platform::host::X11WindowServer> server;
     std::unique_ptr<X11Accessibility> accessibility;
 };
+
+// Every question refreshes the picture, and a window that went away meanwhile leaves it: a
+// caller that asks twice in a row (the list and the current desktop, a window and its screen)
+// must not hold what the first answer gave across the second.
+TEST_F(X11WindowsTest, WindowsComingAndGoingFastNeverLeaveACallerReadingAGoneWindow) {
+    auto still = open("ChurnStill", 910051, placed(100, 100, 300, 200));
+    ASSERT_TRUE(still);
+    auto churn = TestXWindowChurn::start();
+    ASSERT_TRUE(churn);
+    auto churning = [&] {
+        auto list = server->allWindows().value_or(std::vector<platform::WindowInfo>{});
+        return std::any_of(list.begin(), list.end(), [](const auto& window) { return window.name == "Churn window"; });
+    };
+    ASSERT_TRUE(eventually(churning));
+    const AXElement stillElement = X11Accessibility::windowElement(still->id());
+    std::size_t answered = 0;
+    for (int round = 0; round < 600; ++round) {
+        if (auto listed = server->onScreenWindows()) answered += listed->empty() ? 0 : 1;
+        auto hit = accessibility->elementAtPosition(accessibility->systemWideElement(), Point{250, 200});
+        answered += hit.ok() ? 1 : 0;
+        (void)accessibility->performAction(stillElement, "AXRaise");
+        (void)accessibility->copyAttributeValue(accessibility->applicationElement(910051), "AXWindows");
+        (void)screens->screens();
+    }
+    EXPECT_TRUE(churn->running());
+    EXPECT_GT(answered, 0u);
+}
 
 TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAndAsksNothingTwice) {
     auto back = open("ListBack", 910001, placed(60, 80, 300, 200, [](auto& look) { look.title = "Grüße aus Köln"; }));
@@ -255,7 +281,7 @@ TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFr
     EXPECT_EQ(accessibility->copyAttributeValue(application, "AXFocusedWindow").value,
               platform::AXValue(X11Accessibility::windowElement(second->id())));
     EXPECT_EQ(accessibility->copyAttributeValue(application, "AXFrontmost").value, platform::AXValue(false));
-    EXPECT_EQ(accessibility->copyAttributeValue(accessibility->applicationElement(12), "AXWindows").error,
+    EXPECT_EQ(accessibility->copyAttributeValue(accessibility->applicationElement(1 << 30), "AXWindows").error,
               AXError::cannotComplete);
 
     Rect covered = frameOf(*covering);
