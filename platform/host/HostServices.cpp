@@ -81,11 +81,11 @@ HostServices::~HostServices() {
     accessibility_.reset();
     windowServer_.reset();
     x11Screens_.reset();
-    windows_.reset();
     dock_.reset();
     inputMonitoring_.reset();
     x11HotKeys_.reset();
     workspace_.reset();
+    windows_.reset();
     xEvents_.reset();
 }
 
@@ -122,8 +122,10 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
         });
     }
     const char* path = environment("PATH");
+    windows_ = std::make_unique<X11Windows>(x_);
     workspace_ = std::make_unique<X11Workspace>(
         X11Workspace::Options{.connection = x_,
+                              .windows = windows_.get(),
                               .mainQueue = &scheduler_,
                               .files = &files_,
                               .processes = &processes_,
@@ -135,7 +137,6 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
     dock_ = std::make_unique<X11Dock>(x_, [this](std::string_view line) { diagnostics_.line(line); });
     startWindowPictures();
-    windows_ = std::make_unique<X11Windows>(x_);
     x11Screens_ = std::make_unique<X11Screens>(
         X11Screens::Options{.connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
     windowServer_ = std::make_unique<X11WindowServer>(*windows_, *x11Screens_, [this](std::uint32_t window) {

@@ -3,6 +3,7 @@
 #include "ZadizezIved/Geometry.h"
 #include "platform/Subscription.h"
 #include "platform/host/linux/X11Geometry.h"
+#include "platform/host/linux/X11PropertyDecoding.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <chrono>
@@ -38,10 +39,16 @@ public:
 
     struct Window {
         std::uint32_t id = 0;
+        // This record's own number, never given twice: a window that takes a closed one's X id
+        // is another window with another serial. Serials grow in the order windows were first
+        // seen.
+        std::uint64_t serial = 0;
         // _NET_WM_PID; 0 when the window does not say.
         std::int32_t pid = 0;
-        // _NET_WM_NAME (UTF-8), else WM_NAME.
+        // _NET_WM_NAME, else WM_NAME (valid UTF-8).
         std::string name;
+        // WM_CLASS (valid UTF-8); empty names when it has none.
+        WindowClass windowClass;
         // _NET_WM_WINDOW_TYPE; a window without one is normal, or a dialog when it is transient
         // for another.
         Type type = Type::normal;
@@ -71,7 +78,8 @@ public:
         std::optional<std::uint32_t> transientFor;
         // The window's top-level ancestor (its frame; the client itself without one).
         std::uint32_t frame = 0;
-        // The window went away; it is left out until the client list no longer holds it.
+        // The window went away; it is left out until the client list no longer holds it, or
+        // holds a new window of that number.
         bool gone = false;
 
         // The frame: the client area with its decorations.
@@ -97,6 +105,8 @@ public:
     // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING), gone ones left out. Copies:
     // the next question refreshes the picture and may drop any window of it.
     std::vector<Window> stacking();
+    // The same in the order they were first seen (by serial).
+    std::vector<Window> clients();
     // A managed window, copied; none when it is not (any more) managed.
     std::optional<Window> window(std::uint32_t id);
     // The same from what is known now, without refreshing (for the conditions of waitUntil).
@@ -157,6 +167,7 @@ private:
     // Frames (top-level ancestors) to the client they hold.
     std::map<std::uint32_t, std::uint32_t> frames_;
     std::vector<std::uint32_t> stacking_;
+    std::uint64_t nextSerial_ = 1;
     std::uint64_t requests_ = 0;
     std::uint64_t asks_ = 0;
     Subscription events_;

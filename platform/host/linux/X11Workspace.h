@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
+#include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     // the process identifier or why it did not start.
     struct Options {
         std::shared_ptr<XConnection> connection = nullptr;
+        // The managed windows (on the same connection).
+        X11Windows* windows = nullptr;
         Scheduler* mainQueue = nullptr;
         Files* files = nullptr;
         ChildProcesses* processes = nullptr;
@@ -90,16 +93,15 @@ public:
         std::string_view url, const std::function<bool(const std::string&)>& installed);
 
 private:
-    struct Window;
+    struct Record;
     struct Application;
     struct PendingLaunch;
     class Completions;
 
     std::vector<std::uint32_t> clientWindows();
-    const Window* window(std::uint32_t id);
+    const Record* record(const X11Windows::Window& window);
     std::vector<Application> applications();
     std::optional<Application> applicationOf(std::uint32_t window);
-    std::optional<std::int32_t> processIdentifierOf(std::uint32_t window);
     const DesktopEntry* entryForClass(const std::string& instance, const std::string& className,
                                       std::optional<std::int32_t> pid);
     const std::vector<DesktopEntry>& entries(bool refresh);
@@ -112,9 +114,8 @@ private:
     void finishLaunch(std::uint64_t id, Result<RunningApplication> outcome);
 
     Options options_;
-    std::map<std::uint32_t, Window> windows_;
-    // Windows in the order they were first seen (the client list's own order may change).
-    std::vector<std::uint32_t> order_;
+    // By the windows' serials (X11Windows::Window::serial).
+    std::map<std::uint64_t, Record> records_;
     std::vector<DesktopEntry> entries_;
     double entriesLoaded_ = -1;
     std::map<std::uint64_t, std::function<void(const RunningApplication&)>> observers_;

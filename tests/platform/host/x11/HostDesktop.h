@@ -114,6 +114,7 @@ private:
         std::filesystem::create_directories(folder_.path() / "applications");
         workspace_ = std::make_unique<platform::host::X11Workspace>(
             platform::host::X11Workspace::Options{.connection = connection_,
+                                                  .windows = &windows_,
                                                   .mainQueue = &workspaceQueue_,
                                                   .files = &files_,
                                                   .processes = &processes_,

@@ -40,12 +40,13 @@ TEST(HostProfile, FocusingAWindowOfAnApplicationWithAProfileMakesTheNextGestureU
     platform::ManualScheduler workspaceQueue(100);
     platform::LocalFiles files(folder.path());
     platform::LocalChildProcesses processes;
+    platform::host::X11Windows windows(connection);
     platform::host::X11Workspace workspace({.connection = connection,
+                                            .windows = &windows,
                                             .mainQueue = &workspaceQueue,
                                             .files = &files,
                                             .processes = &processes,
                                             .entries = {.folders = {folder.path() / "applications"}}});
-    platform::host::X11Windows windows(connection);
     platform::host::X11Screens screens({.connection = connection, .windows = &windows});
     platform::host::X11WindowServer windowServer(windows, screens, [&](std::uint32_t window) {
         return workspace.applicationName(window);

@@ -2,11 +2,16 @@
 // scripts/with-xvfb) and windows of pretend applications.
 #include "TestXWindow.h"
 
+#include "Quillmont/windows/QuitAllWindow.h"
+#include "ZadizezIved/Utf8.h"
+#include "platform/FilePreferences.h"
+
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/ManualScheduler.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 namespace corvane {
 
@@ -62,8 +68,10 @@ protected:
               "[Desktop Entry]\nType=Application\nName=Test Editor\nName[de]=Testeditor\nExec=test-editor %U\n"
               "StartupWMClass=TestEditor\n");
         entry("tools/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/opt/bin/testviewer %F\n");
+        windows = std::make_unique<platform::host::X11Windows>(connection);
         workspace = std::make_unique<X11Workspace>(
             X11Workspace::Options{.connection = connection,
+                                  .windows = windows.get(),
                                   .mainQueue = &scheduler,
                                   .files = &files,
                                   .processes = &processes,
@@ -113,6 +121,7 @@ protected:
     platform::ManualScheduler scheduler{100};
     platform::LocalFiles files{folder.path()};
     platform::LocalChildProcesses processes;
+    std::unique_ptr<platform::host::X11Windows> windows;
     std::unique_ptr<X11Workspace> workspace;
 };
 
@@ -137,6 +146,57 @@ TEST_F(X11WorkspaceTest, KnowsApplicationsByTheirDesktopEntriesInTheOrderTheyApp
     // A window that closes takes its application along when it was the last one.
     viewer.reset();
     EXPECT_TRUE(waitFor([&] { return identifiers() == std::vector<std::string>{"org.test.Editor", "other-tool"}; }));
+}
+
+// An application that quits and starts again often shows its new window under the number its
+// old one had (the X server hands a new client the numbers of the one that left): that window
+// is the new process's, even when nobody asked in between.
+TEST_F(X11WorkspaceTest, ANewWindowUnderAClosedOnesNumberBelongsToItsOwnProcess) {
+    auto before = window("testeditor", "TestEditor", 900041);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(identifiers(), std::vector<std::string>{"org.test.Editor"});
+    const std::uint32_t number = before->id();
+    before.reset();
+    // A round trip of our own: the server has seen the old client leave before the new one comes.
+    connection->sync();
+    auto after = window("testeditor", "TestEditor", 900042);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->id(), number) << "the server gave the new window another number";
+
+    EXPECT_FALSE(workspace->runningApplication(900041));
+    auto app = workspace->runningApplication(900042);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleIdentifier, "org.test.Editor");
+    auto seen = windows->window(number);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->pid, 900042);
+}
+
+// A class name is whatever bytes its client wrote: the application's identifier made of it is
+// valid UTF-8, so that the settings can store it (unticked in the quit-all list).
+TEST_F(X11WorkspaceTest, AClassNameThatIsNotUtf8GivesAnIdentifierTheSettingsCanKeep) {
+    auto odd = window(
+        "\xff\xfe"
+        "app",
+        "\xff\xfe"
+        "App",
+        900051);
+    ASSERT_TRUE(odd);
+    auto app = workspace->runningApplication(900051);
+    ASSERT_TRUE(app && app->bundleIdentifier);
+    EXPECT_EQ(*app->bundleIdentifier,
+              "\ufffd\ufffd"
+              "app");
+    EXPECT_TRUE(isValidUtf8(app->name.value_or("")));
+
+    platform::sim::SimulatedDesktop home;
+    const auto settings = home.home() / ".config" / "Corvane";
+    {
+        platform::FilePreferences preferences(home.files(), settings, home.diagnostics());
+        QuitAllWindow::setKeptIDs(preferences, {*app->bundleIdentifier});
+    }
+    platform::FilePreferences reopened(home.files(), settings, home.diagnostics());
+    EXPECT_EQ(QuitAllWindow::keptIDs(reopened), std::set<std::string>{*app->bundleIdentifier});
 }
 
 TEST_F(X11WorkspaceTest, FollowsTheActiveWindowAndTellsTheObserversOnTheMainQueue) {
