@@ -17,9 +17,7 @@ namespace {
 
 using namespace platform::host;
 
-bool isCleanText(const std::string& text) {
-    return isValidUtf8(text) && text.find('\0') == std::string::npos;
-}
+bool isCleanText(const std::string& text) { return isValidUtf8(text) && text.find('\0') == std::string::npos; }
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
     // Each decoder gets a copy of its own, exactly as long as the value: the sanitizer sees

@@ -88,6 +88,8 @@ AXElement X11Accessibility::applicationElement(std::int32_t processIdentifier) {
 }
 
 std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
+    // A window whose process is not known belongs to no application.
+    if (pid <= 0) return {};
     auto stacking = options_.windows->stacking();
     std::vector<Window> result;
     // Front to back.
@@ -114,11 +116,12 @@ std::optional<Window> X11Accessibility::focusedWindowOf(std::int32_t pid) {
 }
 
 bool X11Accessibility::applicationRuns(std::int32_t pid) {
+    if (pid <= 0) return false;
     auto stacking = options_.windows->stacking();
     if (std::any_of(stacking.begin(), stacking.end(), [&](const Window& window) { return window.pid == pid; })) {
         return true;
     }
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool X11Accessibility::supportsFullScreen() { return options_.windows->supports("_NET_WM_STATE_FULLSCREEN"); }
@@ -197,7 +200,7 @@ AXResult<AXValue> X11Accessibility::copyAttributeValue(AXElement element, std::s
         if (attribute == "AXFocusedApplication") {
             auto active = windows.activeWindow();
             auto window = active ? windows.window(*active) : std::nullopt;
-            return window ? answer(applicationElement(window->pid)) : failure(AXError::noValue);
+            return window && window->pid > 0 ? answer(applicationElement(window->pid)) : failure(AXError::noValue);
         }
         return failure(AXError::attributeUnsupported);
     case Kind::application: {

@@ -12,9 +12,7 @@ namespace platform::host {
 
 namespace {
 
-std::string_view characters(PropertyBytes value) {
-    return {reinterpret_cast<const char*>(value.data()), value.size()};
-}
+std::string_view characters(PropertyBytes value) { return {reinterpret_cast<const char*>(value.data()), value.size()}; }
 
 } // namespace
 
@@ -43,7 +41,12 @@ WindowClass decodeWindowClass(PropertyBytes value) {
 
 SizeHints decodeSizeHints(PropertyBytes value) {
     // The ICCCM's layout: flags, four obsolete values, then the sizes in pairs.
-    enum : std::uint32_t { minimumSize = 1u << 4, maximumSize = 1u << 5, resizeIncrement = 1u << 6, baseSize = 1u << 8 };
+    enum : std::uint32_t {
+        minimumSize = 1u << 4,
+        maximumSize = 1u << 5,
+        resizeIncrement = 1u << 6,
+        baseSize = 1u << 8
+    };
     auto values = propertyValues32(value);
     SizeHints hints;
     // Clients of before ICCCM 1.0 write 15 values, without the base size and gravity.

@@ -2,6 +2,9 @@
 
 #include "platform/host/linux/XcbAccess.h"
 
+#include <unistd.h>
+#include <xcb/res.h>
+
 #include <poll.h>
 #include <algorithm>
 #include <cmath>
@@ -31,7 +34,9 @@ enum Field : std::uint32_t {
     geometryField = 1u << 11,
     frameField = 1u << 12,
     classField = 1u << 13,
-    everyField = (1u << 14) - 1,
+    // The X client that made the window: asked once, it never changes.
+    ownerField = 1u << 14,
+    everyField = (1u << 15) - 1,
 };
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -86,6 +91,16 @@ std::vector<std::uint8_t> bytes(xcb_connection_t* c, xcb_get_property_cookie_t c
     return {value.begin(), value.end()};
 }
 
+// The process a client-ids answer names (its local client pid), when it names one.
+std::optional<std::int32_t> localPid(const xcb_res_query_client_ids_reply_t& reply) {
+    for (auto it = xcb_res_query_client_ids_ids_iterator(&reply); it.rem; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
+        std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+        if (pid > 0 && pid <= static_cast<std::uint32_t>(INT32_MAX)) return static_cast<std::int32_t>(pid);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::uint32_t> first(const std::optional<std::vector<std::uint32_t>>& list) {
     if (!list || list->empty()) return std::nullopt;
     return list->front();
@@ -95,6 +110,9 @@ std::optional<std::uint32_t> first(const std::optional<std::vector<std::uint32_t
 
 struct X11Windows::Entry {
     Window window;
+    // _NET_WM_PID as the window wrote it; the process of its X client as the server knows it.
+    std::int32_t claimedPid = 0;
+    std::optional<std::int32_t> ownerPid;
     std::uint32_t dirty = everyField;
     std::vector<xcb_atom_t> types;
     std::uint64_t changes = 0;
@@ -165,6 +183,33 @@ X11Windows::X11Windows(std::shared_ptr<XConnection> connection)
         (void)connection_->atom(name);
     }
     events_ = connection_->addEventHandler([this](const XEventRef& event) { handle(event); }, true);
+    serverKnowsProcesses_ = ownProcessIsKnown();
+}
+
+bool X11Windows::ownProcessIsKnown() {
+    xcb_connection_t* c = xcbOf(*connection_);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present) return false;
+    requests_ += 2;
+    XcbPointer<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    // Client ids came with version 1.2.
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)) {
+        return false;
+    }
+    // The server's processes are ours only when it names this program's own process: on a
+    // remote display, or in another pid namespace, its numbers mean other processes here.
+    auto own = ownerOf(xcb_get_setup(c)->resource_id_base);
+    return own && *own == static_cast<std::int32_t>(::getpid());
+}
+
+std::optional<std::int32_t> X11Windows::ownerOf(std::uint32_t resource) {
+    xcb_connection_t* c = xcbOf(*connection_);
+    xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    ++requests_;
+    XcbPointer<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    return reply ? localPid(*reply) : std::nullopt;
 }
 
 X11Windows::~X11Windows() { events_.cancel(); }
@@ -367,6 +412,7 @@ void X11Windows::readWindows() {
         xcb_get_property_cookie_t name, legacyName, windowClass, pid, type, state, desktop, extents, hints, opacity,
             strut, legacyStrut, transient;
         xcb_get_window_attributes_cookie_t attributes;
+        xcb_res_query_client_ids_cookie_t owner;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t position;
     };
@@ -401,6 +447,11 @@ void X11Windows::readWindows() {
             a.legacyStrut = get(ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
         }
         if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        if ((fields & ownerField) && serverKnowsProcesses_) {
+            ++requests_;
+            xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            a.owner = xcb_res_query_client_ids(c, 1, &spec);
+        }
         if (fields & mappedField) {
             ++requests_;
             // Unchecked: a window destroyed just before answers with an error, read and freed as
@@ -423,7 +474,13 @@ void X11Windows::readWindows() {
             w.name = utf8 ? *utf8 : legacy.value_or("");
         }
         if (a.fields & classField) w.windowClass = decodeWindowClass(bytes(c, a.windowClass, 8, gone));
-        if (a.fields & pidField) w.pid = decodePid(bytes(c, a.pid, 32, gone)).value_or(0);
+        if (a.fields & pidField) a.entry->claimedPid = decodePid(bytes(c, a.pid, 32, gone)).value_or(0);
+        if ((a.fields & ownerField) && serverKnowsProcesses_) {
+            xcb_generic_error_t* error = nullptr;
+            auto reply = checked(xcb_res_query_client_ids_reply(c, a.owner, &error), error, gone);
+            if (reply) a.entry->ownerPid = localPid(*reply);
+        }
+        if (a.fields & (pidField | ownerField)) settleProcess(*a.entry);
         if (a.fields & typeField) a.entry->types = values32(c, a.type, gone).value_or(std::vector<std::uint32_t>{});
         if (a.fields & stateField) {
             auto states = values32(c, a.state, gone).value_or(std::vector<std::uint32_t>{});
@@ -506,6 +563,21 @@ void X11Windows::readWindows() {
             root_->list = true;
         }
     }
+}
+
+void X11Windows::settleProcess(Entry& e) {
+    Window& w = e.window;
+    if (!serverKnowsProcesses_) {
+        // The server cannot tell: the window's word stands for its application, but nothing
+        // that would act on that process believes it.
+        w.pid = e.claimedPid;
+        w.processConfirmed = false;
+        return;
+    }
+    // The server knows which process made the window; what the window says counts only where it
+    // agrees. A client the server cannot place (one from another machine) belongs to none.
+    w.pid = e.ownerPid.value_or(0);
+    w.processConfirmed = e.ownerPid && (e.claimedPid == 0 || e.claimedPid == *e.ownerPid);
 }
 
 void X11Windows::resolveFrames() {

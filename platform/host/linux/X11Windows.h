@@ -43,8 +43,15 @@ public:
         // is another window with another serial. Serials grow in the order windows were first
         // seen.
         std::uint64_t serial = 0;
-        // _NET_WM_PID; 0 when the window does not say.
+        // The window's process: on a display whose server shares this machine's processes, the
+        // one the X server says made the window (the X Resource extension), whatever the window
+        // claims in _NET_WM_PID; 0 when the server cannot say (a client of another machine):
+        // such a window belongs to no application. Elsewhere _NET_WM_PID, 0 when it has none.
         std::int32_t pid = 0;
+        // Whether that process surely runs the window: the server named it and _NET_WM_PID, when
+        // set, agrees. Only such a process may be made to quit by force: a window whose X client
+        // is a relay for others (ssh, a nested server) names their processes, not the relay's.
+        bool processConfirmed = false;
         // _NET_WM_NAME, else WM_NAME (valid UTF-8).
         std::string name;
         // WM_CLASS (valid UTF-8); empty names when it has none.
@@ -159,6 +166,9 @@ private:
     void readWindows();
     void resolveFrames();
     Entry* entry(std::uint32_t id);
+    void settleProcess(Entry& entry);
+    bool ownProcessIsKnown();
+    std::optional<std::int32_t> ownerOf(std::uint32_t resource);
     void message(std::uint32_t window, std::string_view type, std::vector<std::uint32_t> data);
 
     std::shared_ptr<XConnection> connection_;
@@ -168,6 +178,9 @@ private:
     std::map<std::uint32_t, std::uint32_t> frames_;
     std::vector<std::uint32_t> stacking_;
     std::uint64_t nextSerial_ = 1;
+    // Whether the server tells which process made a window (X Resource extension 1.2, and the
+    // same processes as this program's).
+    bool serverKnowsProcesses_ = false;
     std::uint64_t requests_ = 0;
     std::uint64_t asks_ = 0;
     Subscription events_;

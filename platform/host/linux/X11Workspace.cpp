@@ -175,14 +175,12 @@ const DesktopEntry* X11Workspace::entryForClass(const std::string& instance, con
 }
 
 const X11Workspace::Record* X11Workspace::record(const X11Windows::Window& window) {
+    // A window whose process is not known belongs to no application.
+    if (window.pid <= 0) return nullptr;
     if (auto found = records_.find(window.serial); found != records_.end()) return &found->second;
-    WindowClass names = window.windowClass;
-    // Neither class nor title nor process: a window that does not say what it is.
-    if (names.instance.empty() && names.className.empty() && window.name.empty() && window.pid == 0) return nullptr;
-    std::optional<std::int32_t> pid;
-    if (window.pid > 0) pid = window.pid;
+    const WindowClass& names = window.windowClass;
     Record record;
-    if (const DesktopEntry* entry = entryForClass(names.instance, names.className, pid)) {
+    if (const DesktopEntry* entry = entryForClass(names.instance, names.className, window.pid)) {
         record.identifier = entry->id;
         record.name = entry->name;
         record.path = entry->file;
@@ -399,6 +397,7 @@ bool X11Workspace::launchDetached(const std::vector<std::string>& commandLine,
         why = started.error().description;
         return false;
     }
+    started_.insert(*started);
     return true;
 }
 
@@ -483,6 +482,7 @@ void X11Workspace::openApplication(const std::filesystem::path& bundlePath, cons
         return;
     }
     pending->pid = *started;
+    started_.insert(*started);
     pending->completion = std::move(completion);
     pending->timeout = options_.mainQueue->after(options_.launchTimeout, [this, id, alive] {
         if (!alive.lock()) return;
@@ -554,12 +554,22 @@ bool X11Workspace::terminate(std::int32_t processIdentifier) {
 }
 
 bool X11Workspace::forceTerminate(std::int32_t processIdentifier) {
-    // 0 and negative numbers name process groups to kill(): never.
-    if (processIdentifier <= 0 || processIdentifier == currentProcessIdentifier()) return false;
-    struct stat info {};
-    if (::stat(("/proc/" + std::to_string(processIdentifier)).c_str(), &info) != 0) return false;
-    // Only a process of this user, whatever the window said its process was.
-    if (info.st_uid != ::getuid()) return false;
+    // 0 and negative numbers name process groups to kill(), 1 is init: never.
+    if (processIdentifier <= 1 || processIdentifier == currentProcessIdentifier()) return false;
+    // An application with a window whose process the X server does not vouch for may be
+    // another program's windows relayed (ssh, a nested server): its number is not its process.
+    for (const auto& window : options_.windows->clients()) {
+        if (window.pid == processIdentifier && !window.processConfirmed) return false;
+    }
+    if (::geteuid() == 0) {
+        // Run as root, only what this program started.
+        if (!started_.contains(processIdentifier)) return false;
+    } else {
+        struct stat info {};
+        if (::stat(("/proc/" + std::to_string(processIdentifier)).c_str(), &info) != 0) return false;
+        // Only a process of this user.
+        if (info.st_uid != ::getuid()) return false;
+    }
     return ::kill(processIdentifier, SIGKILL) == 0;
 }
 

@@ -31,8 +31,21 @@ TEST(X11PropertyDecoding, TextAndClassNamesComeOutAsValidUtf8UpToTheirEnd) {
     };
     const Case cases[] = {
         {std::string("xterm\0XTerm\0", 12), "xterm", {"xterm", "XTerm"}},
-        {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e", {"Gr\xc3\xbc\xc3\x9f" "e", ""}},
-        {std::string("\xff\xfe" "app\0App", 9), "\xef\xbf\xbd\xef\xbf\xbd" "app", {"\xef\xbf\xbd\xef\xbf\xbd" "app", "App"}},
+        {"Gr\xc3\xbc\xc3\x9f"
+         "e",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e",
+         {"Gr\xc3\xbc\xc3\x9f"
+          "e",
+          ""}},
+        {std::string("\xff\xfe"
+                     "app\0App",
+                     9),
+         "\xef\xbf\xbd\xef\xbf\xbd"
+         "app",
+         {"\xef\xbf\xbd\xef\xbf\xbd"
+          "app",
+          "App"}},
         {std::string("\0Only\xc3", 6), "", {"", "Only\xef\xbf\xbd"}},
         {"", "", {"", ""}},
     };

@@ -6,15 +6,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -26,8 +30,132 @@
 
 namespace corvane {
 
+namespace {
+
+// A process of its own between a pretend application's X connections and the server. The
+// server asks a connection's socket which process opened it, so it takes the relay for the
+// application's process, as it takes a real program's own: each pretend application is a
+// process the server knows. It listens as display :NUMBER (an abstract socket, which Xlib tries
+// first) and carries the bytes both ways until it is killed or the test program ends.
+struct Relay {
+    pid_t pid = 0;
+    std::string display;
+};
+
+// Carries the connections that arrive at `listening` to the server's socket. No allocation:
+// this runs in a child forked from a program with threads.
+[[noreturn]] void relay(int listening, const sockaddr_un& server, socklen_t serverLength) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    constexpr int most = 64;
+    int ends[most][2];
+    int count = 0;
+    static char buffer[1 << 16];
+    pollfd watched[1 + 2 * most];
+    for (;;) {
+        watched[0] = {listening, POLLIN, 0};
+        for (int i = 0; i < count; ++i) {
+            watched[1 + 2 * i] = {ends[i][0], POLLIN, 0};
+            watched[2 + 2 * i] = {ends[i][1], POLLIN, 0};
+        }
+        if (::poll(watched, static_cast<nfds_t>(1 + 2 * count), -1) < 0) continue;
+        bool closed[most] = {};
+        for (int i = 0; i < count; ++i) {
+            for (int side = 0; side < 2 && !closed[i]; ++side) {
+                if (!(watched[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                ssize_t got = ::read(ends[i][side], buffer, sizeof buffer);
+                if (got <= 0) {
+                    closed[i] = true;
+                    break;
+                }
+                for (ssize_t sent = 0; sent < got && !closed[i];) {
+                    ssize_t wrote = ::send(ends[i][1 - side], buffer + sent, static_cast<std::size_t>(got - sent),
+                                           MSG_NOSIGNAL);
+                    if (wrote <= 0) closed[i] = true;
+                    sent += wrote > 0 ? wrote : 0;
+                }
+            }
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            if (!closed[i]) continue;
+            ::close(ends[i][0]);
+            ::close(ends[i][1]);
+            ends[i][0] = ends[--count][0];
+            ends[i][1] = ends[count][1];
+        }
+        if (watched[0].revents & POLLIN) {
+            int client = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            int toServer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (count == most || toServer < 0 ||
+                ::connect(toServer, reinterpret_cast<const sockaddr*>(&server), serverLength) != 0) {
+                ::close(client);
+                if (toServer >= 0) ::close(toServer);
+                continue;
+            }
+            ends[count][0] = client;
+            ends[count][1] = toServer;
+            ++count;
+        }
+    }
+}
+
+// An abstract socket address "\0NAME".
+socklen_t abstractAddress(sockaddr_un& address, const std::string& name) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+std::optional<Relay> startRelay(std::string& why) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':') {
+        why = "no local X display to relay to (DISPLAY is not \":NUMBER\")";
+        return std::nullopt;
+    }
+    std::string number(display + 1);
+    number = number.substr(0, number.find('.'));
+    sockaddr_un server{};
+    socklen_t serverLength = abstractAddress(server, "/tmp/.X11-unix/X" + number);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0) {
+        why = "no socket for an X relay";
+        return std::nullopt;
+    }
+    for (int own = 1000; own < 1200; ++own) {
+        sockaddr_un address{};
+        socklen_t length = abstractAddress(address, "/tmp/.X11-unix/X" + std::to_string(own));
+        if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), length) != 0) continue;
+        if (::listen(listening, 16) != 0) break;
+        pid_t pid = ::fork();
+        if (pid == 0) relay(listening, server, serverLength);
+        ::close(listening);
+        if (pid < 0) break;
+        return Relay{pid, ":" + std::to_string(own)};
+    }
+    ::close(listening);
+    why = "no X relay could be started";
+    return std::nullopt;
+}
+
+// The relay that stands for a pretend application's process, started on first use (and again
+// after that process was killed).
+std::optional<Relay> relayFor(std::int32_t application, std::string& why) {
+    static std::map<std::int32_t, Relay> relays;
+    if (auto found = relays.find(application); found != relays.end()) {
+        if (::waitpid(found->second.pid, nullptr, WNOHANG) == 0) return found->second;
+        relays.erase(found);
+    }
+    auto started = startRelay(why);
+    if (started) relays[application] = *started;
+    return started;
+}
+
+} // namespace
+
 struct TestXWindow::Connection {
     Display* display = nullptr;
+    std::int32_t process = 0;
     Window window = 0;
     Atom deleteWindow = 0;
     bool closeRequested = false;
@@ -99,14 +227,23 @@ struct TestXWindow::Connection {
 };
 
 std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
-                                               std::int32_t pid, std::string& why) {
-    return open(instance, className, pid, why, Look{});
+                                               std::int32_t application, std::string& why) {
+    return open(instance, className, application, why, Look{});
 }
 
 std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
-                                               std::int32_t pid, std::string& why, const Look& look) {
+                                               std::int32_t application, std::string& why, const Look& look) {
     auto connection = std::make_unique<Connection>();
-    connection->display = openTestDisplay(why);
+    if (application == 0) {
+        connection->display = openTestDisplay(why);
+        connection->process = static_cast<std::int32_t>(::getpid());
+    } else {
+        auto relay = relayFor(application, why);
+        if (!relay) return nullptr;
+        connection->display = XOpenDisplay(relay->display.c_str());
+        if (!connection->display) why = "the X relay " + relay->display + " cannot be reached";
+        connection->process = relay->pid;
+    }
     if (!connection->display) return nullptr;
     Display* display = connection->display;
     connection->window = XCreateSimpleWindow(display, DefaultRootWindow(display), look.x, look.y,
@@ -161,9 +298,11 @@ std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, cons
         XChangeProperty(display, connection->window, connection->atom("_NET_WM_DESKTOP"), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
     }
-    unsigned long processID = static_cast<unsigned long>(pid);
-    XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&processID), 1);
+    if (auto claimed = look.claimedPid.value_or(connection->process); claimed != 0) {
+        unsigned long processID = static_cast<unsigned long>(claimed);
+        XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&processID), 1);
+    }
     connection->deleteWindow = connection->atom("WM_DELETE_WINDOW");
     XSetWMProtocols(display, connection->window, &connection->deleteWindow, 1);
     XSelectInput(display, connection->window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
@@ -178,6 +317,8 @@ TestXWindow::TestXWindow(std::unique_ptr<Connection> connection)
 TestXWindow::~TestXWindow() = default;
 
 std::uint32_t TestXWindow::id() const { return id_; }
+
+std::int32_t TestXWindow::pid() const { return connection_->process; }
 
 TestXWindow::Geometry TestXWindow::geometry() const {
     Display* display = connection_->display;
@@ -385,8 +526,8 @@ struct TestWindowProgram {
             }
             std::string names = argument.substr(prefix.size());
             std::string why;
-            auto window = TestXWindow::open(names.substr(0, names.find(',')), names.substr(names.find(',') + 1),
-                                            static_cast<std::int32_t>(::getpid()), why);
+            auto window = TestXWindow::open(names.substr(0, names.find(',')), names.substr(names.find(',') + 1), 0,
+                                            why);
             if (!window) std::_Exit(3);
             for (int i = 0; i < 4 && !window->waitForCloseRequest(); ++i) {
             }

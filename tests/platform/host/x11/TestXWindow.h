@@ -35,6 +35,8 @@ public:
         std::vector<long> strut;
         // _NET_WM_DESKTOP to open on; none: the current one.
         std::optional<long> desktop;
+        // _NET_WM_PID to write instead of the window's own process (0: none at all).
+        std::optional<std::int32_t> claimedPid;
     };
     // The client area's place on the root window and its size, as the server has it.
     struct Geometry {
@@ -45,16 +47,21 @@ public:
         friend bool operator==(const Geometry&, const Geometry&) = default;
     };
 
-    // None when no X display can be reached; `why` then says so.
+    // None when no X display can be reached; `why` then says so. `application` names the
+    // pretend application: the windows of one number share a process of their own (a relay to
+    // the server, started on first use), which the X server knows as theirs and which their
+    // _NET_WM_PID names; 0 is this test program's own process.
     static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
-                                             std::int32_t pid, std::string& why);
+                                             std::int32_t application, std::string& why);
     static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
-                                             std::int32_t pid, std::string& why, const Look& look);
+                                             std::int32_t application, std::string& why, const Look& look);
     ~TestXWindow();
     TestXWindow(const TestXWindow&) = delete;
     TestXWindow& operator=(const TestXWindow&) = delete;
 
     std::uint32_t id() const;
+    // The process the X server knows as the window's.
+    std::int32_t pid() const;
     Geometry geometry() const;
     // Asks the window manager to make it the active window, as a pager would.
     void activate();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -121,11 +123,40 @@ TEST_F(X11WindowsTest, WindowsComingAndGoingFastNeverLeaveACallerReadingAGoneWin
         auto hit = accessibility->elementAtPosition(accessibility->systemWideElement(), Point{250, 200});
         answered += hit.ok() ? 1 : 0;
         (void)accessibility->performAction(stillElement, "AXRaise");
-        (void)accessibility->copyAttributeValue(accessibility->applicationElement(910051), "AXWindows");
+        (void)accessibility->copyAttributeValue(accessibility->applicationElement(still->pid()), "AXWindows");
         (void)screens->screens();
     }
     EXPECT_TRUE(churn->running());
     EXPECT_GT(answered, 0u);
+}
+
+// A window's process is the one the X server says made it: a window that names none has one all
+// the same, and one that names another process is still its own maker's, without that maker being
+// vouched for.
+TEST_F(X11WindowsTest, TheServerSaysWhichProcessMadeAWindowWhateverTheWindowClaims) {
+    auto silent = open("NoPid", 910061, placed(100, 100, 300, 200, [](auto& look) { look.claimedPid = 0; }));
+    auto liar = open("Liar", 910062, placed(200, 150, 300, 200, [](auto& look) { look.claimedPid = 1; }));
+    auto honest = open("Honest", 910063, placed(300, 200, 300, 200));
+    ASSERT_TRUE(silent && liar && honest);
+    struct Case {
+        const TestXWindow* window;
+        bool confirmed;
+    };
+    for (const Case& c : {Case{silent.get(), true}, Case{liar.get(), false}, Case{honest.get(), true}}) {
+        auto seen = windows->window(c.window->id());
+        ASSERT_TRUE(seen);
+        EXPECT_NE(c.window->pid(), ::getpid());
+        EXPECT_EQ(seen->pid, c.window->pid()) << seen->name;
+        EXPECT_EQ(seen->processConfirmed, c.confirmed) << seen->name;
+        EXPECT_EQ(server->windowInfo(c.window->id())->ownerPID, c.window->pid()) << seen->name;
+    }
+    auto own = accessibility->copyAttributeValue(accessibility->applicationElement(silent->pid()), "AXWindows");
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(*own.value->elements(), std::vector<AXElement>{X11Accessibility::windowElement(silent->id())});
+    // init, which the liar named, has no window.
+    auto claimed = accessibility->copyAttributeValue(accessibility->applicationElement(1), "AXWindows");
+    ASSERT_TRUE(claimed.ok());
+    EXPECT_TRUE(claimed.value->elements()->empty());
 }
 
 TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAndAsksNothingTwice) {
@@ -148,7 +179,7 @@ TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAn
     EXPECT_EQ(std::count(order.begin(), order.end(), elsewhere->id()), 0);
     const auto& entry = (*listed)[1];
     EXPECT_EQ(entry.name, "Grüße aus Köln");
-    EXPECT_EQ(entry.ownerPID, 910001);
+    EXPECT_EQ(entry.ownerPID, back->pid());
     EXPECT_EQ(entry.layer, 0);
     EXPECT_EQ(entry.isOnScreen, true);
     EXPECT_EQ(entry.bounds, frameOf(*back));
@@ -259,12 +290,13 @@ TEST_F(X11WindowsTest, MinimisingFullScreenClosingAndAWindowThatIsGone) {
     EXPECT_TRUE(other->waitForCloseRequest());
 
     std::uint32_t id = other->id();
+    const std::int32_t otherPid = other->pid();
     other.reset();
     ASSERT_TRUE(eventually([&] { return !windows->known(id); }));
     EXPECT_EQ(accessibility->copyAttributeValue(otherElement, "AXTitle").error, AXError::invalidUIElement);
     EXPECT_EQ(accessibility->setAttributeValue(otherElement, "AXPosition", Point{0, 0}), AXError::invalidUIElement);
     EXPECT_EQ(accessibility->windowNumber(otherElement).error, AXError::invalidUIElement);
-    EXPECT_EQ(accessibility->processIdentifier(otherElement).value, 910022);
+    EXPECT_EQ(accessibility->processIdentifier(otherElement).value, otherPid);
 }
 
 TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFront) {
@@ -272,7 +304,7 @@ TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFr
     auto second = open("AppSecond", 910031, placed(150, 150, 400, 300));
     auto covering = open("AppCovering", 910032, placed(300, 200, 400, 300));
     ASSERT_TRUE(first && second && covering);
-    AXElement application = accessibility->applicationElement(910031);
+    AXElement application = accessibility->applicationElement(first->pid());
     auto list = accessibility->copyAttributeValue(application, "AXWindows");
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(*list.value->elements(), (std::vector<AXElement>{X11Accessibility::windowElement(second->id()),
