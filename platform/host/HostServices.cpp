@@ -123,6 +123,11 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     }
     const char* path = environment("PATH");
     windows_ = std::make_unique<X11Windows>(x_);
+    if (!windows_->serverKnowsProcesses()) {
+        diagnostics_.line(
+            "X11: the X server does not say which process made a window (no X Resource extension, or "
+            "another machine's): windows are known by the process they name, and none is force-quit");
+    }
     workspace_ = std::make_unique<X11Workspace>(
         X11Workspace::Options{.connection = x_,
                               .windows = windows_.get(),

@@ -127,6 +127,8 @@ public:
     // Whether an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK names a live window that
     // names itself).
     bool windowManagerRuns();
+    // Whether the X server tells which process made a window (see Window::pid).
+    bool serverKnowsProcesses() const { return serverKnowsProcesses_; }
     // Whether the window manager lists the atom in _NET_SUPPORTED.
     bool supports(std::string_view atom);
     Size rootSize();
