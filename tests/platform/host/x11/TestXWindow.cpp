@@ -46,6 +46,11 @@ struct Relay {
 // this runs in a child forked from a program with threads.
 [[noreturn]] void relay(int listening, const sockaddr_un& server, socklen_t serverLength) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Only its own socket: a copy of the test's other connections would keep them open on the
+    // server after the test closed them.
+    if (::dup2(listening, 3) < 0) std::_Exit(4);
+    listening = 3;
+    ::close_range(4, ~0u, 0);
     constexpr int most = 64;
     int ends[most][2];
     int count = 0;
@@ -488,9 +493,9 @@ namespace {
         XStoreName(display, window, "Churn window");
         XMapWindow(display, window);
         open.push_back(window);
-        // At the window manager's pace: each window is managed (listed) before the oldest goes,
-        // so that the list keeps changing however busy the window manager is.
-        for (int wait = 0; wait < 20 && !listed(window); ++wait) {
+        // Now and then at the window manager's pace (a window managed, listed, before the oldest
+        // goes), so that the list keeps changing however busy the window manager is.
+        for (int wait = 0; round % 4 == 0 && wait < 20 && !listed(window); ++wait) {
             pollfd readable{ConnectionNumber(display), POLLIN, 0};
             (void)::poll(&readable, 1, 50);
             while (XPending(display) > 0) {
@@ -502,7 +507,7 @@ namespace {
             XUnmapWindow(display, open.front());
             XMapWindow(display, open.front());
         }
-        if (open.size() > 3) {
+        if (open.size() > 6) {
             XDestroyWindow(display, open.front());
             open.erase(open.begin());
         }

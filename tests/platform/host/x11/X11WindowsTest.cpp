@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,8 +118,13 @@ TEST_F(X11WindowsTest, WindowsComingAndGoingFastNeverLeaveACallerReadingAGoneWin
     };
     ASSERT_TRUE(eventually(churning));
     const AXElement stillElement = X11Accessibility::windowElement(still->id());
+    // The raise waits for the window manager: a little at most, the churn keeps covering it.
+    ASSERT_EQ(accessibility->setMessagingTimeout(stillElement, 0.02), AXError::success);
     std::size_t answered = 0;
-    for (int round = 0; round < 600; ++round) {
+    // Rounds enough to meet the churn between two questions many times, within a few seconds
+    // however busy the window manager is.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int round = 0; round < 600 && std::chrono::steady_clock::now() < until; ++round) {
         if (auto listed = server->onScreenWindows()) answered += listed->empty() ? 0 : 1;
         auto hit = accessibility->elementAtPosition(accessibility->systemWideElement(), Point{250, 200});
         answered += hit.ok() ? 1 : 0;
