@@ -193,27 +193,38 @@ void QuitAllWindow::followUp(const std::vector<platform::RunningApplication>& ap
             break;
         }
     }
-    if (!unresponsive.empty()) {
-        for (const auto& app : unresponsive) (void)workspace_.forceTerminate(app.processIdentifier);
-        log_.write("quit all: force quit " + std::to_string(unresponsive.size()) +
-                   " unresponsive apps: " + names(unresponsive));
+    // One the workspace refuses to force (a process it cannot vouch for) is left to the user.
+    std::vector<platform::RunningApplication> forced;
+    std::vector<platform::RunningApplication> refused;
+    for (const auto& app : unresponsive) {
+        if (workspace_.forceTerminate(app.processIdentifier) || !workspace_.runningApplication(app.processIdentifier)) {
+            forced.push_back(app);
+        } else {
+            refused.push_back(app);
+            asked.push_back(app);
+        }
+    }
+    if (!forced.empty()) {
+        log_.write("quit all: force quit " + std::to_string(forced.size()) + " unresponsive apps: " + names(forced));
     }
     if (asked.empty()) return;
     if (!dirty.empty()) log_.write("quit all: unsaved changes in " + names(dirty));
     if (!unchecked.empty()) log_.write("quit all: could not check " + names(unchecked));
+    if (!refused.empty()) log_.write("quit all: could not force quit " + names(refused));
     (void)workspace_.activate(workspace_.currentProcessIdentifier(), true);
     if (view_)
-        view_->showAlert(unsavedWorkAlert(dirty, unchecked),
+        view_->showAlert(unsavedWorkAlert(dirty, unchecked, refused),
                          lifetime_.guard([asked](QuitAllWindow& window, std::optional<std::size_t> button) {
                              window.answered(asked, button);
                          }));
 }
 
 QuitAllView::Alert QuitAllWindow::unsavedWorkAlert(const std::vector<platform::RunningApplication>& dirty,
-                                                   const std::vector<platform::RunningApplication>& unchecked) {
-    auto n = dirty.size() + unchecked.size();
+                                                   const std::vector<platform::RunningApplication>& unchecked,
+                                                   const std::vector<platform::RunningApplication>& refused) {
+    auto n = dirty.size() + unchecked.size() + refused.size();
     QuitAllView::Alert alert;
-    if (unchecked.empty()) {
+    if (unchecked.empty() && refused.empty()) {
         alert.message = n == 1 ? "1 app has unsaved changes" : std::to_string(n) + " apps have unsaved changes";
     } else {
         alert.message = n == 1 ? "1 app may have unsaved changes"
@@ -222,6 +233,7 @@ QuitAllView::Alert QuitAllWindow::unsavedWorkAlert(const std::vector<platform::R
     std::vector<std::string> lines;
     for (const auto& name : sortedNames(dirty)) lines.push_back("• " + name);
     for (const auto& name : sortedNames(unchecked)) lines.push_back("• " + name + " (could not be checked)");
+    for (const auto& name : sortedNames(refused)) lines.push_back("• " + name + " (could not be force-quit)");
     alert.informative = joined(lines, "\n") + "\n\nSave first, or quit them now and lose the unsaved changes.";
     alert.buttons = {"Save First", "Quit Without Saving"};
     return alert;

@@ -29,7 +29,9 @@ struct Services;
 // An application is force-quit without asking only when its windows could be read and show no
 // save dialog. One whose windows cannot be read (no Accessibility trust, or an application too
 // slow to answer) may hold unsaved work, so it is named in the alert with the ones that do; the
-// alert's "Quit Without Saving" is the only way those are force-quit.
+// alert's "Quit Without Saving" is the only way those are force-quit. One that the workspace
+// refuses to force (it cannot vouch for the process its windows name) is named in that alert
+// too, and left to the user.
 class QuitAllWindow {
 public:
     struct Row {
@@ -104,7 +106,8 @@ public:
 private:
     void followUp(const std::vector<platform::RunningApplication>& apps);
     static QuitAllView::Alert unsavedWorkAlert(const std::vector<platform::RunningApplication>& dirty,
-                                               const std::vector<platform::RunningApplication>& unchecked);
+                                               const std::vector<platform::RunningApplication>& unchecked,
+                                               const std::vector<platform::RunningApplication>& refused);
     void answered(const std::vector<platform::RunningApplication>& asked, std::optional<std::size_t> button);
     void refresh();
 

@@ -87,10 +87,10 @@ HostServices::~HostServices() {
     x11Screens_.reset();
     // The dock asks the windows whether the window manager can show the desktop.
     dock_.reset();
-    windows_.reset();
     inputMonitoring_.reset();
     x11HotKeys_.reset();
     workspace_.reset();
+    windows_.reset();
     xEvents_.reset();
 }
 
@@ -127,8 +127,15 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
         });
     }
     const char* path = environment("PATH");
+    windows_ = std::make_unique<X11Windows>(x_);
+    if (!windows_->serverKnowsProcesses()) {
+        diagnostics_.line(
+            "X11: the X server does not say which process made a window (no X Resource extension, or "
+            "another machine's): windows are known by the process they name, and none is force-quit");
+    }
     workspace_ = std::make_unique<X11Workspace>(
         X11Workspace::Options{.connection = x_,
+                              .windows = windows_.get(),
                               .mainQueue = &scheduler_,
                               .files = &files_,
                               .processes = &processes_,
@@ -139,7 +146,6 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     events_.setOwnPosts(ownPosts);
     inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
     startWindowPictures();
-    windows_ = std::make_unique<X11Windows>(x_);
     dock_ = std::make_unique<X11Dock>(
         x_, [windows = windows_.get()] { return windows->supports("_NET_SHOWING_DESKTOP"); },
         [this](std::string_view line) { diagnostics_.line(line); });

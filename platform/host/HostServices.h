@@ -108,11 +108,12 @@ private:
     // The X11 services (none without a display), after everything they use.
     std::shared_ptr<XConnection> x_;
     std::unique_ptr<QSocketNotifier> xEvents_;
+    // The managed windows, which the workspace and the window services share.
+    std::unique_ptr<X11Windows> windows_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11HotKeys> x11HotKeys_;
     std::unique_ptr<X11InputMonitoring> inputMonitoring_;
     std::unique_ptr<X11Dock> dock_;
-    std::unique_ptr<X11Windows> windows_;
     std::unique_ptr<X11Screens> x11Screens_;
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;

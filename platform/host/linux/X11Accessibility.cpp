@@ -116,38 +116,41 @@ AXElement X11Accessibility::applicationElement(std::int32_t processIdentifier) {
     return tagged(applicationTag, static_cast<std::uint32_t>(processIdentifier));
 }
 
-std::vector<const Window*> X11Accessibility::windowsOf(std::int32_t pid) {
+std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
+    // A window whose process is not known belongs to no application.
+    if (pid <= 0) return {};
     auto stacking = options_.windows->stacking();
-    std::vector<const Window*> result;
+    std::vector<Window> result;
     // Front to back.
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        const Window& window = **it;
+        const Window& window = *it;
         if (window.pid != pid || !window.belongsToApplication()) continue;
         processes_[window.id] = window.pid;
-        result.push_back(&window);
+        result.push_back(window);
     }
     return result;
 }
 
-const Window* X11Accessibility::focusedWindowOf(std::int32_t pid) {
+std::optional<Window> X11Accessibility::focusedWindowOf(std::int32_t pid) {
     X11Windows& windows = *options_.windows;
     if (auto active = windows.activeWindow()) {
-        const Window* window = windows.window(*active);
+        auto window = windows.window(*active);
         if (window && window->pid == pid && window->belongsToApplication()) return window;
     }
     auto desktop = windows.currentDesktop();
-    for (const Window* window : windowsOf(pid)) {
-        if (window->isShown(desktop)) return window;
+    for (const Window& window : windowsOf(pid)) {
+        if (window.isShown(desktop)) return window;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool X11Accessibility::applicationRuns(std::int32_t pid) {
+    if (pid <= 0) return false;
     auto stacking = options_.windows->stacking();
-    if (std::any_of(stacking.begin(), stacking.end(), [&](const Window* window) { return window->pid == pid; })) {
+    if (std::any_of(stacking.begin(), stacking.end(), [&](const Window& window) { return window.pid == pid; })) {
         return true;
     }
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool X11Accessibility::supportsFullScreen() { return options_.windows->supports("_NET_WM_STATE_FULLSCREEN"); }
@@ -168,23 +171,23 @@ AXResult<AXValue> X11Accessibility::applicationAttribute(std::int32_t pid, std::
     }
     if (attribute == "AXWindows" || attribute == "AXChildren") {
         std::vector<AXElement> elements;
-        for (const Window* window : windowsOf(pid)) elements.push_back(windowElement(window->id));
+        for (const Window& window : windowsOf(pid)) elements.push_back(windowElement(window.id));
         return answer(std::move(elements));
     }
     if (attribute == "AXFocusedWindow" || attribute == "AXMainWindow") {
-        const Window* window = focusedWindowOf(pid);
+        auto window = focusedWindowOf(pid);
         return window ? answer(windowElement(window->id)) : failure(AXError::noValue);
     }
     if (attribute == "AXHidden") {
         auto windows = windowsOf(pid);
         bool hidden = !windows.empty() &&
-                      std::all_of(windows.begin(), windows.end(), [](const Window* window) { return window->hidden; });
+                      std::all_of(windows.begin(), windows.end(), [](const Window& window) { return window.hidden; });
         return answer(hidden);
     }
     if (attribute == "AXFrontmost") {
         auto active = options_.windows->activeWindow();
-        const Window* window = active ? options_.windows->window(*active) : nullptr;
-        return answer(window != nullptr && window->pid == pid);
+        auto window = active ? options_.windows->window(*active) : std::nullopt;
+        return answer(window && window->pid == pid);
     }
     return failure(AXError::attributeUnsupported);
 }
@@ -225,8 +228,8 @@ AXResult<AXValue> X11Accessibility::copyAttributeValue(AXElement element, std::s
         if (attribute == "AXRole") return answer("AXSystemWide");
         if (attribute == "AXFocusedApplication") {
             auto active = windows.activeWindow();
-            const Window* window = active ? windows.window(*active) : nullptr;
-            return window ? answer(applicationElement(window->pid)) : failure(AXError::noValue);
+            auto window = active ? windows.window(*active) : std::nullopt;
+            return window && window->pid > 0 ? answer(applicationElement(window->pid)) : failure(AXError::noValue);
         }
         return failure(AXError::attributeUnsupported);
     case Kind::application: {
@@ -235,13 +238,13 @@ AXResult<AXValue> X11Accessibility::copyAttributeValue(AXElement element, std::s
         return applicationAttribute(pid, attribute);
     }
     case Kind::window: {
-        const Window* window = windows.window(target.value);
+        auto window = windows.window(target.value);
         if (!window) return failure(AXError::invalidUIElement);
         processes_[window->id] = window->pid;
         return windowAttribute(*window, attribute);
     }
     case Kind::closeButton: {
-        const Window* window = windows.window(target.value);
+        auto window = windows.window(target.value);
         if (!window) return failure(AXError::invalidUIElement);
         if (attribute == "AXRole") return answer("AXButton");
         if (attribute == "AXSubrole") return answer("AXCloseButton");
@@ -269,7 +272,7 @@ AXResult<bool> X11Accessibility::isAttributeSettable(AXElement element, std::str
         return {AXError::attributeUnsupported, std::nullopt};
     }
     case Kind::window: {
-        const Window* window = windows.window(target.value);
+        auto window = windows.window(target.value);
         if (!window) return {AXError::invalidUIElement, std::nullopt};
         if (attribute == "AXSize") return {AXError::success, !isFixedSize(window->hints)};
         if (attribute == "AXFullScreen") {
@@ -305,7 +308,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
         return setApplicationAttribute(pid, attribute, value);
     }
     case Kind::window: {
-        const Window* window = options_.windows->window(target.value);
+        auto window = options_.windows->window(target.value);
         if (!window) return AXError::invalidUIElement;
         return setWindowAttribute(*window, element, attribute, value);
     }
@@ -326,19 +329,19 @@ AXError X11Accessibility::setApplicationAttribute(std::int32_t pid, std::string_
     X11Windows& windows = *options_.windows;
     auto own = windowsOf(pid);
     std::vector<std::uint32_t> ids;
-    for (const Window* window : own) ids.push_back(window->id);
+    for (const Window& window : own) ids.push_back(window.id);
     if (attribute == "AXFrontmost") {
         if (*value.boolean() && !ids.empty()) windows.activate(ids.front());
         return AXError::success;
     }
     if (*value.boolean()) {
-        for (const Window* window : own) {
-            if (!window->hidden) windows.iconify(window->id);
+        for (const Window& window : own) {
+            if (!window.hidden) windows.iconify(window.id);
         }
     } else {
         // Back to front, so that the frontmost ends up active.
         for (auto it = own.rbegin(); it != own.rend(); ++it) {
-            if ((*it)->hidden) windows.activate((*it)->id);
+            if (it->hidden) windows.activate(it->id);
         }
     }
     bool hide = *value.boolean();
@@ -594,7 +597,7 @@ AXError X11Accessibility::performAction(AXElement element, std::string_view acti
     X11Windows& windows = *options_.windows;
     switch (target.kind) {
     case Kind::window: {
-        const Window* window = windows.window(target.value);
+        auto window = windows.window(target.value);
         if (!window) return AXError::invalidUIElement;
         if (action != "AXRaise") return AXError::actionUnsupported;
         const std::uint32_t id = window->id;
@@ -603,8 +606,8 @@ AXError X11Accessibility::performAction(AXElement element, std::string_view acti
             auto stacking = windows.stacking();
             auto desktop = windows.currentDesktop();
             for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-                if ((*it)->id == id) return true;
-                if ((*it)->belongsToApplication() && !(*it)->above && (*it)->isShown(desktop)) return false;
+                if (it->id == id) return true;
+                if (it->belongsToApplication() && !it->above && it->isShown(desktop)) return false;
             }
             return false;
         };
@@ -642,7 +645,7 @@ AXResult<AXElement> X11Accessibility::elementAtPosition(AXElement application, P
     auto stacking = windows.stacking();
     auto desktop = windows.currentDesktop();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        const Window& window = **it;
+        const Window& window = *it;
         if (window.type == X11Windows::Type::desktop || !window.isShown(desktop)) continue;
         if (!window.bounds().contains(pixels)) continue;
         // The frontmost window there hides the ones behind it, of this application or not.
@@ -666,7 +669,7 @@ AXResult<std::int32_t> X11Accessibility::processIdentifier(AXElement element) {
         return {AXError::success, static_cast<std::int32_t>(target.value)};
     case Kind::window:
     case Kind::closeButton: {
-        if (const Window* window = options_.windows->window(target.value)) {
+        if (auto window = options_.windows->window(target.value)) {
             processes_[window->id] = window->pid;
             return {AXError::success, window->pid};
         }

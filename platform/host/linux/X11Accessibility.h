@@ -22,7 +22,8 @@ namespace platform::host {
 //  - Trusted while an EWMH window manager answers (_NET_SUPPORTING_WM_CHECK); without one every
 //    element call fails with apiDisabled, and the trust source says that a window manager is
 //    what is missing.
-//  - An application element per process (_NET_WM_PID; 0 holds the windows that give none): its
+//  - An application element per process (the window's process as X11Windows knows it; a window
+//    whose process is not known belongs to none, and no application has the number 0): its
 //    windows ("AXWindows", front to back) are its managed windows, its focused and main window
 //    the active window when it is one of them, else its frontmost window that is not minimised;
 //    "AXHidden" while every window is minimised; "AXTitle" the application's name.
@@ -102,8 +103,8 @@ private:
     };
     static Decoded decode(AXElement element);
 
-    std::vector<const X11Windows::Window*> windowsOf(std::int32_t pid);
-    const X11Windows::Window* focusedWindowOf(std::int32_t pid);
+    std::vector<X11Windows::Window> windowsOf(std::int32_t pid);
+    std::optional<X11Windows::Window> focusedWindowOf(std::int32_t pid);
     bool applicationRuns(std::int32_t pid);
     AXResult<AXValue> applicationAttribute(std::int32_t pid, std::string_view attribute);
     AXResult<AXValue> windowAttribute(const X11Windows::Window& window, std::string_view attribute);

@@ -91,8 +91,8 @@ std::vector<Rect> X11Screens::visible(const std::vector<Monitor>& list) {
     std::vector<Rect> areas;
     for (const auto& monitor : list) areas.push_back(monitor.pixels);
     std::vector<Strut> struts;
-    for (const auto* window : options_.windows->stacking()) {
-        if (window->strut) struts.push_back(*window->strut);
+    for (const auto& window : options_.windows->stacking()) {
+        if (window.strut) struts.push_back(*window.strut);
     }
     return visibleAreas(areas, options_.windows->workArea(), struts, options_.windows->rootSize());
 }
@@ -124,7 +124,7 @@ std::optional<Screen> X11Screens::mainScreen() {
     if (all.empty()) return std::nullopt;
     X11Windows& windows = *options_.windows;
     auto active = windows.activeWindow();
-    const X11Windows::Window* window = active ? windows.window(*active) : nullptr;
+    auto window = active ? windows.window(*active) : std::nullopt;
     if (!window) return all.front();
     // The screen that shows most of the active window.
     const auto& list = monitors();

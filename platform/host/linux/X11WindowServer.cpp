@@ -40,7 +40,7 @@ std::optional<std::vector<WindowInfo>> X11WindowServer::list(bool onScreenOnly) 
     std::vector<WindowInfo> result;
     // The stacking order runs bottom to top; the list, front to back.
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        const X11Windows::Window& window = **it;
+        const X11Windows::Window& window = *it;
         if (!layer(window)) continue;
         WindowInfo entry = info(window, desktop);
         if (onScreenOnly && !*entry.isOnScreen) continue;
@@ -54,7 +54,7 @@ std::optional<std::vector<WindowInfo>> X11WindowServer::onScreenWindows() { retu
 std::optional<std::vector<WindowInfo>> X11WindowServer::allWindows() { return list(false); }
 
 std::optional<WindowInfo> X11WindowServer::windowInfo(std::uint32_t number) {
-    const X11Windows::Window* window = windows_.window(number);
+    auto window = windows_.window(number);
     if (!window) return std::nullopt;
     return info(*window, windows_.currentDesktop());
 }

@@ -2,7 +2,8 @@
 
 #include "platform/host/linux/XcbAccess.h"
 
-#include <xcb/xcb_icccm.h>
+#include <unistd.h>
+#include <xcb/res.h>
 
 #include <poll.h>
 #include <algorithm>
@@ -32,7 +33,10 @@ enum Field : std::uint32_t {
     mappedField = 1u << 10,
     geometryField = 1u << 11,
     frameField = 1u << 12,
-    everyField = (1u << 13) - 1,
+    classField = 1u << 13,
+    // The X client that made the window: asked once, it never changes.
+    ownerField = 1u << 14,
+    everyField = (1u << 15) - 1,
 };
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -47,8 +51,10 @@ void note(xcb_generic_error_t* error, bool& gone) {
     std::free(error);
 }
 
+// `error` by reference: it is read once the call that fills it has returned, whatever order the
+// arguments are evaluated in.
 template <typename Reply>
-XcbPointer<Reply> checked(Reply* reply, xcb_generic_error_t* error, bool& gone) {
+XcbPointer<Reply> checked(Reply* reply, xcb_generic_error_t*& error, bool& gone) {
     note(error, gone);
     return XcbPointer<Reply>(reply);
 }
@@ -73,11 +79,26 @@ std::optional<std::vector<std::uint32_t>> values32(xcb_connection_t* c, xcb_get_
 std::optional<std::string> text8(xcb_connection_t* c, xcb_get_property_cookie_t cookie, bool& gone) {
     auto reply = propertyReply(c, cookie, 8, gone);
     if (!reply) return std::nullopt;
-    const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    std::string text(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    // Some clients end the name with a NUL.
-    if (auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-    return text;
+    return decodeText(xcb::valueOf(*reply));
+}
+
+// A property's value as bytes for a decoder: empty when it is missing or of another format.
+std::vector<std::uint8_t> bytes(xcb_connection_t* c, xcb_get_property_cookie_t cookie, std::uint8_t format,
+                                bool& gone) {
+    auto reply = propertyReply(c, cookie, format, gone);
+    if (!reply) return {};
+    PropertyBytes value = xcb::valueOf(*reply);
+    return {value.begin(), value.end()};
+}
+
+// The process a client-ids answer names (its local client pid), when it names one.
+std::optional<std::int32_t> localPid(const xcb_res_query_client_ids_reply_t& reply) {
+    for (auto it = xcb_res_query_client_ids_ids_iterator(&reply); it.rem; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
+        std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+        if (pid > 0 && pid <= static_cast<std::uint32_t>(INT32_MAX)) return static_cast<std::int32_t>(pid);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint32_t> first(const std::optional<std::vector<std::uint32_t>>& list) {
@@ -89,6 +110,9 @@ std::optional<std::uint32_t> first(const std::optional<std::vector<std::uint32_t
 
 struct X11Windows::Entry {
     Window window;
+    // _NET_WM_PID as the window wrote it; the process of its X client as the server knows it.
+    std::int32_t claimedPid = 0;
+    std::optional<std::int32_t> ownerPid;
     std::uint32_t dirty = everyField;
     std::vector<xcb_atom_t> types;
     std::uint64_t changes = 0;
@@ -111,7 +135,8 @@ struct X11Windows::Root {
     bool geometry = true;
     std::optional<std::uint32_t> activeWindow;
     std::optional<std::uint32_t> currentDesktop;
-    std::vector<std::uint32_t> workAreas;
+    // _NET_WORKAREA's value.
+    std::vector<std::uint8_t> workAreas;
     std::set<xcb_atom_t> supportedAtoms;
     std::uint32_t check = 0;
     bool windowManagerRuns = false;
@@ -158,6 +183,33 @@ X11Windows::X11Windows(std::shared_ptr<XConnection> connection)
         (void)connection_->atom(name);
     }
     events_ = connection_->addEventHandler([this](const XEventRef& event) { handle(event); }, true);
+    serverKnowsProcesses_ = ownProcessIsKnown();
+}
+
+bool X11Windows::ownProcessIsKnown() {
+    xcb_connection_t* c = xcbOf(*connection_);
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present) return false;
+    requests_ += 2;
+    XcbPointer<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    // Client ids came with version 1.2.
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2)) {
+        return false;
+    }
+    // The server's processes are ours only when it names this program's own process: on a
+    // remote display, or in another pid namespace, its numbers mean other processes here.
+    auto own = ownerOf(xcb_get_setup(c)->resource_id_base);
+    return own && *own == static_cast<std::int32_t>(::getpid());
+}
+
+std::optional<std::int32_t> X11Windows::ownerOf(std::uint32_t resource) {
+    xcb_connection_t* c = xcbOf(*connection_);
+    xcb_res_client_id_spec_t spec{resource, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    ++requests_;
+    XcbPointer<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    return reply ? localPid(*reply) : std::nullopt;
 }
 
 X11Windows::~X11Windows() { events_.cancel(); }
@@ -188,6 +240,7 @@ void X11Windows::handle(const XEventRef& event) {
         if (!e) return;
         std::uint32_t field = 0;
         if (atom == ewmh._NET_WM_NAME || atom == XCB_ATOM_WM_NAME) field = nameField;
+        if (atom == XCB_ATOM_WM_CLASS) field = classField;
         if (atom == ewmh._NET_WM_PID) field = pidField;
         if (atom == ewmh._NET_WM_WINDOW_TYPE) field = typeField;
         if (atom == ewmh._NET_WM_STATE) field = stateField;
@@ -295,7 +348,7 @@ void X11Windows::readRoot() {
         root.activeWindow = id && *id != 0 ? id : std::nullopt;
     }
     if (desktop) root.currentDesktop = first(values32(c, *desktop, ignored));
-    if (workArea) root.workAreas = values32(c, *workArea, ignored).value_or(std::vector<std::uint32_t>{});
+    if (workArea) root.workAreas = bytes(c, *workArea, 32, ignored);
     if (supported) {
         auto atoms = values32(c, *supported, ignored).value_or(std::vector<std::uint32_t>{});
         root.supportedAtoms = std::set<xcb_atom_t>(atoms.begin(), atoms.end());
@@ -333,10 +386,14 @@ void X11Windows::readClientList(const std::vector<std::uint32_t>& list) {
         it = entries_.erase(it);
     }
     for (std::uint32_t id : list) {
-        if (entries_.contains(id)) continue;
+        // A window that went away and is still listed may be a new one that took its number:
+        // it is read afresh as another window, and goes again if it is the old one after all.
+        if (Entry* known = entry(id); known && !known->window.gone) continue;
+        std::erase_if(frames_, [&](const auto& frame) { return frame.second == id; });
         auto created = std::make_unique<Entry>();
         created->window.id = id;
-        entries_.emplace(id, std::move(created));
+        created->window.serial = nextSerial_++;
+        entries_.insert_or_assign(id, std::move(created));
         // Listening first: a change after this is heard, one before it is read below.
         x.selectWindowEvents(id, clientEvents);
         ++requests_;
@@ -352,9 +409,10 @@ void X11Windows::readWindows() {
     struct Asked {
         Entry* entry;
         std::uint32_t fields;
-        xcb_get_property_cookie_t name, legacyName, pid, type, state, desktop, extents, hints, opacity, strut,
-            legacyStrut, transient;
+        xcb_get_property_cookie_t name, legacyName, windowClass, pid, type, state, desktop, extents, hints, opacity,
+            strut, legacyStrut, transient;
         xcb_get_window_attributes_cookie_t attributes;
+        xcb_res_query_client_ids_cookie_t owner;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t position;
     };
@@ -376,26 +434,28 @@ void X11Windows::readWindows() {
             a.name = get(ewmh._NET_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
             a.legacyName = get(XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
         }
+        if (fields & classField) a.windowClass = get(XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 1024);
         if (fields & pidField) a.pid = get(ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
         if (fields & typeField) a.type = get(ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
         if (fields & stateField) a.state = get(ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 64);
         if (fields & desktopField) a.desktop = get(ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
         if (fields & extentsField) a.extents = get(ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
-        if (fields & hintsField) {
-            ++requests_;
-            a.hints = xcb_icccm_get_wm_normal_hints(c, id);
-        }
+        if (fields & hintsField) a.hints = get(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
         if (fields & opacityField) a.opacity = get(opacityAtom, XCB_ATOM_CARDINAL, 1);
         if (fields & strutField) {
             a.strut = get(ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
             a.legacyStrut = get(ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
         }
         if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        if ((fields & ownerField) && serverKnowsProcesses_) {
+            ++requests_;
+            xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            a.owner = xcb_res_query_client_ids(c, 1, &spec);
+        }
         if (fields & mappedField) {
             ++requests_;
-            // Unchecked: for a window destroyed just before, libxcb at times gives up on the
-            // checked answer and drops (leaks) the error that follows; as an event it is read
-            // and freed like the others. The other requests still tell that the window is gone.
+            // Unchecked: a window destroyed just before answers with an error, read and freed as
+            // an event like the others; the other requests tell that the window is gone.
             a.attributes = xcb_get_window_attributes_unchecked(c, id);
         }
         if (fields & geometryField) {
@@ -413,10 +473,14 @@ void X11Windows::readWindows() {
             auto legacy = text8(c, a.legacyName, gone);
             w.name = utf8 ? *utf8 : legacy.value_or("");
         }
-        if (a.fields & pidField) {
-            auto pid = first(values32(c, a.pid, gone));
-            w.pid = pid && *pid <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(*pid) : 0;
+        if (a.fields & classField) w.windowClass = decodeWindowClass(bytes(c, a.windowClass, 8, gone));
+        if (a.fields & pidField) a.entry->claimedPid = decodePid(bytes(c, a.pid, 32, gone)).value_or(0);
+        if ((a.fields & ownerField) && serverKnowsProcesses_) {
+            xcb_generic_error_t* error = nullptr;
+            auto reply = checked(xcb_res_query_client_ids_reply(c, a.owner, &error), error, gone);
+            if (reply) a.entry->ownerPid = localPid(*reply);
         }
+        if (a.fields & (pidField | ownerField)) settleProcess(*a.entry);
         if (a.fields & typeField) a.entry->types = values32(c, a.type, gone).value_or(std::vector<std::uint32_t>{});
         if (a.fields & stateField) {
             auto states = values32(c, a.state, gone).value_or(std::vector<std::uint32_t>{});
@@ -437,55 +501,15 @@ void X11Windows::readWindows() {
             w.extentTop = extents[2];
             w.extentBottom = extents[3];
         }
-        if (a.fields & hintsField) {
-            xcb_size_hints_t hints{};
-            xcb_generic_error_t* error = nullptr;
-            w.hints = SizeHints{};
-            if (xcb_icccm_get_wm_normal_hints_reply(c, a.hints, &hints, &error)) {
-                auto size = [](std::int32_t width, std::int32_t height) {
-                    return Size{static_cast<double>(width), static_cast<double>(height)};
-                };
-                if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE)
-                    w.hints.minimum = size(hints.min_width, hints.min_height);
-                if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE)
-                    w.hints.maximum = size(hints.max_width, hints.max_height);
-                if (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC)
-                    w.hints.increment = size(hints.width_inc, hints.height_inc);
-                if (hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE)
-                    w.hints.base = size(hints.base_width, hints.base_height);
-                if ((hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY) && hints.win_gravity >= 1 &&
-                    hints.win_gravity <= 10) {
-                    w.hints.gravity = hints.win_gravity;
-                }
-            }
-            note(error, gone);
-        }
+        if (a.fields & hintsField) w.hints = decodeSizeHints(bytes(c, a.hints, 32, gone));
         if (a.fields & opacityField) {
             auto opacity = first(values32(c, a.opacity, gone));
             w.opacity = opacity ? std::optional<double>(*opacity / 4294967295.0) : std::nullopt;
         }
         if (a.fields & strutField) {
-            auto partial = values32(c, a.strut, gone);
-            auto plain = values32(c, a.legacyStrut, gone);
-            w.strut.reset();
-            if (partial && partial->size() >= 12) {
-                const auto& v = *partial;
-                w.strut = Strut{.left = static_cast<double>(v[0]),
-                                .right = static_cast<double>(v[1]),
-                                .top = static_cast<double>(v[2]),
-                                .bottom = static_cast<double>(v[3]),
-                                .leftStartY = static_cast<double>(v[4]),
-                                .leftEndY = static_cast<double>(v[5]),
-                                .rightStartY = static_cast<double>(v[6]),
-                                .rightEndY = static_cast<double>(v[7]),
-                                .topStartX = static_cast<double>(v[8]),
-                                .topEndX = static_cast<double>(v[9]),
-                                .bottomStartX = static_cast<double>(v[10]),
-                                .bottomEndX = static_cast<double>(v[11])};
-            } else if (plain && plain->size() >= 4) {
-                const auto& v = *plain;
-                w.strut = Strut::whole(v[0], v[1], v[2], v[3], root_->size);
-            }
+            auto partial = bytes(c, a.strut, 32, gone);
+            auto plain = bytes(c, a.legacyStrut, 32, gone);
+            w.strut = decodeStrut(partial, plain, root_->size);
         }
         if (a.fields & transientField) {
             auto owner = first(values32(c, a.transient, gone));
@@ -541,6 +565,21 @@ void X11Windows::readWindows() {
     }
 }
 
+void X11Windows::settleProcess(Entry& e) {
+    Window& w = e.window;
+    if (!serverKnowsProcesses_) {
+        // The server cannot tell: the window's word stands for its application, but nothing
+        // that would act on that process believes it.
+        w.pid = e.claimedPid;
+        w.processConfirmed = false;
+        return;
+    }
+    // The server knows which process made the window; what the window says counts only where it
+    // agrees. A client the server cannot place (one from another machine) belongs to none.
+    w.pid = e.ownerPid.value_or(0);
+    w.processConfirmed = e.ownerPid && (e.claimedPid == 0 || e.claimedPid == *e.ownerPid);
+}
+
 void X11Windows::resolveFrames() {
     XConnection& x = *connection_;
     xcb_connection_t* c = xcbOf(x);
@@ -585,19 +624,26 @@ void X11Windows::resolveFrames() {
     }
 }
 
-std::vector<const X11Windows::Window*> X11Windows::stacking() {
+std::vector<X11Windows::Window> X11Windows::stacking() {
     refresh();
-    std::vector<const Window*> result;
+    std::vector<Window> result;
     for (std::uint32_t id : stacking_) {
-        if (Entry* e = entry(id); e && !e->window.gone) result.push_back(&e->window);
+        if (Entry* e = entry(id); e && !e->window.gone) result.push_back(e->window);
     }
     return result;
 }
 
-const X11Windows::Window* X11Windows::window(std::uint32_t id) {
+std::vector<X11Windows::Window> X11Windows::clients() {
+    auto result = stacking();
+    std::sort(result.begin(), result.end(), [](const Window& a, const Window& b) { return a.serial < b.serial; });
+    return result;
+}
+
+std::optional<X11Windows::Window> X11Windows::window(std::uint32_t id) {
     refresh();
     Entry* e = entry(id);
-    return e && !e->window.gone ? &e->window : nullptr;
+    if (!e || e->window.gone) return std::nullopt;
+    return e->window;
 }
 
 const X11Windows::Window* X11Windows::known(std::uint32_t id) const {
@@ -619,12 +665,7 @@ std::optional<std::uint32_t> X11Windows::currentDesktop() {
 
 std::optional<Rect> X11Windows::workArea() {
     refresh();
-    const auto& areas = root_->workAreas;
-    std::size_t desktop = root_->currentDesktop.value_or(0);
-    if (areas.size() < (desktop + 1) * 4) desktop = 0;
-    if (areas.size() < 4) return std::nullopt;
-    const std::uint32_t* area = &areas[desktop * 4];
-    return Rect(static_cast<std::int32_t>(area[0]), static_cast<std::int32_t>(area[1]), area[2], area[3]);
+    return decodeWorkArea(root_->workAreas, root_->currentDesktop.value_or(0));
 }
 
 bool X11Windows::windowManagerRuns() {

@@ -3,6 +3,7 @@
 #include "ZadizezIved/Geometry.h"
 #include "platform/Subscription.h"
 #include "platform/host/linux/X11Geometry.h"
+#include "platform/host/linux/X11PropertyDecoding.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <chrono>
@@ -38,10 +39,23 @@ public:
 
     struct Window {
         std::uint32_t id = 0;
-        // _NET_WM_PID; 0 when the window does not say.
+        // This record's own number, never given twice: a window that takes a closed one's X id
+        // is another window with another serial. Serials grow in the order windows were first
+        // seen.
+        std::uint64_t serial = 0;
+        // The window's process: on a display whose server shares this machine's processes, the
+        // one the X server says made the window (the X Resource extension), whatever the window
+        // claims in _NET_WM_PID; 0 when the server cannot say (a client of another machine):
+        // such a window belongs to no application. Elsewhere _NET_WM_PID, 0 when it has none.
         std::int32_t pid = 0;
-        // _NET_WM_NAME (UTF-8), else WM_NAME.
+        // Whether that process surely runs the window: the server named it and _NET_WM_PID, when
+        // set, agrees. Only such a process may be made to quit by force: a window whose X client
+        // is a relay for others (ssh, a nested server) names their processes, not the relay's.
+        bool processConfirmed = false;
+        // _NET_WM_NAME, else WM_NAME (valid UTF-8).
         std::string name;
+        // WM_CLASS (valid UTF-8); empty names when it has none.
+        WindowClass windowClass;
         // _NET_WM_WINDOW_TYPE; a window without one is normal, or a dialog when it is transient
         // for another.
         Type type = Type::normal;
@@ -71,7 +85,8 @@ public:
         std::optional<std::uint32_t> transientFor;
         // The window's top-level ancestor (its frame; the client itself without one).
         std::uint32_t frame = 0;
-        // The window went away; it is left out until the client list no longer holds it.
+        // The window went away; it is left out until the client list no longer holds it, or
+        // holds a new window of that number.
         bool gone = false;
 
         // The frame: the client area with its decorations.
@@ -94,11 +109,15 @@ public:
     // Hands over the events that arrived and reads again what they said changed.
     void refresh();
 
-    // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING), gone ones left out.
-    std::vector<const Window*> stacking();
-    // A managed window; null when it is not (any more) managed.
-    const Window* window(std::uint32_t id);
+    // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING), gone ones left out. Copies:
+    // the next question refreshes the picture and may drop any window of it.
+    std::vector<Window> stacking();
+    // The same in the order they were first seen (by serial).
+    std::vector<Window> clients();
+    // A managed window, copied; none when it is not (any more) managed.
+    std::optional<Window> window(std::uint32_t id);
     // The same from what is known now, without refreshing (for the conditions of waitUntil).
+    // Read it at once: the record goes away with the next refresh.
     const Window* known(std::uint32_t id) const;
     std::optional<std::uint32_t> knownActiveWindow() const;
     std::optional<std::uint32_t> activeWindow();
@@ -108,6 +127,8 @@ public:
     // Whether an EWMH window manager runs (_NET_SUPPORTING_WM_CHECK names a live window that
     // names itself).
     bool windowManagerRuns();
+    // Whether the X server tells which process made a window (see Window::pid).
+    bool serverKnowsProcesses() const { return serverKnowsProcesses_; }
     // Whether the window manager lists the atom in _NET_SUPPORTED.
     bool supports(std::string_view atom);
     Size rootSize();
@@ -151,6 +172,9 @@ private:
     void readWindows();
     void resolveFrames();
     Entry* entry(std::uint32_t id);
+    void settleProcess(Entry& entry);
+    bool ownProcessIsKnown();
+    std::optional<std::int32_t> ownerOf(std::uint32_t resource);
     void message(std::uint32_t window, std::string_view type, std::vector<std::uint32_t> data);
 
     std::shared_ptr<XConnection> connection_;
@@ -159,6 +183,10 @@ private:
     // Frames (top-level ancestors) to the client they hold.
     std::map<std::uint32_t, std::uint32_t> frames_;
     std::vector<std::uint32_t> stacking_;
+    std::uint64_t nextSerial_ = 1;
+    // Whether the server tells which process made a window (X Resource extension 1.2, and the
+    // same processes as this program's).
+    bool serverKnowsProcesses_ = false;
     std::uint64_t requests_ = 0;
     std::uint64_t asks_ = 0;
     Subscription events_;

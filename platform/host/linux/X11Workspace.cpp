@@ -78,8 +78,9 @@ private:
     std::thread thread_;
 };
 
-struct X11Workspace::Window {
-    std::int32_t pid = 0;
+// What a window's class and process say about its application (its desktop entry, when one
+// matches), worked out once per window.
+struct X11Workspace::Record {
     std::string identifier;
     std::string name;
     std::optional<std::filesystem::path> path;
@@ -104,7 +105,6 @@ X11Workspace::X11Workspace(Options options)
     XConnection& x = *options_.connection;
     x.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     events_ = x.addEventHandler([this](const XEventRef& event) { handleEvent(event); });
-    order_ = clientWindows();
     if (auto front = frontmostApplication()) {
         lastActive_ = {front->processIdentifier, front->bundleIdentifier.value_or("")};
     }
@@ -118,8 +118,9 @@ X11Workspace::~X11Workspace() {
 }
 
 std::vector<std::uint32_t> X11Workspace::clientWindows() {
-    XConnection& x = *options_.connection;
-    return xcb::windows(x, x.root(), ewmhOf(x)._NET_CLIENT_LIST).value_or(std::vector<std::uint32_t>{});
+    std::vector<std::uint32_t> ids;
+    for (const auto& window : options_.windows->clients()) ids.push_back(window.id);
+    return ids;
 }
 
 const std::vector<DesktopEntry>& X11Workspace::entries(bool refresh) {
@@ -173,74 +174,48 @@ const DesktopEntry* X11Workspace::entryForClass(const std::string& instance, con
     return nullptr;
 }
 
-std::optional<std::int32_t> X11Workspace::processIdentifierOf(std::uint32_t id) {
-    XConnection& x = *options_.connection;
-    auto pid = xcb::cardinal(x, id, ewmhOf(x)._NET_WM_PID);
-    if (!pid || *pid == 0 || *pid > static_cast<std::uint32_t>(INT32_MAX)) return std::nullopt;
-    return static_cast<std::int32_t>(*pid);
-}
-
-const X11Workspace::Window* X11Workspace::window(std::uint32_t id) {
-    if (auto found = windows_.find(id); found != windows_.end()) return &found->second;
-    XConnection& x = *options_.connection;
-    auto names = xcb::windowClass(x, id);
-    auto pid = processIdentifierOf(id);
-    if (!names) {
-        // No WM_CLASS: a window that is gone, or one that does not say what it is.
-        auto title = xcb::text(x, id, ewmhOf(x)._NET_WM_NAME);
-        if (!title && !pid) return nullptr;
-        names = xcb::WindowClass{};
-    }
-    Window record;
-    record.pid = pid.value_or(0);
-    if (const DesktopEntry* entry = entryForClass(names->instance, names->className, pid)) {
+const X11Workspace::Record* X11Workspace::record(const X11Windows::Window& window) {
+    // A window whose process is not known belongs to no application.
+    if (window.pid <= 0) return nullptr;
+    if (auto found = records_.find(window.serial); found != records_.end()) return &found->second;
+    const WindowClass& names = window.windowClass;
+    Record record;
+    if (const DesktopEntry* entry = entryForClass(names.instance, names.className, window.pid)) {
         record.identifier = entry->id;
         record.name = entry->name;
         record.path = entry->file;
     } else {
-        record.identifier = !names->instance.empty() ? names->instance : names->className;
-        record.name = !names->className.empty() ? names->className : names->instance;
+        record.identifier = !names.instance.empty() ? names.instance : names.className;
+        record.name = !names.className.empty() ? names.className : names.instance;
     }
     if (record.identifier.empty()) return nullptr;
-    return &windows_.emplace(id, std::move(record)).first->second;
+    return &records_.emplace(window.serial, std::move(record)).first->second;
 }
 
 std::optional<std::string> X11Workspace::applicationName(std::uint32_t id) {
-    const Window* record = window(id);
-    if (!record) return std::nullopt;
-    return record->name;
+    auto window = options_.windows->window(id);
+    const Record* found = window ? record(*window) : nullptr;
+    if (!found) return std::nullopt;
+    return found->name;
 }
 
 std::vector<X11Workspace::Application> X11Workspace::applications() {
-    auto listed = clientWindows();
-    std::set<std::uint32_t> current(listed.begin(), listed.end());
-    // Forget windows that closed; add new ones in the order the list gives them.
-    std::erase_if(order_, [&](std::uint32_t id) { return !current.contains(id); });
-    std::erase_if(windows_, [&](const auto& entry) { return !current.contains(entry.first); });
-    for (std::uint32_t id : listed) {
-        if (std::find(order_.begin(), order_.end(), id) == order_.end()) order_.push_back(id);
-    }
-    XConnection& x = *options_.connection;
-    struct Known {
-        std::uint32_t id;
-        const Window* record;
-        xcb_get_property_cookie_t state;
-    };
-    std::vector<Known> known;
-    for (std::uint32_t id : order_) {
-        if (const Window* record = window(id)) known.push_back({id, record, {}});
-    }
-    // Every window's state is asked for before the first answer is read: one round trip.
-    for (Known& entry : known) entry.state = xcb::askProperty(x, entry.id, ewmhOf(x)._NET_WM_STATE, XCB_ATOM_ATOM);
+    // The windows in the order they first appeared; a record lives as long as its window (a new
+    // window that takes a closed one's number is another window).
+    auto clients = options_.windows->clients();
+    std::set<std::uint64_t> current;
+    for (const auto& window : clients) current.insert(window.serial);
+    std::erase_if(records_, [&](const auto& entry) { return !current.contains(entry.first); });
     std::vector<Application> result;
-    for (const Known& entry : known) {
-        const Window* record = entry.record;
+    for (const auto& window : clients) {
+        const Record* record = this->record(window);
+        if (!record) continue;
         auto found = std::find_if(result.begin(), result.end(), [&](const Application& app) {
-            return app.info.processIdentifier == record->pid && app.info.bundleIdentifier == record->identifier;
+            return app.info.processIdentifier == window.pid && app.info.bundleIdentifier == record->identifier;
         });
         if (found == result.end()) {
             Application app;
-            app.info.processIdentifier = record->pid;
+            app.info.processIdentifier = window.pid;
             app.info.bundleIdentifier = record->identifier;
             app.info.name = record->name;
             app.info.bundlePath = record->path;
@@ -249,11 +224,9 @@ std::vector<X11Workspace::Application> X11Workspace::applications() {
             result.push_back(std::move(app));
             found = std::prev(result.end());
         }
-        found->windows.push_back(entry.id);
-        auto state = xcb::atoms(x, entry.state);
-        bool hidden = state && std::find(state->begin(), state->end(), ewmhOf(x)._NET_WM_STATE_HIDDEN) != state->end();
+        found->windows.push_back(window.id);
         // An application counts as hidden while every window of it is minimised.
-        if (!hidden) found->info.isHidden = false;
+        if (!window.hidden) found->info.isHidden = false;
     }
     return result;
 }
@@ -273,8 +246,8 @@ std::optional<X11Workspace::Application> X11Workspace::applicationOf(std::uint32
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
     XConnection& x = *options_.connection;
-    auto active = xcb::windowProperty(x, x.root(), ewmhOf(x)._NET_ACTIVE_WINDOW);
-    if (!active || *active == 0) return std::nullopt;
+    auto active = options_.windows->activeWindow();
+    if (!active) return std::nullopt;
     if (auto app = applicationOf(*active)) return std::move(app->info);
     // A dialog or panel that is no managed client of its own belongs to the window it is for.
     if (auto owner = xcb::windowProperty(x, *active, XCB_ATOM_WM_TRANSIENT_FOR); owner && *owner != 0) {
@@ -424,6 +397,7 @@ bool X11Workspace::launchDetached(const std::vector<std::string>& commandLine,
         why = started.error().description;
         return false;
     }
+    started_.insert(*started);
     return true;
 }
 
@@ -508,6 +482,7 @@ void X11Workspace::openApplication(const std::filesystem::path& bundlePath, cons
         return;
     }
     pending->pid = *started;
+    started_.insert(*started);
     pending->completion = std::move(completion);
     pending->timeout = options_.mainQueue->after(options_.launchTimeout, [this, id, alive] {
         if (!alive.lock()) return;
@@ -579,12 +554,22 @@ bool X11Workspace::terminate(std::int32_t processIdentifier) {
 }
 
 bool X11Workspace::forceTerminate(std::int32_t processIdentifier) {
-    // 0 and negative numbers name process groups to kill(): never.
-    if (processIdentifier <= 0 || processIdentifier == currentProcessIdentifier()) return false;
-    struct stat info {};
-    if (::stat(("/proc/" + std::to_string(processIdentifier)).c_str(), &info) != 0) return false;
-    // Only a process of this user, whatever the window said its process was.
-    if (info.st_uid != ::getuid()) return false;
+    // 0 and negative numbers name process groups to kill(), 1 is init: never.
+    if (processIdentifier <= 1 || processIdentifier == currentProcessIdentifier()) return false;
+    // An application with a window whose process the X server does not vouch for may be
+    // another program's windows relayed (ssh, a nested server): its number is not its process.
+    for (const auto& window : options_.windows->clients()) {
+        if (window.pid == processIdentifier && !window.processConfirmed) return false;
+    }
+    if (::geteuid() == 0) {
+        // Run as root, only what this program started.
+        if (!started_.contains(processIdentifier)) return false;
+    } else {
+        struct stat info {};
+        if (::stat(("/proc/" + std::to_string(processIdentifier)).c_str(), &info) != 0) return false;
+        // Only a process of this user.
+        if (info.st_uid != ::getuid()) return false;
+    }
     return ::kill(processIdentifier, SIGKILL) == 0;
 }
 
@@ -594,10 +579,8 @@ bool X11Workspace::unhide(std::int32_t processIdentifier) {
     for (const auto& app : applications()) {
         if (app.info.processIdentifier != processIdentifier) continue;
         for (std::uint32_t id : app.windows) {
-            auto state = xcb::atoms(x, id, ewmhOf(x)._NET_WM_STATE);
-            if (!state || std::find(state->begin(), state->end(), ewmhOf(x)._NET_WM_STATE_HIDDEN) == state->end()) {
-                continue;
-            }
+            auto window = options_.windows->window(id);
+            if (!window || !window->hidden) continue;
             // Mapping a minimised (iconic) window asks the window manager to show it again.
             xcb_map_window(xcbOf(x), id);
             shown = true;
@@ -609,16 +592,15 @@ bool X11Workspace::unhide(std::int32_t processIdentifier) {
 
 bool X11Workspace::activate(std::int32_t processIdentifier, bool) {
     XConnection& x = *options_.connection;
-    auto stacking =
-        xcb::windows(x, x.root(), ewmhOf(x)._NET_CLIENT_LIST_STACKING).value_or(std::vector<std::uint32_t>{});
+    auto stacking = options_.windows->stacking();
     for (const auto& app : applications()) {
         if (app.info.processIdentifier != processIdentifier) continue;
         // Its top window: the last of its windows in the stacking order (bottom to top).
         std::uint32_t target = app.windows.back();
-        for (std::uint32_t id : stacking) {
-            if (std::find(app.windows.begin(), app.windows.end(), id) != app.windows.end()) target = id;
+        for (const auto& window : stacking) {
+            if (std::find(app.windows.begin(), app.windows.end(), window.id) != app.windows.end()) target = window.id;
         }
-        auto current = xcb::windowProperty(x, x.root(), ewmhOf(x)._NET_ACTIVE_WINDOW).value_or(0);
+        auto current = options_.windows->activeWindow().value_or(0);
         // Source 2: a pager or tool acting for the user, which window managers obey.
         xcb_ewmh_request_change_active_window(&ewmhOf(x), x.screenNumber(), target, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
                                               XCB_CURRENT_TIME, current);

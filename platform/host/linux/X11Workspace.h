@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
+#include "platform/host/linux/X11Windows.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,15 @@ namespace platform::host {
 //    (/proc/PID/exe); a window without a matching entry is known by its WM_CLASS instance. Its
 //    name is the entry's (localised) Name, its path the entry's file.
 //  - The running applications are those with managed windows (_NET_CLIENT_LIST), one per
-//    process (_NET_WM_PID) and ID, in the order their first windows appeared; the frontmost is
-//    the application of _NET_ACTIVE_WINDOW, and a change of it reaches the activation observers
-//    on the main queue.
+//    process (as X11Windows knows it: the X server's word, not the window's) and ID, in the order
+//    their first windows appeared; a window whose process is not known belongs to none. The
+//    frontmost is the application of _NET_ACTIVE_WINDOW, and a change of it reaches the
+//    activation observers on the main queue.
 //  - activate asks the window manager to activate the application's top window, unhide maps its
 //    minimised windows, terminate asks each of its windows to close (_NET_CLOSE_WINDOW: the
-//    application may still ask to save), forceTerminate sends SIGKILL, to a process of this user
-//    only.
+//    application may still ask to save), forceTerminate sends SIGKILL: never to init or this
+//    program, never to a process a window of it names without the X server confirming it, and
+//    only to a process of this user (run as root: only to one this program started).
 //  - openApplication activates a running application, or starts its desktop entry (Exec with
 //    its field codes filled, no shell, in the entry's Path) and completes once a window of it
 //    appears, or with an error after 10 s.
@@ -49,6 +53,8 @@ public:
     // the process identifier or why it did not start.
     struct Options {
         std::shared_ptr<XConnection> connection = nullptr;
+        // The managed windows (on the same connection).
+        X11Windows* windows = nullptr;
         Scheduler* mainQueue = nullptr;
         Files* files = nullptr;
         ChildProcesses* processes = nullptr;
@@ -90,16 +96,15 @@ public:
         std::string_view url, const std::function<bool(const std::string&)>& installed);
 
 private:
-    struct Window;
+    struct Record;
     struct Application;
     struct PendingLaunch;
     class Completions;
 
     std::vector<std::uint32_t> clientWindows();
-    const Window* window(std::uint32_t id);
+    const Record* record(const X11Windows::Window& window);
     std::vector<Application> applications();
     std::optional<Application> applicationOf(std::uint32_t window);
-    std::optional<std::int32_t> processIdentifierOf(std::uint32_t window);
     const DesktopEntry* entryForClass(const std::string& instance, const std::string& className,
                                       std::optional<std::int32_t> pid);
     const std::vector<DesktopEntry>& entries(bool refresh);
@@ -112,9 +117,10 @@ private:
     void finishLaunch(std::uint64_t id, Result<RunningApplication> outcome);
 
     Options options_;
-    std::map<std::uint32_t, Window> windows_;
-    // Windows in the order they were first seen (the client list's own order may change).
-    std::vector<std::uint32_t> order_;
+    // By the windows' serials (X11Windows::Window::serial).
+    std::map<std::uint64_t, Record> records_;
+    // The processes this program started.
+    std::set<std::int32_t> started_;
     std::vector<DesktopEntry> entries_;
     double entriesLoaded_ = -1;
     std::map<std::uint64_t, std::function<void(const RunningApplication&)>> observers_;

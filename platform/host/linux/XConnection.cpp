@@ -267,21 +267,13 @@ std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, xcb_get
 std::optional<std::string> text(XConnection& connection, std::uint32_t window, std::uint32_t property) {
     auto reply = xcb::property(connection, window, property, XCB_GET_PROPERTY_TYPE_ANY);
     if (!reply || reply->format != 8) return std::nullopt;
-    const char* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    return decodeText(valueOf(*reply));
 }
 
 std::optional<WindowClass> windowClass(XConnection& connection, std::uint32_t window) {
-    auto raw = text(connection, window, XCB_ATOM_WM_CLASS);
-    if (!raw) return std::nullopt;
-    // Two strings, each ended by a NUL: the instance, then the class.
-    std::size_t end = raw->find('\0');
-    WindowClass names;
-    names.instance = raw->substr(0, end);
-    if (end != std::string::npos) {
-        std::string rest = raw->substr(end + 1);
-        names.className = rest.substr(0, rest.find('\0'));
-    }
+    auto reply = xcb::property(connection, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY);
+    if (!reply || reply->format != 8) return std::nullopt;
+    WindowClass names = decodeWindowClass(valueOf(*reply));
     if (names.instance.empty() && names.className.empty()) return std::nullopt;
     return names;
 }

@@ -3,11 +3,13 @@
 // The xcb side of XConnection, for the .cpp files under platform/host/linux only (no header
 // outside them includes this, so X's names stay there).
 
+#include "platform/host/linux/X11PropertyDecoding.h"
 #include "platform/host/linux/XConnection.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -47,14 +49,16 @@ std::optional<std::vector<std::uint32_t>> windows(XConnection& connection, std::
 std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, std::uint32_t window, std::uint32_t property);
 // The atoms of a property asked for with askProperty(…, XCB_ATOM_ATOM).
 std::optional<std::vector<std::uint32_t>> atoms(XConnection& connection, xcb_get_property_cookie_t cookie);
-// A UTF8_STRING (or STRING) property.
+// A UTF8_STRING (or STRING) property, as valid UTF-8 up to its first NUL.
 std::optional<std::string> text(XConnection& connection, std::uint32_t window, std::uint32_t property);
-// WM_CLASS: its instance and class names.
-struct WindowClass {
-    std::string instance;
-    std::string className;
-};
+// WM_CLASS: its instance and class names; none when it has neither.
 std::optional<WindowClass> windowClass(XConnection& connection, std::uint32_t window);
+// A property reply's value, for the decoders.
+inline PropertyBytes valueOf(const xcb_get_property_reply_t& reply) {
+    auto* mutableReply = const_cast<xcb_get_property_reply_t*>(&reply);
+    return {static_cast<const std::uint8_t*>(xcb_get_property_value(mutableReply)),
+            static_cast<std::size_t>(std::max(0, xcb_get_property_value_length(mutableReply)))};
+}
 // Sends a client message to the root window as window managers expect (substructure redirect
 // and notify), with up to five 32-bit data words.
 void rootMessage(XConnection& connection, std::uint32_t window, std::uint32_t type,

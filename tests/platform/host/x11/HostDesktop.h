@@ -89,7 +89,7 @@ public:
     // extents give it (root pixels, which are points here).
     Rect frameOf(const TestXWindow& window) {
         auto client = window.geometry();
-        const auto* seen = windows_.window(window.id());
+        const auto seen = windows_.window(window.id());
         if (!seen) return Rect::null();
         return Rect(client.x - seen->extentLeft, client.y - seen->extentTop,
                     client.width + seen->extentLeft + seen->extentRight,
@@ -127,6 +127,7 @@ private:
         std::filesystem::create_directories(folder_.path() / "applications");
         workspace_ = std::make_unique<platform::host::X11Workspace>(
             platform::host::X11Workspace::Options{.connection = connection_,
+                                                  .windows = &windows_,
                                                   .mainQueue = &workspaceQueue_,
                                                   .files = &files_,
                                                   .processes = &processes_,

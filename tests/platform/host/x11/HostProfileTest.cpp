@@ -54,13 +54,14 @@ public:
         ASSERT_TRUE(writer_->waitUntilManaged(true));
 
         files_.emplace(folder_.path());
+        windows_.emplace(connection_);
         workspace_.emplace(
             platform::host::X11Workspace::Options{.connection = connection_,
+                                                  .windows = &*windows_,
                                                   .mainQueue = &workspaceQueue_,
                                                   .files = &*files_,
                                                   .processes = &processes_,
                                                   .entries = {.folders = {folder_.path() / "applications"}}});
-        windows_.emplace(connection_);
         screens_.emplace(platform::host::X11Screens::Options{.connection = connection_, .windows = &*windows_});
         windowServer_.emplace(*windows_, *screens_,
                               [this](std::uint32_t window) { return workspace_->applicationName(window); });
@@ -81,8 +82,9 @@ private:
     platform::ManualScheduler workspaceQueue_{100};
     std::optional<platform::LocalFiles> files_;
     platform::LocalChildProcesses processes_;
-    std::optional<platform::host::X11Workspace> workspace_;
+    // The workspace reads the windows' list: it goes first.
     std::optional<platform::host::X11Windows> windows_;
+    std::optional<platform::host::X11Workspace> workspace_;
     std::optional<platform::host::X11Screens> screens_;
     std::optional<platform::host::X11WindowServer> windowServer_;
 };

@@ -5,6 +5,7 @@
 #include "HostSwipeSession.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/windows/QuitAllView.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
@@ -215,7 +216,7 @@ TEST_F(HostWindowManagerTest, AFrozenWindowsMirrorShowsItsOwnPixelsWhereAnotherW
     // come on the capture's clock.
     cover->activate();
     ASSERT_TRUE(desktop->eventually([&] { return desktop->windows().knownActiveWindow() == cover->id(); }));
-    const auto* seen = desktop->windows().window(frozen->id());
+    const auto seen = desktop->windows().window(frozen->id());
     ASSERT_TRUE(seen);
     const Rect frozenFrame = desktop->frameOf(*frozen);
     const Point covered{frozenFrame.minX() + seen->extentLeft + 300, frozenFrame.minY() + seen->extentTop + 200};
@@ -281,7 +282,7 @@ TEST_F(HostWindowManagerTest, QuitAllClosesTheTickedApplicationsAndLeavesTheUnti
     WindowProgram alpha("quitalpha"), beta("quitbeta"), kept("quitkept");
     auto shows = [&](std::int32_t pid) {
         auto list = desktop->windows().stacking();
-        return std::any_of(list.begin(), list.end(), [&](const auto* window) { return window->pid == pid; });
+        return std::any_of(list.begin(), list.end(), [&](const auto& window) { return window.pid == pid; });
     };
     ASSERT_TRUE(desktop->eventually([&] { return shows(alpha.pid()) && shows(beta.pid()) && shows(kept.pid()); }));
     auto host = session();
@@ -301,6 +302,60 @@ TEST_F(HostWindowManagerTest, QuitAllClosesTheTickedApplicationsAndLeavesTheUnti
     advance(*host, QuitAllWindow::followUpDelay + 0.5);
     EXPECT_FALSE(kept.hasExited());
     EXPECT_TRUE(shows(kept.pid()));
+}
+
+// The quit-all alert as the view would show it, answered by nobody.
+class AlertsSeen : public QuitAllView {
+public:
+    void showChecklist(QuitAllWindow&) override {}
+    void refreshChecklist(QuitAllWindow&) override {}
+    void closeChecklist() override {}
+    void showAlert(const Alert& alert, AlertAnswer) override { alerts.push_back(alert); }
+    std::vector<Alert> alerts;
+};
+
+// A window may name any process in _NET_WM_PID. Quit all must not kill the process it names,
+// nor the one the X server says made it when the two disagree (that one may be a relay carrying
+// other programs' windows): the application is named in the alert for the user instead.
+TEST_F(HostWindowManagerTest, QuitAllNeverKillsTheProcessAWindowClaimsAndNamesItInTheAlert) {
+    std::string program = "/bin/sleep";
+    std::string seconds = "30";
+    char* arguments[] = {program.data(), seconds.data(), nullptr};
+    pid_t named = 0;
+    ASSERT_EQ(::posix_spawn(&named, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    TestXWindow::Look look = TestXWindow::Look::at(100, 100, 400, 300);
+    look.claimedPid = named;
+    // It ignores being asked to close.
+    auto claimer = desktop->open("Claimer", 920061, look);
+    ASSERT_TRUE(claimer) << desktop->problem();
+    auto host = session();
+    AlertsSeen view;
+    QuitAllWindow& checklist = manager(*host).quitAllWindow();
+    checklist.setView(&view);
+
+    manager(*host).perform(LentoraAction::quitAll);
+    ASSERT_TRUE(checklist.isOpen());
+    const auto rows = checklist.rows();
+    std::size_t ticked = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NE(rows[i].app.processIdentifier, named);
+        const bool claimers = rows[i].app.processIdentifier == claimer->pid();
+        if (!claimers) checklist.setTicked(i, false);
+        ticked += claimers ? 1 : 0;
+    }
+    ASSERT_EQ(ticked, 1u);
+    checklist.quitSelected();
+    EXPECT_TRUE(claimer->waitForCloseRequest());
+    advance(*host, QuitAllWindow::followUpDelay + 0.5);
+
+    EXPECT_EQ(::waitpid(named, nullptr, WNOHANG), 0) << "the process the window named was killed";
+    ASSERT_EQ(view.alerts.size(), 1u);
+    EXPECT_NE(view.alerts[0].informative.find("• Claimer (could not be force-quit)"), std::string::npos)
+        << view.alerts[0].informative;
+    EXPECT_TRUE(desktop->windows().window(claimer->id()));
+    checklist.setView(nullptr);
+    ::kill(named, SIGKILL);
+    ::waitpid(named, nullptr, 0);
 }
 
 } // namespace

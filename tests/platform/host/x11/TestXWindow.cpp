@@ -3,14 +3,22 @@
 #include "TestXClient.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -22,8 +30,137 @@
 
 namespace corvane {
 
+namespace {
+
+// A process of its own between a pretend application's X connections and the server. The
+// server asks a connection's socket which process opened it, so it takes the relay for the
+// application's process, as it takes a real program's own: each pretend application is a
+// process the server knows. It listens as display :NUMBER (an abstract socket, which Xlib tries
+// first) and carries the bytes both ways until it is killed or the test program ends.
+struct Relay {
+    pid_t pid = 0;
+    std::string display;
+};
+
+// Carries the connections that arrive at `listening` to the server's socket. No allocation:
+// this runs in a child forked from a program with threads.
+[[noreturn]] void relay(int listening, const sockaddr_un& server, socklen_t serverLength) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Only its own socket: a copy of the test's other connections would keep them open on the
+    // server after the test closed them.
+    if (::dup2(listening, 3) < 0) std::_Exit(4);
+    listening = 3;
+    ::close_range(4, ~0u, 0);
+    constexpr int most = 64;
+    int ends[most][2];
+    int count = 0;
+    static char buffer[1 << 16];
+    pollfd watched[1 + 2 * most];
+    for (;;) {
+        watched[0] = {listening, POLLIN, 0};
+        for (int i = 0; i < count; ++i) {
+            watched[1 + 2 * i] = {ends[i][0], POLLIN, 0};
+            watched[2 + 2 * i] = {ends[i][1], POLLIN, 0};
+        }
+        if (::poll(watched, static_cast<nfds_t>(1 + 2 * count), -1) < 0) continue;
+        bool closed[most] = {};
+        for (int i = 0; i < count; ++i) {
+            for (int side = 0; side < 2 && !closed[i]; ++side) {
+                if (!(watched[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                ssize_t got = ::read(ends[i][side], buffer, sizeof buffer);
+                if (got <= 0) {
+                    closed[i] = true;
+                    break;
+                }
+                for (ssize_t sent = 0; sent < got && !closed[i];) {
+                    ssize_t wrote = ::send(ends[i][1 - side], buffer + sent, static_cast<std::size_t>(got - sent),
+                                           MSG_NOSIGNAL);
+                    if (wrote <= 0) closed[i] = true;
+                    sent += wrote > 0 ? wrote : 0;
+                }
+            }
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            if (!closed[i]) continue;
+            ::close(ends[i][0]);
+            ::close(ends[i][1]);
+            ends[i][0] = ends[--count][0];
+            ends[i][1] = ends[count][1];
+        }
+        if (watched[0].revents & POLLIN) {
+            int client = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            int toServer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (count == most || toServer < 0 ||
+                ::connect(toServer, reinterpret_cast<const sockaddr*>(&server), serverLength) != 0) {
+                ::close(client);
+                if (toServer >= 0) ::close(toServer);
+                continue;
+            }
+            ends[count][0] = client;
+            ends[count][1] = toServer;
+            ++count;
+        }
+    }
+}
+
+// An abstract socket address "\0NAME".
+socklen_t abstractAddress(sockaddr_un& address, const std::string& name) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+std::optional<Relay> startRelay(std::string& why) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':') {
+        why = "no local X display to relay to (DISPLAY is not \":NUMBER\")";
+        return std::nullopt;
+    }
+    std::string number(display + 1);
+    number = number.substr(0, number.find('.'));
+    sockaddr_un server{};
+    socklen_t serverLength = abstractAddress(server, "/tmp/.X11-unix/X" + number);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0) {
+        why = "no socket for an X relay";
+        return std::nullopt;
+    }
+    for (int own = 1000; own < 1200; ++own) {
+        sockaddr_un address{};
+        socklen_t length = abstractAddress(address, "/tmp/.X11-unix/X" + std::to_string(own));
+        if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), length) != 0) continue;
+        if (::listen(listening, 16) != 0) break;
+        pid_t pid = ::fork();
+        if (pid == 0) relay(listening, server, serverLength);
+        ::close(listening);
+        if (pid < 0) break;
+        return Relay{pid, ":" + std::to_string(own)};
+    }
+    ::close(listening);
+    why = "no X relay could be started";
+    return std::nullopt;
+}
+
+// The relay that stands for a pretend application's process, started on first use (and again
+// after that process was killed).
+std::optional<Relay> relayFor(std::int32_t application, std::string& why) {
+    static std::map<std::int32_t, Relay> relays;
+    if (auto found = relays.find(application); found != relays.end()) {
+        if (::waitpid(found->second.pid, nullptr, WNOHANG) == 0) return found->second;
+        relays.erase(found);
+    }
+    auto started = startRelay(why);
+    if (started) relays[application] = *started;
+    return started;
+}
+
+} // namespace
+
 struct TestXWindow::Connection {
     Display* display = nullptr;
+    std::int32_t process = 0;
     Window window = 0;
     Atom deleteWindow = 0;
     bool closeRequested = false;
@@ -95,14 +232,23 @@ struct TestXWindow::Connection {
 };
 
 std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
-                                               std::int32_t pid, std::string& why) {
-    return open(instance, className, pid, why, Look{});
+                                               std::int32_t application, std::string& why) {
+    return open(instance, className, application, why, Look{});
 }
 
 std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, const std::string& className,
-                                               std::int32_t pid, std::string& why, const Look& look) {
+                                               std::int32_t application, std::string& why, const Look& look) {
     auto connection = std::make_unique<Connection>();
-    connection->display = openTestDisplay(why);
+    if (application == 0) {
+        connection->display = openTestDisplay(why);
+        connection->process = static_cast<std::int32_t>(::getpid());
+    } else {
+        auto relay = relayFor(application, why);
+        if (!relay) return nullptr;
+        connection->display = XOpenDisplay(relay->display.c_str());
+        if (!connection->display) why = "the X relay " + relay->display + " cannot be reached";
+        connection->process = relay->pid;
+    }
     if (!connection->display) return nullptr;
     Display* display = connection->display;
     connection->window = XCreateSimpleWindow(display, DefaultRootWindow(display), look.x, look.y,
@@ -157,9 +303,11 @@ std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, cons
         XChangeProperty(display, connection->window, connection->atom("_NET_WM_DESKTOP"), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&desktop), 1);
     }
-    unsigned long processID = static_cast<unsigned long>(pid);
-    XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&processID), 1);
+    if (auto claimed = look.claimedPid.value_or(connection->process); claimed != 0) {
+        unsigned long processID = static_cast<unsigned long>(claimed);
+        XChangeProperty(display, connection->window, connection->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&processID), 1);
+    }
     connection->deleteWindow = connection->atom("WM_DELETE_WINDOW");
     XSetWMProtocols(display, connection->window, &connection->deleteWindow, 1);
     XSelectInput(display, connection->window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
@@ -174,6 +322,8 @@ TestXWindow::TestXWindow(std::unique_ptr<Connection> connection)
 TestXWindow::~TestXWindow() = default;
 
 std::uint32_t TestXWindow::id() const { return id_; }
+
+std::int32_t TestXWindow::pid() const { return connection_->process; }
 
 TestXWindow::Geometry TestXWindow::geometry() const {
     Display* display = connection_->display;
@@ -287,10 +437,86 @@ std::string TestXWindow::programSwitch(const std::string& instance, const std::s
     return "--corvane-test-window=" + instance + "," + className;
 }
 
+std::unique_ptr<TestXWindowChurn> TestXWindowChurn::start() {
+    std::string program = "/proc/self/exe";
+    std::string churn = programSwitch;
+    char* arguments[] = {program.data(), churn.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return nullptr;
+    return std::unique_ptr<TestXWindowChurn>(new TestXWindowChurn(pid));
+}
+
+TestXWindowChurn::~TestXWindowChurn() {
+    if (ended_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+}
+
+bool TestXWindowChurn::running() {
+    if (!ended_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+}
+
 namespace {
 
-// A test binary started with the switch is that window's program and nothing else: it never
-// reaches the tests.
+// Opens, maps, unmaps and destroys windows until it is killed.
+[[noreturn]] void churnWindows() {
+    // Ends with the test that started it, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string why;
+    Display* display = openTestDisplay(why);
+    if (!display) std::_Exit(3);
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, PropertyChangeMask);
+    Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", 0);
+    auto listed = [&](Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display, root, clientList, 0, 4096, 0, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            auto* values = reinterpret_cast<unsigned long*>(data);
+            found = std::find(values, values + count, window) != values + count;
+        }
+        if (data) XFree(data);
+        return found;
+    };
+    std::vector<Window> open;
+    XClassHint hint{const_cast<char*>("churn"), const_cast<char*>("Churn")};
+    for (unsigned long round = 0;; ++round) {
+        Window window = XCreateSimpleWindow(display, root, static_cast<int>(round % 400), 200, 200, 150, 0, 0,
+                                            0xff00ff);
+        XSetClassHint(display, window, &hint);
+        XStoreName(display, window, "Churn window");
+        XMapWindow(display, window);
+        open.push_back(window);
+        // Now and then at the window manager's pace (a window managed, listed, before the oldest
+        // goes), so that the list keeps changing however busy the window manager is.
+        for (int wait = 0; round % 4 == 0 && wait < 20 && !listed(window); ++wait) {
+            pollfd readable{ConnectionNumber(display), POLLIN, 0};
+            (void)::poll(&readable, 1, 50);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+        }
+        if (round % 3 == 0) {
+            XUnmapWindow(display, open.front());
+            XMapWindow(display, open.front());
+        }
+        if (open.size() > 6) {
+            XDestroyWindow(display, open.front());
+            open.erase(open.begin());
+        }
+        XSync(display, 0);
+    }
+}
+
+// A test binary started with one of the switches is that window's (or the churn's) program and
+// nothing else: it never reaches the tests.
 struct TestWindowProgram {
     TestWindowProgram() {
         std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -298,14 +524,15 @@ struct TestWindowProgram {
         const std::string prefix = "--corvane-test-window=";
         for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) {
             std::string argument = all.substr(at, all.find('\0', at) - at);
+            if (argument == TestXWindowChurn::programSwitch) churnWindows();
             if (argument.rfind(prefix, 0) != 0) {
                 if (all.find('\0', at) == std::string::npos) break;
                 continue;
             }
             std::string names = argument.substr(prefix.size());
             std::string why;
-            auto window = TestXWindow::open(names.substr(0, names.find(',')), names.substr(names.find(',') + 1),
-                                            static_cast<std::int32_t>(::getpid()), why);
+            auto window = TestXWindow::open(names.substr(0, names.find(',')), names.substr(names.find(',') + 1), 0,
+                                            why);
             if (!window) std::_Exit(3);
             for (int i = 0; i < 4 && !window->waitForCloseRequest(); ++i) {
             }

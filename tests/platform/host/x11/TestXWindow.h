@@ -35,6 +35,8 @@ public:
         std::vector<long> strut;
         // _NET_WM_DESKTOP to open on; none: the current one.
         std::optional<long> desktop;
+        // _NET_WM_PID to write instead of the window's own process (0: none at all).
+        std::optional<std::int32_t> claimedPid;
 
         // A plain look of that place, size and title.
         static Look at(int x, int y, int width, int height, std::string title = {}) {
@@ -56,16 +58,21 @@ public:
         friend bool operator==(const Geometry&, const Geometry&) = default;
     };
 
-    // None when no X display can be reached; `why` then says so.
+    // None when no X display can be reached; `why` then says so. `application` names the
+    // pretend application: the windows of one number share a process of their own (a relay to
+    // the server, started on first use), which the X server knows as theirs and which their
+    // _NET_WM_PID names; 0 is this test program's own process.
     static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
-                                             std::int32_t pid, std::string& why);
+                                             std::int32_t application, std::string& why);
     static std::unique_ptr<TestXWindow> open(const std::string& instance, const std::string& className,
-                                             std::int32_t pid, std::string& why, const Look& look);
+                                             std::int32_t application, std::string& why, const Look& look);
     ~TestXWindow();
     TestXWindow(const TestXWindow&) = delete;
     TestXWindow& operator=(const TestXWindow&) = delete;
 
     std::uint32_t id() const;
+    // The process the X server knows as the window's.
+    std::int32_t pid() const;
     Geometry geometry() const;
     // Asks the window manager to make it the active window, as a pager would.
     void activate();
@@ -103,6 +110,29 @@ private:
     explicit TestXWindow(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> connection_;
     std::uint32_t id_ = 0;
+};
+
+// Another program (this test binary started again) that opens windows of class "Churn", maps,
+// unmaps and destroys them as fast as the server takes it, keeping a few open at a time, until
+// it is stopped: the window manager's client list changes all the time.
+class TestXWindowChurn {
+public:
+    // None when it did not start.
+    static std::unique_ptr<TestXWindowChurn> start();
+    // Stops it.
+    ~TestXWindowChurn();
+    TestXWindowChurn(const TestXWindowChurn&) = delete;
+    TestXWindowChurn& operator=(const TestXWindowChurn&) = delete;
+    // Whether it still runs (it ends by itself only when it cannot reach the display).
+    bool running();
+
+    // The program's command-line switch.
+    static constexpr const char* programSwitch = "--corvane-test-window-churn";
+
+private:
+    explicit TestXWindowChurn(int pid) : pid_(pid) {}
+    int pid_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace corvane

@@ -90,14 +90,14 @@ protected:
     }
 
     // The window as the window manager's picture has it now.
-    const platform::host::X11Windows::Window* seen(std::uint32_t id) { return desktop->windows().window(id); }
+    std::optional<platform::host::X11Windows::Window> seen(std::uint32_t id) { return desktop->windows().window(id); }
 
     // Waits until a window titled so is managed and active; its id, or 0.
     std::uint32_t activeWindowTitled(const std::string& title) {
         std::uint32_t id = 0;
         desktop->eventually([&] {
-            for (const auto* window : desktop->windows().stacking()) {
-                if (window->name == title && window->mapped) id = window->id;
+            for (const auto& window : desktop->windows().stacking()) {
+                if (window.name == title && window.mapped) id = window.id;
             }
             return id != 0;
         });
@@ -146,7 +146,7 @@ TEST_F(X11Moves, AWindowActionPutsThePlainWindowAndTheXtermExactlyOnTheLeftHalfW
         EXPECT_EQ(desktop->windows().asksSent() - asked, 1u);
         EXPECT_TRUE(desktop->eventually([&] { return heard.size() == 1; })) << "the frame asked for never came";
         // The frame's corner exactly; its size as near as the window's size increments allow.
-        const auto* window = seen(id);
+        auto window = seen(id);
         ASSERT_TRUE(window);
         const Rect frame = window->bounds();
         const Size step = window->hints.increment.value_or(Size{1, 1});
@@ -282,7 +282,7 @@ TEST(X11StubWindowManager, AWindowManagerThatIgnoresTheRequestGetsTheClientsOwnC
     auto outcomes = desktop->accessibility().observeFrameOutcomes(
         [&](const Accessibility::FrameOutcome& outcome) { heard.push_back(outcome); });
     ASSERT_TRUE(desktop->eventually([&] {
-        const auto* seen = desktop->windows().window(window->id());
+        auto seen = desktop->windows().window(window->id());
         return seen && seen->mapped;
     }));
 

@@ -192,7 +192,7 @@ TEST_F(X11WindowCaptureTest, ScreenshotOfACoveredWindowAndTheWindowList) {
     auto listed = std::find_if(windows->begin(), windows->end(),
                                [&](const auto& window) { return window.windowNumber == below->id(); });
     ASSERT_NE(listed, windows->end());
-    EXPECT_EQ(listed->ownerPID, 4103);
+    EXPECT_EQ(listed->ownerPID, below->pid());
     EXPECT_EQ(listed->title, "Below window");
     // The frame holds the client area.
     auto shown = below->geometry();

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,17 +76,16 @@ protected:
         });
     }
 
-    const platform::host::X11Windows::Window& known(const TestXWindow& window) {
-        const auto* found = windows->window(window.id());
+    platform::host::X11Windows::Window known(const TestXWindow& window) {
+        auto found = windows->window(window.id());
         EXPECT_TRUE(found);
-        static const platform::host::X11Windows::Window none;
-        return found ? *found : none;
+        return found.value_or(platform::host::X11Windows::Window{});
     }
 
     // The frame the window's own connection sees: its client area with openbox's decorations.
     Rect frameOf(const TestXWindow& window) {
         auto client = window.geometry();
-        const auto& seen = known(window);
+        const auto seen = known(window);
         return Rect(client.x - seen.extentLeft, client.y - seen.extentTop,
                     client.width + seen.extentLeft + seen.extentRight,
                     client.height + seen.extentTop + seen.extentBottom);
@@ -110,6 +112,67 @@ protected:
     std::unique_ptr<X11Accessibility> accessibility;
 };
 
+// Every question refreshes the picture, and a window that went away meanwhile leaves it: a
+// caller that asks twice in a row (the list and the current desktop, a window and its screen)
+// must not hold what the first answer gave across the second.
+TEST_F(X11WindowsTest, WindowsComingAndGoingFastNeverLeaveACallerReadingAGoneWindow) {
+    auto still = open("ChurnStill", 910051, placed(100, 100, 300, 200));
+    ASSERT_TRUE(still);
+    auto churn = TestXWindowChurn::start();
+    ASSERT_TRUE(churn);
+    auto churning = [&] {
+        auto list = server->allWindows().value_or(std::vector<platform::WindowInfo>{});
+        return std::any_of(list.begin(), list.end(), [](const auto& window) { return window.name == "Churn window"; });
+    };
+    ASSERT_TRUE(eventually(churning));
+    const AXElement stillElement = X11Accessibility::windowElement(still->id());
+    // The raise waits for the window manager: a little at most, the churn keeps covering it.
+    ASSERT_EQ(accessibility->setMessagingTimeout(stillElement, 0.02), AXError::success);
+    std::size_t answered = 0;
+    // Rounds enough to meet the churn between two questions many times, within a few seconds
+    // however busy the window manager is.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int round = 0; round < 600 && std::chrono::steady_clock::now() < until; ++round) {
+        if (auto listed = server->onScreenWindows()) answered += listed->empty() ? 0 : 1;
+        auto hit = accessibility->elementAtPosition(accessibility->systemWideElement(), Point{250, 200});
+        answered += hit.ok() ? 1 : 0;
+        (void)accessibility->performAction(stillElement, "AXRaise");
+        (void)accessibility->copyAttributeValue(accessibility->applicationElement(still->pid()), "AXWindows");
+        (void)screens->screens();
+    }
+    EXPECT_TRUE(churn->running());
+    EXPECT_GT(answered, 0u);
+}
+
+// A window's process is the one the X server says made it: a window that names none has one all
+// the same, and one that names another process is still its own maker's, without that maker being
+// vouched for.
+TEST_F(X11WindowsTest, TheServerSaysWhichProcessMadeAWindowWhateverTheWindowClaims) {
+    auto silent = open("NoPid", 910061, placed(100, 100, 300, 200, [](auto& look) { look.claimedPid = 0; }));
+    auto liar = open("Liar", 910062, placed(200, 150, 300, 200, [](auto& look) { look.claimedPid = 1; }));
+    auto honest = open("Honest", 910063, placed(300, 200, 300, 200));
+    ASSERT_TRUE(silent && liar && honest);
+    struct Case {
+        const TestXWindow* window;
+        bool confirmed;
+    };
+    for (const Case& c : {Case{silent.get(), true}, Case{liar.get(), false}, Case{honest.get(), true}}) {
+        auto seen = windows->window(c.window->id());
+        ASSERT_TRUE(seen);
+        EXPECT_NE(c.window->pid(), ::getpid());
+        EXPECT_EQ(seen->pid, c.window->pid()) << seen->name;
+        EXPECT_EQ(seen->processConfirmed, c.confirmed) << seen->name;
+        EXPECT_EQ(server->windowInfo(c.window->id())->ownerPID, c.window->pid()) << seen->name;
+    }
+    auto own = accessibility->copyAttributeValue(accessibility->applicationElement(silent->pid()), "AXWindows");
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(*own.value->elements(), std::vector<AXElement>{X11Accessibility::windowElement(silent->id())});
+    // init, which the liar named, has no window.
+    auto claimed = accessibility->copyAttributeValue(accessibility->applicationElement(1), "AXWindows");
+    ASSERT_TRUE(claimed.ok());
+    EXPECT_TRUE(claimed.value->elements()->empty());
+}
+
 TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAndAsksNothingTwice) {
     auto back = open("ListBack", 910001, placed(60, 80, 300, 200, [](auto& look) { look.title = "Grüße aus Köln"; }));
     auto front = open("ListFront", 910002, placed(200, 150, 320, 240));
@@ -130,7 +193,7 @@ TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAn
     EXPECT_EQ(std::count(order.begin(), order.end(), elsewhere->id()), 0);
     const auto& entry = (*listed)[1];
     EXPECT_EQ(entry.name, "Grüße aus Köln");
-    EXPECT_EQ(entry.ownerPID, 910001);
+    EXPECT_EQ(entry.ownerPID, back->pid());
     EXPECT_EQ(entry.layer, 0);
     EXPECT_EQ(entry.isOnScreen, true);
     EXPECT_EQ(entry.bounds, frameOf(*back));
@@ -241,12 +304,13 @@ TEST_F(X11WindowsTest, MinimisingFullScreenClosingAndAWindowThatIsGone) {
     EXPECT_TRUE(other->waitForCloseRequest());
 
     std::uint32_t id = other->id();
+    const std::int32_t otherPid = other->pid();
     other.reset();
     ASSERT_TRUE(eventually([&] { return !windows->known(id); }));
     EXPECT_EQ(accessibility->copyAttributeValue(otherElement, "AXTitle").error, AXError::invalidUIElement);
     EXPECT_EQ(accessibility->setAttributeValue(otherElement, "AXPosition", Point{0, 0}), AXError::invalidUIElement);
     EXPECT_EQ(accessibility->windowNumber(otherElement).error, AXError::invalidUIElement);
-    EXPECT_EQ(accessibility->processIdentifier(otherElement).value, 910022);
+    EXPECT_EQ(accessibility->processIdentifier(otherElement).value, otherPid);
 }
 
 TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFront) {
@@ -254,7 +318,7 @@ TEST_F(X11WindowsTest, ApplicationsHoldTheirWindowsAndThePointFindsTheWindowInFr
     auto second = open("AppSecond", 910031, placed(150, 150, 400, 300));
     auto covering = open("AppCovering", 910032, placed(300, 200, 400, 300));
     ASSERT_TRUE(first && second && covering);
-    AXElement application = accessibility->applicationElement(910031);
+    AXElement application = accessibility->applicationElement(first->pid());
     auto list = accessibility->copyAttributeValue(application, "AXWindows");
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(*list.value->elements(), (std::vector<AXElement>{X11Accessibility::windowElement(second->id()),

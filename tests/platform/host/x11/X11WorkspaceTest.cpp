@@ -2,21 +2,28 @@
 // scripts/with-xvfb) and windows of pretend applications.
 #include "TestXWindow.h"
 
+#include "Quillmont/windows/QuitAllWindow.h"
+#include "ZadizezIved/Utf8.h"
+#include "platform/FilePreferences.h"
+
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/ManualScheduler.h"
 #include "platform/host/linux/X11Workspace.h"
 #include "platform/host/linux/XConnection.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 namespace corvane {
 
@@ -62,8 +69,10 @@ protected:
               "[Desktop Entry]\nType=Application\nName=Test Editor\nName[de]=Testeditor\nExec=test-editor %U\n"
               "StartupWMClass=TestEditor\n");
         entry("tools/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/opt/bin/testviewer %F\n");
+        windows = std::make_unique<platform::host::X11Windows>(connection);
         workspace = std::make_unique<X11Workspace>(
             X11Workspace::Options{.connection = connection,
+                                  .windows = windows.get(),
                                   .mainQueue = &scheduler,
                                   .files = &files,
                                   .processes = &processes,
@@ -102,7 +111,7 @@ protected:
     std::vector<std::string> identifiers() {
         std::vector<std::string> result;
         for (const auto& app : workspace->runningApplications()) {
-            if (app.processIdentifier >= 900000) result.push_back(app.bundleIdentifier.value_or("?"));
+            if (app.processIdentifier != ::getpid()) result.push_back(app.bundleIdentifier.value_or("?"));
         }
         return result;
     }
@@ -113,6 +122,7 @@ protected:
     platform::ManualScheduler scheduler{100};
     platform::LocalFiles files{folder.path()};
     platform::LocalChildProcesses processes;
+    std::unique_ptr<platform::host::X11Windows> windows;
     std::unique_ptr<X11Workspace> workspace;
 };
 
@@ -125,18 +135,77 @@ TEST_F(X11WorkspaceTest, KnowsApplicationsByTheirDesktopEntriesInTheOrderTheyApp
     auto second = window("testeditor", "TestEditor", 900001);
 
     EXPECT_EQ(identifiers(), (std::vector<std::string>{"org.test.Editor", "tools-viewer", "other-tool"}));
-    auto app = workspace->runningApplication(900001);
+    auto app = workspace->runningApplication(editor->pid());
     ASSERT_TRUE(app);
     EXPECT_EQ(app->name, "Testeditor");
     EXPECT_EQ(app->bundlePath, applications / "org.test.Editor.desktop");
     EXPECT_FALSE(app->isHidden);
-    EXPECT_EQ(workspace->runningApplication(900003)->name, "Other-tool");
+    EXPECT_EQ(workspace->runningApplication(other->pid())->name, "Other-tool");
     EXPECT_EQ(workspace->applicationPath("tools-viewer"), applications / "tools/viewer.desktop");
     EXPECT_EQ(workspace->bundleIdentifier(applications / "tools/viewer.desktop"), "tools-viewer");
 
     // A window that closes takes its application along when it was the last one.
     viewer.reset();
     EXPECT_TRUE(waitFor([&] { return identifiers() == std::vector<std::string>{"org.test.Editor", "other-tool"}; }));
+}
+
+// An application that quits and starts again often shows its new window under the number its
+// old one had (the X server hands a new client the numbers of the one that left): that window
+// is the new process's, even when nobody asked in between.
+TEST_F(X11WorkspaceTest, ANewWindowUnderAClosedOnesNumberBelongsToItsOwnProcess) {
+    auto before = window("testeditor", "TestEditor", 900041);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(identifiers(), std::vector<std::string>{"org.test.Editor"});
+    const std::uint32_t number = before->id();
+    const std::int32_t oldProcess = before->pid();
+    before.reset();
+    // The server hands out the lowest free client slot: once it has seen the old client leave
+    // (which the relay passes on in its own time), the new one gets its numbers. Nobody asks the
+    // workspace meanwhile.
+    std::unique_ptr<TestXWindow> after;
+    for (int attempt = 0; attempt < 20 && (!after || after->id() != number); ++attempt) {
+        after.reset();
+        connection->sync();
+        after = window("testeditor", "TestEditor", 900042);
+        ASSERT_TRUE(after);
+    }
+    ASSERT_EQ(after->id(), number) << "the server gave the new window another number";
+    ASSERT_NE(after->pid(), oldProcess);
+
+    EXPECT_FALSE(workspace->runningApplication(oldProcess));
+    auto app = workspace->runningApplication(after->pid());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleIdentifier, "org.test.Editor");
+    auto seen = windows->window(number);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->pid, after->pid());
+}
+
+// A class name is whatever bytes its client wrote: the application's identifier made of it is
+// valid UTF-8, so that the settings can store it (unticked in the quit-all list).
+TEST_F(X11WorkspaceTest, AClassNameThatIsNotUtf8GivesAnIdentifierTheSettingsCanKeep) {
+    auto odd = window(
+        "\xff\xfe"
+        "app",
+        "\xff\xfe"
+        "App",
+        900051);
+    ASSERT_TRUE(odd);
+    auto app = workspace->runningApplication(odd->pid());
+    ASSERT_TRUE(app && app->bundleIdentifier);
+    EXPECT_EQ(*app->bundleIdentifier,
+              "\ufffd\ufffd"
+              "app");
+    EXPECT_TRUE(isValidUtf8(app->name.value_or("")));
+
+    platform::sim::SimulatedDesktop home;
+    const auto settings = home.home() / ".config" / "Corvane";
+    {
+        platform::FilePreferences preferences(home.files(), settings, home.diagnostics());
+        QuitAllWindow::setKeptIDs(preferences, {*app->bundleIdentifier});
+    }
+    platform::FilePreferences reopened(home.files(), settings, home.diagnostics());
+    EXPECT_EQ(QuitAllWindow::keptIDs(reopened), std::set<std::string>{*app->bundleIdentifier});
 }
 
 TEST_F(X11WorkspaceTest, FollowsTheActiveWindowAndTellsTheObserversOnTheMainQueue) {
@@ -147,10 +216,10 @@ TEST_F(X11WorkspaceTest, FollowsTheActiveWindowAndTellsTheObserversOnTheMainQueu
     auto other = window("other-tool", "Other-tool", 900012, true);
     EXPECT_TRUE(waitFor([&] { return !activated.empty(); }));
     EXPECT_EQ(activated, std::vector<std::string>{"other-tool"});
-    EXPECT_EQ(workspace->frontmostApplication()->processIdentifier, 900012);
+    EXPECT_EQ(workspace->frontmostApplication()->processIdentifier, other->pid());
 
     // Activation through the workspace, as the window manager's pager would ask for it.
-    EXPECT_TRUE(workspace->activate(900011, true));
+    EXPECT_TRUE(workspace->activate(editor->pid(), true));
     EXPECT_TRUE(waitFor([&] { return activated.size() == 2; }));
     EXPECT_EQ(activated.back(), "org.test.Editor");
     EXPECT_EQ(workspace->frontmostApplication()->bundleIdentifier, "org.test.Editor");
@@ -158,7 +227,7 @@ TEST_F(X11WorkspaceTest, FollowsTheActiveWindowAndTellsTheObserversOnTheMainQueu
 
     observing.cancel();
     other->activate();
-    EXPECT_TRUE(waitFor([&] { return workspace->frontmostApplication()->processIdentifier == 900012; }));
+    EXPECT_TRUE(waitFor([&] { return workspace->frontmostApplication()->processIdentifier == other->pid(); }));
     connection->waitAndDispatch(0.1);
     scheduler.runPending();
     EXPECT_EQ(activated.size(), 2u);
@@ -167,14 +236,15 @@ TEST_F(X11WorkspaceTest, FollowsTheActiveWindowAndTellsTheObserversOnTheMainQueu
 TEST_F(X11WorkspaceTest, TerminateAsksEachWindowToCloseAndForceTerminateKillsOnlyWhatItMay) {
     auto first = window("testeditor", "TestEditor", 900021);
     auto second = window("testeditor", "TestEditor", 900021);
-    EXPECT_TRUE(workspace->terminate(900021));
+    EXPECT_TRUE(workspace->terminate(first->pid()));
     EXPECT_TRUE(first->waitForCloseRequest());
     EXPECT_TRUE(second->waitForCloseRequest());
     EXPECT_FALSE(workspace->terminate(123456789));
 
-    // Never a process group, never this program.
+    // Never a process group, never init, never this program.
     EXPECT_FALSE(workspace->forceTerminate(0));
     EXPECT_FALSE(workspace->forceTerminate(-1));
+    EXPECT_FALSE(workspace->forceTerminate(1));
     EXPECT_FALSE(workspace->forceTerminate(static_cast<std::int32_t>(::getpid())));
     std::int32_t child = 0;
     std::mutex mutex;
@@ -188,7 +258,10 @@ TEST_F(X11WorkspaceTest, TerminateAsksEachWindowToCloseAndForceTerminateKillsOnl
                                     });
     ASSERT_TRUE(started.ok());
     child = *started;
-    EXPECT_TRUE(workspace->forceTerminate(child));
+    // A process of this user may be killed; run as root, only one the workspace started itself.
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(workspace->forceTerminate(child), !root);
+    if (root) ::kill(child, SIGKILL);
     std::unique_lock lock(mutex);
     ASSERT_TRUE(ended.wait_for(lock, std::chrono::seconds(5), [&] { return termination.has_value(); }));
     EXPECT_EQ(termination->reason, platform::ProcessTermination::Reason::uncaughtSignal);
