@@ -175,6 +175,29 @@ TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
     EXPECT_TRUE(desktop.files().exists(folder / "com.apple.dock.json"));
 }
 
+// Application IDs come from other programs' window classes and may be any bytes. Saving one (a
+// Quit All choice) must not abort the program: the file holds U+FFFD where the bytes were not UTF-8.
+TEST_F(FilePreferencesTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+    const std::string invalid = "\xff\xfe";
+    {
+        platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+        auto defaults = preferences.standard();
+        defaults.set("quitAllKeeps", PreferenceList{invalid, "app" + invalid});
+        defaults.set("byApplication", PreferenceDictionary{{invalid, invalid}});
+        defaults.set(invalid, "plain");
+    }
+    const std::string replaced = "\ufffd\ufffd";
+    auto text = desktop.files().read(folder / (std::string(platform::Preferences::standardDomain) + ".json"));
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(nlohmann::json::accept(*text));
+    platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
+    auto defaults = reopened.standard();
+    EXPECT_EQ(defaults.object("quitAllKeeps"), PreferenceValue(PreferenceList{replaced, "app" + replaced}));
+    EXPECT_EQ(defaults.object("byApplication"), PreferenceValue(PreferenceDictionary{{replaced, replaced}}));
+    EXPECT_EQ(defaults.object(replaced), PreferenceValue("plain"));
+    EXPECT_TRUE(desktop.diagnostics().lines().empty());
+}
+
 TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
     platform::FilePreferences ours(desktop.files(), folder, desktop.diagnostics());
     platform::FilePreferences theirs(desktop.files(), folder, desktop.diagnostics());
