@@ -198,6 +198,21 @@ TEST_F(FilePreferencesTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
     EXPECT_TRUE(desktop.diagnostics().lines().empty());
 }
 
+// Settings name applications and windows: a settings file, and the folders made for it, only the
+// user may read, whatever the umask.
+TEST_F(FilePreferencesTest, SettingsFilesAndTheirFoldersAreTheUsersOwn) {
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+    const mode_t previous = ::umask(022);
+    preferences.setValue("com.apple.dock", "autohide", true);
+    ::umask(previous);
+    for (const auto& [path, mode] : {std::pair{preferences.fileFor("com.apple.dock"), 0600u}, std::pair{folder, 0700u},
+                                     std::pair{folder.parent_path(), 0700u}}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, mode) << path;
+    }
+}
+
 TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
     platform::FilePreferences ours(desktop.files(), folder, desktop.diagnostics());
     platform::FilePreferences theirs(desktop.files(), folder, desktop.diagnostics());
