@@ -21,6 +21,11 @@ public:
         return contents.count(path) > 0 || isDirectory(path);
     }
     bool isDirectory(const std::filesystem::path& path) const override { return folders_.count(path) > 0; }
+    std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path) const override {
+        auto found = contents.find(path);
+        if (found == contents.end()) return std::nullopt;
+        return found->second.size();
+    }
     Result<std::string> read(const std::filesystem::path& path) override {
         auto found = contents.find(path);
         if (found == contents.end()) return Error{"no such file"};

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntries.h"
 
+#include "ZadizezIved/Utf8.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -17,6 +19,8 @@ std::string_view trimmedSpaces(std::string_view text) {
 }
 
 // A string value with its escapes (\s, \n, \t, \r, \\) resolved.
+// A value with its escapes resolved, as valid UTF-8: an entry is meant to be UTF-8 text, and what
+// it names (an application ID, a name, a window class) ends up in settings files and on screen.
 std::string unescaped(std::string_view value) {
     std::string result;
     result.reserve(value.size());
@@ -43,7 +47,7 @@ std::string unescaped(std::string_view value) {
             break;
         }
     }
-    return result;
+    return validUtf8(result);
 }
 
 // The locale's names to look for in "Name[...]", most specific first: lang_COUNTRY@MODIFIER,
@@ -307,6 +311,8 @@ std::vector<DesktopEntry> DesktopEntries::all() {
         for (const auto& file : files) {
             std::string identifier = file.lexically_relative(folder).replace_extension().generic_string();
             std::replace(identifier.begin(), identifier.end(), '/', '-');
+            // A file name is any bytes; the ID is stored and shown as text.
+            identifier = validUtf8(identifier);
             // An earlier folder's entry of the same ID wins, a deleted one too.
             if (identifier.empty() || byID.contains(identifier)) continue;
             auto text = files_.read(file);

@@ -120,7 +120,10 @@ bool FilePreferences::writeFile(const std::string& domain, Domain& state) {
     nlohmann::json json = PreferenceValue(state.entries).toJson();
     Status saved = files_.createDirectories(folder_);
     if (saved) {
-        saved = files_.writeAtomically(fileFor(domain), json.dump(2) + "\n");
+        // Values may hold text from other programs (an application ID from a window's class) that
+        // is not UTF-8; JSON cannot, so those bytes are written as U+FFFD.
+        saved = files_.writeAtomically(fileFor(domain),
+                                       json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     }
     if (saved) {
         state.unsaved = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,8 @@ public:
     // Whether the path is a regular file this process may run. Files without permission bits
     // (the simulated ones) count every file that is not a folder.
     virtual bool isExecutable(const std::filesystem::path& path) const { return exists(path) && !isDirectory(path); }
+    // The size in bytes of the regular file at the path (through links); none when there is none.
+    virtual std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path) const = 0;
 
     // Reads refuse files larger than this: nothing the program keeps comes near it, and a link
     // to an endless or huge file must not eat all memory.
@@ -84,12 +87,13 @@ public:
     // Replaces the file as a whole: the content goes to a temporary file beside it, flushed to
     // the disk, which is then renamed over the file, so readers (and a power loss) see either
     // the old or the new content. A symbolic link is written through: its final target gets the
-    // content and the link stays. An existing file keeps its permissions; a new one gets those
-    // the umask allows. Refuses to replace anything that is not a regular file.
+    // content and the link stays. An existing file keeps its permissions; a new one only its
+    // user may read or write (0600). Refuses to replace anything that is not a regular file.
     virtual Status writeAtomically(const std::filesystem::path& path, std::string_view contents) = 0;
-    // Appends to the end of the file, creating it when missing.
+    // Appends to the end of the file, creating it (0600) when missing.
     virtual Status append(const std::filesystem::path& path, std::string_view contents) = 0;
-    // Creates the folder and every missing folder above it; an existing folder is success.
+    // Creates the folder and every missing folder above it, each only its user may enter (0700);
+    // an existing folder is success and keeps its mode.
     virtual Status createDirectories(const std::filesystem::path& path) = 0;
     // Removes a file or an empty folder.
     virtual Status remove(const std::filesystem::path& path) = 0;

@@ -80,6 +80,11 @@ Error removeError(const fs::path& path, int code) {
     return Error{"The file " + quoted(path) + " couldn\u2019t be removed (" + std::strerror(code) + ")."};
 }
 
+// What the program creates only its user may read: the settings, the configuration (which can
+// hold shell commands) and the log (window titles).
+constexpr mode_t privateFile = 0600;
+constexpr mode_t privateFolder = 0700;
+
 constexpr std::size_t temporarySuffixLength = 6;
 
 bool writeAll(int fd, std::string_view contents) {
@@ -311,6 +316,12 @@ bool LocalFiles::isExecutable(const fs::path& path) const {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+std::optional<std::uintmax_t> LocalFiles::fileSize(const fs::path& path) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uintmax_t>(info.st_size);
+}
+
 Result<std::string> LocalFiles::read(const fs::path& path) {
     auto opened = openRegularFile(path, maximumReadSize);
     if (!opened) {
@@ -368,9 +379,10 @@ Status LocalFiles::writeAtomically(const fs::path& path, std::string_view conten
     prefix.append(target.filename().string()).append(".saving-");
     removeStaleTemporaries(folder, prefix);
 
-    // A new file gets 0666 less the umask (applied by open); a replaced file keeps its mode.
+    // A new file is the user's own (0600: settings and the configuration can hold commands and
+    // window titles); a replaced file keeps its mode.
     std::string temporary;
-    int fd = createTemporary(folder, prefix, replacing ? (existing.st_mode & 07777) : 0666, temporary);
+    int fd = createTemporary(folder, prefix, replacing ? (existing.st_mode & 07777) : privateFile, temporary);
     if (fd < 0) {
         return writeError(path, errno);
     }
@@ -410,7 +422,7 @@ Status LocalFiles::writeAtomically(const fs::path& path, std::string_view conten
 }
 
 Status LocalFiles::append(const fs::path& path, std::string_view contents) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, privateFile);
     if (fd < 0) {
         return writeError(path, errno);
     }
@@ -424,10 +436,14 @@ Status LocalFiles::append(const fs::path& path, std::string_view contents) {
 }
 
 Status LocalFiles::createDirectories(const fs::path& path) {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (error) {
-        return Error{"The folder " + quoted(path) + " couldn\u2019t be created (" + error.message() + ")."};
+    // Each missing folder is made the user's own (0700, as the XDG base directories ask); folders
+    // that exist keep their mode.
+    fs::path current;
+    for (const fs::path& part : path) {
+        current /= part;
+        if (part.empty() || ::mkdir(current.c_str(), privateFolder) == 0 || errno == EEXIST) continue;
+        const int code = errno;
+        return Error{"The folder " + quoted(path) + " couldn\u2019t be created (" + std::strerror(code) + ")."};
     }
     if (!isDirectory(path)) {
         return Error{"The folder " + quoted(path) + " couldn\u2019t be created because a file with that name exists."};

@@ -30,6 +30,7 @@ public:
     bool exists(const std::filesystem::path& path) const override;
     bool isDirectory(const std::filesystem::path& path) const override;
     bool isExecutable(const std::filesystem::path& path) const override;
+    std::optional<std::uintmax_t> fileSize(const std::filesystem::path& path) const override;
     Result<std::string> read(const std::filesystem::path& path) override;
     Result<std::unique_ptr<Reader>> openForReading(const std::filesystem::path& path) override;
     Status writeAtomically(const std::filesystem::path& path, std::string_view contents) override;

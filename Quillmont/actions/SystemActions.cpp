@@ -4,6 +4,7 @@
 #include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/AXReader.h"
 #include "ZadizezIved/KeyCombo.h"
+#include "ZadizezIved/Utf8.h"
 #include "platform/AXNames.h"
 #include "platform/Accessibility.h"
 #include "platform/ChildProcesses.h"
@@ -18,31 +19,6 @@
 namespace corvane {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of `rest`, or, when it is invalid, the
-// negated length of its longest valid beginning (at least one byte is always consumed).
-int utf8Sequence(std::string_view rest) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    int length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                 : lead >= 0xE0 && lead <= 0xEF ? 3
-                 : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                : 0;
-    if (length == 0) return -1;
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= rest.size()) return -i;
-        unsigned char next = byte(static_cast<std::size_t>(i));
-        unsigned char low = 0x80, high = 0xBF;
-        // The second byte excludes overlong forms, surrogates and code points past U+10FFFF.
-        if (i == 1 && lead == 0xE0) low = 0xA0;
-        if (i == 1 && lead == 0xED) high = 0x9F;
-        if (i == 1 && lead == 0xF0) low = 0x90;
-        if (i == 1 && lead == 0xF4) high = 0x8F;
-        if (next < low || next > high) return -i;
-    }
-    return length;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -140,18 +116,7 @@ void SystemActions::sleepRequestEnded(int status, std::string errorText) {
 }
 
 std::string SystemActions::trimmedText(const std::string& bytes) {
-    std::string text;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        int length = utf8Sequence(rest);
-        if (length > 0) {
-            text.append(rest.substr(0, static_cast<std::size_t>(length)));
-        } else {
-            text.append("\xEF\xBF\xBD");
-            length = -length;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(length));
-    }
+    std::string text = validUtf8(bytes);
     auto first = text.find_first_not_of(" \t\n\r\v\f");
     if (first == std::string::npos) return {};
     auto last = text.size();

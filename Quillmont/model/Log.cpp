@@ -1,5 +1,6 @@
 #include "Quillmont/model/Log.h"
 
+#include "ZadizezIved/Utf8.h"
 #include "platform/Files.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
@@ -23,11 +24,18 @@ std::mutex& writeMutex() {
 } // namespace
 
 Log::Log(platform::Files& files, platform::Scheduler& clock)
-    : files_(files), clock_(clock), url_(files.folder(platform::Files::Folder::logs) / "Corvane-Lentora.log") {}
+    : files_(files),
+      clock_(clock),
+      url_(files.folder(platform::Files::Folder::logs) / "Corvane-Lentora.log"),
+      olderURL_(std::filesystem::path(url_) += ".1") {}
 
 void Log::write(std::string_view message) {
-    std::string line = stamp(clock_.localTimeOfDay()) + " " + std::string(message) + "\n";
+    std::string line = stamp(clock_.localTimeOfDay()) + " " + printableText(message, maximumMessageCharacters) + "\n";
     std::lock_guard guard(writeMutex());
+    if (auto size = files_.fileSize(url_); size && *size + line.size() > maximumSize) {
+        // A rename that fails leaves the lines where they are; the next line tries again.
+        (void)files_.rename(url_, olderURL_);
+    }
     // Each line is one append at the end of the file; a missing file is created, never replaced.
     if (files_.append(url_, line)) return;
     // A fresh account may not have the logs folder yet.

@@ -96,8 +96,9 @@ const MemberSpec* findMember(std::string_view name) {
 }
 
 std::string jsonQuoted(std::string_view text) {
-    // Member names come from the file; dump() escapes whatever they hold.
-    return nlohmann::json(std::string(text)).dump();
+    // Member names come from the file; dump() escapes whatever they hold, and bytes that are not
+    // UTF-8 show as U+FFFD instead of throwing.
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // 'needs exactly one of "touches", "frontmost", … and "defaults"'

@@ -44,6 +44,10 @@ bool SimulatedFiles::isDirectory(const std::filesystem::path& path) const {
     return presentFolders_.contains(folderKey(path)) || files_.isDirectory(path);
 }
 
+std::optional<std::uintmax_t> SimulatedFiles::fileSize(const std::filesystem::path& path) const {
+    return files_.fileSize(path);
+}
+
 Result<std::string> SimulatedFiles::read(const std::filesystem::path& path) {
     if (auto injected = failure(Operation::read, path)) {
         return Error{injected->description};

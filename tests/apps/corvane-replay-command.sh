@@ -64,8 +64,23 @@ done
 
 # A signal in the middle of a long run removes the temporary home and ends the tool with that
 # signal: one sent to the tool, or one that ends the run itself (an abort, a kill).
-awk 'BEGIN { for (i = 1; i <= 50000; i++)
-  printf "{\"t\": %.2f, \"touches\": [[0.5, 0.5, 1], [0.6, 0.5, 1], [0.7, 0.5, 1]]}\n", i / 100 }' > "$work/long.jsonl"
+# The run is still running when the signal comes however fast it runs: its output goes to a pipe
+# of which the test reads only the launch line before the signal, and the run writes far more
+# than a pipe holds (400 four-finger taps, each launching a 16 KB command), so it waits there.
+examples=$(dirname "$0")/../../examples
+printf '{"4-tap": {"shell": "echo %s"}}\n' "$(head -c 16000 /dev/zero | tr '\0' x)" > "$work/long.config.json"
+awk -v copies=400 '/^\{/ { frames[n++] = $0 }
+  END { for (c = 0; c < copies; c++) for (i = 0; i < n; i++) {
+    line = frames[i]
+    match(line, /"t": [0-9.]+/)
+    printf "%s\"t\": %.2f%s\n", substr(line, 1, RSTART - 1), substr(line, RSTART + 5, RLENGTH - 5) + c,
+      substr(line, RSTART + RLENGTH) } }' "$examples/four-finger-tap.jsonl" > "$work/long.jsonl"
+# That it does: the whole run prints a launch line per tap.
+"$tool" --config "$work/long.config.json" "$work/long.jsonl" >"$work/out" 2>"$work/err"
+if [ "$(grep -c '^effect: launch .*xxxxxxxxxx' "$work/out")" -ne 400 ]; then
+  echo "FAILED: the long run does not print a launch line per tap: $(head -c 300 "$work/out") $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
 mkdir "$work/tmp"
 mkfifo "$work/lines"
 # Background jobs get SIGINT and SIGQUIT too; no core files.
@@ -74,7 +89,7 @@ ulimit -c 0
 # interrupt SIGNAL WANTED-STATUS [run]: sends the signal to the tool, or to the run it started.
 interrupt() {
   local signal=$1 wanted=$2 target=${3:-tool}
-  TMPDIR="$work/tmp" "$tool" "$work/long.jsonl" >"$work/lines" 2>"$work/err" &
+  TMPDIR="$work/tmp" "$tool" --config "$work/long.config.json" "$work/long.jsonl" >"$work/lines" 2>"$work/err" &
   local tool_pid=$! pid first status
   exec 3<"$work/lines"
   # The launch line: the run has begun, its home exists.

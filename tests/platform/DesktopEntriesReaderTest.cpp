@@ -97,6 +97,28 @@ TEST_F(DesktopEntriesReaderTest, AnEarlierFolderWinsAndADeletedEntryHidesTheLate
     EXPECT_EQ(idsOf(reader().shownApplications()), (std::vector<std::string>{"kde-konsole", "firefox"}));
 }
 
+// An entry's bytes are whatever its file holds; what it names is stored in settings files (JSON)
+// and shown, so every text comes out as valid UTF-8, ill-formed bytes as U+FFFD.
+TEST_F(DesktopEntriesReaderTest, TextsThatAreNotUtf8ComeOutAsValidUtf8) {
+    write(shared / "bad\xff.desktop",
+          "[Desktop Entry]\nType=Application\nName=Caf\xe9\nName[de]=K\xc3\nExec=/opt/\xff\xfe/run %U\n"
+          "TryExec=t\xed\xa0\x80\nPath=/w\xc0\xaf\nStartupWMClass=Cls\xf5\nIcon=i\x80\n");
+    auto entry = reader().entry("bad\ufffd");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->id, "bad\ufffd");
+    EXPECT_EQ(entry->file, shared / "bad\xff.desktop");
+    EXPECT_EQ(entry->name, "Caf\ufffd");
+    EXPECT_EQ(reader("de_DE.UTF-8").entry("bad\ufffd")->name, "K\ufffd");
+    EXPECT_EQ(entry->exec, "/opt/\ufffd\ufffd/run %U");
+    EXPECT_EQ(entry->tryExec, "t\ufffd\ufffd\ufffd");
+    EXPECT_EQ(entry->workingDirectory, "/w\ufffd\ufffd");
+    EXPECT_EQ(entry->startupWMClass, "Cls\ufffd");
+    EXPECT_EQ(entry->icon, "i\ufffd");
+    auto command = entry->commandLine();
+    ASSERT_TRUE(command.ok());
+    EXPECT_EQ(*command, (std::vector<std::string>{"/opt/\ufffd\ufffd/run"}));
+}
+
 TEST_F(DesktopEntriesReaderTest, AnEntryWhoseTryExecProgramIsMissingIsNotOffered) {
     std::filesystem::path bin = folder.path() / "bin";
     write(bin / "present", "#!/bin/sh\n");

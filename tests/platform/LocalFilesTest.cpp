@@ -129,21 +129,54 @@ TEST_F(LocalFilesTest, WritingThroughASymbolicLinkUpdatesItsTargetAndKeepsTheLin
     EXPECT_FALSE(files.writeAtomically(home.path() / "loop-a", "x").ok());
 }
 
-TEST_F(LocalFilesTest, NewFilesGetTheModeTheUmaskAllows) {
-    mode_t previous = ::umask(077);
-    auto written = files.writeAtomically(home.path() / "config.json", "{}");
-    ::umask(previous);
-    ASSERT_TRUE(written.ok());
+mode_t modeOf(const fs::path& path) {
     struct stat info {};
-    ASSERT_EQ(::stat((home.path() / "config.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
 
-    previous = ::umask(022);
-    written = files.writeAtomically(home.path() / "shared.json", "{}");
+// The configuration can hold shell commands and the settings and the log name windows: what the
+// program creates only its user may read, whatever the umask lets others see; what the user set
+// up (an existing folder, a file's mode) stays as it is.
+TEST_F(LocalFilesTest, WhatItCreatesOnlyItsUserMayRead) {
+    for (mode_t mask : {022, 002, 077}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        fs::path root = home.path() / ("umask-" + std::to_string(mask));
+        fs::create_directories(root / "existing");
+        ::chmod((root / "existing").c_str(), 0755);
+        const mode_t previous = ::umask(mask);
+        const bool made = files.createDirectories(root / "existing" / ".config" / "Corvane").ok() &&
+                          files.writeAtomically(root / "existing" / ".config" / "Corvane" / "settings.json", "{}") &&
+                          files.append(root / "existing" / ".config" / "app.log", "line\n") &&
+                          files.copy(root / "existing" / ".config" / "app.log", root / "existing" / "copy.log");
+        ::umask(previous);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(modeOf(root / "existing"), 0755u);
+        EXPECT_EQ(modeOf(root / "existing" / ".config"), 0700u);
+        EXPECT_EQ(modeOf(root / "existing" / ".config" / "Corvane"), 0700u);
+        EXPECT_EQ(modeOf(root / "existing" / ".config" / "Corvane" / "settings.json"), 0600u);
+        EXPECT_EQ(modeOf(root / "existing" / ".config" / "app.log"), 0600u);
+        EXPECT_EQ(modeOf(root / "existing" / "copy.log"), 0600u);
+    }
+
+    // A file the user opened up keeps its mode when it is replaced or appended to.
+    fs::path shared = home.path() / "shared.json";
+    ASSERT_TRUE(files.writeAtomically(shared, "{}").ok());
+    ::chmod(shared.c_str(), 0644);
+    const mode_t previous = ::umask(022);
+    const bool written = files.writeAtomically(shared, "{\"a\": 1}") && files.append(shared, "\n");
     ::umask(previous);
-    ASSERT_TRUE(written.ok());
-    ASSERT_EQ(::stat((home.path() / "shared.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(modeOf(shared), 0644u);
+}
+
+TEST_F(LocalFilesTest, AFolderThatCannotBeMadeIsNamed) {
+    ASSERT_TRUE(files.writeAtomically(home.path() / "plain", "x").ok());
+    auto made = files.createDirectories(home.path() / "plain" / "below" / "deeper");
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().description, "The folder \u201cdeeper\u201d couldn\u2019t be created (Not a directory).");
+    EXPECT_TRUE(files.createDirectories(home.path() / "trailing" / "slash" / "").ok());
+    EXPECT_TRUE(files.isDirectory(home.path() / "trailing" / "slash"));
 }
 
 // The process id of a process that has ended.

@@ -175,6 +175,44 @@ TEST_F(FilePreferencesTest, ValuesPersistAcrossInstances) {
     EXPECT_TRUE(desktop.files().exists(folder / "com.apple.dock.json"));
 }
 
+// Application IDs come from other programs' window classes and may be any bytes. Saving one (a
+// Quit All choice) must not abort the program: the file holds U+FFFD where the bytes were not UTF-8.
+TEST_F(FilePreferencesTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+    const std::string invalid = "\xff\xfe";
+    {
+        platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+        auto defaults = preferences.standard();
+        defaults.set("quitAllKeeps", PreferenceList{invalid, "app" + invalid});
+        defaults.set("byApplication", PreferenceDictionary{{invalid, invalid}});
+        defaults.set(invalid, "plain");
+    }
+    const std::string replaced = "\ufffd\ufffd";
+    auto text = desktop.files().read(folder / (std::string(platform::Preferences::standardDomain) + ".json"));
+    ASSERT_TRUE(text.ok());
+    EXPECT_TRUE(nlohmann::json::accept(*text));
+    platform::FilePreferences reopened(desktop.files(), folder, desktop.diagnostics());
+    auto defaults = reopened.standard();
+    EXPECT_EQ(defaults.object("quitAllKeeps"), PreferenceValue(PreferenceList{replaced, "app" + replaced}));
+    EXPECT_EQ(defaults.object("byApplication"), PreferenceValue(PreferenceDictionary{{replaced, replaced}}));
+    EXPECT_EQ(defaults.object(replaced), PreferenceValue("plain"));
+    EXPECT_TRUE(desktop.diagnostics().lines().empty());
+}
+
+// Settings name applications and windows: a settings file, and the folders made for it, only the
+// user may read, whatever the umask.
+TEST_F(FilePreferencesTest, SettingsFilesAndTheirFoldersAreTheUsersOwn) {
+    platform::FilePreferences preferences(desktop.files(), folder, desktop.diagnostics());
+    const mode_t previous = ::umask(022);
+    preferences.setValue("com.apple.dock", "autohide", true);
+    ::umask(previous);
+    for (const auto& [path, mode] : {std::pair{preferences.fileFor("com.apple.dock"), 0600u}, std::pair{folder, 0700u},
+                                     std::pair{folder.parent_path(), 0700u}}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, mode) << path;
+    }
+}
+
 TEST_F(FilePreferencesTest, SynchronizeReadsChangesMadeElsewhere) {
     platform::FilePreferences ours(desktop.files(), folder, desktop.diagnostics());
     platform::FilePreferences theirs(desktop.files(), folder, desktop.diagnostics());

@@ -1,5 +1,7 @@
 #include "platform/host/linux/DeviceNodeTouchpads.h"
 
+#include "ZadizezIved/Utf8.h"
+
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 
@@ -43,7 +45,7 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     description.node = node;
     struct stat file {};
     if (::fstat(descriptor, &file) == 0) description.nodeIdentity = file.st_ino;
-    if (const char* name = libevdev_get_name(device)) description.name = name;
+    if (const char* name = libevdev_get_name(device)) description.name = validUtf8(name);
     description.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
     description.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
     description.product = static_cast<std::uint16_t>(libevdev_get_id_product(device));

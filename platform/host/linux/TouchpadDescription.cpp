@@ -1,5 +1,7 @@
 #include "platform/host/linux/TouchpadDescription.h"
 
+#include "ZadizezIved/Utf8.h"
+
 #include <linux/input.h>
 
 #include <algorithm>
@@ -36,50 +38,9 @@ std::string range(const AxisRange& axis) {
     return "from " + std::to_string(axis.minimum) + " to " + std::to_string(axis.maximum);
 }
 
-// The length of the UTF-8 sequence at the start of `text`, or 0 when it is not a valid one.
-std::size_t sequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80                    ? 1
-                         : lead >= 0xc2 && lead <= 0xdf ? 2
-                         : lead >= 0xe0 && lead <= 0xef ? 3
-                         : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                        : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return 0;
-    }
-    const auto second = static_cast<unsigned char>(text.size() > 1 ? text[1] : 0);
-    // Overlong forms, UTF-16 surrogates and code points beyond U+10FFFF.
-    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second >= 0xa0) || (lead == 0xf0 && second < 0x90) ||
-        (lead == 0xf4 && second >= 0x90))
-        return 0;
-    return length;
-}
-
-// A device's name as a diagnostic line may show it: valid UTF-8 without control characters
-// (the device chose it, and a line break would forge a line of its own), at most 80 characters.
-std::string printableName(std::string_view name) {
-    constexpr std::size_t maximumCharacters = 80;
-    std::string printable;
-    std::size_t characters = 0;
-    while (!name.empty()) {
-        if (characters == maximumCharacters) {
-            printable += "\u2026";
-            break;
-        }
-        const std::size_t length = sequenceLength(name);
-        const auto lead = static_cast<unsigned char>(name[0]);
-        if (length == 0 || lead < 0x20 || lead == 0x7f) {
-            printable += "\ufffd";
-            name.remove_prefix(std::max<std::size_t>(length, 1));
-        } else {
-            printable.append(name.substr(0, length));
-            name.remove_prefix(length);
-        }
-        ++characters;
-    }
-    return printable;
-}
+// A device's name as a diagnostic line may show it: the device chose it, and a line break would
+// forge a line of its own.
+std::string printableName(std::string_view name) { return printableText(name, 80); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/host/linux/XdgAutostartLoginItem.h"
 
+#include "ZadizezIved/Utf8.h"
 #include "platform/Files.h"
 
 #include <sstream>
@@ -10,46 +11,13 @@ namespace corvane {
 
 namespace platform::host {
 
-namespace {
-
-// Whether the bytes are UTF-8 text: no stray or missing continuation bytes, no overlong forms, no
-// surrogates, nothing beyond U+10FFFF.
-bool isUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-        }
-        if (length == 0 || i + length > text.size()) return false;
-        auto second = static_cast<unsigned char>(length > 1 ? text[i + 1] : 0x80);
-        // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-        unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-        unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        if (length > 1 && (second < low || second > high)) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-} // namespace
-
 XdgAutostartLoginItem::XdgAutostartLoginItem(Files& files, std::filesystem::path autostartFolder,
                                              std::filesystem::path program)
     : files_(files), folder_(std::move(autostartFolder)), program_(std::move(program)) {}
 
 Result<std::string> XdgAutostartLoginItem::execArgument(const std::string& program) {
     // A desktop entry is UTF-8 text; sessions skip a value that is not.
-    if (!isUtf8(program)) {
+    if (!isValidUtf8(program)) {
         return Error{"The program\u2019s path is not UTF-8 text and cannot start at login."};
     }
     std::string quoted = "\"";

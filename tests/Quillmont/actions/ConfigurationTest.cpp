@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace corvane {
 
 using platform::sim::SimulatedFiles;
@@ -386,6 +388,24 @@ TEST_F(ConfigurationTest, ImportKeepsAFileThatFailedToLoadBesideIt) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().description, "Can\u2019t copy.");
     EXPECT_EQ(contents(s->configURL()), "{");
+}
+
+// The configuration can hold shell commands: the file a first launch writes, and the folders
+// made for it, only the user may read, whatever the umask.
+TEST_F(ConfigurationTest, TheConfigurationAndItsFoldersAreTheUsersOwn) {
+    auto s = launch();
+    const mode_t previous = ::umask(022);
+    s->reload();
+    ::umask(previous);
+    auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    ASSERT_TRUE(desktop.files().exists(s->configURL()));
+    EXPECT_EQ(modeOf(s->configURL()), 0600u);
+    EXPECT_EQ(modeOf(s->configURL().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(desktop.home() / "Library"), 0700u);
 }
 
 } // namespace corvane

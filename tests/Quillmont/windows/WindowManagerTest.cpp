@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <map>
 #include <string>
@@ -234,6 +236,68 @@ TEST_F(WindowManagerTest, LogKeepsWhatTheFileHeldAndCreatesItsFolder) {
     desktop.files().injectFailure(platform::sim::SimulatedFiles::Operation::append, log.url(), "disk full");
     log.write("lost");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"earlier line", "00:00:00.000 second"}));
+}
+
+// Application names and window titles are other programs' texts: a line break in one must not
+// forge a line of its own, and bytes that are not UTF-8 come out as U+FFFD.
+TEST_F(WindowManagerTest, LogWritesEveryMessageAsOnePrintableLine) {
+    Log log(desktop.files(), desktop.scheduler());
+    desktop.scheduler().setLocalTimeOfDay(0);
+    log.write("focusedWindow: none for Evil\n00:00:00.000 quit all: quit 9 apps\r\t\x1b[2J\xff");
+    log.write(std::string(Log::maximumMessageCharacters + 10, 'x'));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"00:00:00.000 focusedWindow: none for Evil\ufffd00:00:00.000 quit all: quit 9 "
+                                        "apps\ufffd\ufffd\ufffd[2J\ufffd",
+                                        "00:00:00.000 " + std::string(Log::maximumMessageCharacters, 'x') + "\u2026"}));
+}
+
+// The log never grows past its limit: the line that would take it past moves it aside as
+// NAME.log.1, replacing the older one there, and starts the file again. Both are the user's own.
+TEST_F(WindowManagerTest, LogStaysBelowItsLimitKeepingOneOlderFile) {
+    Log log(desktop.files(), desktop.scheduler());
+    EXPECT_EQ(log.olderURL(), desktop.home() / "Library/Logs/Corvane-Lentora.log.1");
+    desktop.scheduler().setLocalTimeOfDay(0);
+    ASSERT_TRUE(desktop.files().createDirectories(log.url().parent_path()));
+    const std::string line = "00:00:00.000 " + std::string(100, 'a') + "\n";
+    ASSERT_TRUE(
+        desktop.files().writeAtomically(log.url(), std::string(Log::maximumSize - line.size() - 1, 'e') + "\n"));
+    log.write(std::string(100, 'a')); // takes it to the limit exactly
+    EXPECT_EQ(*desktop.files().fileSize(log.url()), Log::maximumSize);
+    EXPECT_FALSE(desktop.files().exists(log.olderURL()));
+
+    for (char name : {'b', 'c'}) {
+        const std::string whole = *desktop.files().read(log.url());
+        log.write(std::string(100, name));
+        EXPECT_EQ(*desktop.files().read(log.olderURL()), whole);
+        EXPECT_EQ(*desktop.files().read(log.url()), "00:00:00.000 " + std::string(100, name) + "\n");
+        // Filled again for the next round.
+        ASSERT_TRUE(desktop.files().writeAtomically(log.url(), std::string(Log::maximumSize - 50, name)));
+    }
+    EXPECT_EQ(desktop.files().read(log.olderURL())->substr(0, 10), std::string(10, 'b'));
+
+    // Many lines later, neither file is past the limit.
+    for (int i = 0; i < 30; ++i) log.write(std::string(Log::maximumMessageCharacters, 'd'));
+    for (int i = 0; i < 300; ++i) log.write(std::string(Log::maximumMessageCharacters, 'f'));
+    EXPECT_LE(*desktop.files().fileSize(log.url()), Log::maximumSize);
+    EXPECT_LE(*desktop.files().fileSize(log.olderURL()), Log::maximumSize);
+    EXPECT_GT(*desktop.files().fileSize(log.olderURL()), Log::maximumSize - 4200);
+}
+
+// A log lists window titles: a new one, and the folder made for it, only the user may read.
+TEST(LogFiles, ANewLogAndItsFolderAreTheUsersOwn) {
+    const mode_t previous = ::umask(022);
+    {
+        Sim desktop;
+        Log log(desktop.files(), desktop.scheduler());
+        log.write("first");
+        struct stat file {
+        }, folder{};
+        EXPECT_EQ(::stat(log.url().c_str(), &file), 0);
+        EXPECT_EQ(::stat(log.url().parent_path().c_str(), &folder), 0);
+        EXPECT_EQ(file.st_mode & 0777, 0600u);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    }
+    ::umask(previous);
 }
 
 TEST_F(WindowManagerTest, PermissionsOpenTheAccessibilityPane) {
