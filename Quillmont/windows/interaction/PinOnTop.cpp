@@ -80,6 +80,10 @@ void PinOnTop::refreshButton() {
     if (PinButton* button = button_ ? button_ : ownButton_.get()) button->updateTimer();
 }
 
+void PinOnTop::refreshButton(const std::optional<platform::RunningApplication>& frontmost) {
+    if (PinButton* button = button_ ? button_ : ownButton_.get()) button->updateTimer(frontmost);
+}
+
 void PinOnTop::toggle(platform::AXElement element) {
     auto number = windowNumber(element);
     if (!number) return;
