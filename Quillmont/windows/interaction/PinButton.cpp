@@ -45,7 +45,7 @@ void PinButton::start() {
     activation_ = services_.requireWorkspace().observeActivation(lifetime_.guard(
         [](PinButton& button, const platform::RunningApplication& application) { button.activated(application); }));
     changes_ = services_.requireWindowServer().observeWindowChanges(
-        lifetime_.guard([](PinButton& button) { button.windowsChanged(); }));
+        lifetime_.guard([](PinButton& button) { button.wake(); }));
     updateTimer();
 }
 
@@ -90,8 +90,8 @@ void PinButton::lookAgain() {
     lookAgain_ = true;
 }
 
-void PinButton::windowsChanged() {
-    // Heard inside the window server's event handling: only noted here, the next update looks.
+void PinButton::wake() {
+    // Also heard inside the window server's event handling: only noted here, the next update looks.
     quiet_ = 0;
     if (timer_ || !following_) return;
     lookAgain_ = true;

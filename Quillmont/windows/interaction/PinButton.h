@@ -69,6 +69,9 @@ public:
     bool followsChanges() const;
     // One update.
     void update();
+    // Something the dot shows changed (its window was frozen or unfrozen, or windows changed):
+    // where the updates rest, they run again until the dot settles.
+    void wake();
 
     const std::optional<platform::AXElement>& target() const { return target_; }
     std::uint32_t targetID() const { return targetID_; }
@@ -84,8 +87,6 @@ private:
     // The next update looks up the focused window and its spot, and the updates run until the
     // dot settles (where the window server tells of changes).
     void lookAgain();
-    // The window server told of a change.
-    void windowsChanged();
     // Counts updates that leave the dot (none: hidden) as it was; enough of them stop the
     // updates where the window server tells of changes.
     void settle(const std::optional<Rect>& dot);

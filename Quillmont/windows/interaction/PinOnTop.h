@@ -129,6 +129,7 @@ private:
     std::optional<std::uint32_t> windowNumber(platform::AXElement element) const;
     std::optional<std::uint32_t> focusedWindowNumber();
     void updateTimer();
+    PinButton* existingButton();
     void refresh();
     std::vector<ListEntry> windowList();
     static bool covered(const std::vector<ListEntry>& list, std::uint32_t number, std::int32_t pid);

@@ -108,6 +108,22 @@ TEST(PinButtonFollowing, SleepsWhileNothingMovesAndFollowsAMovingWindow) {
     EXPECT_FALSE(button.isTicking());
 }
 
+TEST(PinButtonFollowing, AClickOnTheRestingDotShowsTheWindowFrozenAtTheNextUpdate) {
+    FollowingScene scene;
+    scene.tick(PinButton::settleUpdates);
+    ASSERT_FALSE(scene.button().isTicking());
+    auto& panel = static_cast<HeadlessPinButtonPanel&>(scene.panel());
+    panel.click();
+    scene.tick();
+    EXPECT_TRUE(panel.pinned());
+    scene.tick(PinButton::settleUpdates);
+    EXPECT_FALSE(scene.button().isTicking());
+    // Unfrozen elsewhere (the status menu), the dot follows too.
+    scene.pins.unpin(scene.groceries.number());
+    scene.tick();
+    EXPECT_FALSE(panel.pinned());
+}
+
 TEST(PinButtonFollowing, AnotherApplicationInFrontGetsTheDotAtTheNextUpdate) {
     FollowingScene scene;
     scene.tick(PinButton::settleUpdates);
