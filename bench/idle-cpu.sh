@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program left alone: starts corvane (offscreen, in a home folder of its own), lets it
 # settle for 5 s, then measures over SECONDS (60 by default) how much of one core its threads ran
-# (from the scheduler's run times in /proc) and how often they were switched in (context
-# switches, each a wake-up). Arguments after the seconds go to corvane, for example --settings.
+# (from the scheduler's run times in /proc) and how often they woke up (the times they were
+# switched out to wait). Arguments after the seconds go to corvane, for example --settings.
 # Measure a Release build; an idle program should use well under 1 % of a core. On an X desktop
 # with other windows, see bench/idle-x11.sh.
 #

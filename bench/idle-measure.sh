@@ -1,8 +1,8 @@
 # Shared by the idle measurements (sourced, not run): starts corvane in a home folder of its own
-# and measures what a process's threads ran and how often they were switched in.
+# and measures what a process's threads ran and how often they woke up.
 #
 #     idle_start PROGRAM [ARGUMENT...]   starts it (environment: QT_QPA_PLATFORM as set), sets idle_pid
-#     idle_sample PID                    prints "nanoseconds context-switches" summed over its threads
+#     idle_sample PID                    prints "nanoseconds wake-ups" summed over its threads
 #     idle_report NAME NS SWITCHES SECONDS
 idle_home=$(mktemp -d)
 idle_pid=
@@ -34,7 +34,8 @@ idle_sample() {
     for task in /proc/"$1"/task/*; do
         read -r value _ <"$task/schedstat" || continue
         ns=$((ns + value))
-        value=$(awk '/^(non)?voluntary_ctxt_switches/ { sum += $2 } END { print sum + 0 }' "$task/status")
+        # A wake-up is a switch out to wait (voluntary); being preempted by other work is not.
+        value=$(awk '/^voluntary_ctxt_switches/ { sum += $2 } END { print sum + 0 }' "$task/status")
         switches=$((switches + value))
     done
     echo "$ns $switches"

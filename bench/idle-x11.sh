@@ -2,8 +2,7 @@
 # The real program left alone on an X desktop: under a virtual X server with openbox
 # (scripts/with-xvfb, started here), with another application in front, as on an everyday
 # desktop. Lets corvane settle for 5 s, then measures over SECONDS (60 by default) how much of
-# one core its threads ran and how often they were switched in (each a wake-up), and the same of
-# the X server.
+# one core its threads ran and how often they woke up, and the same of the X server.
 #
 #     bench/idle-x11.sh front [CORVANE [SECONDS]]      an xterm in front
 #     bench/idle-x11.sh tiled [CORVANE [SECONDS]]      200 windows of 200 applications, auto-tiling
