@@ -1,7 +1,8 @@
 // The window manager on real windows of an X server with openbox (run it under
 // scripts/with-xvfb; it skips without a display or an EWMH window manager). The screen is split
 // into two monitors, and thirty windows of thirty applications on the second one are auto-tiled
-// as a grid there.
+// as a grid there (the argument: with 200 windows of 200 applications, thirty of them on the
+// grid and the rest left where they are, each still listed and looked at by every pass).
 // - changedPass: every pass lays the grid out afresh (6 × 5 and 5 × 6 in turn), so each pass
 //   moves every window; the X side's main loop then runs until the window manager's answers
 //   have settled every move.
@@ -9,7 +10,7 @@
 //   scripts/with-xvfb): no answer comes, every move waits out its deadline, gets the client's
 //   own configure request and is reported as a mismatch.
 // - unchangedPass: nothing changed since the last pass; the pass must ask the window manager
-//   nothing (it stops with an error if it does).
+//   nothing (it stops with an error if it does). It should send at most two requests a window.
 // - moveRoundTrip: one window's position set through Accessibility, until the window manager
 //   reports the window's new frame.
 // Reported: "x requests/pass" (every request the program sends the X server: reads and asks),
@@ -113,12 +114,12 @@ private:
     std::vector<std::uint32_t> names_;
 };
 
-// The program's window manager over the X display's services, with thirty windows on the right
-// monitor.
+// The program's window manager over the X display's services, with thirty windows (or as many as
+// asked for) on the right monitor.
 struct TiledDesktop {
-    static constexpr int windows = 30;
+    static constexpr int grid = 30;
 
-    TiledDesktop() {
+    explicit TiledDesktop(int count = grid) : windows(count) {
         desktop = HostDesktop::open(why);
         if (!desktop) return;
         split = std::make_unique<SplitScreen>(desktop->connection());
@@ -136,7 +137,7 @@ struct TiledDesktop {
         for (int i = 0; i < windows; ++i) {
             TestXWindow::Look look;
             look.x = 680 + 15 * (i % 10);
-            look.y = 60 + 20 * i;
+            look.y = 60 + 20 * (i % grid) + 3 * (i / grid);
             look.width = 300;
             look.height = 200;
             const std::string name = "Tiled" + std::to_string(i);
@@ -199,6 +200,7 @@ struct TiledDesktop {
 
     using Clock = std::chrono::steady_clock;
 
+    int windows;
     std::string why;
     platform::sim::SimulatedDesktop simulated;
     std::unique_ptr<HostDesktop> desktop;
@@ -259,7 +261,7 @@ void movingPasses(benchmark::State& state, TiledDesktop& tiled) {
         longestPass = std::max(longestPass, tiled.relayout());
         longestTurn = std::max(longestTurn, tiled.runUntilSettled());
     }
-    if (counts.asks() < static_cast<std::uint64_t>(TiledDesktop::windows) * state.iterations()) {
+    if (counts.asks() < static_cast<std::uint64_t>(tiled.windows) * state.iterations()) {
         state.SkipWithError("a pass did not move every window");
     }
     if (tiled.desktop->accessibility().movesInFlight() != 0) state.SkipWithError("a pass's moves never settled");
@@ -292,7 +294,7 @@ void stoppedManagerPass(benchmark::State& state) {
 BENCHMARK(stoppedManagerPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void unchangedPass(benchmark::State& state) {
-    TiledDesktop tiled;
+    TiledDesktop tiled(static_cast<int>(state.range(0)));
     if (!ready(state, tiled)) return;
     tiled.manager->refreshAutoTiling();
     RequestCounts counts(*tiled.desktop);
@@ -300,8 +302,9 @@ void unchangedPass(benchmark::State& state) {
     if (counts.asks() != 0)
         state.SkipWithError("a pass with nothing changed asked the window manager to move a window");
     counts.report(state);
+    state.counters["x requests/window"] = state.counters["x requests/pass"].value / static_cast<double>(tiled.windows);
 }
-BENCHMARK(unchangedPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(unchangedPass)->Arg(TiledDesktop::grid)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void moveRoundTrip(benchmark::State& state) {
     TiledDesktop tiled;

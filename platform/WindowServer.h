@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ZadizezIved/Geometry.h"
+#include "platform/Subscription.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,17 @@ public:
     // Every window, on screen or not (minimized and hidden ones too), without desktop
     // elements, front to back; none when the list cannot be read.
     virtual std::optional<std::vector<WindowInfo>> allWindows() = 0;
+
+    // Calls the observer on the main thread each time a window's frame, its being on screen,
+    // the focused window or the current desktop may have changed, until the subscription ends;
+    // so a caller that follows a window can stop looking while nothing changes. The observer is
+    // called from the window server's own event handling: it notes the change and looks later
+    // (on a timer), never calling back into the window server. An empty subscription when this
+    // window server cannot tell; the caller then keeps looking on its own.
+    virtual Subscription observeWindowChanges(std::function<void()> observer) {
+        (void)observer;
+        return {};
+    }
 };
 
 } // namespace platform

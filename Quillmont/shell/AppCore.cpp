@@ -127,15 +127,16 @@ std::string AppCore::lentoraStatusText(bool enabled, bool trusted, bool standalo
     return "Lentora shortcuts are active in Corvane.";
 }
 
-void AppCore::refreshLentora() {
+void AppCore::refreshLentora() { refreshLentora(workspace_.runningApplications()); }
+
+void AppCore::refreshLentora(const std::vector<platform::RunningApplication>& running) {
     Store& store = context_.store;
-    LentoraIntegration::refresh(store.lentoraEnabled(), store.autoTilingOptions(), accessibility_, workspace_,
+    bool standaloneRunning = LentoraIntegration::standaloneRuns(running);
+    LentoraIntegration::refresh(store.lentoraEnabled(), store.autoTilingOptions(), accessibility_, standaloneRunning,
                                 context_.windowManager, context_.hotkeys);
     // Tested afresh, whatever the integration decided.
-    auto text =
-        lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(),
-                          !workspace_.applicationsWithBundleIdentifier(LentoraIntegration::bundleIdentifier).empty(),
-                          context_.hotkeys.unavailable());
+    auto text = lentoraStatusText(store.lentoraEnabled(), accessibility_.isTrusted(), standaloneRunning,
+                                  context_.hotkeys.unavailable());
     // A steady status announces no store change.
     if (text != store.lentoraStatus()) store.setLentoraStatus(std::move(text));
 
@@ -153,11 +154,12 @@ void AppCore::maintenanceTick() {
     AppParts& parts = context_.parts;
     parts.refreshTrackpadDevices();
     parts.refreshTypingMonitor();
-    refreshLentora();
+    refreshLentora(workspace_.runningApplications());
+    auto frontmost = workspace_.frontmostApplication();
     // The pin button runs only while it can show; here it notices a switch, a trust or an
     // application in front that changed without telling it.
-    context_.pinOnTop.refreshButton();
-    refreshGestureOptionsIfFrontmostChanged();
+    context_.pinOnTop.refreshButton(frontmost);
+    refreshGestureOptionsIfFrontmostChanged(frontmost);
 }
 
 void AppCore::refreshMenu() {
@@ -184,8 +186,13 @@ void AppCore::refreshInfoLine() {
 void AppCore::menuNeedsUpdate() { refreshMenu(); }
 
 std::pair<std::optional<std::string>, bool> AppCore::frontmostProfile() {
+    return frontmostProfile(workspace_.frontmostApplication());
+}
+
+std::pair<std::optional<std::string>, bool> AppCore::frontmostProfile(
+    const std::optional<platform::RunningApplication>& frontmost) {
     Store& store = context_.store;
-    auto profile = store.probes().gestureProfileID(workspace_.frontmostApplication());
+    auto profile = store.probes().gestureProfileID(frontmost);
     bool restores = store.restoresDesktop(restoreGesture.name(), profile);
     return {profile, restores};
 }
@@ -196,8 +203,12 @@ void AppCore::refreshGestureOptionsForFrontmost() {
 }
 
 void AppCore::refreshGestureOptionsIfFrontmostChanged() {
+    refreshGestureOptionsIfFrontmostChanged(workspace_.frontmostApplication());
+}
+
+void AppCore::refreshGestureOptionsIfFrontmostChanged(const std::optional<platform::RunningApplication>& frontmost) {
     AppParts& parts = context_.parts;
-    auto [profile, restores] = frontmostProfile();
+    auto [profile, restores] = frontmostProfile(frontmost);
     if (profile != parts.cachedGestureProfileID() || restores != parts.cachedDesktopRestore()) {
         parts.refreshGestureOptions(profile, restores);
     }

@@ -82,7 +82,10 @@ public:
     // integration's status text (only when it changes).
     void refreshLentora() override;
     std::vector<LentoraAction> takenHotkeys() const override;
-    // The body of the 0.5 s timer.
+    // The same with the running applications the caller listed.
+    void refreshLentora(const std::vector<platform::RunningApplication>& running);
+    // The body of the 0.5 s timer. It lists the running applications once and reads the
+    // application in front once, for all its parts: on X11 each reads every window's state.
     void maintenanceTick();
     // Re-derives the status menu and shows it.
     void refreshMenu() override;
@@ -110,10 +113,13 @@ private:
 
     // The frontmost application's profile and its desktop-restore flag.
     std::pair<std::optional<std::string>, bool> frontmostProfile();
+    std::pair<std::optional<std::string>, bool> frontmostProfile(
+        const std::optional<platform::RunningApplication>& frontmost);
     void refreshGestureOptionsForFrontmost();
     // Only when the frontmost application's profile or its desktop-restore flag changed since
     // the last derivation.
     void refreshGestureOptionsIfFrontmostChanged();
+    void refreshGestureOptionsIfFrontmostChanged(const std::optional<platform::RunningApplication>& frontmost);
     void subscribeSnapListening();
     void deliverSnapListening();
     void storeWillChange(StoreField field);

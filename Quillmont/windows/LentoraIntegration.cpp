@@ -6,6 +6,8 @@
 #include "platform/Accessibility.h"
 #include "platform/Workspace.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 static_assert(settings::lentoraSuiteName == LentoraIntegration::bundleIdentifier);
@@ -13,8 +15,22 @@ static_assert(settings::lentoraSuiteName == LentoraIntegration::bundleIdentifier
 void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
                                  platform::Accessibility& accessibility, platform::Workspace& workspace,
                                  WindowManager& windowManager, Hotkeys& hotkeys) {
-    bool nowActive = enabled && accessibility.isTrusted() &&
-                     workspace.applicationsWithBundleIdentifier(bundleIdentifier).empty();
+    // The applications are listed only when the answer matters.
+    bool standaloneRunning = enabled && accessibility.isTrusted() &&
+                             !workspace.applicationsWithBundleIdentifier(bundleIdentifier).empty();
+    refresh(enabled, autoTile, accessibility, standaloneRunning, windowManager, hotkeys);
+}
+
+bool LentoraIntegration::standaloneRuns(const std::vector<platform::RunningApplication>& running) {
+    return std::any_of(running.begin(), running.end(), [](const platform::RunningApplication& application) {
+        return application.bundleIdentifier == bundleIdentifier;
+    });
+}
+
+void LentoraIntegration::refresh(bool enabled, const AutoTilingOptions& autoTile,
+                                 platform::Accessibility& accessibility, bool standaloneRunning,
+                                 WindowManager& windowManager, Hotkeys& hotkeys) {
+    bool nowActive = enabled && !standaloneRunning && accessibility.isTrusted();
     bool wasActive = windowManager.isActive();
     windowManager.setActive(nowActive);
     if (nowActive && !wasActive) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Quillmont/model/AutoTilingOptions.h"
+#include "platform/Workspace.h"
+
+#include <vector>
 
 namespace corvane {
 
@@ -9,7 +12,6 @@ class WindowManager;
 
 namespace platform {
 class Accessibility;
-class Workspace;
 }
 
 // The built-in window manager's standing: whether it is active, and where its own settings live.
@@ -28,6 +30,12 @@ public:
     // gets `autoTile` while active, offOptions() otherwise. Main thread.
     static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
                         platform::Workspace& workspace, WindowManager& windowManager, Hotkeys& hotkeys);
+    // The same with whether the stand-alone application runs, as the caller found out (from a
+    // listing of the running applications it took once).
+    static void refresh(bool enabled, const AutoTilingOptions& autoTile, platform::Accessibility& accessibility,
+                        bool standaloneRunning, WindowManager& windowManager, Hotkeys& hotkeys);
+    // Whether the stand-alone application is among the running ones.
+    static bool standaloneRuns(const std::vector<platform::RunningApplication>& running);
 
     // Auto-tiling switched off, as the window manager gets it while inactive.
     static AutoTilingOptions offOptions() { return AutoTilingOptions{}; }

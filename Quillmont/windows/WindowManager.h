@@ -344,6 +344,10 @@ private:
     // this program: its bundle identifier, else its process identifier.
     std::optional<std::string> regularApplicationKey(const LentoraWindow& window);
     std::optional<std::string> regularApplicationKey(std::int32_t processIdentifier);
+    // The same, looked up in a listing of the running applications the caller took once.
+    std::optional<std::string> regularApplicationKey(std::int32_t processIdentifier,
+                                                     const std::vector<platform::RunningApplication>& running);
+    static std::optional<std::string> regularKey(const std::optional<platform::RunningApplication>& application);
     std::vector<ListedWindow> tileableListEntries();
     // A process's standard windows that are not minimized, by their readable window numbers.
     std::map<std::uint32_t, platform::AXElement> standardWindowElements(std::int32_t processIdentifier);

@@ -124,7 +124,19 @@ std::optional<std::string> WindowManager::regularApplicationKey(const LentoraWin
 
 std::optional<std::string> WindowManager::regularApplicationKey(std::int32_t processIdentifier) {
     if (processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
-    auto application = workspace_.runningApplication(processIdentifier);
+    return regularKey(workspace_.runningApplication(processIdentifier));
+}
+
+std::optional<std::string> WindowManager::regularApplicationKey(
+    std::int32_t processIdentifier, const std::vector<platform::RunningApplication>& running) {
+    if (processIdentifier == workspace_.currentProcessIdentifier()) return std::nullopt;
+    auto found = std::find_if(running.begin(), running.end(), [&](const platform::RunningApplication& application) {
+        return application.processIdentifier == processIdentifier;
+    });
+    return regularKey(found == running.end() ? std::nullopt : std::optional(*found));
+}
+
+std::optional<std::string> WindowManager::regularKey(const std::optional<platform::RunningApplication>& application) {
     if (!application || application->activationPolicy != platform::ActivationPolicy::regular) return std::nullopt;
     return application->bundleIdentifier.value_or(std::to_string(application->processIdentifier));
 }
@@ -173,16 +185,21 @@ PassSnapshot WindowManager::passSnapshot() {
         tiled.push_back(screen);
     }
     if (tiled.empty()) return snapshot;
-    // The windows are asked for once and handed to the screen each is on; each process's
-    // application once.
+    // The windows are asked for once and handed to the screen each is on; the running
+    // applications are listed once (a listing can cost the window server a request per window)
+    // and each process is looked up in that list.
+    std::optional<std::vector<platform::RunningApplication>> running;
     std::map<std::int32_t, std::optional<std::string>> applications;
     for (const auto& window : tileableWindows(list)) {
         auto on = std::find(tiled.begin(), tiled.end(), window.screen);
         if (on == tiled.end()) continue;
         auto application = applications.find(window.processIdentifier);
         if (application == applications.end()) {
-            application =
-                applications.emplace(window.processIdentifier, regularApplicationKey(window.processIdentifier)).first;
+            if (!running) running = workspace_.runningApplications();
+            application = applications
+                              .emplace(window.processIdentifier,
+                                       regularApplicationKey(window.processIdentifier, *running))
+                              .first;
         }
         snapshot.displays[static_cast<std::size_t>(on - tiled.begin())].windows.push_back(
             {window.window.el, window.number, application->second, window.frame});

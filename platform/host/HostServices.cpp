@@ -158,12 +158,13 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
         X11Accessibility::Options{.windows = windows_.get(),
                                   .screens = x11Screens_.get(),
                                   .applicationName = [this](std::int32_t pid) -> std::optional<std::string> {
-                                      if (auto application = workspace_->runningApplication(pid))
+                                      if (auto application = listedWorkspace_->runningApplication(pid))
                                           return application->name;
                                       return std::nullopt;
                                   },
                                   .mainQueue = &scheduler_});
     x11Pointer_ = std::make_unique<X11Pointer>(x_, *x11Screens_);
+    listedWorkspace_ = std::make_unique<ListingWorkspace>(*workspace_, *windowServer_);
     if (!inputMonitoring_->available()) {
         diagnostics_.line(
             "X11: typing does not pause gestures and window drags are not followed (the X server "
@@ -203,7 +204,7 @@ Services HostServices::services() {
     services.identifiers = &identifiers_;
     services.power = &power_;
     if (workspace_) {
-        services.workspace = workspace_.get();
+        services.workspace = listedWorkspace_.get();
         services.windowServer = windowServer_.get();
         services.accessibility = accessibility_.get();
         services.screens = x11Screens_.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FilePreferences.h"
+#include "platform/ListingWorkspace.h"
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/RandomIdentifiers.h"
@@ -118,6 +119,8 @@ private:
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11Pointer> x11Pointer_;
+    // The workspace the program uses: the X11 one's listings, kept while no window changes.
+    std::unique_ptr<ListingWorkspace> listedWorkspace_;
     // Other programs' windows as pictures (Composite): the frozen windows' live copies and
     // single screenshots, and the one permission both need; they say why not when the server
     // lacks Composite.

@@ -75,9 +75,15 @@ bool PinOnTop::isFocusedPinned() {
 
 void PinOnTop::startButton() { pinButton().start(); }
 
+// A button nobody asked for is not made here.
+PinButton* PinOnTop::existingButton() { return button_ ? button_ : ownButton_.get(); }
+
 void PinOnTop::refreshButton() {
-    // A button nobody asked for is not made here.
-    if (PinButton* button = button_ ? button_ : ownButton_.get()) button->updateTimer();
+    if (PinButton* button = existingButton()) button->updateTimer();
+}
+
+void PinOnTop::refreshButton(const std::optional<platform::RunningApplication>& frontmost) {
+    if (PinButton* button = existingButton()) button->updateTimer(frontmost);
 }
 
 void PinOnTop::toggle(platform::AXElement element) {
@@ -94,10 +100,13 @@ void PinOnTop::toggle(platform::AXElement element) {
     if (!access.preflightAccess()) (void)access.requestAccess();
     pinned_[*number] = Pinned{element, *pid.value};
     updateTimer();
+    // The dot shows whether its window is frozen.
+    if (PinButton* button = existingButton()) button->wake();
 }
 
 void PinOnTop::unpin(std::uint32_t number) {
     pinned_.erase(number);
+    if (PinButton* button = existingButton()) button->wake();
     if (auto found = mirrors_.find(number); found != mirrors_.end()) {
         auto mirror = std::move(found->second);
         mirrors_.erase(found);

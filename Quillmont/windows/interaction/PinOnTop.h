@@ -9,6 +9,7 @@
 #include "platform/AXElement.h"
 #include "platform/Scheduler.h"
 #include "platform/Services.h"
+#include "platform/Workspace.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,7 +94,9 @@ public:
     virtual void startButton();
     // Has a started pin button read its switch, the trust and the application in front again,
     // so that it runs exactly while it can show (the application does this every half second).
-    virtual void refreshButton();
+    void refreshButton();
+    // The same with the application in front as the caller just read it.
+    virtual void refreshButton(const std::optional<platform::RunningApplication>& frontmost);
 
     // Freezes or unfreezes the window of this element (nothing without its number or process).
     // Freezing asks for the Screen Recording permission when it is missing.
@@ -126,6 +129,7 @@ private:
     std::optional<std::uint32_t> windowNumber(platform::AXElement element) const;
     std::optional<std::uint32_t> focusedWindowNumber();
     void updateTimer();
+    PinButton* existingButton();
     void refresh();
     std::vector<ListEntry> windowList();
     static bool covered(const std::vector<ListEntry>& list, std::uint32_t number, std::int32_t pid);

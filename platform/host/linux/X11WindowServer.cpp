@@ -1,5 +1,7 @@
 #include "platform/host/linux/X11WindowServer.h"
 
+#include "platform/host/linux/X11WindowChanges.h"
+
 namespace corvane {
 
 namespace platform::host {
@@ -57,6 +59,10 @@ std::optional<WindowInfo> X11WindowServer::windowInfo(std::uint32_t number) {
     auto window = windows_.window(number);
     if (!window) return std::nullopt;
     return info(*window, windows_.currentDesktop());
+}
+
+Subscription X11WindowServer::observeWindowChanges(std::function<void()> observer) {
+    return X11WindowChanges::observe(windows_.connection(), std::move(observer));
 }
 
 } // namespace platform::host

@@ -33,6 +33,8 @@ public:
     std::optional<std::vector<WindowInfo>> onScreenWindows() override;
     std::optional<WindowInfo> windowInfo(std::uint32_t number) override;
     std::optional<std::vector<WindowInfo>> allWindows() override;
+    // From the structure and property events the connection already hears (X11WindowChanges).
+    Subscription observeWindowChanges(std::function<void()> observer) override;
 
     // The layer of a window of that type and state; none for a window the list leaves out.
     static std::optional<std::int64_t> layer(const X11Windows::Window& window);

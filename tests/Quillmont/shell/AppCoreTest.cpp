@@ -9,6 +9,7 @@
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/LentoraIntegration.h"
 #include "ZadizezIved/Gesture.h"
+#include "support/CountingWorkspace.h"
 #include "support/FrameScript.h"
 #include "support/SimulatedApp.h"
 #include "support/StoreFixture.h"
@@ -53,7 +54,9 @@ public:
     LoggingPinOnTop(platform::Accessibility& accessibility, WindowManager& manager, CallLog& log)
         : RecordingPinOnTop(accessibility, manager), log_(log) {}
     void startButton() override { log_.push_back("pinOnTop.startButton"); }
-    void refreshButton() override { log_.push_back("pinOnTop.refreshButton"); }
+    void refreshButton(const std::optional<platform::RunningApplication>&) override {
+        log_.push_back("pinOnTop.refreshButton");
+    }
 
 private:
     CallLog& log_;
@@ -142,6 +145,14 @@ protected:
         desktop.scheduler().runPending();
         return app;
     }
+    // Notes, with a window, comes forward, and the activation's work runs.
+    platform::sim::SimulatedApplication& bringNotesForward() {
+        auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
+        notes.addWindow(Rect(100, 100, 600, 400));
+        desktop.makeFrontmost(notes);
+        desktop.scheduler().runPending();
+        return notes;
+    }
     // Records the store's change announcements into the log.
     Connection logStoreChanges() {
         return store.observeWillChange(
@@ -155,8 +166,14 @@ protected:
         return result;
     }
 
+    static platform::Services over(platform::Services services, platform::Workspace& workspace) {
+        services.workspace = &workspace;
+        return services;
+    }
+
     platform::sim::SimulatedDesktop desktop;
-    platform::Services services = desktop.services();
+    CountingWorkspace workspace{desktop.workspace()};
+    platform::Services services = over(desktop.services(), workspace);
     GesturePipeline pipeline;
     CallLog log;
     LoggingWindowManager windowManager{services, log};
@@ -263,6 +280,19 @@ TEST_F(AppCoreTest, ASteadyTickChangesNothingInTheStore) {
     EXPECT_TRUE(logged("store.").empty());
     EXPECT_TRUE(logged("parts.refreshGestureOptions").empty());
     EXPECT_EQ(logged("parts.refreshTrackpadDevices").size(), 10u);
+}
+
+// On X11 each listing reads every window's state from the server: the tick takes one for all
+// its parts, and reads the application in front once.
+TEST_F(AppCoreTest, ATickListsTheRunningApplicationsOnce) {
+    auto app = launched();
+    bringNotesForward();
+    workspace.reset();
+    desktop.scheduler().advance(AppCore::maintenanceInterval);
+    EXPECT_EQ(workspace.listings(), 1);
+    EXPECT_EQ(workspace.frontmostReads(), 1);
+    EXPECT_EQ(workspace.lookups(), 0);
+    EXPECT_EQ(parts.cachedProfile, "com.apple.Notes");
 }
 
 TEST_F(AppCoreTest, TheTickFollowsTheFrontmostProfileAndTheIntegration) {
@@ -404,10 +434,7 @@ TEST_F(AppCoreTest, AStoreChangeRefreshesWhatDependsOnTheField) {
 
 TEST_F(AppCoreTest, AfterAnyStoreChangeTheOptionsFollowAChangedFrontmostProfile) {
     auto app = launched();
-    auto& notes = desktop.addApplication({"com.apple.Notes", "Notes"});
-    notes.addWindow(Rect(100, 100, 600, 400));
-    desktop.makeFrontmost(notes);
-    desktop.scheduler().runPending();
+    bringNotesForward();
     // A profile that changed without an activation (a window opened or closed by the action a
     // gesture ran) is picked up by the refresh after the gesture, without waiting for the tick.
     parts.cachedProfile.reset();

@@ -6,6 +6,7 @@
 #include "ZadizezIved/MainStackLayout.h"
 #include "platform/Pointer.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "support/CountingWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,34 @@ TEST_F(AutoTilingTest, SwitchingOnTilesTheMainDisplayAndAnUnchangedPassMovesNoth
     EXPECT_EQ(movesOfPassAfter(0.5), 0u);
     // A tiled window keeps the frame it had before as its restore frame.
     EXPECT_EQ(manager.restoreFrames().at(a.number()), Rect(100, 100, 500, 400));
+}
+
+// A process is looked up in one listing of the running applications per pass: on X11 every
+// lookup of its own lists every window again.
+TEST(AutoTilingPassTest, APassListsTheRunningApplicationsOnceForAllItsProcesses) {
+    Sim desktop;
+    desktop.addScreen(Sim::ScreenSpec(Rect(0, 0, 1440, 900)).named("Main"));
+    CountingWorkspace workspace(desktop.workspace());
+    auto services = desktop.services();
+    services.workspace = &workspace;
+    WindowManager manager(services);
+    manager.start();
+    for (const char* bundle : {"com.example.A", "com.example.B", "com.example.C", "com.example.D"}) {
+        auto& app = desktop.addApplication({bundle, bundle});
+        app.addWindow(Rect(100, 100, 500, 400), bundle);
+        desktop.makeFrontmost(app);
+    }
+    desktop.scheduler().runPending();
+    AutoTilingOptions options{.primary = true, .secondary = false, .primaryLimit = 4};
+    manager.configureAutoTiling(options);
+    ASSERT_EQ(manager.tiledDisplays().at(1).order.size(), 4u);
+
+    workspace.reset();
+    desktop.scheduler().advance(0.5);
+    manager.configureAutoTiling(options);
+    EXPECT_EQ(workspace.lookups(), 0);
+    EXPECT_LE(workspace.listings(), 1);
+    EXPECT_EQ(manager.tiledDisplays().at(1).order.size(), 4u);
 }
 
 TEST_F(AutoTilingTest, AClosedWindowLeavesItsTileOnlyAfterTheGrace) {

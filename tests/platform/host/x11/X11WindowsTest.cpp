@@ -221,6 +221,25 @@ TEST_F(X11WindowsTest, TheListHoldsTheManagedWindowsFrontToBackWithTheirFramesAn
     EXPECT_EQ(numbers(*server->onScreenWindows())[0], back->id());
 }
 
+// The window list tells of a moved window from the server's own events, so a follower of a
+// window can rest while none come; a subscription that ended hears nothing.
+TEST_F(X11WindowsTest, TheWindowListTellsOfAMovedWindow) {
+    auto window = open("Told", 910051, placed(100, 100, 300, 200));
+    ASSERT_TRUE(window);
+    AXElement element = X11Accessibility::windowElement(window->id());
+    int told = 0;
+    auto changes = server->observeWindowChanges([&] { ++told; });
+    ASSERT_TRUE(changes.isActive());
+    ASSERT_EQ(accessibility->setAttributeValue(element, "AXPosition", Point{40, 60}), AXError::success);
+    EXPECT_TRUE(eventually([&] { return told > 0; }));
+
+    changes.cancel();
+    told = 0;
+    ASSERT_EQ(accessibility->setAttributeValue(element, "AXPosition", Point{80, 90}), AXError::success);
+    EXPECT_EQ(axFrame(element)->origin, (Point{80, 90}));
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(X11WindowsTest, AFrameSetThroughAccessibilityLandsWhereAskedWithinTheWindowsSizeHints) {
     auto plain = open("MovePlain", 910011, placed(100, 100, 300, 200));
     ASSERT_TRUE(plain);
