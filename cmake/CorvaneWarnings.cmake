@@ -17,6 +17,16 @@ endfunction()
 # whole, but compressed, in objects and programs alike.
 add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
 add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+# CI (which sets CI=true) opens no debugger: the sanitizers' reports need only the file and line
+# of each frame, and line tables alone take a good part less time to compile and link.
+if("$ENV{CI}" STREQUAL "true")
+  set(CORVANE_DEBUG_INFO lines CACHE STRING "Debug information: full, or lines (line tables only)")
+else()
+  set(CORVANE_DEBUG_INFO full CACHE STRING "Debug information: full, or lines (line tables only)")
+endif()
+if(CORVANE_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
 
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
