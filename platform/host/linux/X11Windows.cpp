@@ -222,6 +222,8 @@ X11Windows::Entry* X11Windows::entry(std::uint32_t id) {
 void X11Windows::handle(const XEventRef& event) {
     XConnection& x = *connection_;
     const xcb_ewmh_connection_t& ewmh = ewmhOf(x);
+    // Any news may have marked a window to read again.
+    windowsMarked_ = true;
     switch (event.type) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *static_cast<const xcb_property_notify_event_t*>(event.event);
@@ -300,6 +302,10 @@ void X11Windows::refresh() {
     x.dispatch();
     if (!x.isConnected()) return;
     readRoot();
+    // Only news or a newly listed window marks windows to read: without them, looking at every
+    // window again would make each question cost as much as the list is long.
+    if (!windowsMarked_) return;
+    windowsMarked_ = false;
     readWindows();
     resolveFrames();
 }
@@ -394,6 +400,7 @@ void X11Windows::readClientList(const std::vector<std::uint32_t>& list) {
         created->window.id = id;
         created->window.serial = nextSerial_++;
         entries_.insert_or_assign(id, std::move(created));
+        windowsMarked_ = true;
         // Listening first: a change after this is heard, one before it is read below.
         x.selectWindowEvents(id, clientEvents);
         ++requests_;

@@ -184,6 +184,8 @@ private:
     std::map<std::uint32_t, std::uint32_t> frames_;
     std::vector<std::uint32_t> stacking_;
     std::uint64_t nextSerial_ = 1;
+    // Whether some window may have fields to read again (set by the server's news and new entries).
+    bool windowsMarked_ = true;
     // Whether the server tells which process made a window (X Resource extension 1.2, and the
     // same processes as this program's).
     bool serverKnowsProcesses_ = false;
