@@ -74,6 +74,13 @@ private:
     std::vector<Rect> hits_;
 };
 
+// Whether the window has a close button that cannot be placed: then nobody says where the
+// title bar's buttons are.
+bool controlsUnknown(platform::Accessibility& accessibility, platform::AXElement window) {
+    auto close = AXReader(accessibility).element(window, platform::AXAttribute::closeButton);
+    return close && (!position(accessibility, *close) || !size(accessibility, *close));
+}
+
 } // namespace
 
 DotSpot DotPlacement::spot(platform::Accessibility& accessibility, platform::AXElement window) {
@@ -92,6 +99,7 @@ DotSpot DotPlacement::spot(platform::Accessibility& accessibility, platform::AXE
         if (auto measured = size(accessibility, *button)) zoom = *measured;
     }
     double side = std::max(12.0, zoom.width);
+    if (controlsUnknown(accessibility, window)) return DotSpot{(width - side) / 2, top, side, zoom.height, true};
     Rect band(origin->x, origin->y, width, zoom.height + top + 12);
 
     ControlWalk controls(accessibility, band);

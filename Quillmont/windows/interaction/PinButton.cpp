@@ -140,8 +140,8 @@ void PinButton::update() {
 
     auto frame = PinOnTop::serverFrame(services_.requireWindowServer(), services_.requireScreens(), targetID_);
     if (!frame || !frame->onScreen) return hideAndSettle();
-    Rect dot(frame->frame.maxX() - spot_.fromRight - spot_.side, frame->frame.maxY() - spot_.fromTop - spot_.height,
-             spot_.side, spot_.height);
+    Rect dot(frame->frame.minX() + spot_.left(frame->frame.size.width),
+             frame->frame.maxY() - spot_.fromTop - spot_.height, spot_.side, spot_.height);
     view_->setPinned(pinOnTop_.isPinned(targetID_));
     if (view_->frame() != dot) view_->setFrame(dot);
     if (!view_->isVisible()) view_->orderFrontRegardless();

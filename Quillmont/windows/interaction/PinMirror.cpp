@@ -115,8 +115,8 @@ void PinMirror::update(const Rect& frame, bool visible) {
     }
     if (panel_->frame() != frame) panel_->setFrame(frame);
     if (++spotTick_ % spotInterval == 0) spot_ = DotPlacement::spot(ports_.accessibility, el_);
-    panel_->setDotFrame(Rect(frame.size.width - spot_.fromRight - spot_.side,
-                             frame.size.height - spot_.fromTop - spot_.height, spot_.side, spot_.height));
+    panel_->setDotFrame(
+        Rect(spot_.left(frame.size.width), frame.size.height - spot_.fromTop - spot_.height, spot_.side, spot_.height));
     if (!panel_->isVisible()) panel_->orderFrontRegardless();
     if (streamSize_ != frame.size) restartStream(frame.size);
 }

@@ -20,7 +20,8 @@ constexpr double notch = 120;
 } // namespace
 
 QtMirrorPanel::QtMirrorPanel() : dot_(new PinDot(this)) {
-    makeFloatingPanel(*this);
+    // The program's own windows must be able to come above the copy.
+    makeStackedFloatingPanel(*this);
     // The copy is opaque; only the dot is round.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setWindowTitle(QStringLiteral("Frozen window"));
@@ -38,6 +39,7 @@ void QtMirrorPanel::setFrame(const Rect& frame) { setGeometry(screenFrames::toQt
 void QtMirrorPanel::orderFrontRegardless() {
     show();
     raise();
+    raiseOwnWindows();
 }
 
 std::optional<double> QtMirrorPanel::backingScaleFactor() const {

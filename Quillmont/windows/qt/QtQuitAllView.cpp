@@ -1,5 +1,6 @@
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 
+#include "Quillmont/qt/FloatingPanel.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 
 #include <QApplication>
@@ -66,7 +67,8 @@ void QtQuitAllView::showChecklist(QuitAllWindow& controller) {
     window_ = window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Quit All"));
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    keepAboveFloatingPanels(*window);
 
     auto* column = new QVBoxLayout(window);
     column->setSpacing(8);
@@ -183,7 +185,7 @@ void QtQuitAllView::showAlert(const Alert& alert, AlertAnswer answer) {
     auto* box = new QMessageBox();
     alert_ = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    keepAboveFloatingPanels(*box);
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     if (box->iconPixmap().isNull()) box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);

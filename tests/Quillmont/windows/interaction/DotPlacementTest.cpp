@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace corvane {
 
 void PrintTo(const DotSpot& spot, std::ostream* out) {
-    *out << "{" << spot.fromRight << ", " << spot.fromTop << ", " << spot.side << ", " << spot.height << "}";
+    *out << "{" << spot.fromRight << ", " << spot.fromTop << ", " << spot.side << ", " << spot.height
+         << (spot.centred ? ", centred" : "") << "}";
 }
 
 using platform::AXError;
@@ -77,6 +79,47 @@ TEST_F(DotPlacementTest, TheZoomButtonGivesTheDotsHeightAndTop) {
 TEST_F(DotPlacementTest, TitleBarButtonsOnTheLeftLeaveTheDotAtTheRight) {
     window.setTitleBarButtons(true);
     EXPECT_EQ(spot(), (DotSpot{10, SimulatedWindow::buttonTop, 14, 14}));
+}
+
+TEST_F(DotPlacementTest, ACloseButtonWithoutAFrameSendsTheDotToTheMiddle) {
+    // What the window says about its close button, and where the dot goes. The X11 host names a
+    // close button without a frame: the window manager draws the buttons where it likes.
+    struct Case {
+        const char* name;
+        std::optional<Rect> closeFrame; // no button at all when unset
+        bool withPosition;
+        bool withSize;
+        DotSpot expected;
+    };
+    const std::vector<Case> cases = {
+        {"no close button", std::nullopt, false, false, DotSpot{66, 6, 14, 14}},
+        {"a placed close button", Rect(108, 56, 14, 14), true, true, DotSpot{66, 6, 14, 14}},
+        {"a close button without position", Rect(108, 56, 14, 14), false, true, DotSpot{393, 6, 14, 14, true}},
+        {"a close button without size", Rect(108, 56, 14, 14), true, false, DotSpot{393, 6, 14, 14, true}},
+        {"a close button without frame", Rect(108, 56, 14, 14), false, false, DotSpot{393, 6, 14, 14, true}},
+    };
+    for (const auto& c : cases) {
+        Sim scene;
+        scene.addScreen(Rect(0, 0, 1440, 900));
+        auto& owner = scene.addApplication({"com.example.Term", "Term"});
+        auto& term = owner.addWindow(Rect(100, 50, 800, 600));
+        // The application's own control at the right end: it counts only when the buttons are known.
+        framed(term.element().addChild(), Rect(840, 52, 60, 20));
+        if (c.closeFrame) {
+            auto& close = scene.createElement(owner.processIdentifier(), SimulatedElement::Role::custom);
+            close.set("AXRole", "AXButton").set("AXSubrole", "AXCloseButton");
+            if (c.withPosition) close.set("AXPosition", c.closeFrame->origin);
+            if (c.withSize) close.set("AXSize", c.closeFrame->size);
+            term.element().set("AXCloseButton", close.handle());
+        }
+        auto spot = DotPlacement::spot(scene.accessibility(), term.elementHandle());
+        EXPECT_EQ(spot, c.expected) << c.name;
+        // A centred dot's left edge follows the middle of the title bar when the window's width changes.
+        EXPECT_DOUBLE_EQ(spot.left(800), c.expected.centred ? 393 : 720) << c.name;
+        if (c.expected.centred) {
+            EXPECT_DOUBLE_EQ(spot.left(400), 193) << c.name;
+        }
+    }
 }
 
 TEST_F(DotPlacementTest, AControlAtTheRightEndPushesTheDotToItsLeft) {
