@@ -1,6 +1,5 @@
 #include "Quillmont/qt/FloatingPanel.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,26 +13,6 @@ void makeFloatingPanel(QWidget& panel, bool shadow) {
     panel.setAttribute(Qt::WA_ShowWithoutActivating);
     panel.setAttribute(Qt::WA_TranslucentBackground);
     panel.setFocusPolicy(Qt::NoFocus);
-}
-
-void makeStackedFloatingPanel(QWidget& panel) {
-    makeFloatingPanel(panel);
-    panel.setWindowFlag(Qt::BypassWindowManagerHint, false);
-}
-
-void keepAboveFloatingPanels(QWidget& window) { window.setWindowFlag(Qt::WindowStaysOnTopHint); }
-
-std::vector<QWidget*> ownWindows() {
-    std::vector<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto type = widget->windowType();
-        if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog)) windows.push_back(widget);
-    }
-    return windows;
-}
-
-void raiseOwnWindows() {
-    for (QWidget* window : ownWindows()) window->raise();
 }
 
 void makeMouseTransparent(QWidget& panel, bool transparent) {

@@ -4,8 +4,6 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <vector>
-
 class QPainter;
 
 namespace corvane {
@@ -16,18 +14,6 @@ namespace corvane {
 // shown, translucent where nothing is drawn. Without `shadow` the system draws none around it.
 // Main thread.
 void makeFloatingPanel(QWidget& panel, bool shadow = true);
-// A floating panel the window manager stacks among the program's own windows instead of one it
-// never touches: X keeps a window the manager bypasses above every managed window, so nothing of
-// ours could come above it. A frozen window's mirror is one.
-void makeStackedFloatingPanel(QWidget& panel);
-// The program's own windows (settings, checklists, alerts) stay above its stacked floating panels:
-// they share the panels' stays-on-top layer, and raiseOwnWindows() brings them back above a panel
-// that has just come up.
-void keepAboveFloatingPanels(QWidget& window);
-// The program's own windows on screen: visible top-level windows and dialogs, not its panels,
-// menus or tool tips.
-std::vector<QWidget*> ownWindows();
-void raiseOwnWindows();
 // Lets the mouse pass through a floating panel to the windows under it, or stops it again.
 void makeMouseTransparent(QWidget& panel, bool transparent = true);
 

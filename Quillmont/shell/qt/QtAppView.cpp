@@ -1,6 +1,5 @@
 #include "Quillmont/shell/qt/QtAppView.h"
 
-#include "Quillmont/qt/FloatingPanel.h"
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/qt/QtMenu.h"
 
@@ -90,8 +89,6 @@ void QtAppView::showSettingsWindow() {
         settingsWindow_ = std::make_unique<QMainWindow>();
         settingsWindow_->setWindowTitle(QStringLiteral("Corvane"));
         settingsWindow_->setUnifiedTitleAndToolBarOnMac(true);
-        // Above the copies of frozen windows, which float over other applications' windows.
-        keepAboveFloatingPanels(*settingsWindow_);
         QWidget* root = callbacks_.makeSettingsRoot ? callbacks_.makeSettingsRoot() : new QWidget;
         if (root->objectName().isEmpty()) root->setObjectName(QStringLiteral("CorvaneSettingsRoot"));
         root->setMinimumSize(settingsMinimumWidth, settingsMinimumHeight);

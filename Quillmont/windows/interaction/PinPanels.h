@@ -12,10 +12,9 @@ namespace corvane {
 class ClickView;
 
 // The floating panels of frozen windows, as the screen shows them. The Qt side implements them
-// as frameless windows that stay on top of other applications' windows without taking the
-// keyboard focus, the mirrors below the program's own windows and dialogs; the headless ones
-// below keep their state for the replay and for tests. Frames are in screen coordinates (origin
-// bottom-left of the first screen, y up). Main thread.
+// as frameless windows that stay on top of every other window, on every desktop, without taking
+// the keyboard focus; the headless ones below keep their state for the replay and for tests.
+// Frames are in screen coordinates (origin bottom-left of the first screen, y up). Main thread.
 
 // A frozen window's mirror: a live copy of the window with the round dot in its top-right corner.
 class MirrorPanelView {

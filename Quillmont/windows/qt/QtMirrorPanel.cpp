@@ -20,8 +20,7 @@ constexpr double notch = 120;
 } // namespace
 
 QtMirrorPanel::QtMirrorPanel() : dot_(new PinDot(this)) {
-    // The program's own windows must be able to come above the copy.
-    makeStackedFloatingPanel(*this);
+    makeFloatingPanel(*this);
     // The copy is opaque; only the dot is round.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setWindowTitle(QStringLiteral("Frozen window"));
@@ -39,7 +38,6 @@ void QtMirrorPanel::setFrame(const Rect& frame) { setGeometry(screenFrames::toQt
 void QtMirrorPanel::orderFrontRegardless() {
     show();
     raise();
-    raiseOwnWindows();
 }
 
 std::optional<double> QtMirrorPanel::backingScaleFactor() const {

@@ -1,6 +1,5 @@
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 
-#include "Quillmont/qt/FloatingPanel.h"
 #include "Quillmont/windows/QuitAllWindow.h"
 
 #include <QApplication>
@@ -67,8 +66,7 @@ void QtQuitAllView::showChecklist(QuitAllWindow& controller) {
     window_ = window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Quit All"));
-    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    keepAboveFloatingPanels(*window);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 
     auto* column = new QVBoxLayout(window);
     column->setSpacing(8);
@@ -185,7 +183,7 @@ void QtQuitAllView::showAlert(const Alert& alert, AlertAnswer answer) {
     auto* box = new QMessageBox();
     alert_ = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
-    keepAboveFloatingPanels(*box);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     if (box->iconPixmap().isNull()) box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);

@@ -1,7 +1,6 @@
 #include "Quillmont/shell/qt/QtAppView.h"
 #include "support/QtApplication.h"
 
-#include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -45,17 +44,6 @@ TEST(QtAppView, MakesTheStatusItemEvenWithoutATrayAndSaysSo) {
     EXPECT_EQ(lines, std::vector<std::string>{"Corvane: no system tray on this display; the status item is not shown"});
     // Qt is not asked to wait for a tray through a signal this platform lacks.
     EXPECT_EQ(messages, std::vector<std::string>{});
-}
-
-TEST(QtAppView, TheSettingsWindowStaysAboveTheCopiesOfFrozenWindows) {
-    ensureQtApplication();
-    QtAppView view(QtAppView::Callbacks{});
-    view.showSettingsWindow();
-    ASSERT_NE(view.settingsWindow(), nullptr);
-    // The copies float over other applications' windows, in the stays-on-top layer.
-    EXPECT_TRUE(view.settingsWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(view.settingsWindow()->isVisible());
-    view.settingsWindow()->close();
 }
 
 } // namespace corvane

@@ -1,4 +1,3 @@
-#include "Quillmont/qt/FloatingPanel.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
 #include "Quillmont/windows/qt/PinDot.h"
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
@@ -6,7 +5,6 @@
 #include "support/QtApplication.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -14,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace corvane {
@@ -119,35 +116,6 @@ TEST_F(FrozenWindowPanelsTest, TheMirrorPanelShowsTheFrameWithTheDotInItsCorner)
     panel.showFrame(broken);
     EXPECT_EQ(panel.picture().pixelColor(0, 0), QColor(200, 40, 20));
     EXPECT_EQ(panel.level(), MirrorPanelView::panelLevel);
-}
-
-TEST_F(FrozenWindowPanelsTest, TheProgramsOwnWindowsComeAboveTheMirrorPanel) {
-    QtMirrorPanel panel;
-    // A window the window manager bypasses stays above every managed window on X: the copy is
-    // stacked by the manager, in the stays-on-top layer the program's own windows share.
-    EXPECT_FALSE(panel.windowFlags().testFlag(Qt::BypassWindowManagerHint));
-    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-
-    // What comes back above the copy when it shows: the program's visible windows and dialogs,
-    // never its panels.
-    QWidget window;
-    keepAboveFloatingPanels(window);
-    QMessageBox alert;
-    keepAboveFloatingPanels(alert);
-    QWidget hidden;
-    QtPinButtonPanel button;
-    window.show();
-    alert.show();
-    button.orderFrontRegardless();
-    panel.orderFrontRegardless();
-    auto raised = ownWindows();
-    std::sort(raised.begin(), raised.end());
-    std::vector<QWidget*> expected{&window, &alert};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(raised, expected);
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(alert.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(FrozenWindowPanelsTest, TheMirrorPanelHandsPressesAndScrollsOnInBottomLeftCoordinates) {
