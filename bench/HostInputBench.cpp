@@ -10,8 +10,8 @@
 #include "Quillmont/replay/ReplaySession.h"
 #include "platform/ContactRecords.h"
 #include "platform/EventServices.h"
-#include "platform/host/linux/ContactFrameAssembler.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/x11/XTestEvents.h"
 #include "tests/support/EvdevRecordings.h"
 
 #include <memory>

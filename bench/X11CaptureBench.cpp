@@ -3,9 +3,9 @@
 // size. Needs an X display with Composite (run it under scripts/with-xvfb); skips without one.
 #include <benchmark/benchmark.h>
 
-#include "platform/host/linux/X11WindowCaptureSource.h"
-#include "platform/host/linux/XConnection.h"
-#include "platform/host/linux/XcbAccess.h"
+#include "platform/host/x11/X11WindowCaptureSource.h"
+#include "platform/host/x11/XConnection.h"
+#include "platform/host/x11/XcbAccess.h"
 
 #include <memory>
 #include <optional>

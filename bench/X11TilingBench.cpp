@@ -23,7 +23,7 @@
 #include "HostDesktop.h"
 
 #include "Quillmont/windows/WindowManager.h"
-#include "platform/host/linux/XcbAccess.h"
+#include "platform/host/x11/XcbAccess.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "MemoryFiles.h"
 #include "platform/LoginItem.h"
-#include "platform/host/linux/XdgAutostartLoginItem.h"
+#include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The project's kernel-event text (tests/data/evdev): any text is read or refused with a message
 // that names its line, and what it reads goes through the converter within its bounds.
 #include "TouchpadFrameChecks.h"
-#include "platform/host/linux/EventRecording.h"
+#include "platform/host/evdev/EventRecording.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and finger-count keys), then the rest as the kernel's event records, read through the stream
 // that reads the device nodes' records. Nothing may crash, overflow or allocate without bound.
 #include "TouchpadFrameChecks.h"
-#include "platform/host/linux/EventStream.h"
+#include "platform/host/evdev/EventStream.h"
 
 #include <linux/input.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 // has one), without a crash, a hang or unbounded memory; what it reads goes through the
 // kernel-event converter within its bounds.
 #include "TouchpadFrameChecks.h"
-#include "platform/host/linux/LibinputRecording.h"
+#include "platform/host/evdev/LibinputRecording.h"
 
 #include <cstddef>
 #include <cstdint>

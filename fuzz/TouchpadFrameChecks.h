@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FuzzCheck.h"
-#include "platform/host/linux/ContactFrameAssembler.h"
-#include "platform/host/linux/TouchpadDescription.h"
+#include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/evdev/TouchpadDescription.h"
 
 #include <cmath>
 #include <vector>

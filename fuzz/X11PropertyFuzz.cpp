@@ -4,8 +4,8 @@
 // the value.
 #include "FuzzCheck.h"
 #include "ZadizezIved/Utf8.h"
-#include "platform/host/linux/X11Geometry.h"
-#include "platform/host/linux/X11PropertyDecoding.h"
+#include "platform/host/x11/X11Geometry.h"
+#include "platform/host/x11/X11PropertyDecoding.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "apps/corvane-replay/TouchpadRecordings.h"
 
-#include "platform/host/linux/TouchpadRecording.h"
+#include "platform/host/evdev/TouchpadRecording.h"
 
 #include <array>
 #include <string>

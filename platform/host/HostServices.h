@@ -16,25 +16,25 @@
 #include "platform/host/UnavailableScreenRecordingAccess.h"
 #include "platform/host/UnavailableWindowCapture.h"
 #include "platform/host/UnavailableWindowScreenshots.h"
-#include "platform/host/linux/DeviceNodeTouchpads.h"
-#include "platform/host/linux/EvdevMultitouch.h"
-#include "platform/host/linux/UdevTouchpadRegistry.h"
-#include "platform/host/linux/X11Accessibility.h"
-#include "platform/host/linux/X11Dock.h"
-#include "platform/host/linux/X11HotKeys.h"
-#include "platform/host/linux/X11InputMonitoring.h"
-#include "platform/host/linux/X11Pointer.h"
-#include "platform/host/linux/X11ScreenRecordingAccess.h"
-#include "platform/host/linux/X11Screens.h"
-#include "platform/host/linux/X11WindowCapture.h"
-#include "platform/host/linux/X11WindowScreenshots.h"
-#include "platform/host/linux/X11WindowServer.h"
-#include "platform/host/linux/X11Windows.h"
-#include "platform/host/linux/X11Workspace.h"
-#include "platform/host/linux/XConnection.h"
-#include "platform/host/linux/XTestEvents.h"
-#include "platform/host/linux/XdgAutostartLoginItem.h"
-#include "platform/host/linux/XdgFolders.h"
+#include "platform/host/evdev/DeviceNodeTouchpads.h"
+#include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/host/evdev/UdevTouchpadRegistry.h"
+#include "platform/host/freedesktop/XdgAutostartLoginItem.h"
+#include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/x11/X11Accessibility.h"
+#include "platform/host/x11/X11Dock.h"
+#include "platform/host/x11/X11HotKeys.h"
+#include "platform/host/x11/X11InputMonitoring.h"
+#include "platform/host/x11/X11Pointer.h"
+#include "platform/host/x11/X11ScreenRecordingAccess.h"
+#include "platform/host/x11/X11Screens.h"
+#include "platform/host/x11/X11WindowCapture.h"
+#include "platform/host/x11/X11WindowScreenshots.h"
+#include "platform/host/x11/X11WindowServer.h"
+#include "platform/host/x11/X11Windows.h"
+#include "platform/host/x11/X11Workspace.h"
+#include "platform/host/x11/XConnection.h"
+#include "platform/host/x11/XTestEvents.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <filesystem>
@@ -47,22 +47,18 @@ namespace corvane {
 
 namespace platform::host {
 
-// The corvane application's services: what this machine really offers (the Qt event loop, power
-// through logind,
-// files with the program's folders under the XDG base directories, user defaults kept in
-// $XDG_CONFIG_HOME/Corvane, standard output, the screens Qt reports, the mouse pointer, child
-// processes, the kernel's touchpads through evdev with udev for hot-plug, key and mouse posting
-// through XTest, the beep, the login item as an XDG autostart entry) and the simulated desktop
-// for every service only macOS has (the Dock, …). On an X display (an X11 session or XWayland)
-// the desktop's side is the display's own, through the program's one X connection, whose events
-// the Qt event loop reads: the running applications by their desktop entries and the frontmost
-// one from the window manager, other applications' windows (the window list and Accessibility
-// over EWMH, and their pictures through Composite: live copies and screenshots), the screens with
-// the window manager's work area, the pointer, the system-wide hot keys (key grabs) and the
-// watching of keys and the mouse (XInput 2). Without a display each such service says once why
-// it is off and the simulated one stands in (no hot keys, no window pictures then). It offers no
-// microphone: there is no sound classifier to hear finger snaps. Needs a QApplication; main
-// thread.
+// The corvane application's services, each port's backend chosen here once, at start:
+// - always: the Qt event loop, power through logind, files and user defaults under the XDG base
+//   directories ($XDG_CONFIG_HOME/Corvane), standard output, Qt's screens and pointer, child
+//   processes, the kernel's touchpads (evdev, udev hot-plug), the beep and the login item (an XDG
+//   autostart entry);
+// - on an X display (an X11 session or XWayland), through the program's one X connection, read by
+//   the Qt event loop: key and mouse posting (XTest), the applications and the frontmost one,
+//   windows and Accessibility (EWMH), window pictures (Composite), the screens' work area, hot keys
+//   (key grabs) and the watching of keys and the mouse (XInput 2);
+// - without one, each of those says once why it is off and the simulated desktop stands in, as it
+//   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps.
+// Needs a QApplication; main thread.
 class HostServices {
 public:
     // `home` defaults to the current user's home folder; `environment` (default: this

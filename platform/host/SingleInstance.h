@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ZadizezIved/Result.h"
-#include "platform/host/linux/XdgFolders.h"
+#include "platform/host/freedesktop/XdgFolders.h"
 
 #include <QObject>
 

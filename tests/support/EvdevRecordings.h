@@ -2,8 +2,8 @@
 
 #include "ProjectFiles.h"
 #include "ZadizezIved/Touch.h"
-#include "platform/host/linux/ContactFrameAssembler.h"
-#include "platform/host/linux/EventRecording.h"
+#include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/evdev/EventRecording.h"
 
 #include <filesystem>
 #include <fstream>

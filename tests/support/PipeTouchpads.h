@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/host/linux/EventStream.h"
-#include "platform/host/linux/KernelEvent.h"
-#include "platform/host/linux/TouchpadSource.h"
+#include "platform/host/evdev/EventStream.h"
+#include "platform/host/evdev/KernelEvent.h"
+#include "platform/host/evdev/TouchpadSource.h"
 
 #include <linux/input.h>
 #include <unistd.h>

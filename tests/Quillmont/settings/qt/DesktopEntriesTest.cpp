@@ -1,6 +1,6 @@
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "platform/LocalFiles.h"
-#include "platform/host/linux/XdgFolders.h"
+#include "platform/host/freedesktop/XdgFolders.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
 

@@ -3,7 +3,7 @@
 #include "Quillmont/shell/AppCore.h"
 #include "SettingsWidgetFixture.h"
 #include "platform/LocalFiles.h"
-#include "platform/host/linux/XdgFolders.h"
+#include "platform/host/freedesktop/XdgFolders.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/host/linux/ContactFrameAssembler.h"
+#include "platform/host/evdev/ContactFrameAssembler.h"
 
 #include "ZadizezIved/Recognizer.h"
 #include "support/EvdevRecordings.h"

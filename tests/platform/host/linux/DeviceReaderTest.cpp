@@ -1,4 +1,4 @@
-#include "platform/host/linux/DeviceReader.h"
+#include "platform/host/evdev/DeviceReader.h"
 
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"

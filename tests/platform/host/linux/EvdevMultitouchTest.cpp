@@ -1,4 +1,4 @@
-#include "platform/host/linux/EvdevMultitouch.h"
+#include "platform/host/evdev/EvdevMultitouch.h"
 
 #include "Quillmont/input/Multitouch.h"
 #include "platform/ContactRecords.h"

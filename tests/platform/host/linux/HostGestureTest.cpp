@@ -3,8 +3,8 @@
 // the program performs.
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/replay/ReplaySession.h"
-#include "platform/host/linux/EvdevMultitouch.h"
-#include "platform/host/linux/UdevTouchpadRegistry.h"
+#include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/host/evdev/UdevTouchpadRegistry.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"
 

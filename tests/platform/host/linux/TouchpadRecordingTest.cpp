@@ -1,7 +1,7 @@
 // Touchpad recordings of real touchpads: `libinput record` files and the project's kernel-event
 // text, read as the host reads a touchpad and played through the whole program.
-#include "platform/host/linux/LibinputRecording.h"
-#include "platform/host/linux/TouchpadRecording.h"
+#include "platform/host/evdev/LibinputRecording.h"
+#include "platform/host/evdev/TouchpadRecording.h"
 
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplaySession.h"

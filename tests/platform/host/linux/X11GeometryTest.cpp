@@ -1,6 +1,6 @@
 // What an X11 desktop's geometry comes to without a display: the sizes a window manager grants
 // by a window's size hints, and the part of each monitor windows may fill.
-#include "platform/host/linux/X11Geometry.h"
+#include "platform/host/x11/X11Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Window properties other X clients wrote, decoded from a reply's bytes: text that is not UTF-8,
 // values cut short, and the layouts the window managers' conventions give.
-#include "platform/host/linux/X11PropertyDecoding.h"
+#include "platform/host/x11/X11PropertyDecoding.h"
 
 #include <gtest/gtest.h>
 

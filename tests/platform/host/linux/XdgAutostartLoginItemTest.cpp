@@ -1,4 +1,4 @@
-#include "platform/host/linux/XdgAutostartLoginItem.h"
+#include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 
 #include "platform/LocalFiles.h"
 #include "platform/sim/TemporaryFolder.h"

@@ -7,11 +7,11 @@
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/X11Screens.h"
-#include "platform/host/linux/X11WindowServer.h"
-#include "platform/host/linux/X11Windows.h"
-#include "platform/host/linux/X11Workspace.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11Screens.h"
+#include "platform/host/x11/X11WindowServer.h"
+#include "platform/host/x11/X11Windows.h"
+#include "platform/host/x11/X11Workspace.h"
+#include "platform/host/x11/XConnection.h"
 #include "platform/sim/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

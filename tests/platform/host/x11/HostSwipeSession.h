@@ -3,8 +3,8 @@
 #include "HostDesktop.h"
 
 #include "Quillmont/replay/ReplaySession.h"
-#include "platform/host/linux/EvdevMultitouch.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/host/x11/XTestEvents.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"
 

@@ -1,9 +1,9 @@
 // Typing pauses gestures on an X11 desktop: a key the user types (here through XTest, from
 // another poster than the program's) stops the touchpad's gestures for the typing interval.
 #include "HostSwipeSession.h"
-#include "platform/host/linux/X11InputMonitoring.h"
-#include "platform/host/linux/XConnection.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/x11/X11InputMonitoring.h"
+#include "platform/host/x11/XConnection.h"
+#include "platform/host/x11/XTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Show Desktop on X11: the window manager's showing-the-desktop mode (openbox beside Xvfb).
 #include "TestXWindow.h"
 
-#include "platform/host/linux/X11Dock.h"
-#include "platform/host/linux/X11Windows.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11Dock.h"
+#include "platform/host/x11/X11Windows.h"
+#include "platform/host/x11/XConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "Quillmont/model/Log.h"
 #include "Quillmont/windows/interaction/PinMirror.h"
-#include "platform/host/linux/X11ScreenRecordingAccess.h"
-#include "platform/host/linux/X11WindowCapture.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11ScreenRecordingAccess.h"
+#include "platform/host/x11/X11WindowCapture.h"
+#include "platform/host/x11/XConnection.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "TestXWindow.h"
 
 #include "ZadizezIved/KeyCombo.h"
-#include "platform/host/linux/X11HotKeys.h"
-#include "platform/host/linux/XConnection.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/x11/X11HotKeys.h"
+#include "platform/host/x11/XConnection.h"
+#include "platform/host/x11/XTestEvents.h"
 
 #include <gtest/gtest.h>
 

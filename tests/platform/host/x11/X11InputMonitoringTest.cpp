@@ -2,9 +2,9 @@
 // through XTest: by this program (tagged through its own poster) and by "the user" (another
 // poster).
 #include "ZadizezIved/KeyCombo.h"
-#include "platform/host/linux/X11InputMonitoring.h"
-#include "platform/host/linux/XConnection.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/x11/X11InputMonitoring.h"
+#include "platform/host/x11/XConnection.h"
+#include "platform/host/x11/XTestEvents.h"
 
 #include <gtest/gtest.h>
 

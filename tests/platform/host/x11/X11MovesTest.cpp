@@ -8,7 +8,7 @@
 #include "HostSwipeSession.h"
 
 #include "Quillmont/windows/WindowManager.h"
-#include "platform/host/linux/XcbAccess.h"
+#include "platform/host/x11/XcbAccess.h"
 
 #include <gtest/gtest.h>
 

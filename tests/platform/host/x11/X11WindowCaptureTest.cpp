@@ -3,10 +3,10 @@
 #include "TestXWindow.h"
 
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/X11ScreenRecordingAccess.h"
-#include "platform/host/linux/X11WindowCapture.h"
-#include "platform/host/linux/X11WindowScreenshots.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11ScreenRecordingAccess.h"
+#include "platform/host/x11/X11WindowCapture.h"
+#include "platform/host/x11/X11WindowScreenshots.h"
+#include "platform/host/x11/XConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "TestXWindow.h"
 
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/X11Accessibility.h"
-#include "platform/host/linux/X11Screens.h"
-#include "platform/host/linux/X11WindowServer.h"
-#include "platform/host/linux/X11Windows.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11Accessibility.h"
+#include "platform/host/x11/X11Screens.h"
+#include "platform/host/x11/X11WindowServer.h"
+#include "platform/host/x11/X11Windows.h"
+#include "platform/host/x11/XConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/LocalChildProcesses.h"
 #include "platform/LocalFiles.h"
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/X11Workspace.h"
-#include "platform/host/linux/XConnection.h"
+#include "platform/host/x11/X11Workspace.h"
+#include "platform/host/x11/XConnection.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
 

@@ -3,7 +3,7 @@
 #include "Quillmont/actions/KeyPoster.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ManualScheduler.h"
-#include "platform/host/linux/XTestEvents.h"
+#include "platform/host/x11/XTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Quillmont/replay/ReplaySession.h"
 #include "Quillmont/settings/qt/SettingsWidgetFixture.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
-#include "platform/host/linux/XTestEvents.h"
 #include "platform/host/x11/TestXClient.h"
+#include "platform/host/x11/XTestEvents.h"
 #include "support/ProjectFiles.h"
 
 #include <QTest>
