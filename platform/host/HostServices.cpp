@@ -173,8 +173,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
 }
 
 void HostServices::startWindowPictures() {
-    windowPictures_ = std::make_unique<X11WindowCaptureSource>(
-        X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = qtPixelsPerPoint});
+    windowPictures_ = std::make_unique<X11WindowCaptureSource>(X11WindowCaptureSource::Options{
+        .connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
     x11ScreenRecordingAccess_ = std::make_unique<X11ScreenRecordingAccess>(*windowPictures_);
     x11WindowScreenshots_ = std::make_unique<X11WindowScreenshots>(*windowPictures_);
     x11WindowCapture_ = std::make_unique<X11WindowCapture>(*windowPictures_, scheduler_);

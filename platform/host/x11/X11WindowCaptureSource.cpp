@@ -51,7 +51,9 @@ X11WindowCaptureSource::Picture X11WindowCaptureSource::Picture::resized(int tar
 }
 
 X11WindowCaptureSource::X11WindowCaptureSource(Options options)
-    : connection_(std::move(options.connection)), pixelsPerPoint_(std::move(options.pixelsPerPoint)) {
+    : connection_(std::move(options.connection)),
+      windows_(options.windows),
+      pixelsPerPoint_(std::move(options.pixelsPerPoint)) {
     if (!connection_ || !connection_->isConnected()) {
         unavailableReason_ = "there is no X display";
         return;
@@ -172,32 +174,21 @@ std::optional<X11WindowCaptureSource::Picture> X11WindowCaptureSource::read(std:
 }
 
 std::optional<std::vector<CapturableWindow>> X11WindowCaptureSource::windows() {
-    if (!composite_ || !connection_->isConnected()) return std::nullopt;
-    auto& ewmh = ewmhOf(*connection_);
-    auto clients = xcb::windows(*connection_, connection_->root(), ewmh._NET_CLIENT_LIST);
-    if (!clients) return std::nullopt;
+    if (!composite_ || !windows_ || !connection_->isConnected()) return std::nullopt;
     xcb_connection_t* c = xcbOf(*connection_);
     const double scale = pixelsPerPoint();
     std::vector<CapturableWindow> found;
-    for (std::uint32_t client : *clients) {
-        auto types = xcb::atoms(*connection_, client, ewmh._NET_WM_WINDOW_TYPE);
-        if (types && std::any_of(types->begin(), types->end(), [&](std::uint32_t type) {
-                return type == ewmh._NET_WM_WINDOW_TYPE_DESKTOP || type == ewmh._NET_WM_WINDOW_TYPE_DOCK;
-            })) {
-            continue;
-        }
-        auto top = topLevel(client);
-        if (!top) continue;
-        XcbPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *top), nullptr));
+    for (const X11Windows::Window& client : windows_->clients()) {
+        if (client.type == X11Windows::Type::desktop || client.type == X11Windows::Type::dock) continue;
+        // The picture is the frame's, so its place is the frame's too, border included.
+        const std::uint32_t top = client.frame != 0 ? client.frame : client.id;
+        XcbPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
         // A window that went away meanwhile is left out.
         if (!geometry) continue;
         CapturableWindow window;
-        window.windowNumber = client;
-        if (auto pid = xcb::cardinal(*connection_, client, ewmh._NET_WM_PID)) {
-            window.ownerPID = static_cast<std::int32_t>(*pid);
-        }
-        window.title = xcb::text(*connection_, client, ewmh._NET_WM_NAME);
-        if (!window.title) window.title = xcb::text(*connection_, client, XCB_ATOM_WM_NAME);
+        window.windowNumber = client.id;
+        if (client.pid > 0) window.ownerPID = client.pid;
+        if (!client.name.empty()) window.title = client.name;
         window.frame = Rect(geometry->x / scale, geometry->y / scale,
                             (geometry->width + 2 * geometry->border_width) / scale,
                             (geometry->height + 2 * geometry->border_width) / scale);

@@ -2,6 +2,7 @@
 
 #include "platform/Subscription.h"
 #include "platform/WindowScreenshots.h"
+#include "platform/host/x11/X11Windows.h"
 #include "platform/host/x11/XConnection.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class X11WindowCaptureSource {
 public:
     struct Options {
         std::shared_ptr<XConnection> connection;
+        // The program's one list of managed windows (on the same connection), which names them,
+        // their processes and their frames; without it no window is listed.
+        X11Windows* windows = nullptr;
         // False behaves as on a server without Composite (for tests).
         bool useComposite = true;
         // Device pixels per point, for window frames in points.
@@ -74,8 +78,9 @@ public:
     // The pixels of a top-level window; none when it is gone, not mapped, or of a pixel layout
     // this reader does not know.
     std::optional<Picture> read(std::uint32_t topLevel);
-    // The managed windows (_NET_CLIENT_LIST), without the desktop and the docks; none when the
-    // list cannot be read.
+    // The managed windows in the order they came, without the desktop and the docks, as the
+    // window list knows them (each one's process is the one the server confirms); none without
+    // a list or Composite.
     std::optional<std::vector<CapturableWindow>> windows();
 
     // Tells `changed` what happens to a top-level window until the subscription ends.
@@ -88,6 +93,7 @@ private:
     double pixelsPerPoint() const;
 
     std::shared_ptr<XConnection> connection_;
+    X11Windows* windows_ = nullptr;
     std::function<double()> pixelsPerPoint_;
     bool composite_ = false;
     bool damage_ = false;

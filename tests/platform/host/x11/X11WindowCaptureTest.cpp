@@ -22,6 +22,7 @@ using platform::WindowCapture;
 using platform::host::X11ScreenRecordingAccess;
 using platform::host::X11WindowCapture;
 using platform::host::X11WindowCaptureSource;
+using platform::host::X11Windows;
 using platform::host::X11WindowScreenshots;
 using platform::host::XConnection;
 
@@ -53,7 +54,9 @@ protected:
         connection = XConnection::open(why);
         if (!connection) GTEST_SKIP() << "no X display: " << why;
         if (!connection->windowManagerName()) GTEST_SKIP() << "no EWMH window manager runs on the X display";
-        source = std::make_unique<X11WindowCaptureSource>(X11WindowCaptureSource::Options{.connection = connection});
+        windows = std::make_unique<X11Windows>(connection);
+        source = std::make_unique<X11WindowCaptureSource>(
+            X11WindowCaptureSource::Options{.connection = connection, .windows = windows.get()});
         if (!source->available()) GTEST_SKIP() << "the X server has no Composite: " << source->unavailableReason();
         capture = std::make_unique<X11WindowCapture>(*source, scheduler);
         screenshots = std::make_unique<X11WindowScreenshots>(*source);
@@ -114,6 +117,7 @@ protected:
 
     ManualScheduler scheduler;
     std::shared_ptr<XConnection> connection;
+    std::unique_ptr<X11Windows> windows;
     std::unique_ptr<X11WindowCaptureSource> source;
     std::unique_ptr<X11WindowCapture> capture;
     std::unique_ptr<X11WindowScreenshots> screenshots;
@@ -199,6 +203,26 @@ TEST_F(X11WindowCaptureTest, ScreenshotOfACoveredWindowAndTheWindowList) {
     EXPECT_TRUE(listed->frame.contains(Rect(shown.x, shown.y, shown.width, shown.height)))
         << listed->frame.origin.x << "," << listed->frame.origin.y << " " << listed->frame.size.width << "×"
         << listed->frame.size.height;
+}
+
+// The list names the process the X server says made the window, not the one the window claims.
+TEST_F(X11WindowCaptureTest, TheWindowListNamesTheProcessTheServerConfirms) {
+    if (!windows->serverKnowsProcesses()) GTEST_SKIP() << "the X server does not say which process made a window";
+    TestXWindow::Look look = TestXWindow::Look::at(200, 150, 320, 240, "Claiming window");
+    look.claimedPid = 1;
+    std::string why;
+    auto claiming = TestXWindow::open("Claiming", "Claiming", 4106, why, look);
+    ASSERT_TRUE(claiming) << why;
+    ASSERT_TRUE(claiming->waitUntilShown());
+
+    std::optional<std::vector<platform::CapturableWindow>> listed;
+    screenshots->capturableWindows([&](auto answer) { listed = std::move(answer); });
+    ASSERT_TRUE(listed);
+    auto found = std::find_if(listed->begin(), listed->end(),
+                              [&](const auto& window) { return window.windowNumber == claiming->id(); });
+    ASSERT_NE(found, listed->end());
+    EXPECT_EQ(found->ownerPID, claiming->pid());
+    EXPECT_NE(found->ownerPID, 1);
 }
 
 TEST_F(X11WindowCaptureTest, WindowThatGoesAwayEndsItsStreamAndHasNoPicture) {
