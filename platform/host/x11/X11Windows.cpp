@@ -220,44 +220,17 @@ X11Windows::Entry* X11Windows::entry(std::uint32_t id) {
 }
 
 void X11Windows::handle(const XEventRef& event) {
-    XConnection& x = *connection_;
-    const xcb_ewmh_connection_t& ewmh = ewmhOf(x);
     // Any news may have marked a window to read again.
     windowsMarked_ = true;
     switch (event.type) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *static_cast<const xcb_property_notify_event_t*>(event.event);
-        xcb_atom_t atom = notify.atom;
-        if (notify.window == x.root()) {
-            Root& root = *root_;
-            if (atom == ewmh._NET_CLIENT_LIST_STACKING || atom == ewmh._NET_CLIENT_LIST) root.list = true;
-            if (atom == ewmh._NET_ACTIVE_WINDOW) root.active = true;
-            if (atom == ewmh._NET_CURRENT_DESKTOP) root.desktop = true;
-            if (atom == ewmh._NET_WORKAREA) root.workArea = true;
-            if (atom == ewmh._NET_SUPPORTED) root.supported = true;
-            if (atom == ewmh._NET_SUPPORTING_WM_CHECK) root.windowManager = true;
-            return;
-        }
-        Entry* e = entry(notify.window);
-        if (!e) return;
-        std::uint32_t field = 0;
-        if (atom == ewmh._NET_WM_NAME || atom == XCB_ATOM_WM_NAME) field = nameField;
-        if (atom == XCB_ATOM_WM_CLASS) field = classField;
-        if (atom == ewmh._NET_WM_PID) field = pidField;
-        if (atom == ewmh._NET_WM_WINDOW_TYPE) field = typeField;
-        if (atom == ewmh._NET_WM_STATE) field = stateField;
-        if (atom == ewmh._NET_WM_DESKTOP) field = desktopField;
-        if (atom == ewmh._NET_FRAME_EXTENTS) field = extentsField;
-        if (atom == XCB_ATOM_WM_NORMAL_HINTS) field = hintsField;
-        if (atom == ewmh._NET_WM_STRUT_PARTIAL || atom == ewmh._NET_WM_STRUT) field = strutField;
-        if (atom == XCB_ATOM_WM_TRANSIENT_FOR) field = transientField | typeField;
-        if (atom == x.atom("_NET_WM_WINDOW_OPACITY")) field = opacityField;
-        if (field) e->changed(field);
+        propertyChanged(notify.window, notify.atom);
         return;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto& notify = *static_cast<const xcb_configure_notify_event_t*>(event.event);
-        if (notify.window == x.root()) {
+        if (notify.window == connection_->root()) {
             root_->geometry = true;
         } else if (Entry* e = entry(notify.window)) {
             e->changed(geometryField);
@@ -278,23 +251,63 @@ void X11Windows::handle(const XEventRef& event) {
         if (Entry* e = entry(notify.window)) e->changed(frameField | geometryField | mappedField);
         return;
     }
-    case XCB_DESTROY_NOTIFY: {
-        const auto& notify = *static_cast<const xcb_destroy_notify_event_t*>(event.event);
-        if (Entry* e = entry(notify.window)) {
-            e->window.gone = true;
-            e->changed(0);
-            root_->list = true;
-        }
-        if (auto frame = frames_.find(notify.window); frame != frames_.end()) {
-            if (Entry* client = entry(frame->second)) client->changed(frameField | geometryField);
-            frames_.erase(frame);
-        }
-        if (notify.window == root_->check) root_->windowManager = true;
+    case XCB_DESTROY_NOTIFY:
+        destroyed(static_cast<const xcb_destroy_notify_event_t*>(event.event)->window);
         return;
-    }
     default:
         return;
     }
+}
+
+void X11Windows::propertyChanged(std::uint32_t window, std::uint32_t atom) {
+    XConnection& x = *connection_;
+    const xcb_ewmh_connection_t& ewmh = ewmhOf(x);
+    if (window == x.root()) {
+        Root& root = *root_;
+        if (atom == ewmh._NET_CLIENT_LIST_STACKING || atom == ewmh._NET_CLIENT_LIST) root.list = true;
+        if (atom == ewmh._NET_ACTIVE_WINDOW) root.active = true;
+        if (atom == ewmh._NET_CURRENT_DESKTOP) root.desktop = true;
+        if (atom == ewmh._NET_WORKAREA) root.workArea = true;
+        if (atom == ewmh._NET_SUPPORTED) root.supported = true;
+        if (atom == ewmh._NET_SUPPORTING_WM_CHECK) root.windowManager = true;
+        return;
+    }
+    Entry* e = entry(window);
+    if (!e) return;
+    // Which of the window's fields the property feeds.
+    const std::pair<xcb_atom_t, std::uint32_t> fieldOf[] = {
+        {ewmh._NET_WM_NAME, nameField},
+        {XCB_ATOM_WM_NAME, nameField},
+        {XCB_ATOM_WM_CLASS, classField},
+        {ewmh._NET_WM_PID, pidField},
+        {ewmh._NET_WM_WINDOW_TYPE, typeField},
+        {ewmh._NET_WM_STATE, stateField},
+        {ewmh._NET_WM_DESKTOP, desktopField},
+        {ewmh._NET_FRAME_EXTENTS, extentsField},
+        {XCB_ATOM_WM_NORMAL_HINTS, hintsField},
+        {ewmh._NET_WM_STRUT_PARTIAL, strutField},
+        {ewmh._NET_WM_STRUT, strutField},
+        {XCB_ATOM_WM_TRANSIENT_FOR, transientField | typeField},
+        {x.atom("_NET_WM_WINDOW_OPACITY"), opacityField},
+    };
+    for (const auto& [property, field] : fieldOf) {
+        if (property != atom) continue;
+        e->changed(field);
+        return;
+    }
+}
+
+void X11Windows::destroyed(std::uint32_t window) {
+    if (Entry* e = entry(window)) {
+        e->window.gone = true;
+        e->changed(0);
+        root_->list = true;
+    }
+    if (auto frame = frames_.find(window); frame != frames_.end()) {
+        if (Entry* client = entry(frame->second)) client->changed(frameField | geometryField);
+        frames_.erase(frame);
+    }
+    if (window == root_->check) root_->windowManager = true;
 }
 
 void X11Windows::refresh() {
@@ -408,167 +421,184 @@ void X11Windows::readClientList(const std::vector<std::uint32_t>& list) {
     stacking_ = list;
 }
 
-void X11Windows::readWindows() {
-    XConnection& x = *connection_;
-    xcb_connection_t* c = xcbOf(x);
-    const xcb_ewmh_connection_t& ewmh = ewmhOf(x);
-    const xcb_atom_t opacityAtom = x.atom("_NET_WM_WINDOW_OPACITY");
-    struct Asked {
-        Entry* entry;
-        std::uint32_t fields;
-        xcb_get_property_cookie_t name, legacyName, windowClass, pid, type, state, desktop, extents, hints, opacity,
-            strut, legacyStrut, transient;
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_res_query_client_ids_cookie_t owner;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t position;
+// The requests sent for one window's fields, answered after all of them went out.
+struct X11Windows::Asked {
+    Entry* entry = nullptr;
+    std::uint32_t fields = 0;
+    xcb_get_property_cookie_t name{}, legacyName{}, windowClass{}, pid{}, type{}, state{}, desktop{}, extents{},
+        hints{}, opacity{}, strut{}, legacyStrut{}, transient{};
+    xcb_get_window_attributes_cookie_t attributes{};
+    xcb_res_query_client_ids_cookie_t owner{};
+    xcb_get_geometry_cookie_t geometry{};
+    xcb_translate_coordinates_cookie_t position{};
+};
+
+namespace {
+
+// The EWMH window states this program follows, from _NET_WM_STATE's atoms.
+void applyStates(X11Windows::Window& w, const std::vector<std::uint32_t>& states, const xcb_ewmh_connection_t& ewmh) {
+    auto has = [&](xcb_atom_t atom) { return std::find(states.begin(), states.end(), atom) != states.end(); };
+    w.hidden = has(ewmh._NET_WM_STATE_HIDDEN);
+    w.fullScreen = has(ewmh._NET_WM_STATE_FULLSCREEN);
+    w.maximizedVertically = has(ewmh._NET_WM_STATE_MAXIMIZED_VERT);
+    w.maximizedHorizontally = has(ewmh._NET_WM_STATE_MAXIMIZED_HORZ);
+    w.above = has(ewmh._NET_WM_STATE_ABOVE);
+    w.below = has(ewmh._NET_WM_STATE_BELOW);
+}
+
+// The first type the window lists that is known counts (others are extensions); without one a
+// window is normal, or a dialog when it is transient for another.
+X11Windows::Type typeOf(const std::vector<xcb_atom_t>& types, bool transient, const xcb_ewmh_connection_t& ewmh) {
+    using Type = X11Windows::Type;
+    const std::pair<xcb_atom_t, Type> known[] = {
+        {ewmh._NET_WM_WINDOW_TYPE_NORMAL, Type::normal},
+        {ewmh._NET_WM_WINDOW_TYPE_DIALOG, Type::dialog},
+        {ewmh._NET_WM_WINDOW_TYPE_UTILITY, Type::utility},
+        {ewmh._NET_WM_WINDOW_TYPE_TOOLBAR, Type::toolbar},
+        {ewmh._NET_WM_WINDOW_TYPE_MENU, Type::menu},
+        {ewmh._NET_WM_WINDOW_TYPE_SPLASH, Type::splash},
+        {ewmh._NET_WM_WINDOW_TYPE_DOCK, Type::dock},
+        {ewmh._NET_WM_WINDOW_TYPE_DESKTOP, Type::desktop},
+        {ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, Type::notification},
+        {ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, Type::other},
+        {ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU, Type::other},
+        {ewmh._NET_WM_WINDOW_TYPE_TOOLTIP, Type::other},
+        {ewmh._NET_WM_WINDOW_TYPE_COMBO, Type::other},
+        {ewmh._NET_WM_WINDOW_TYPE_DND, Type::other},
     };
+    for (xcb_atom_t atom : types) {
+        auto match = std::find_if(std::begin(known), std::end(known),
+                                  [&](const auto& entry) { return entry.first == atom; });
+        if (match != std::end(known)) return match->second;
+    }
+    return transient ? Type::dialog : Type::normal;
+}
+
+} // namespace
+
+void X11Windows::readWindows() {
+    // Every request goes out first, then every answer is read: one round trip for them all.
     std::vector<Asked> asked;
     for (auto& [id, owned] : entries_) {
         Entry& e = *owned;
         std::uint32_t fields = e.dirty & ~frameField;
         if (e.window.gone || fields == 0) continue;
         e.dirty &= frameField;
-        Asked a{};
-        a.entry = &e;
-        a.fields = fields;
-        const xcb_window_t window = id;
-        auto get = [&](xcb_atom_t property, xcb_atom_t type, std::uint32_t length) {
-            ++requests_;
-            return xcb_get_property(c, 0, window, property, type, 0, length);
-        };
-        if (fields & nameField) {
-            a.name = get(ewmh._NET_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
-            a.legacyName = get(XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
-        }
-        if (fields & classField) a.windowClass = get(XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 1024);
-        if (fields & pidField) a.pid = get(ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
-        if (fields & typeField) a.type = get(ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
-        if (fields & stateField) a.state = get(ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 64);
-        if (fields & desktopField) a.desktop = get(ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
-        if (fields & extentsField) a.extents = get(ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
-        if (fields & hintsField) a.hints = get(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
-        if (fields & opacityField) a.opacity = get(opacityAtom, XCB_ATOM_CARDINAL, 1);
-        if (fields & strutField) {
-            a.strut = get(ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
-            a.legacyStrut = get(ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
-        }
-        if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-        if ((fields & ownerField) && serverKnowsProcesses_) {
-            ++requests_;
-            xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            a.owner = xcb_res_query_client_ids(c, 1, &spec);
-        }
-        if (fields & mappedField) {
-            ++requests_;
-            // Unchecked: a window destroyed just before answers with an error, read and freed as
-            // an event like the others; the other requests tell that the window is gone.
-            a.attributes = xcb_get_window_attributes_unchecked(c, id);
-        }
-        if (fields & geometryField) {
-            requests_ += 2;
-            a.geometry = xcb_get_geometry(c, id);
-            a.position = xcb_translate_coordinates(c, id, x.root(), 0, 0);
-        }
-        asked.push_back(a);
+        asked.push_back(ask(id, e, fields));
     }
-    for (const Asked& a : asked) {
-        Window& w = a.entry->window;
-        bool gone = false;
-        if (a.fields & nameField) {
-            auto utf8 = text8(c, a.name, gone);
-            auto legacy = text8(c, a.legacyName, gone);
-            w.name = utf8 ? *utf8 : legacy.value_or("");
-        }
-        if (a.fields & classField) w.windowClass = decodeWindowClass(bytes(c, a.windowClass, 8, gone));
-        if (a.fields & pidField) a.entry->claimedPid = decodePid(bytes(c, a.pid, 32, gone)).value_or(0);
-        if ((a.fields & ownerField) && serverKnowsProcesses_) {
-            xcb_generic_error_t* error = nullptr;
-            auto reply = checked(xcb_res_query_client_ids_reply(c, a.owner, &error), error, gone);
-            if (reply) a.entry->ownerPid = localPid(*reply);
-        }
-        if (a.fields & (pidField | ownerField)) settleProcess(*a.entry);
-        if (a.fields & typeField) a.entry->types = values32(c, a.type, gone).value_or(std::vector<std::uint32_t>{});
-        if (a.fields & stateField) {
-            auto states = values32(c, a.state, gone).value_or(std::vector<std::uint32_t>{});
-            auto has = [&](xcb_atom_t atom) { return std::find(states.begin(), states.end(), atom) != states.end(); };
-            w.hidden = has(ewmh._NET_WM_STATE_HIDDEN);
-            w.fullScreen = has(ewmh._NET_WM_STATE_FULLSCREEN);
-            w.maximizedVertically = has(ewmh._NET_WM_STATE_MAXIMIZED_VERT);
-            w.maximizedHorizontally = has(ewmh._NET_WM_STATE_MAXIMIZED_HORZ);
-            w.above = has(ewmh._NET_WM_STATE_ABOVE);
-            w.below = has(ewmh._NET_WM_STATE_BELOW);
-        }
-        if (a.fields & desktopField) w.desktop = first(values32(c, a.desktop, gone));
-        if (a.fields & extentsField) {
-            auto extents = values32(c, a.extents, gone).value_or(std::vector<std::uint32_t>{});
-            if (extents.size() < 4) extents.assign(4, 0);
-            w.extentLeft = extents[0];
-            w.extentRight = extents[1];
-            w.extentTop = extents[2];
-            w.extentBottom = extents[3];
-        }
-        if (a.fields & hintsField) w.hints = decodeSizeHints(bytes(c, a.hints, 32, gone));
-        if (a.fields & opacityField) {
-            auto opacity = first(values32(c, a.opacity, gone));
-            w.opacity = opacity ? std::optional<double>(*opacity / 4294967295.0) : std::nullopt;
-        }
-        if (a.fields & strutField) {
-            auto partial = bytes(c, a.strut, 32, gone);
-            auto plain = bytes(c, a.legacyStrut, 32, gone);
-            w.strut = decodeStrut(partial, plain, root_->size);
-        }
-        if (a.fields & transientField) {
-            auto owner = first(values32(c, a.transient, gone));
-            w.transientFor = owner && *owner != 0 ? owner : std::nullopt;
-        }
-        if (a.fields & mappedField) {
-            XcbPointer<xcb_get_window_attributes_reply_t> reply(
-                xcb_get_window_attributes_reply(c, a.attributes, nullptr));
-            w.mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
-        }
-        if (a.fields & geometryField) {
-            xcb_generic_error_t* error = nullptr;
-            auto geometry = checked(xcb_get_geometry_reply(c, a.geometry, &error), error, gone);
-            error = nullptr;
-            auto position = checked(xcb_translate_coordinates_reply(c, a.position, &error), error, gone);
-            if (geometry && position) {
-                w.client = Rect(position->dst_x, position->dst_y, geometry->width, geometry->height);
-            }
-        }
-        if (a.fields & (typeField | transientField)) {
-            const auto& types = a.entry->types;
-            w.type = w.transientFor ? Type::dialog : Type::normal;
-            const std::pair<xcb_atom_t, Type> known[] = {
-                {ewmh._NET_WM_WINDOW_TYPE_NORMAL, Type::normal},
-                {ewmh._NET_WM_WINDOW_TYPE_DIALOG, Type::dialog},
-                {ewmh._NET_WM_WINDOW_TYPE_UTILITY, Type::utility},
-                {ewmh._NET_WM_WINDOW_TYPE_TOOLBAR, Type::toolbar},
-                {ewmh._NET_WM_WINDOW_TYPE_MENU, Type::menu},
-                {ewmh._NET_WM_WINDOW_TYPE_SPLASH, Type::splash},
-                {ewmh._NET_WM_WINDOW_TYPE_DOCK, Type::dock},
-                {ewmh._NET_WM_WINDOW_TYPE_DESKTOP, Type::desktop},
-                {ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION, Type::notification},
-                {ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, Type::other},
-                {ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU, Type::other},
-                {ewmh._NET_WM_WINDOW_TYPE_TOOLTIP, Type::other},
-                {ewmh._NET_WM_WINDOW_TYPE_COMBO, Type::other},
-                {ewmh._NET_WM_WINDOW_TYPE_DND, Type::other},
-            };
-            // The first type the window lists that is known counts; others are extensions.
-            for (xcb_atom_t atom : types) {
-                auto match = std::find_if(std::begin(known), std::end(known),
-                                          [&](const auto& entry) { return entry.first == atom; });
-                if (match != std::end(known)) {
-                    w.type = match->second;
-                    break;
-                }
-            }
-        }
-        if (gone) {
-            w.gone = true;
-            root_->list = true;
-        }
+    for (const Asked& a : asked) take(a);
+}
+
+X11Windows::Asked X11Windows::ask(std::uint32_t id, Entry& e, std::uint32_t fields) {
+    XConnection& x = *connection_;
+    xcb_connection_t* c = xcbOf(x);
+    const xcb_ewmh_connection_t& ewmh = ewmhOf(x);
+    Asked a;
+    a.entry = &e;
+    a.fields = fields;
+    auto get = [&](xcb_atom_t property, xcb_atom_t type, std::uint32_t length) {
+        ++requests_;
+        return xcb_get_property(c, 0, id, property, type, 0, length);
+    };
+    if (fields & nameField) {
+        a.name = get(ewmh._NET_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
+        a.legacyName = get(XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 4096);
+    }
+    if (fields & classField) a.windowClass = get(XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 1024);
+    if (fields & pidField) a.pid = get(ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+    if (fields & typeField) a.type = get(ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
+    if (fields & stateField) a.state = get(ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 64);
+    if (fields & desktopField) a.desktop = get(ewmh._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    if (fields & extentsField) a.extents = get(ewmh._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
+    if (fields & hintsField) a.hints = get(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    if (fields & opacityField) a.opacity = get(x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 1);
+    if (fields & strutField) {
+        a.strut = get(ewmh._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12);
+        a.legacyStrut = get(ewmh._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4);
+    }
+    if (fields & transientField) a.transient = get(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    if ((fields & ownerField) && serverKnowsProcesses_) {
+        ++requests_;
+        xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        a.owner = xcb_res_query_client_ids(c, 1, &spec);
+    }
+    if (fields & mappedField) {
+        ++requests_;
+        // Unchecked: a window destroyed just before answers with an error, read and freed as
+        // an event like the others; the other requests tell that the window is gone.
+        a.attributes = xcb_get_window_attributes_unchecked(c, id);
+    }
+    if (fields & geometryField) {
+        requests_ += 2;
+        a.geometry = xcb_get_geometry(c, id);
+        a.position = xcb_translate_coordinates(c, id, x.root(), 0, 0);
+    }
+    return a;
+}
+
+void X11Windows::take(const Asked& a) {
+    xcb_connection_t* c = xcbOf(*connection_);
+    const xcb_ewmh_connection_t& ewmh = ewmhOf(*connection_);
+    Window& w = a.entry->window;
+    bool gone = false;
+    if (a.fields & nameField) {
+        auto utf8 = text8(c, a.name, gone);
+        auto legacy = text8(c, a.legacyName, gone);
+        w.name = utf8 ? *utf8 : legacy.value_or("");
+    }
+    if (a.fields & classField) w.windowClass = decodeWindowClass(bytes(c, a.windowClass, 8, gone));
+    if (a.fields & pidField) a.entry->claimedPid = decodePid(bytes(c, a.pid, 32, gone)).value_or(0);
+    if ((a.fields & ownerField) && serverKnowsProcesses_) {
+        xcb_generic_error_t* error = nullptr;
+        auto reply = checked(xcb_res_query_client_ids_reply(c, a.owner, &error), error, gone);
+        if (reply) a.entry->ownerPid = localPid(*reply);
+    }
+    if (a.fields & (pidField | ownerField)) settleProcess(*a.entry);
+    if (a.fields & typeField) a.entry->types = values32(c, a.type, gone).value_or(std::vector<std::uint32_t>{});
+    if (a.fields & stateField) applyStates(w, values32(c, a.state, gone).value_or(std::vector<std::uint32_t>{}), ewmh);
+    if (a.fields & desktopField) w.desktop = first(values32(c, a.desktop, gone));
+    if (a.fields & extentsField) {
+        auto extents = values32(c, a.extents, gone).value_or(std::vector<std::uint32_t>{});
+        if (extents.size() < 4) extents.assign(4, 0);
+        w.extentLeft = extents[0];
+        w.extentRight = extents[1];
+        w.extentTop = extents[2];
+        w.extentBottom = extents[3];
+    }
+    if (a.fields & hintsField) w.hints = decodeSizeHints(bytes(c, a.hints, 32, gone));
+    if (a.fields & opacityField) {
+        auto opacity = first(values32(c, a.opacity, gone));
+        w.opacity = opacity ? std::optional<double>(*opacity / 4294967295.0) : std::nullopt;
+    }
+    if (a.fields & strutField) {
+        auto partial = bytes(c, a.strut, 32, gone);
+        auto plain = bytes(c, a.legacyStrut, 32, gone);
+        w.strut = decodeStrut(partial, plain, root_->size);
+    }
+    if (a.fields & transientField) {
+        auto owner = first(values32(c, a.transient, gone));
+        w.transientFor = owner && *owner != 0 ? owner : std::nullopt;
+    }
+    if (a.fields & mappedField) {
+        XcbPointer<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(c, a.attributes, nullptr));
+        w.mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+    if (a.fields & geometryField) takeGeometry(a, gone);
+    if (a.fields & (typeField | transientField)) w.type = typeOf(a.entry->types, w.transientFor.has_value(), ewmh);
+    if (gone) {
+        w.gone = true;
+        root_->list = true;
+    }
+}
+
+void X11Windows::takeGeometry(const Asked& a, bool& gone) {
+    xcb_connection_t* c = xcbOf(*connection_);
+    xcb_generic_error_t* error = nullptr;
+    auto geometry = checked(xcb_get_geometry_reply(c, a.geometry, &error), error, gone);
+    error = nullptr;
+    auto position = checked(xcb_translate_coordinates_reply(c, a.position, &error), error, gone);
+    if (geometry && position) {
+        a.entry->window.client = Rect(position->dst_x, position->dst_y, geometry->width, geometry->height);
     }
 }
 

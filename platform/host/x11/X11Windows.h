@@ -166,10 +166,18 @@ public:
 private:
     struct Entry;
     struct Root;
+    struct Asked;
     void handle(const XEventRef& event);
+    void propertyChanged(std::uint32_t window, std::uint32_t atom);
+    void destroyed(std::uint32_t window);
     void readRoot();
     void readClientList(const std::vector<std::uint32_t>& list);
+    // Reads again the fields the server's news marked, of every window, in one round trip:
+    // ask() sends one window's requests, take() reads their answers.
     void readWindows();
+    Asked ask(std::uint32_t id, Entry& entry, std::uint32_t fields);
+    void take(const Asked& asked);
+    void takeGeometry(const Asked& asked, bool& gone);
     void resolveFrames();
     Entry* entry(std::uint32_t id);
     void settleProcess(Entry& entry);
