@@ -54,7 +54,8 @@ public:
     void showDemoGesture(const Gesture&) override {}
 
     platform::sim::SimulatedDesktop desktop;
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame,
+                                                                                  &FrameDispatch::onTouches);
     Multitouch multitouch{desktop.multitouch()};
     platform::sim::SimulatedTrackpad& first = desktop.addTrackpad(true);
     platform::sim::SimulatedTrackpad& second = desktop.addTrackpad(false);

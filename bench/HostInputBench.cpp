@@ -8,7 +8,6 @@
 
 #include "Quillmont/input/GestureInput.h"
 #include "Quillmont/replay/ReplaySession.h"
-#include "platform/ContactRecords.h"
 #include "platform/EventServices.h"
 #include "platform/host/evdev/ContactFrameAssembler.h"
 #include "platform/host/x11/XTestEvents.h"
@@ -116,7 +115,6 @@ void reportToPostedKey(benchmark::State& state) {
 
     const auto& recording = swipe();
     platform::host::ContactFrameAssembler assembler(platform::host::touchpadGeometry(recording.device));
-    std::vector<std::uint8_t> records;
     const int device = 1; // any reference the pipeline has not seen stands for a new trackpad
     double offset = 0;
     std::int32_t frameNumber = 0;
@@ -126,10 +124,7 @@ void reportToPostedKey(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& event : recording.events) {
             if (!assembler.feed(event)) continue;
-            const auto& touches = assembler.touches();
-            platform::encodeContactRecords(touches, records);
-            frame(&device, touches.empty() ? nullptr : records.data(), static_cast<std::int32_t>(touches.size()),
-                  assembler.timestamp() + offset, frameNumber++);
+            frame(&device, std::span<const Touch>(assembler.touches()), assembler.timestamp() + offset, frameNumber++);
         }
         // The clock moves on with the frames, so that each swipe is a gesture of its own.
         program.desktop().scheduler().advance(1);

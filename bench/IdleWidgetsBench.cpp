@@ -78,7 +78,8 @@ struct Program {
 
     platform::sim::SimulatedDesktop desktop;
     platform::Services services = desktop.services();
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame,
+                                                                                  &FrameDispatch::onTouches);
     Multitouch multitouch{services.requireMultitouch()};
     GestureInput input{pipeline, multitouch};
     WindowManager windowManager{services};

@@ -54,16 +54,29 @@ Gesture demoGesture(const Recognizer::DockPinchFrame& frame) {
 std::int32_t FrameDispatch::onFrame(void* context, MultitouchDevice device, const void* records, std::int32_t count,
                                     double timestamp, std::int32_t) {
     if (!device) return 0;
+    thread_local std::vector<Touch> touches;
+    Multitouch::touches(records, count, touches);
+    dispatch(context, device, touches, count, timestamp);
+    return 0;
+}
+
+std::int32_t FrameDispatch::onTouches(void* context, MultitouchDevice device, std::span<const Touch> touches,
+                                      double timestamp, std::int32_t) {
+    if (!device) return 0;
+    dispatch(context, device, touches, static_cast<std::int32_t>(touches.size()), timestamp);
+    return 0;
+}
+
+void FrameDispatch::dispatch(void* context, MultitouchDevice device, std::span<const Touch> touches, std::int32_t count,
+                             double timestamp) {
     auto pipeline = GestureInput::pipelineFor(context);
-    if (!pipeline) return 0;
+    if (!pipeline) return;
     auto route = pipeline->frameRoute();
-    if (!route) return 0;
+    if (!route) return;
 
     // Everything that asks outside the pipeline happens before the lock is taken.
     const double now = route->mainQueue.uptime();
     const bool builtIn = isBuiltIn(route->multitouch, device);
-    thread_local std::vector<Touch> touches;
-    Multitouch::touches(records, count, touches);
 
     Outcome outcome;
     {
@@ -71,7 +84,6 @@ std::int32_t FrameDispatch::onFrame(void* context, MultitouchDevice device, cons
         outcome = process(*state, device, touches, count, timestamp, now, builtIn);
     }
     schedule(std::move(outcome), pipeline, route, device);
-    return 0;
 }
 
 namespace {

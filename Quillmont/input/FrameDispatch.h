@@ -71,12 +71,20 @@ public:
     // or without its route. Always returns 0.
     static std::int32_t onFrame(void* context, MultitouchDevice device, const void* records, std::int32_t count,
                                 double timestamp, std::int32_t frameNumber);
+    // The same for a framework that hands over typed touches (this host's touchpads): no records
+    // to decode, the count is the touches'.
+    static std::int32_t onTouches(void* context, MultitouchDevice device, std::span<const Touch> touches,
+                                  double timestamp, std::int32_t frameNumber);
 
     // One frame's work under recognizerLock (the caller holds it): `count` as the framework
     // reported it, `timestamp` on the frame clock, `now` the system uptime, `builtIn` whether
     // the device is the built-in trackpad.
     static Outcome process(GesturePipeline::State& state, MultitouchDevice device, std::span<const Touch> touches,
                            std::int32_t count, double timestamp, double now, bool builtIn);
+
+    // Both callbacks' work once the touches are known: `count` as the framework reported it.
+    static void dispatch(void* context, MultitouchDevice device, std::span<const Touch> touches, std::int32_t count,
+                         double timestamp);
 
     // Schedules an outcome's continuations on the route's main queue (lock released).
     static void schedule(Outcome outcome, const std::shared_ptr<GesturePipeline>& pipeline,

@@ -9,7 +9,9 @@ GestureInput::GestureInput(std::shared_ptr<GesturePipeline> pipeline, Multitouch
 
 GestureInput::~GestureInput() { shutdown(); }
 
-platform::ContactFrameCallback GestureInput::frameCallback() const { return {pipeline_->onFrame(), context_.get()}; }
+platform::ContactFrameCallback GestureInput::frameCallback() const {
+    return {pipeline_->onFrame(), context_.get(), pipeline_->onTouches()};
+}
 
 std::shared_ptr<GesturePipeline> GestureInput::pipelineFor(const void* context) {
     if (!context) return nullptr;

@@ -27,7 +27,9 @@ void GesturePipeline::State::resetGesturePipeline(bool ignoringCurrentTouches) {
     overlaySample = TrackpadOverlaySample::empty();
 }
 
-GesturePipeline::GesturePipeline(platform::ContactFrameCallback::Function frameFunction) : onFrame_(frameFunction) {}
+GesturePipeline::GesturePipeline(platform::ContactFrameCallback::Function frameFunction,
+                                 platform::ContactFrameCallback::TouchesFunction touchesFunction)
+    : onFrame_(frameFunction), onTouches_(touchesFunction) {}
 
 GesturePipeline::Locked GesturePipeline::lock() { return Locked(recognizerLock_, state_); }
 

@@ -127,8 +127,10 @@ public:
     };
 
     // `frameFunction` (onFrame) is the contact-frame function registered with every device, with
-    // GestureInput's context; it never changes.
-    explicit GesturePipeline(platform::ContactFrameCallback::Function frameFunction = nullptr);
+    // GestureInput's context, and `touchesFunction` (onTouches) its typed counterpart for
+    // frameworks that hand over typed touches; they never change.
+    explicit GesturePipeline(platform::ContactFrameCallback::Function frameFunction = nullptr,
+                             platform::ContactFrameCallback::TouchesFunction touchesFunction = nullptr);
     GesturePipeline(const GesturePipeline&) = delete;
     GesturePipeline& operator=(const GesturePipeline&) = delete;
 
@@ -136,6 +138,7 @@ public:
     Locked lock();
     const platform::CheckedMutex& recognizerLock() const { return recognizerLock_; }
     platform::ContactFrameCallback::Function onFrame() const { return onFrame_; }
+    platform::ContactFrameCallback::TouchesFunction onTouches() const { return onTouches_; }
 
     // Where the frame callback sends its results (see FrameRoute). Set on the main thread; the
     // callback picks a change up with its next frame. While there is none, frames are ignored.
@@ -157,6 +160,7 @@ private:
     platform::CheckedMutex recognizerLock_{"recognizerLock", platform::CheckedMutex::Rank::leaf};
     State state_;
     const platform::ContactFrameCallback::Function onFrame_;
+    const platform::ContactFrameCallback::TouchesFunction onTouches_;
     std::atomic<std::shared_ptr<const FrameRoute>> route_;
 };
 

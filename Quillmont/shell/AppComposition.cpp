@@ -16,7 +16,7 @@ namespace corvane {
 
 AppComposition::AppComposition(const platform::Services& services)
     : services_(services),
-      pipeline_(std::make_shared<GesturePipeline>(&FrameDispatch::onFrame)),
+      pipeline_(std::make_shared<GesturePipeline>(&FrameDispatch::onFrame, &FrameDispatch::onTouches)),
       multitouch_(std::make_unique<Multitouch>(services.requireMultitouch())),
       input_(std::make_unique<GestureInput>(pipeline_, *multitouch_)),
       windowManager_(std::make_unique<WindowManager>(services)),

@@ -42,7 +42,8 @@ protected:
     platform::sim::SimulatedDesktop desktop;
     std::vector<std::reference_wrapper<platform::sim::SimulatedTrackpad>> trackpads;
     platform::Services services = desktop.services();
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame,
+                                                                                  &FrameDispatch::onTouches);
     Multitouch multitouch{services.requireMultitouch()};
     GestureInput input{pipeline, multitouch};
     RecordingWindowManager windowManager{services};

@@ -1,7 +1,5 @@
 #include "platform/host/evdev/EvdevMultitouch.h"
 
-#include "platform/ContactRecords.h"
-
 #include <algorithm>
 
 namespace corvane {
@@ -58,15 +56,11 @@ private:
     // On the reader's thread. The callbacks run without the lock held: they take the
     // program's own.
     void deliver(const std::vector<Touch>& touches, double timestamp) {
-        encodeContactRecords(touches, records_);
         {
             std::lock_guard guard(mutex_);
             calling_ = callbacks_;
         }
-        const auto count = static_cast<std::int32_t>(touches.size());
-        for (ContactFrameCallback callback : calling_) {
-            callback(reference(), count > 0 ? records_.data() : nullptr, count, timestamp, frameNumber_);
-        }
+        for (ContactFrameCallback callback : calling_) callback(reference(), touches, timestamp, frameNumber_);
         ++frameNumber_;
     }
 
@@ -86,7 +80,6 @@ private:
     bool reading_ = false;
     // The reader thread's own.
     std::vector<ContactFrameCallback> calling_;
-    std::vector<std::uint8_t> records_;
     std::int32_t frameNumber_ = 0;
 };
 

@@ -18,7 +18,8 @@ namespace platform::host {
 // The multitouch framework on Linux: the kernel's touchpads in its place. There is nothing to
 // load (load() always succeeds, whatever the path); the device list is the touchpads attached
 // now; a started device is read on a thread of its own (DeviceReader) and every frame goes to
-// the callbacks registered with it, as the framework's 96-byte contact records, on that thread.
+// the callbacks registered with it, as typed touches (their `touched` function; a callback
+// without one hears nothing), on that thread.
 // A touchpad on a bus inside the computer is the built-in one. A touchpad whose description
 // cannot be right (whyNotRead) is left out of the list.
 //

@@ -104,7 +104,8 @@ protected:
 
     std::size_t pending() { return desktop.scheduler().pendingCount(); }
 
-    std::shared_ptr<GesturePipeline> frames = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame);
+    std::shared_ptr<GesturePipeline> frames = std::make_shared<GesturePipeline>(&FrameDispatch::onFrame,
+                                                                                &FrameDispatch::onTouches);
     Multitouch multitouch{desktop.multitouch()};
     SimulatedTrackpad& builtIn = desktop.addTrackpad(true);
     SimulatedTrackpad& external = desktop.addTrackpad(false);
@@ -132,6 +133,22 @@ TEST_F(FrameDispatchTest, ASwipeReachesTheStoreThroughTheMainQueue) {
     assign({{"3-swipe-left", Action{.keys = "cmd+["}}});
     onExternal.script.down(3, 0.6f, 0.5f).move(-0.2f, 0).lift();
     onExternal.play();
+    desktop.scheduler().runPending();
+    EXPECT_EQ(takeLines(), Lines{"gesture: 3-swipe-left"});
+    EXPECT_EQ(labels, Lines{"⌘["});
+}
+
+// This host's touchpads hand the frames over as typed touches: the same road, no records.
+TEST_F(FrameDispatchTest, TypedTouchesTakeTheSameRoadAsRecords) {
+    assign({{"3-swipe-left", Action{.keys = "cmd+["}}});
+    FrameScript script;
+    script.down(3, 0.6f, 0.5f).move(-0.2f, 0).lift();
+    const platform::ContactFrameCallback callback = input.frameCallback();
+    std::int32_t frameNumber = 0;
+    for (const auto& frame : script.frames) {
+        desktop.scheduler().advanceTo(frame.time);
+        callback(external.device(), std::span<const Touch>(frame.touches), frame.time, frameNumber++);
+    }
     desktop.scheduler().runPending();
     EXPECT_EQ(takeLines(), Lines{"gesture: 3-swipe-left"});
     EXPECT_EQ(labels, Lines{"⌘["});

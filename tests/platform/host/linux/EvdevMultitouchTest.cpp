@@ -1,7 +1,6 @@
 #include "platform/host/evdev/EvdevMultitouch.h"
 
 #include "Quillmont/input/Multitouch.h"
-#include "platform/ContactRecords.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeTouchpads.h"
 
@@ -31,12 +30,14 @@ struct Delivered {
 std::mutex deliveredMutex;
 std::vector<Delivered> delivered;
 
-std::int32_t onFrame(void*, MultitouchDevice device, const void* records, std::int32_t count, double timestamp,
-                     std::int32_t frameNumber) {
+std::int32_t onTouches(void*, MultitouchDevice device, std::span<const Touch> touches, double timestamp,
+                       std::int32_t frameNumber) {
     std::lock_guard guard(deliveredMutex);
-    delivered.push_back({device, Multitouch::touches(records, count), timestamp, frameNumber});
+    delivered.push_back({device, std::vector<Touch>(touches.begin(), touches.end()), timestamp, frameNumber});
     return 0;
 }
+// The touchpads hand over typed touches.
+const platform::ContactFrameCallback onFrame(nullptr, nullptr, &onTouches);
 
 DeviceDescription touchpad(const std::string& node, std::uint16_t bus) {
     auto description = loadEvdevRecording("i2c-three-finger-swipe-left.events").device;
@@ -63,7 +64,7 @@ TEST_F(EvdevMultitouchTest, ListsTheTouchpadsAndTellsTheBuiltInOne) {
     pipes.attach(touchpad("i2c", BUS_I2C));
     pipes.attach(touchpad("usb", BUS_USB));
     pipes.attach(touchpad("bluetooth", BUS_BLUETOOTH));
-    EXPECT_EQ(multitouch.start(&onFrame), 3);
+    EXPECT_EQ(multitouch.start(onFrame), 3);
     const auto devices = *multitouch.devices();
     const auto* builtIn = multitouch.builtIn();
     ASSERT_NE(builtIn, nullptr);
@@ -73,7 +74,7 @@ TEST_F(EvdevMultitouchTest, ListsTheTouchpadsAndTellsTheBuiltInOne) {
     EXPECT_FALSE((*builtIn)(nullptr));
     EXPECT_EQ(framework.description(devices[1])->node, "usb");
     EXPECT_TRUE(framework.isReading(devices[0]));
-    EXPECT_TRUE(multitouch.stop(&onFrame));
+    EXPECT_TRUE(multitouch.stop(onFrame));
     EXPECT_FALSE(framework.isReading(devices[0]));
 }
 
@@ -82,7 +83,7 @@ TEST_F(EvdevMultitouchTest, ATouchpadClaimingMoreSlotsThanAnyHasIsNotListed) {
     greedy.absoluteAxes[ABS_MT_SLOT] = {0, std::numeric_limits<std::int32_t>::max(), 0};
     pipes.attach(greedy);
     pipes.attach(touchpad("i2c", BUS_I2C));
-    EXPECT_EQ(multitouch.start(&onFrame), 1);
+    EXPECT_EQ(multitouch.start(onFrame), 1);
     EXPECT_EQ(framework.description(multitouch.devices()->front())->node, "i2c");
 }
 
@@ -90,13 +91,13 @@ TEST_F(EvdevMultitouchTest, ThreadedHandsEveryFrameToTheCallbackAsContactRecords
     auto recording = loadEvdevRecording("i2c-three-finger-swipe-left.events");
     recording.device.node = "pad";
     pipes.attach(recording.device);
-    ASSERT_EQ(multitouch.start(&onFrame), 1);
+    ASSERT_EQ(multitouch.start(onFrame), 1);
     const MultitouchDevice device = multitouch.devices()->front();
     pipes.write("pad", recording.events);
     pipes.close("pad");
     framework.waitUntilEnded(device);
     EXPECT_FALSE(framework.isReading(device));
-    EXPECT_TRUE(multitouch.stop(&onFrame));
+    EXPECT_TRUE(multitouch.stop(onFrame));
 
     const auto expected = evdevFrames(recording);
     std::lock_guard guard(deliveredMutex);
@@ -117,8 +118,8 @@ TEST_F(EvdevMultitouchTest, AStoppedOrUnregisteredDeviceDeliversNothing) {
     auto start = framework.deviceStart();
     ASSERT_TRUE(createList && registerCallback && unregisterCallback && start);
     const MultitouchDevice device = (*createList)().value().front();
-    (*registerCallback)(device, &onFrame);
-    (*unregisterCallback)(device, &onFrame);
+    (*registerCallback)(device, onFrame);
+    (*unregisterCallback)(device, onFrame);
     (*start)(device, 0);
     pipes.write("pad", loadEvdevRecording("i2c-three-finger-swipe-left.events").events);
     pipes.close("pad");
@@ -129,10 +130,10 @@ TEST_F(EvdevMultitouchTest, AStoppedOrUnregisteredDeviceDeliversNothing) {
 
 TEST_F(EvdevMultitouchTest, ATouchpadThatCannotBeOpenedStaysSilent) {
     pipes.attach(touchpad("pad", BUS_I2C));
-    ASSERT_EQ(multitouch.start(&onFrame), 1);
-    EXPECT_TRUE(multitouch.stop(&onFrame));
+    ASSERT_EQ(multitouch.start(onFrame), 1);
+    EXPECT_TRUE(multitouch.stop(onFrame));
     // Its stream went with the first start: a second start lists it again but cannot read it.
-    EXPECT_EQ(multitouch.start(&onFrame), 1);
+    EXPECT_EQ(multitouch.start(onFrame), 1);
     EXPECT_FALSE(framework.isReading(multitouch.devices()->front()));
 }
 
@@ -142,15 +143,15 @@ TEST(EvdevMultitouchGone, ThreadedATouchpadThatStopsSendingIsReportedGone) {
     std::atomic<int> gone = 0;
     EvdevMultitouch framework(pipes, [&gone] { ++gone; });
     Multitouch multitouch(framework);
-    ASSERT_EQ(multitouch.start(&onFrame), 1);
+    ASSERT_EQ(multitouch.start(onFrame), 1);
     pipes.close("pad");
     framework.waitUntilIdle();
     EXPECT_EQ(gone, 1);
     // Stopping a device is no device going away.
     pipes.detach("pad");
     pipes.attach(touchpad("pad", BUS_I2C));
-    ASSERT_EQ(multitouch.start(&onFrame), 1);
-    EXPECT_TRUE(multitouch.stop(&onFrame));
+    ASSERT_EQ(multitouch.start(onFrame), 1);
+    EXPECT_TRUE(multitouch.stop(onFrame));
     EXPECT_EQ(gone, 1);
 }
 
