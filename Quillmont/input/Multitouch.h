@@ -15,7 +15,9 @@ namespace corvane {
 // The program's binding to the multitouch framework, which reports the raw contacts of every
 // trackpad. The framework is loaded by path on first use and never unloaded; its functions are
 // looked up by name. When the framework or a function is missing the program still runs and
-// simply sees no trackpads.
+// simply sees no trackpads. On Linux the framework is the kernel's touchpads read through evdev,
+// which has nothing to load and ignores the path; the path and the byte records below are what
+// the simulated desktop's framework models.
 class Multitouch {
 public:
     static constexpr std::string_view frameworkPath =
