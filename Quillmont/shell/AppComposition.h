@@ -38,6 +38,7 @@ public:
     GestureInput& input() { return *input_; }
     WindowManager& windowManager() { return *windowManager_; }
     Store& store() { return *store_; }
+    PinOnTop& pinOnTop() { return *pinOnTop_; }
 
 private:
     const platform::Services& services_;

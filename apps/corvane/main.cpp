@@ -128,7 +128,6 @@ int main(int argc, char* argv[]) {
         // Ctrl+C and kill quit as the "Quit Corvane" command does, through the shutdown.
         platform::host::TerminationSignals termination([](int) { QCoreApplication::quit(); });
         // Launching has finished once the event loop runs.
-        // Launching has finished once the event loop runs.
         QTimer::singleShot(0, &app, [&app] { app.launch(); });
         status = application.exec();
         if (instance) instance->onStartedAgain(nullptr);

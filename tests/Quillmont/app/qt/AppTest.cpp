@@ -9,6 +9,7 @@
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "Quillmont/settings/qt/SnapActionsPageWidget.h"
+#include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/AppCore.h"
 #include "Quillmont/shell/LiveAppParts.h"
 #include "Quillmont/shell/StatusMenu.h"
@@ -52,20 +53,17 @@ protected:
     void SetUp() override { ensureQtApplication(); }
 
     std::unique_ptr<App> makeApp(std::vector<std::string> arguments) {
-        return std::make_unique<App>(
-            App::Context{services, store, input, windowManager, pinOnTop, hotkeys, std::move(arguments)});
+        return std::make_unique<App>(parts.context(std::move(arguments)));
     }
 
     platform::sim::TemporaryFolder home;
     platform::host::HostServices host{home.path()};
     platform::Services services = host.services();
-    std::shared_ptr<GesturePipeline> pipeline = std::make_shared<GesturePipeline>();
-    Multitouch multitouch{services.requireMultitouch()};
-    GestureInput input{pipeline, multitouch};
-    WindowManager windowManager{services};
-    PinOnTop pinOnTop{services.requireAccessibility(), windowManager};
-    Store store{services, *pipeline, windowManager, pinOnTop};
-    Hotkeys hotkeys{services, windowManager};
+    // The program's parts as the corvane program builds them.
+    AppComposition parts{services};
+    Store& store = parts.store();
+    PinOnTop& pinOnTop = parts.pinOnTop();
+    WindowManager& windowManager = parts.windowManager();
 };
 
 // The menu command with this shortcut.
