@@ -1,12 +1,17 @@
 #include "Quillmont/actions/ActionRunner.h"
 
 #include "Quillmont/actions/AllApplications.h"
+#include "Quillmont/actions/AutoScroller.h"
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/actions/ShortcutLoop.h"
+#include "Quillmont/actions/SystemActions.h"
+#include "Quillmont/actions/WindowServices.h"
 #include "Quillmont/model/Action.h"
 #include "Quillmont/model/ConfigurationFile.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/model/SettingsTable.h"
 #include "Quillmont/windows/Hotkeys.h"
+#include "Quillmont/windows/WindowManager.h"
 #include "Quillmont/windows/interaction/PinOnTop.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ChildProcesses.h"
@@ -59,75 +64,55 @@ std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<K
 
 } // namespace
 
-ActionRunner::ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys,
-                           AllApplications& allApplications, ShortcutLoop& shortcutLoop)
-    : store_(store),
+ActionRunner::ActionRunner(Parts parts, const platform::Services& services)
+    : parts_(parts),
       workspace_(services.requireWorkspace()),
       processes_(services.requireProcesses()),
       files_(services.requireFiles()),
       diagnostics_(services.requireDiagnostics()),
-      defaults_(services.requirePreferences().standard()),
-      keys_(keys),
-      allApplications_(allApplications),
-      shortcutLoop_(shortcutLoop) {}
+      defaults_(services.requirePreferences().standard()) {
+    registerBuiltInHandlers();
+}
 
 std::optional<KeyCombo> ActionRunner::parsedKeys(const std::optional<Action>& action) {
     return action && action->keys ? parseKeyCombo(*action->keys) : std::nullopt;
+}
+
+void ActionRunner::handle(ActionKind kind, Handler handler) { handlers_[kind] = std::move(handler); }
+
+void ActionRunner::registerBuiltInHandlers() {
+    handle(ActionKind::shortcutLoop, [this](const Run& run) {
+        parts_.shortcutLoop.start(run.action, run.keys, run.gesture, run.frontmost, run.touchingDevice);
+    });
+    handle(ActionKind::showNotifications, [this](const Run&) { parts_.system.showNotifications(); });
+    handle(ActionKind::openFinder, [this](const Run&) { (void)workspace_.open(files_.homeDirectory()); });
+    handle(ActionKind::siriVoice, [this](const Run&) { (void)workspace_.open("/System/Applications/Siri.app"); });
+    handle(ActionKind::chatGPTVoice, [this](const Run&) { parts_.system.startChatGPTVoice(); });
+    handle(ActionKind::sleep, [this](const Run&) { parts_.system.requestSleep(); });
+    handle(ActionKind::showHideDesktop, [this](const Run&) {
+        parts_.system.toggleDockAction("com.apple.showdesktop.awake", "/System/Applications/Mission Control.app",
+                                       {"1"});
+    });
+    handle(ActionKind::quitApp, [this](const Run& run) { quit(run.frontmost, run.gesture); });
+    handle(ActionKind::closeAllApps, [this](const Run& run) { parts_.allApplications.closeAll(run.gesture); });
+    handle(ActionKind::minimizeAllApps, [this](const Run&) { parts_.allApplications.minimizeAll(); });
+    handle(ActionKind::showAllApps, [this](const Run&) { parts_.allApplications.showAll(); });
+    handle(ActionKind::autoScroll, [this](const Run& run) { autoScroll(false, run.frontmost); });
+    handle(ActionKind::autoScrollUp, [this](const Run& run) { autoScroll(true, run.frontmost); });
+    handle(ActionKind::pinOnTop, [this](const Run&) { (void)parts_.windows.pinOnTop().toggleFocused(); });
 }
 
 void ActionRunner::run(const std::optional<Action>& action, const std::optional<KeyCombo>& keys,
                        const std::string& gesture, const std::optional<platform::RunningApplication>& frontmost,
                        std::optional<platform::MultitouchDevice> touchingDevice) {
     if (!action) return;
-    if (!action->preset) {
-        runGeneric(*action, keys, gesture, frontmost);
-        return;
+    if (action->preset) {
+        if (const Handler& handler = handlers_[*action->preset]) {
+            handler(Run{*action, keys, gesture, frontmost, touchingDevice});
+            return;
+        }
     }
-    switch (*action->preset) {
-    case ActionKind::shortcutLoop:
-        shortcutLoop_.start(*action, keys, gesture, frontmost, touchingDevice);
-        return;
-    case ActionKind::showNotifications:
-        store_.showNotifications();
-        return;
-    case ActionKind::openFinder:
-        (void)workspace_.open(files_.homeDirectory());
-        return;
-    case ActionKind::siriVoice:
-        (void)workspace_.open("/System/Applications/Siri.app");
-        return;
-    case ActionKind::chatGPTVoice:
-        store_.startChatGPTVoice();
-        return;
-    case ActionKind::sleep:
-        store_.requestSleep();
-        return;
-    case ActionKind::showHideDesktop:
-        store_.toggleDockAction("com.apple.showdesktop.awake", "/System/Applications/Mission Control.app", {"1"});
-        return;
-    case ActionKind::quitApp:
-        quit(frontmost, gesture);
-        return;
-    case ActionKind::closeAllApps:
-        allApplications_.closeAll(gesture);
-        return;
-    case ActionKind::minimizeAllApps:
-        allApplications_.minimizeAll();
-        return;
-    case ActionKind::showAllApps:
-        allApplications_.showAll();
-        return;
-    case ActionKind::autoScroll:
-    case ActionKind::autoScrollUp:
-        autoScroll(*action->preset == ActionKind::autoScrollUp, frontmost);
-        return;
-    case ActionKind::pinOnTop:
-        (void)store_.pinOnTop().toggleFocused();
-        return;
-    default:
-        runGeneric(*action, keys, gesture, frontmost);
-        return;
-    }
+    runGeneric(*action, keys, gesture, frontmost);
 }
 
 void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
@@ -135,30 +120,31 @@ void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo
     ActionKind kind = ActionKind::of(action);
     // The app launcher toggles through the Dock, also when it is assigned as an application.
     if (kind == ActionKind::showApps) {
-        if (const auto& launcher = store_.appsLauncherPath()) {
-            store_.toggleDockAction("com.apple.launchpad.toggle", *launcher, {});
+        if (const auto& launcher = parts_.settings.appsLauncherPath()) {
+            parts_.system.toggleDockAction("com.apple.launchpad.toggle", *launcher, {});
             return;
         }
     }
 
     if (auto posted = postedKeys(action, keys)) {
         if (const std::optional<KeyCombo>& combo = posted->combo) {
-            if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+            WindowManager& windowManager = parts_.windows.windowManager();
+            if (windowManager.isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
                 if (auto windowAction = Hotkeys::action(*combo)) {
-                    store_.windowManager().perform(*windowAction);
+                    windowManager.perform(*windowAction);
                     return;
                 }
             }
             switch (posting(action, gesture, frontmost)) {
             case Posting::systemState:
-                keys_.postSystemState(*combo);
+                parts_.keys.postSystemState(*combo);
                 break;
             case Posting::toApplication:
                 // The application's own shortcut is all its gesture does.
-                keys_.postToApplication(*combo, frontmost->processIdentifier);
+                parts_.keys.postToApplication(*combo, frontmost->processIdentifier);
                 return;
             case Posting::plain:
-                keys_.postPlain(*combo);
+                parts_.keys.postPlain(*combo);
                 break;
             }
         } else {
@@ -183,7 +169,7 @@ bool ActionRunner::isOwnProfileShortcut(const Action& action, const std::string&
                                         const std::optional<platform::RunningApplication>& frontmost) {
     if (!frontmost || !frontmost->bundleIdentifier) return false;
     auto key = std::string(ConfigurationFile::profileGesturePrefix) + *frontmost->bundleIdentifier + ":" + gesture;
-    const auto& actions = store_.actions();
+    const auto& actions = parts_.settings.actions();
     auto own = actions.find(key);
     // Only the profile's own record counts, not the global one it inherits, and only while that
     // application is still in front.
@@ -230,14 +216,15 @@ void ActionRunner::autoScroll(bool up, const std::optional<platform::RunningAppl
     if (companion) {
         // The browser's companion scrolls; it listens for these shortcuts.
         if (auto combo = parseKeyCombo(up ? "opt+shift+k" : "opt+shift+j")) {
-            keys_.postPress(platform::EventSourceState::hidSystemState, *combo, platform::EventTarget::hidEventTap());
+            parts_.keys.postPress(platform::EventSourceState::hidSystemState, *combo,
+                                  platform::EventTarget::hidEventTap());
         }
         return;
     }
-    if (store_.isAutoScrolling()) {
-        store_.stopAutoScroll();
+    if (parts_.settings.isAutoScrolling()) {
+        parts_.autoScroll.stop();
     } else {
-        store_.startAutoScroll(0, up);
+        parts_.autoScroll.start(0, up);
     }
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "Quillmont/model/ActionKind.h"
 #include "platform/Defaults.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Workspace.h"
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace corvane {
 
 class AllApplications;
+class AutoScroller;
 class KeyPoster;
+class SettingsModel;
 class ShortcutLoop;
-class Store;
+class SystemActions;
+class WindowServices;
 struct Action;
 struct KeyCombo;
 
@@ -23,11 +29,36 @@ class Files;
 struct Services;
 }
 
-// Runs one assignment for a gesture: the kinds with behaviour of their own by their preset, and
-// every other record down one path that posts its key combination (the way the kind asks for),
-// then opens its application and runs its shell command. Main thread.
+// Runs one assignment for a gesture: the kinds with behaviour of their own by their preset, each
+// through its handler in a table, and every other record down one path that posts its key
+// combination (the way the kind asks for), then opens its application and runs its shell
+// command. Main thread.
 class ActionRunner {
 public:
+    // What running an action needs besides the services: the settings (the assignments, the
+    // apps launcher, whether auto scroll runs), the system actions, auto scroll, the window side,
+    // the key poster, the all-applications actions and the shortcut loop.
+    struct Parts {
+        const SettingsModel& settings;
+        SystemActions& system;
+        AutoScroller& autoScroll;
+        WindowServices& windows;
+        KeyPoster& keys;
+        AllApplications& allApplications;
+        ShortcutLoop& shortcutLoop;
+    };
+
+    // One run of a record: `keys` is parsedKeys(action); `frontmost` the application that was
+    // frontmost when the gesture was recognized; only shortcut loops use the touching device.
+    struct Run {
+        const Action& action;
+        const std::optional<KeyCombo>& keys;
+        const std::string& gesture;
+        const std::optional<platform::RunningApplication>& frontmost;
+        std::optional<platform::MultitouchDevice> touchingDevice;
+    };
+    using Handler = std::function<void(const Run&)>;
+
     // Browsers whose scroll companion takes over auto scroll by a shortcut.
     static constexpr const char* browserCompanionApps[] = {
         "com.apple.Safari",
@@ -46,8 +77,7 @@ public:
         "org.chromium.Chromium",
     };
 
-    ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys, AllApplications& allApplications,
-                 ShortcutLoop& shortcutLoop);
+    ActionRunner(Parts parts, const platform::Services& services);
     ActionRunner(const ActionRunner&) = delete;
     ActionRunner& operator=(const ActionRunner&) = delete;
 
@@ -65,6 +95,11 @@ public:
              const std::optional<platform::RunningApplication>& frontmost,
              std::optional<platform::MultitouchDevice> touchingDevice);
 
+    // Gives records whose preset is `kind` a handler of their own, replacing the one they had
+    // (a host registers its counterparts this way); a null handler sends them down the generic
+    // path.
+    void handle(ActionKind kind, Handler handler);
+
 private:
     // The three ways of posting a key combination.
     enum class Posting {
@@ -73,6 +108,7 @@ private:
         plain,
     };
 
+    void registerBuiltInHandlers();
     void runGeneric(const Action& action, const std::optional<KeyCombo>& keys, const std::string& gesture,
                     const std::optional<platform::RunningApplication>& frontmost);
     Posting posting(const Action& action, const std::string& gesture,
@@ -85,15 +121,14 @@ private:
     void autoScroll(bool up, const std::optional<platform::RunningApplication>& frontmost);
     bool isFrontmost(const std::optional<platform::RunningApplication>& application);
 
-    Store& store_;
+    Parts parts_;
     platform::Workspace& workspace_;
     platform::ChildProcesses& processes_;
     platform::Files& files_;
     platform::Diagnostics& diagnostics_;
     platform::Defaults defaults_;
-    KeyPoster& keys_;
-    AllApplications& allApplications_;
-    ShortcutLoop& shortcutLoop_;
+    // By preset kind; empty entries take the generic path.
+    std::array<Handler, ActionKind::count> handlers_;
 };
 
 } // namespace corvane

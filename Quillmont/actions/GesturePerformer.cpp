@@ -3,8 +3,10 @@
 #include "Quillmont/actions/ActionFeedback.h"
 #include "Quillmont/actions/ActionRunner.h"
 #include "Quillmont/actions/KeyPoster.h"
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/actions/WindowServices.h"
 #include "Quillmont/model/Action.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/Hotkeys.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "ZadizezIved/KeyCombo.h"
@@ -27,15 +29,21 @@ std::string applicationName(std::string path) {
 
 } // namespace
 
-GesturePerformer::GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys,
-                                   ActionFeedback& feedback, ActionRunner& runner)
-    : store_(store),
+GesturePerformer::GesturePerformer(Parts parts, const platform::Services& services)
+    : parts_(parts),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),
-      diagnostics_(services.requireDiagnostics()),
-      keys_(keys),
-      feedback_(feedback),
-      runner_(runner) {}
+      diagnostics_(services.requireDiagnostics()) {}
+
+bool GesturePerformer::restoresDesktop(const SettingsModel& settings, SystemProbes& probes, const std::string& gesture,
+                                       const std::optional<std::string>& profile) {
+    static const std::string fivePinchIn = Gesture::fiveFingerPinchIn.name();
+    if (profile || gesture != fivePinchIn) return false;
+    ActionKind kind = ActionKind::forExecution(settings.action(gesture));
+    if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
+    // Only now look at the windows: the probe reads the whole window list.
+    return probes.desktopHasDisplacedWindows();
+}
 
 Connection GesturePerformer::observePerformed(std::function<void(const Gesture&)> observer) {
     return performed_.connect(std::move(observer));
@@ -54,26 +62,26 @@ void GesturePerformer::perform(const std::string& trigger, std::optional<ActionK
 void GesturePerformer::performTrigger(const std::string& trigger, const Gesture* gesture,
                                       std::optional<ActionKind> systemPinch,
                                       std::optional<platform::MultitouchDevice> touchingDevice, bool global) {
-    if (store_.gesturesPaused()) return;
-    feedback_.highlight(trigger);
+    if (parts_.settings.gesturesPaused()) return;
+    parts_.feedback.highlight(trigger);
     if (gesture) performed_.emit(*gesture);
     diagnostics_.line("gesture: " + trigger);
     if (handledBySearchPanel(trigger)) return;
 
     auto frontmost = workspace_.frontmostApplication();
-    auto profile = store_.probes().gestureProfileID(frontmost);
+    auto profile = parts_.probes.gestureProfileID(frontmost);
     // Over a desktop that Show Desktop has cleared, the spread would only fight the system's own
     // animation back.
-    if (trigger == Gesture::fiveFingerSpread.fixedName() && !profile && store_.probes().desktopHasDisplacedWindows())
+    if (trigger == Gesture::fiveFingerSpread.fixedName() && !profile && parts_.probes.desktopHasDisplacedWindows())
         return;
 
     std::optional<Action> record;
-    if (store_.restoresDesktop(trigger, profile)) {
+    if (restoresDesktop(parts_.settings, parts_.probes, trigger, profile)) {
         record = Action{.preset = ActionKind::showHideDesktop};
     } else if (systemPinch) {
         record = Action{.preset = *systemPinch};
     } else {
-        record = store_.activeGestureAction(trigger, global ? std::nullopt : profile);
+        record = parts_.settings.activeGestureAction(trigger, global ? std::nullopt : profile);
     }
     if (!record) return;
 
@@ -83,25 +91,26 @@ void GesturePerformer::performTrigger(const std::string& trigger, const Gesture*
         return;
     }
     const std::optional<KeyCombo> keys = ActionRunner::parsedKeys(record);
-    if (kind != ActionKind::none) feedback_.report(label(*record, kind, keys), !global);
-    runner_.run(record, keys, trigger, frontmost, touchingDevice);
+    if (kind != ActionKind::none) parts_.feedback.report(label(*record, kind, keys), !global);
+    parts_.runner.run(record, keys, trigger, frontmost, touchingDevice);
 }
 
 bool GesturePerformer::handledBySearchPanel(const std::string& trigger) {
     const bool spread = trigger == Gesture::fiveFingerSpread.fixedName();
     if (!spread && trigger != Gesture::fiveFingerPinchIn.fixedName()) return false;
-    auto panel = store_.probes().visibleSpotlightPanelPID(false);
+    auto panel = parts_.probes.visibleSpotlightPanelPID(false);
     if (!panel) return false;
     if (spread) {
-        keys_.dismissSearchPanel(*panel);
-        feedback_.report("Close Apps or Search", true);
+        parts_.keys.dismissSearchPanel(*panel);
+        parts_.feedback.report("Close Apps or Search", true);
     }
     return true;
 }
 
 std::string GesturePerformer::label(const Action& action, ActionKind kind, const std::optional<KeyCombo>& keys) {
     if (keys) {
-        if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
+        if (parts_.windows.windowManager().isActive() &&
+            (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
             if (auto windowAction = Hotkeys::action(*keys)) return std::string(windowAction->title());
         }
         if (auto shown = displayKeyCombo(*keys)) return *shown;
@@ -115,14 +124,14 @@ std::string GesturePerformer::label(const Action& action, ActionKind kind, const
 
 void GesturePerformer::restoreLayout(const Action& action) {
     if (!accessibility_.isTrusted()) return;
-    const auto& layouts = store_.savedWindowLayouts();
+    const auto& layouts = parts_.settings.savedWindowLayouts();
     auto layout = std::find_if(layouts.begin(), layouts.end(),
                                [&](const SavedWindowLayout& saved) { return action.layoutID == saved.id; });
     if (layout == layouts.end()) return;
     // A copy: restoring must not depend on the store's list staying as it is.
     SavedWindowLayout chosen = *layout;
-    auto restored = store_.windowManager().restore(chosen);
-    feedback_.report(restored > 0 ? "Restored " + chosen.name : "No matching windows", false);
+    auto restored = parts_.windows.windowManager().restore(chosen);
+    parts_.feedback.report(restored > 0 ? "Restored " + chosen.name : "No matching windows", false);
 }
 
 } // namespace corvane

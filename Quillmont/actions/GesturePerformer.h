@@ -16,7 +16,9 @@ namespace corvane {
 class ActionFeedback;
 class ActionRunner;
 class KeyPoster;
-class Store;
+class SettingsModel;
+class SystemProbes;
+class WindowServices;
 struct Action;
 
 namespace platform {
@@ -31,8 +33,19 @@ struct Services;
 // to the action runner. Main thread.
 class GesturePerformer {
 public:
-    GesturePerformer(Store& store, const platform::Services& services, KeyPoster& keys, ActionFeedback& feedback,
-                     ActionRunner& runner);
+    // What performing a gesture needs besides the services: the settings (the assignments, the
+    // pause, the saved layouts), the system-state probes (the profile, the search panel, a
+    // pushed-aside desktop), the window side, and the parts that post keys, report and run.
+    struct Parts {
+        const SettingsModel& settings;
+        SystemProbes& probes;
+        WindowServices& windows;
+        KeyPoster& keys;
+        ActionFeedback& feedback;
+        ActionRunner& runner;
+    };
+
+    GesturePerformer(Parts parts, const platform::Services& services);
     GesturePerformer(const GesturePerformer&) = delete;
     GesturePerformer& operator=(const GesturePerformer&) = delete;
 
@@ -50,6 +63,11 @@ public:
     // The label reported for a record of this kind; `keys` is its key text, read.
     std::string label(const Action& action, ActionKind kind, const std::optional<KeyCombo>& keys);
 
+    // Whether a pinch restores the desktop instead of running its action: "5-pinch-in" on the
+    // desktop while it opens the launcher or search and Show Desktop has pushed the windows aside.
+    static bool restoresDesktop(const SettingsModel& settings, SystemProbes& probes, const std::string& gesture,
+                                const std::optional<std::string>& profile);
+
 private:
     // `gesture` is the recognized gesture named `trigger`, if there is one.
     void performTrigger(const std::string& trigger, const Gesture* gesture, std::optional<ActionKind> systemPinch,
@@ -58,13 +76,10 @@ private:
     bool handledBySearchPanel(const std::string& trigger);
     void restoreLayout(const Action& action);
 
-    Store& store_;
+    Parts parts_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;
     platform::Diagnostics& diagnostics_;
-    KeyPoster& keys_;
-    ActionFeedback& feedback_;
-    ActionRunner& runner_;
     Signal<const Gesture&> performed_;
 };
 

@@ -31,8 +31,21 @@ Store::Store(const platform::Services& services, GesturePipeline& pipeline)
       shortcutLoop_(std::make_unique<ShortcutLoop>(*this, services, *keyPoster_)),
       autoScroller_(std::make_unique<AutoScroller>(*this, services)),
       feedback_(std::make_unique<ActionFeedback>(*this, services)),
-      runner_(std::make_unique<ActionRunner>(*this, services, *keyPoster_, *allApplications_, *shortcutLoop_)),
-      performer_(std::make_unique<GesturePerformer>(*this, services, *keyPoster_, *feedback_, *runner_)) {}
+      runner_(std::make_unique<ActionRunner>(ActionRunner::Parts{.settings = *this,
+                                                                 .system = *systemActions_,
+                                                                 .autoScroll = *autoScroller_,
+                                                                 .windows = *this,
+                                                                 .keys = *keyPoster_,
+                                                                 .allApplications = *allApplications_,
+                                                                 .shortcutLoop = *shortcutLoop_},
+                                             services)),
+      performer_(std::make_unique<GesturePerformer>(GesturePerformer::Parts{.settings = *this,
+                                                                            .probes = probes_,
+                                                                            .windows = *this,
+                                                                            .keys = *keyPoster_,
+                                                                            .feedback = *feedback_,
+                                                                            .runner = *runner_},
+                                                    services)) {}
 
 Store::Store(const platform::Services& services, GesturePipeline& pipeline, WindowManager& windowManager,
              PinOnTop& pinOnTop)
@@ -60,12 +73,7 @@ void Store::swipeDistanceAssigned(double value) {
 // ---- Resolving a gesture
 
 bool Store::restoresDesktop(const std::string& gesture, const std::optional<std::string>& profile) {
-    static const std::string fivePinchIn = Gesture::fiveFingerPinchIn.name();
-    if (profile || gesture != fivePinchIn) return false;
-    ActionKind kind = ActionKind::forExecution(action(gesture));
-    if (kind != ActionKind::showApps && kind != ActionKind::searchOrAsk) return false;
-    // Only now look at the windows: the probe reads the whole window list.
-    return probes_.desktopHasDisplacedWindows();
+    return GesturePerformer::restoresDesktop(*this, probes_, gesture, profile);
 }
 
 // ---- System-state probes

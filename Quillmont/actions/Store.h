@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/ShortcutLoop.h"
 #include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/actions/WindowServices.h"
 #include "Quillmont/input/GestureActions.h"
 #include "Quillmont/model/SettingsModel.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -42,7 +43,7 @@ class Accessibility;
 //
 // The header is in sections, one per feature; large behaviour goes into a component class the
 // store owns.
-class Store final : public SettingsModel, public GestureActions {
+class Store final : public SettingsModel, public GestureActions, public WindowServices {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
@@ -84,8 +85,8 @@ public:
     // ---- Window-manager services -------------------------------------------------------------
 
     // Where window actions and frozen-window toggles go.
-    WindowManager& windowManager();
-    PinOnTop& pinOnTop();
+    WindowManager& windowManager() override;
+    PinOnTop& pinOnTop() override;
 
     // ---- Performing a gesture ----------------------------------------------------------------
 
@@ -122,6 +123,8 @@ public:
     void runAction(const std::optional<Action>& action, const std::string& gesture,
                    const std::optional<platform::RunningApplication>& frontmost,
                    std::optional<platform::MultitouchDevice> touchingDevice);
+    // What runs the records, for a host to give kinds handlers of its own.
+    ActionRunner& actionRunner() { return *runner_; }
 
     // ---- Shortcut loops -----------------------------------------------------------------------
 

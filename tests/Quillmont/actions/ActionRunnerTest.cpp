@@ -200,6 +200,21 @@ TEST_F(ActionRunnerTest, KindsWithBehaviourOfTheirOwn) {
     EXPECT_EQ(takeLines(), Lines{"Show Notifications: menu bar clock unavailable"});
 }
 
+// A host gives a kind a handler of its own; without one the kind takes the generic path.
+TEST_F(ActionRunnerTest, AHandlerGivenToAKindReplacesWhatItDid) {
+    std::vector<std::string> handled;
+    store->actionRunner().handle(ActionKind::sleep, [&](const ActionRunner::Run& run) {
+        handled.push_back(run.gesture + " " + std::string(ActionKind::of(run.action).rawValue()));
+    });
+    run(Action{.preset = ActionKind::sleep}, "4-tap");
+    EXPECT_EQ(handled, Lines{"4-tap sleep"});
+    EXPECT_EQ(takeEffects(), Lines{});
+
+    store->actionRunner().handle(ActionKind::sleep, nullptr);
+    run(Action{.shell = "echo slept", .preset = ActionKind::sleep});
+    EXPECT_EQ(takeEffects(), Lines{"launch /bin/zsh -c 'echo slept'"});
+}
+
 TEST_F(ActionRunnerTest, QuittingNeedsAFrontmostApplicationAndReportsARefusal) {
     store->runAction(Action{.preset = ActionKind::quitApp}, "4-tap", std::nullopt, std::nullopt);
     EXPECT_EQ(takeEffects(), Lines{});
