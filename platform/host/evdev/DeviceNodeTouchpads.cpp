@@ -78,6 +78,12 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
     }
     std::sort(nodes.begin(), nodes.end(), nodeOrder);
 
+    if (!toldQuirkProblems_ && !quirks_.problems().empty() && say_) {
+        toldQuirkProblems_ = true;
+        say_("multitouch: " + std::to_string(quirks_.problems().size()) +
+             " line(s) of libinput's quirks files do not read, and their sections are passed over; the first: " +
+             printableText(quirks_.problems().front(), 200));
+    }
     std::vector<DeviceDescription> found;
     std::size_t unreadable = 0;
     std::string reason;

@@ -21,7 +21,7 @@ namespace platform::host {
 // read (the older type-A protocol) is passed over too, and `say` hears once which and why; a
 // touchpad that is read but cannot give every gesture (a semi-MT pad) is told once as well. Each
 // touchpad carries what the libinput quirks that match it say (by the computer's DMI modalias
-// too). Main thread.
+// too); quirks files with lines that do not read are told once. Main thread.
 class DeviceNodeTouchpads final : public TouchpadSource {
 public:
     using Say = std::function<void(std::string_view line)>;
@@ -42,6 +42,7 @@ private:
     LibinputQuirks quirks_;
     std::string dmiModalias_;
     bool toldUnreadable_ = false;
+    bool toldQuirkProblems_ = false;
     std::set<std::string> told_;
 };
 
