@@ -95,16 +95,7 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
             reason = error;
             continue;
         }
-        if (!isTouchpadDevice(*description)) continue;
-        // Said once for each device: the list is made again whenever devices come and go.
-        const bool firstTime = told_.insert(description->node + '\n' + description->name).second;
-        if (auto why = whyNotRead(*description)) {
-            if (say_ && firstTime) say_(notReadLine(*description, *why));
-            continue;
-        }
-        if (auto limit = readingLimitLine(*description); limit && say_ && firstTime) say_(*limit);
-        description->quirks = quirks_.forDevice(*description, dmiModalias_);
-        found.push_back(std::move(*description));
+        if (auto touchpad = admit(std::move(*description))) found.push_back(std::move(*touchpad));
     }
     if (unreadable > 0 && !toldUnreadable_ && say_) {
         toldUnreadable_ = true;
@@ -113,6 +104,19 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
              "); trackpads need read access, usually membership of the \u201cinput\u201d group");
     }
     return found;
+}
+
+std::optional<DeviceDescription> DeviceNodeTouchpads::admit(DeviceDescription device) {
+    if (!isTouchpadDevice(device)) return std::nullopt;
+    // Said once for each device: the list is made again whenever devices come and go.
+    const bool firstTime = told_.insert(device.node + '\n' + device.name).second;
+    if (auto why = whyNotRead(device)) {
+        if (say_ && firstTime) say_(notReadLine(device, *why));
+        return std::nullopt;
+    }
+    if (auto limit = readingLimitLine(device); limit && say_ && firstTime) say_(*limit);
+    device.quirks = quirks_.forDevice(device, dmiModalias_);
+    return device;
 }
 
 std::unique_ptr<EventStream> DeviceNodeTouchpads::open(const DeviceDescription& touchpad) {

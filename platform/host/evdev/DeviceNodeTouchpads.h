@@ -33,6 +33,10 @@ public:
     std::vector<DeviceDescription> touchpads() override;
     std::unique_ptr<EventStream> open(const DeviceDescription& touchpad) override;
 
+    // What becomes of one device found under the folder: none when it is no touchpad or is not
+    // read (then `say` hears why, the first time), else the touchpad with its quirks.
+    std::optional<DeviceDescription> admit(DeviceDescription device);
+
     // The description of one event device node; none when it cannot be opened (`error` says why).
     static std::optional<DeviceDescription> describe(const std::string& node, std::string& error);
 

@@ -1,7 +1,9 @@
 // Every touchpad libinput reads: pads without INPUT_PROP_POINTER, semi-MT pads whose slots hold a
 // box rather than fingers, pads that sense fingers hovering above them.
 #include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/evdev/DeviceNodeTouchpads.h"
 #include "platform/host/evdev/TouchpadRecording.h"
+#include "platform/sim/TemporaryFolder.h"
 
 #include "Quillmont/replay/Recording.h"
 #include "Quillmont/replay/ReplaySession.h"
@@ -23,6 +25,7 @@ namespace {
 using platform::host::ContactFrameAssembler;
 using platform::host::DeviceDescription;
 using platform::host::KernelEvent;
+using platform::host::LibinputQuirks;
 using platform::host::TouchpadGeometry;
 using platform::host::TouchpadRecording;
 
@@ -251,6 +254,50 @@ TEST(TouchpadKinds, OnAPadWithoutSlotPressureContactsTouchOnlyWhileBtnTouchIsDow
         // A hovering contact is none: the report makes no frame, as one without contacts.
         EXPECT_EQ(counts, c.counts) << c.what;
     }
+}
+
+TEST(TouchpadKinds, TheHostSaysOnceWhyAPadIsNotReadOrWhatItCannotGiveAndGivesEachPadItsQuirks) {
+    std::vector<std::string> said;
+    platform::sim::TemporaryFolder folder;
+    LibinputQuirks quirks;
+    quirks.add(
+        "[Cypress Touchpads]\nMatchUdevType=touchpad\nMatchName=*CyPS/2 Cypress Trackpad\n"
+        "AttrPressureRange=10:8\n"
+        "[On this laptop]\nMatchName=*Cypress*\nMatchDMIModalias=dmi:*svnExample:*\n"
+        "AttrPalmPressureThreshold=200\n"
+        "[Broken]\nMatchName\n",
+        "vendor.quirks");
+    platform::host::DeviceNodeTouchpads host([&said](std::string_view line) { said.emplace_back(line); }, folder.path(),
+                                             quirks, "dmi:bvnExample:svnExample:pnBook:");
+    EXPECT_TRUE(host.touchpads().empty());
+    EXPECT_TRUE(host.touchpads().empty());
+    EXPECT_EQ(said, std::vector<std::string>{"multitouch: 1 line(s) of libinput's quirks files do not read, and "
+                                             "their sections are passed over; the first: vendor.quirks:10: a line "
+                                             "without \"=\""});
+    said.clear();
+
+    DeviceDescription semiMt = loadEvdevRecording("semi-mt-two-finger-tap.events").device;
+    semiMt.node = "/dev/input/event6";
+    DeviceDescription typeA = semiMt;
+    typeA.node = "/dev/input/event7";
+    typeA.absoluteAxes.erase(ABS_MT_SLOT);
+    DeviceDescription keyboard;
+    keyboard.name = "AT Translated Set 2 keyboard";
+    keyboard.keys = {KEY_A, KEY_B};
+    for (int pass = 0; pass < 2; ++pass) {
+        auto admitted = host.admit(semiMt);
+        ASSERT_TRUE(admitted.has_value());
+        EXPECT_EQ(admitted->quirks.pressure, (platform::host::TouchThresholds{10, 8}));
+        EXPECT_EQ(admitted->quirks.palmPressure, 200);
+        EXPECT_FALSE(host.admit(typeA).has_value());
+        EXPECT_FALSE(host.admit(keyboard).has_value());
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "multitouch: \u201cCyPS/2 Cypress Trackpad\u201d (PS/2, /dev/input/event6) gives only the "
+                        "box around its fingers (INPUT_PROP_SEMI_MT): taps, holds and swipes are read, pinches, "
+                        "spreads and rotations are not",
+                        "multitouch: \u201cCyPS/2 Cypress Trackpad\u201d (PS/2, /dev/input/event7) is not read: it "
+                        "has no multitouch slots (it speaks the older type-A protocol)"}));
 }
 
 } // namespace corvane
