@@ -134,7 +134,7 @@ void ContactFrameAssembler::setKey(std::uint16_t code, bool down) {
     toolsDown_ = down ? toolsDown_ | bit : toolsDown_ & ~bit;
 }
 
-bool ContactFrameAssembler::touches(Slot& slot) const {
+bool ContactFrameAssembler::touches(Slot& slot) {
     if (geometry_.distance && slot.distance > 0) {
         slot.touching = false;
         return false;

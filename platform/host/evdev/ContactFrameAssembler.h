@@ -41,9 +41,10 @@ namespace platform::host {
 // Only what touches the surface is a contact. A slot's contact that hovers is left out: one at a
 // distance above 0 (ABS_MT_DISTANCE), and on a touchpad without slot pressure every one while
 // BTN_TOUCH is up (the pad senses the finger before it lands). Until the pad first sends
-// BTN_TOUCH its state is unknown (some never send it), and contacts count. Where the system's libinput quirks
-// give the touchpad a pressure range or a touch-size range, a contact begins at the range's
-// `down` value and ends below its `up` value instead (pressure first, when the pad reports it).
+// BTN_TOUCH its state is unknown (some never send it), and contacts count. Where the system's
+// libinput quirks give the touchpad a pressure range or a touch-size range, a contact begins at
+// the range's `down` value and ends below its `up` value instead (pressure first, when the pad
+// reports it).
 //
 // Palms by quirk: a touch major above the quirk's palm size threshold reads at least
 // palmToolSize, and one at or below it at most ordinaryMaximumSize (under the recognizer's palm
@@ -95,7 +96,7 @@ private:
     void setKey(std::uint16_t code, bool down);
     bool closeReport(double time);
     // Whether the slot's contact touches the surface now (see above); keeps its threshold state.
-    bool touches(Slot& slot) const;
+    bool touches(Slot& slot);
     float slotSize(const Slot& slot) const;
     // The semi-MT frame of the contacts collected in touches_ (see above).
     void formSemiMtRow(int counted);
