@@ -63,6 +63,18 @@ DeviceDescription description(Bytes& bytes) {
     device.absoluteAxes[ABS_MT_POSITION_Y] = bytes.axis();
     const AxisRange major = bytes.axis();
     if ((flags & 0x100) != 0) device.absoluteAxes[ABS_MT_TOUCH_MAJOR] = major;
+    // Semi-MT pads, hovering and pressing contacts, and the thresholds of libinput's quirks.
+    device.semiMtProperty = (flags & 0x200) != 0;
+    if ((flags & 0x400) != 0) device.absoluteAxes[ABS_MT_DISTANCE] = {0, 1, 0};
+    if ((flags & 0x800) != 0) device.absoluteAxes[ABS_MT_PRESSURE] = {0, 255, 0};
+    if ((flags & 0x1000) != 0) device.keys.insert(BTN_TOUCH);
+    if ((flags & 0x2000) != 0) {
+        const AxisRange quirks = bytes.axis();
+        device.quirks.pressure = platform::host::TouchThresholds{quirks.maximum, quirks.minimum};
+        device.quirks.touchSize = platform::host::TouchThresholds{quirks.minimum, quirks.resolution};
+        device.quirks.palmSize = quirks.resolution;
+        device.quirks.palmPressure = quirks.maximum;
+    }
     return device;
 }
 

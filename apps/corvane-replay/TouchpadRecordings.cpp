@@ -38,7 +38,9 @@ Result<std::unique_ptr<Recording::Source>> touchpadRecording(Recording::Source& 
     if (auto read = readOn(file, text, maximumTouchpadRecordingSize); !read) return read.error();
     if (text.size() > maximumTouchpadRecordingSize) return Error{"larger than 64 MiB"};
 
-    auto played = TouchpadRecording::play(text, *kind);
+    // The installed quirks, as the host reads its touchpads with them.
+    const auto quirks = platform::host::LibinputQuirks::installed();
+    auto played = TouchpadRecording::play(text, *kind, &quirks);
     if (!played) return played.error();
     for (const std::string& line : played->diagnostics) say(line);
     if (played->touchpads == 0) return Error{"no touchpad to play"};

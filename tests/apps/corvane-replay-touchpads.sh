@@ -9,6 +9,8 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+printf '%s\n' "name Example Type-A Touchpad" "bus USB" "axis ABS_MT_POSITION_X 0 1000 10" \
+  "axis ABS_MT_POSITION_Y 0 800 10" "key BTN_TOOL_FINGER" "key BTN_TOUCH" > "$work/type-a.events"
 
 # check NAME WANTED-STATUS WANTED-OUTPUT-LINE WANTED-ERROR-TEXT -- COMMAND...
 check() {
@@ -35,6 +37,15 @@ check "the kernel-event text of the same swipe plays it" 0 "gesture: 3-swipe-lef
 check "a device without multitouch says so" 1 \
   "multitouch: “Example USB Optical Mouse” (USB, /dev/input/event3) is not read: it has no multitouch" \
   "usb-mouse.yml: no touchpad to play" -- "$tool" "$data/usb-mouse.yml"
+
+semi="multitouch: “CyPS/2 Cypress Trackpad” (PS/2) gives only the box around its fingers (INPUT_PROP_SEMI_MT): taps, holds and swipes are read, pinches, spreads and rotations are not"
+check "a semi-MT pad without INPUT_PROP_POINTER is read and says what it cannot give" 0 "$semi" "" \
+  -- "$tool" --config "$data/two-finger.config.json" "$data/semi-mt-two-finger-tap.events"
+check "a semi-MT two-finger tap is a two-finger tap" 0 "gesture: 2-tap" "" \
+  -- "$tool" --config "$data/two-finger.config.json" "$data/semi-mt-two-finger-tap.events"
+check "a type-A touchpad says why it is not read" 1 \
+  "multitouch: “Example Type-A Touchpad” (USB) is not read: it has no multitouch slots (it speaks the older type-A protocol)" \
+  "no touchpad to play" -- "$tool" "$work/type-a.events"
 
 head -n 60 "$data/i2c-three-finger-swipe-left.yml" > "$work/cut.yml"
 printf '    - [  0,  7000,  3,  47\n' >> "$work/cut.yml"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <utility>
 
 namespace corvane {
 
@@ -74,7 +76,7 @@ bool ContactFrameAssembler::feed(const KernelEvent& event) {
         }
         return false;
     case EV_KEY:
-        setTool(event.code, event.value != 0);
+        setKey(event.code, event.value != 0);
         return false;
     case EV_SYN:
         if (event.code == SYN_DROPPED) {
@@ -94,6 +96,8 @@ void ContactFrameAssembler::setSlotValue(std::uint16_t code, std::int32_t value)
     Slot& slot = slots_[static_cast<std::size_t>(currentSlot_)];
     switch (code) {
     case ABS_MT_TRACKING_ID:
+        // A new contact starts from nothing, also when it reuses the slot within one report.
+        if (value != slot.trackingId) slot.touching = false;
         slot.trackingId = value;
         break;
     case ABS_MT_POSITION_X:
@@ -108,29 +112,95 @@ void ContactFrameAssembler::setSlotValue(std::uint16_t code, std::int32_t value)
     case ABS_MT_TOOL_TYPE:
         slot.tool = value;
         break;
+    case ABS_MT_DISTANCE:
+        slot.distance = value;
+        break;
+    case ABS_MT_PRESSURE:
+        slot.pressure = value;
+        break;
     default:
         break;
     }
 }
 
-void ContactFrameAssembler::setTool(std::uint16_t code, bool down) {
+void ContactFrameAssembler::setKey(std::uint16_t code, bool down) {
+    if (code == BTN_TOUCH) {
+        touchDown_ = down;
+        touchKeySeen_ = true;
+    }
     const int fingers = toolFingers(code);
     if (fingers == 0) return;
     const unsigned bit = 1u << (fingers - 1);
     toolsDown_ = down ? toolsDown_ | bit : toolsDown_ & ~bit;
 }
 
+bool ContactFrameAssembler::touches(Slot& slot) {
+    if (geometry_.distance && slot.distance > 0) {
+        slot.touching = false;
+        return false;
+    }
+    const TouchpadQuirks& quirks = geometry_.quirks;
+    std::optional<std::pair<std::int32_t, TouchThresholds>> measure;
+    if (quirks.pressure && geometry_.pressure) {
+        measure.emplace(slot.pressure, *quirks.pressure);
+    } else if (quirks.touchSize && geometry_.touchMajor) {
+        measure.emplace(slot.major, *quirks.touchSize);
+    }
+    if (measure) {
+        const auto [value, thresholds] = *measure;
+        slot.touching = value >= (slot.touching ? thresholds.up : thresholds.down);
+        return slot.touching;
+    }
+    return geometry_.pressure || !geometry_.touchKey || !touchKeySeen_ || touchDown_;
+}
+
+float ContactFrameAssembler::slotSize(const Slot& slot) const {
+    float size = contactSize(slot.major);
+    const TouchpadQuirks& quirks = geometry_.quirks;
+    if (quirks.palmSize && geometry_.touchMajor) {
+        size = slot.major > *quirks.palmSize ? std::max(size, palmToolSize) : std::min(size, ordinaryMaximumSize);
+    }
+    if (quirks.palmPressure && geometry_.pressure && slot.pressure > *quirks.palmPressure)
+        size = std::max(size, palmToolSize);
+    if (slot.tool == MT_TOOL_PALM) size = std::max(size, palmToolSize);
+    return size;
+}
+
+void ContactFrameAssembler::formSemiMtRow(int counted) {
+    const auto tracked = static_cast<int>(touches_.size());
+    if (tracked == 0) return;
+    // The box's corners are its extremes, whichever slot holds which.
+    Touch low = touches_.front();
+    Touch high = low;
+    float size = 0;
+    for (const Touch& touch : touches_) {
+        low.x = std::min(low.x, touch.x);
+        low.y = std::min(low.y, touch.y);
+        high.x = std::max(high.x, touch.x);
+        high.y = std::max(high.y, touch.y);
+        size += touch.size / static_cast<float>(tracked);
+    }
+    const int fingers = std::clamp(counted > 0 ? counted : tracked, 1, 5);
+    const float half = semiMtSpacing * static_cast<float>(fingers - 1) / 2;
+    const float centreX = std::clamp((low.x + high.x) / 2, half, 1 - half);
+    const float centreY = (low.y + high.y) / 2;
+    touches_.clear();
+    for (int finger = 0; finger < fingers; ++finger) {
+        touches_.push_back(Touch{centreX - half + semiMtSpacing * static_cast<float>(finger), centreY, size});
+    }
+}
+
 bool ContactFrameAssembler::closeReport(double time) {
     touches_.clear();
-    for (const Slot& slot : slots_) {
-        if (slot.trackingId < 0) continue;
-        float size = contactSize(slot.major);
-        if (slot.tool == MT_TOOL_PALM) size = std::max(size, palmToolSize);
-        touches_.push_back(Touch{along(geometry_.x, slot.x), 1 - along(geometry_.y, slot.y), size});
+    for (Slot& slot : slots_) {
+        if (slot.trackingId < 0 || !touches(slot)) continue;
+        touches_.push_back(Touch{along(geometry_.x, slot.x), 1 - along(geometry_.y, slot.y), slotSize(slot)});
     }
     const int counted = toolsDown_ == 0 ? 0 : std::bit_width(toolsDown_);
     const auto tracked = static_cast<int>(touches_.size());
-    if (tracked > 0 && counted > tracked && geometry_.slotCount < counted) {
+    if (geometry_.semiMt) {
+        formSemiMtRow(counted);
+    } else if (tracked > 0 && counted > tracked && geometry_.slotCount < counted) {
         Touch middle{0, 0, 0};
         for (const Touch& touch : touches_) {
             middle.x += touch.x / static_cast<float>(tracked);

@@ -37,12 +37,34 @@ namespace platform::host {
 // A touchpad with fewer slots than fingers it can count (BTN_TOOL_TRIPLETAP on two slots) adds
 // the fingers it has no slot for at the middle of the others, so that finger counts hold.
 // Reports without contacts after a frame without contacts make no frame.
+//
+// Only what touches the surface is a contact. A slot's contact that hovers is left out: one at a
+// distance above 0 (ABS_MT_DISTANCE), and on a touchpad without slot pressure every one while
+// BTN_TOUCH is up (the pad senses the finger before it lands). Until the pad first sends
+// BTN_TOUCH its state is unknown (some never send it), and contacts count. Where the system's
+// libinput quirks give the touchpad a pressure range or a touch-size range, a contact begins at
+// the range's `down` value and ends below its `up` value instead (pressure first, when the pad
+// reports it).
+//
+// Palms by quirk: a touch major above the quirk's palm size threshold reads at least
+// palmToolSize, and one at or below it at most ordinaryMaximumSize (under the recognizer's palm
+// size), in place of the general size rule; a pressure above the palm pressure threshold reads
+// at least palmToolSize.
+//
+// A semi-MT touchpad (INPUT_PROP_SEMI_MT) reports in its two slots the corners of the box around
+// the fingers, which moves alike whether the fingers move together, apart or round each other.
+// Its frames hold as many contacts as the finger keys count (BTN_TOOL_FINGER … QUINTTAP; the
+// slots in use without them) in a fixed row, semiMtSpacing apart, centred on the box's centre:
+// taps, holds and swipes come out with the right finger count, and as the contacts never move
+// apart or turn, no pinch, spread or rotation can.
 class ContactFrameAssembler {
 public:
     static constexpr double fingertipMajorMillimetres = 10;
     static constexpr double assumedWidthMillimetres = 100;
     static constexpr float palmToolSize = 3;
     static constexpr double maximumClockStepBack = 1;
+    static constexpr float ordinaryMaximumSize = 2;
+    static constexpr float semiMtSpacing = 0.05f;
 
     explicit ContactFrameAssembler(const TouchpadGeometry& geometry);
 
@@ -65,17 +87,27 @@ private:
         std::int32_t y = 0;
         std::int32_t major = 0;
         std::int32_t tool = 0; // MT_TOOL_FINGER
+        std::int32_t distance = 0;
+        std::int32_t pressure = 0;
+        bool touching = false; // past the quirk's `down` threshold, and not yet below `up`
     };
 
     void setSlotValue(std::uint16_t code, std::int32_t value);
-    void setTool(std::uint16_t code, bool down);
+    void setKey(std::uint16_t code, bool down);
     bool closeReport(double time);
+    // Whether the slot's contact touches the surface now (see above); keeps its threshold state.
+    bool touches(Slot& slot);
+    float slotSize(const Slot& slot) const;
+    // The semi-MT frame of the contacts collected in touches_ (see above).
+    void formSemiMtRow(int counted);
 
     TouchpadGeometry geometry_;
     double millimetresPerMajorUnit_ = 0;
     std::vector<Slot> slots_;
     int currentSlot_ = 0;
     unsigned toolsDown_ = 0; // bit n: the tool key for n + 1 fingers is down
+    bool touchDown_ = false; // BTN_TOUCH
+    bool touchKeySeen_ = false;
     bool hadContacts_ = false;
     std::uint64_t dropped_ = 0;
     std::vector<Touch> touches_;

@@ -25,8 +25,12 @@ bool nodeOrder(const std::string& a, const std::string& b) {
 
 } // namespace
 
-DeviceNodeTouchpads::DeviceNodeTouchpads(Say say, std::filesystem::path folder)
-    : say_(std::move(say)), folder_(std::move(folder)) {}
+DeviceNodeTouchpads::DeviceNodeTouchpads(Say say, std::filesystem::path folder, LibinputQuirks quirks,
+                                         std::string dmiModalias)
+    : say_(std::move(say)),
+      folder_(std::move(folder)),
+      quirks_(std::move(quirks)),
+      dmiModalias_(std::move(dmiModalias)) {}
 
 std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string& node, std::string& error) {
     const int descriptor = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -49,8 +53,9 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     description.bus = static_cast<std::uint16_t>(libevdev_get_id_bustype(device));
     description.vendor = static_cast<std::uint16_t>(libevdev_get_id_vendor(device));
     description.product = static_cast<std::uint16_t>(libevdev_get_id_product(device));
-    description.pointerProperty = libevdev_has_property(device, INPUT_PROP_POINTER) != 0;
-    description.directProperty = libevdev_has_property(device, INPUT_PROP_DIRECT) != 0;
+    for (unsigned property = 0; property <= INPUT_PROP_MAX; ++property) {
+        if (libevdev_has_property(device, property) != 0) addProperty(description, property);
+    }
     for (unsigned code = 0; code <= ABS_MAX; ++code) {
         if (const input_absinfo* axis = libevdev_get_abs_info(device, code)) {
             description.absoluteAxes[static_cast<std::uint16_t>(code)] = {axis->minimum, axis->maximum,
@@ -73,6 +78,12 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
     }
     std::sort(nodes.begin(), nodes.end(), nodeOrder);
 
+    if (!toldQuirkProblems_ && !quirks_.problems().empty() && say_) {
+        toldQuirkProblems_ = true;
+        say_("multitouch: " + std::to_string(quirks_.problems().size()) +
+             " line(s) of libinput's quirks files do not read, and their sections are passed over; the first: " +
+             printableText(quirks_.problems().front(), 200));
+    }
     std::vector<DeviceDescription> found;
     std::size_t unreadable = 0;
     std::string reason;
@@ -84,15 +95,7 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
             reason = error;
             continue;
         }
-        if (!isTouchpad(*description)) continue;
-        if (auto why = whyNotRead(*description)) {
-            // Said once for each device: the list is made again whenever devices come and go.
-            if (say_ && toldNotRead_.insert(description->node + '\n' + description->name).second) {
-                say_(notReadLine(*description, *why));
-            }
-            continue;
-        }
-        found.push_back(std::move(*description));
+        if (auto touchpad = admit(std::move(*description))) found.push_back(std::move(*touchpad));
     }
     if (unreadable > 0 && !toldUnreadable_ && say_) {
         toldUnreadable_ = true;
@@ -101,6 +104,19 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
              "); trackpads need read access, usually membership of the \u201cinput\u201d group");
     }
     return found;
+}
+
+std::optional<DeviceDescription> DeviceNodeTouchpads::admit(DeviceDescription device) {
+    if (!isTouchpadDevice(device)) return std::nullopt;
+    // Said once for each device: the list is made again whenever devices come and go.
+    const bool firstTime = told_.insert(device.node + '\n' + device.name).second;
+    if (auto why = whyNotRead(device)) {
+        if (say_ && firstTime) say_(notReadLine(device, *why));
+        return std::nullopt;
+    }
+    if (auto limit = readingLimitLine(device); limit && say_ && firstTime) say_(*limit);
+    device.quirks = quirks_.forDevice(device, dmiModalias_);
+    return device;
 }
 
 std::unique_ptr<EventStream> DeviceNodeTouchpads::open(const DeviceDescription& touchpad) {

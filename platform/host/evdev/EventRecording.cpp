@@ -113,10 +113,7 @@ bool readLine(const std::vector<std::string>& w, const std::string& line, EventR
     }
     if (head == "property" && w.size() == 2) {
         const int property = libevdev_property_from_name(w[1].c_str());
-        if (property == INPUT_PROP_POINTER)
-            device.pointerProperty = true;
-        else if (property == INPUT_PROP_DIRECT)
-            device.directProperty = true;
+        if (property >= 0) addProperty(device, static_cast<unsigned>(property));
         return property >= 0;
     }
     if (head == "axis" && w.size() == 5) {

@@ -230,9 +230,7 @@ private:
         }
         case List::properties:
             for (std::size_t i = 0; i < numbers_.size(); ++i) {
-                const auto property = number(level, i, 0, INPUT_PROP_MAX);
-                if (property == INPUT_PROP_POINTER) device.pointerProperty = true;
-                if (property == INPUT_PROP_DIRECT) device.directProperty = true;
+                addProperty(device, static_cast<unsigned>(number(level, i, 0, INPUT_PROP_MAX)));
             }
             break;
         case List::codes: {

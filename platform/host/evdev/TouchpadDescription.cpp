@@ -42,18 +42,58 @@ std::string range(const AxisRange& axis) {
 // forge a line of its own.
 std::string printableName(std::string_view name) { return printableText(name, 80); }
 
+// A pen, eraser, brush, pencil, airbrush, puck or lens: a tablet's tools, never a touchpad's.
+bool hasTabletTool(const DeviceDescription& device) {
+    for (std::uint16_t code : {BTN_TOOL_PEN, BTN_TOOL_RUBBER, BTN_TOOL_BRUSH, BTN_TOOL_PENCIL, BTN_TOOL_AIRBRUSH,
+                               BTN_TOOL_MOUSE, BTN_TOOL_LENS, BTN_STYLUS}) {
+        if (device.keys.contains(code)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
+void addProperty(DeviceDescription& device, unsigned property) {
+    switch (property) {
+    case INPUT_PROP_POINTER:
+        device.pointerProperty = true;
+        break;
+    case INPUT_PROP_DIRECT:
+        device.directProperty = true;
+        break;
+    case INPUT_PROP_SEMI_MT:
+        device.semiMtProperty = true;
+        break;
+    default:
+        break;
+    }
+}
+
+bool isTouchpadDevice(const DeviceDescription& device) {
+    if (device.directProperty || hasTabletTool(device)) return false;
+    const bool multitouch = hasAxis(device, ABS_MT_POSITION_X) && hasAxis(device, ABS_MT_POSITION_Y);
+    const bool singleTouch = hasAxis(device, ABS_X) && hasAxis(device, ABS_Y);
+    if ((multitouch || singleTouch) && device.keys.contains(BTN_TOOL_FINGER) && device.keys.contains(BTN_TOUCH))
+        return true;
+    return device.pointerProperty && multitouch && hasAxis(device, ABS_MT_SLOT);
+}
+
 bool isTouchpad(const DeviceDescription& device) {
-    return device.pointerProperty && !device.directProperty && hasAxis(device, ABS_MT_SLOT) &&
-           hasAxis(device, ABS_MT_POSITION_X) && hasAxis(device, ABS_MT_POSITION_Y);
+    return isTouchpadDevice(device) && hasAxis(device, ABS_MT_SLOT) && hasAxis(device, ABS_MT_POSITION_X) &&
+           hasAxis(device, ABS_MT_POSITION_Y);
 }
 
 std::optional<std::string> whyNotRead(const DeviceDescription& device) {
-    if (!hasAxis(device, ABS_MT_POSITION_X) || !hasAxis(device, ABS_MT_POSITION_Y)) return "has no multitouch";
     if (device.directProperty) return "is a touch screen or tablet";
-    if (!device.pointerProperty) return "moves no pointer (it lacks INPUT_PROP_POINTER)";
-    if (!hasAxis(device, ABS_MT_SLOT)) return "has no multitouch slots";
+    if (hasTabletTool(device)) return "is a tablet (it has a pen or another tablet tool)";
+    const bool multitouch = hasAxis(device, ABS_MT_POSITION_X) && hasAxis(device, ABS_MT_POSITION_Y);
+    if (!multitouch && !(hasAxis(device, ABS_X) && hasAxis(device, ABS_Y))) return "has no multitouch";
+    if (!isTouchpadDevice(device)) {
+        if (!device.keys.contains(BTN_TOOL_FINGER)) return "is not a touchpad (it lacks BTN_TOOL_FINGER)";
+        return "is not a touchpad (it lacks BTN_TOUCH)";
+    }
+    if (!multitouch) return "has no multitouch (it reports a single contact)";
+    if (!hasAxis(device, ABS_MT_SLOT)) return "has no multitouch slots (it speaks the older type-A protocol)";
     const AxisRange slots = *axis(device, ABS_MT_SLOT);
     if (slots.minimum > slots.maximum || slots.maximum < 0) return "has no contact slots (" + range(slots) + ")";
     if (claimedSlots(slots) > maximumSlots) {
@@ -65,6 +105,13 @@ std::optional<std::string> whyNotRead(const DeviceDescription& device) {
             return std::string("has an empty ") + name + " axis (" + range(position) + ")";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> readingLimitLine(const DeviceDescription& device) {
+    if (!device.semiMtProperty) return std::nullopt;
+    return "multitouch: " + deviceLabel(device) +
+           " gives only the box around its fingers (INPUT_PROP_SEMI_MT): taps, holds and swipes are read, "
+           "pinches, spreads and rotations are not";
 }
 
 std::string notReadLine(const DeviceDescription& device, std::string_view why) {
@@ -94,6 +141,11 @@ TouchpadGeometry touchpadGeometry(const DeviceDescription& device) {
     for (auto [code, fingers] : tools) {
         if (device.keys.contains(code)) geometry.toolFingerCount = std::max(geometry.toolFingerCount, fingers);
     }
+    geometry.semiMt = device.semiMtProperty;
+    geometry.distance = hasAxis(device, ABS_MT_DISTANCE);
+    geometry.pressure = hasAxis(device, ABS_MT_PRESSURE);
+    geometry.touchKey = device.keys.contains(BTN_TOUCH);
+    geometry.quirks = device.quirks;
     return geometry;
 }
 

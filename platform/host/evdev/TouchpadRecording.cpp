@@ -53,7 +53,8 @@ std::optional<TouchpadRecording::Kind> TouchpadRecording::kindOf(std::string_vie
     return std::nullopt;
 }
 
-Result<TouchpadRecording::Played> TouchpadRecording::play(std::string_view text, Kind kind) {
+Result<TouchpadRecording::Played> TouchpadRecording::play(std::string_view text, Kind kind,
+                                                          const LibinputQuirks* quirks) {
     std::vector<EventRecording> recordings;
     if (kind == Kind::libinputRecord) {
         auto parsed = LibinputRecording::parse(text);
@@ -67,12 +68,14 @@ Result<TouchpadRecording::Played> TouchpadRecording::play(std::string_view text,
 
     Played played;
     std::vector<const EventRecording*> touchpads;
-    for (const EventRecording& recording : recordings) {
+    for (EventRecording& recording : recordings) {
         if (auto why = whyNotRead(recording.device)) {
             played.diagnostics.push_back(notReadLine(recording.device, *why));
-        } else {
-            touchpads.push_back(&recording);
+            continue;
         }
+        if (auto limit = readingLimitLine(recording.device)) played.diagnostics.push_back(*limit);
+        if (quirks) recording.device.quirks = quirks->forDevice(recording.device);
+        touchpads.push_back(&recording);
     }
     played.touchpads = static_cast<int>(touchpads.size());
     // One clock for every touchpad: times count from the first event of any of them.

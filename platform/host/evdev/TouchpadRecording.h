@@ -2,6 +2,7 @@
 
 #include "ZadizezIved/Result.h"
 #include "ZadizezIved/Touch.h"
+#include "platform/host/evdev/LibinputQuirks.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,9 @@ namespace platform::host {
 
 // A recording of touchpads' kernel events played as the host reads touchpads: each recorded
 // device is described and refused or read as the host would (the same diagnostic line for a
-// device it does not read), and its events become contact frames through the same converter.
+// device it does not read or reads with limits), with what the given libinput quirks say of it
+// (none for a computer's DMI: the recording's computer is not this one), and its events become
+// contact frames through the same converter.
 class TouchpadRecording {
 public:
     enum class Kind {
@@ -36,7 +39,8 @@ public:
         friend bool operator==(const Frame&, const Frame&) = default;
     };
     struct Played {
-        // One line for each recorded device that is not read, as the host says it.
+        // One line for each recorded device that is not read or is read with limits, as the host
+        // says it.
         std::vector<std::string> diagnostics;
         // How many touchpads were read.
         int touchpads = 0;
@@ -44,7 +48,7 @@ public:
         std::vector<Frame> frames;
     };
     // Fails when the text does not read (naming the line).
-    static Result<Played> play(std::string_view text, Kind kind);
+    static Result<Played> play(std::string_view text, Kind kind, const LibinputQuirks* quirks = nullptr);
 };
 
 } // namespace platform::host

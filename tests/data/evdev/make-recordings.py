@@ -16,13 +16,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # The numbers of <linux/input-event-codes.h> that the recordings use.
 CODES = {"EV_SYN": 0, "EV_KEY": 1, "EV_REL": 2, "EV_ABS": 3, "EV_MSC": 4,
          "SYN_REPORT": 0, "REL_X": 0, "REL_Y": 1, "REL_WHEEL": 8, "MSC_SCAN": 4,
-         "ABS_X": 0, "ABS_Y": 1, "ABS_MT_SLOT": 47, "ABS_MT_TOUCH_MAJOR": 48, "ABS_MT_POSITION_X": 53,
+         "ABS_X": 0, "ABS_Y": 1, "ABS_PRESSURE": 24, "ABS_TOOL_WIDTH": 28, "ABS_MT_SLOT": 47, "ABS_MT_TOUCH_MAJOR": 48, "ABS_MT_POSITION_X": 53,
          "ABS_MT_POSITION_Y": 54, "ABS_MT_TOOL_TYPE": 55, "ABS_MT_TRACKING_ID": 57,
+         "ABS_MT_PRESSURE": 58, "ABS_MT_DISTANCE": 59,
          "BTN_LEFT": 272, "BTN_RIGHT": 273, "BTN_MIDDLE": 274, "BTN_TOOL_FINGER": 325, "BTN_TOOL_QUINTTAP": 328,
          "BTN_TOUCH": 330, "BTN_TOOL_DOUBLETAP": 333, "BTN_TOOL_TRIPLETAP": 334, "BTN_TOOL_QUADTAP": 335,
          "MT_TOOL_FINGER": 0, "MT_TOOL_PALM": 2}
 BUSES = {"USB": 0x03, "PS/2": 0x11, "I2C": 0x18}
-PROPERTIES = {"INPUT_PROP_POINTER": 0, "INPUT_PROP_BUTTONPAD": 2}
+PROPERTIES = {"INPUT_PROP_POINTER": 0, "INPUT_PROP_BUTTONPAD": 2, "INPUT_PROP_SEMI_MT": 3}
 
 
 def number(word):
@@ -62,15 +63,17 @@ def libinput_record(node, name, bus, ident, codes, absinfo, properties, udev, re
 
 
 class Pad:
-    def __init__(self, name, bus, ident, axes, keys, slots):
+    def __init__(self, name, bus, ident, axes, keys, slots, properties=None):
         self.name, self.bus, self.ident, self.axes, self.keys = name, bus, ident, axes, keys
         self.slots = slots
+        # By default what today's pads say: a pointer, and a button pad unless on USB.
+        if properties is None:
+            properties = ["INPUT_PROP_POINTER"] + ([] if bus == "USB" else ["INPUT_PROP_BUTTONPAD"])
+        self.properties = properties
 
     def header(self):
-        lines = [f"name {self.name}", f"bus {self.bus}", f"id {self.ident[0]:#06x} {self.ident[1]:#06x}",
-                 "property INPUT_PROP_POINTER"]
-        if self.bus != "USB":
-            lines.append("property INPUT_PROP_BUTTONPAD")
+        lines = [f"name {self.name}", f"bus {self.bus}", f"id {self.ident[0]:#06x} {self.ident[1]:#06x}"]
+        lines += [f"property {p}" for p in self.properties]
         for code, (lo, hi, res) in self.axes.items():
             lines.append(f"axis {code} {lo} {hi} {res}")
         lines += [f"key {k}" for k in self.keys]
@@ -158,7 +161,7 @@ class Session:
         pad = self.pad
         start = self.reports[0][1][0][0]
         reports = [(comment, [(t - start, *rest) for t, *rest in events]) for comment, events, _ in self.reports]
-        properties = ["INPUT_PROP_POINTER"] + ([] if pad.bus == "USB" else ["INPUT_PROP_BUTTONPAD"])
+        properties = pad.properties
         codes = {"EV_SYN": ["SYN_REPORT"], "EV_KEY": sorted(pad.keys, key=lambda k: CODES[k]),
                  "EV_ABS": sorted(pad.axes, key=lambda a: CODES[a])}
         absinfo = {code: pad.axes[code] for code in codes["EV_ABS"]}
@@ -189,6 +192,119 @@ PS2 = Pad("Example PS/2 Touchpad", "PS/2", (0x0002, 0x0007),
            "ABS_MT_TRACKING_ID": (0, 65535, 0)},
           ["BTN_LEFT", "BTN_TOOL_FINGER", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP", "BTN_TOOL_TRIPLETAP",
            "BTN_TOOL_QUADTAP"], 2)
+
+
+# Two semi-MT pads of ten years ago as their descriptions read (no INPUT_PROP_POINTER): the two
+# slots hold the corners of the box around the fingers, BTN_TOOL_* counts them. Without resolution
+# the ALPS pad is 2000 x 1400 units; the Cypress pad is 100 x 60 mm.
+CYPRESS = Pad("CyPS/2 Cypress Trackpad", "PS/2", (0x0002, 0x0011),
+              {"ABS_X": (0, 1600, 16), "ABS_Y": (0, 900, 15), "ABS_PRESSURE": (0, 255, 0),
+               "ABS_TOOL_WIDTH": (0, 255, 0), "ABS_MT_SLOT": (0, 1, 0), "ABS_MT_POSITION_X": (0, 1600, 16),
+               "ABS_MT_POSITION_Y": (0, 900, 15), "ABS_MT_TRACKING_ID": (0, 65535, 0),
+               "ABS_MT_PRESSURE": (0, 255, 0)},
+              ["BTN_LEFT", "BTN_RIGHT", "BTN_MIDDLE", "BTN_TOOL_FINGER", "BTN_TOOL_QUINTTAP", "BTN_TOUCH",
+               "BTN_TOOL_DOUBLETAP", "BTN_TOOL_TRIPLETAP", "BTN_TOOL_QUADTAP"], 2,
+              ["INPUT_PROP_BUTTONPAD", "INPUT_PROP_SEMI_MT"])
+
+ALPS = Pad("AlpsPS/2 ALPS GlidePoint", "PS/2", (0x0002, 0x0008),
+           {"ABS_X": (0, 2000, 0), "ABS_Y": (0, 1400, 0), "ABS_PRESSURE": (0, 127, 0), "ABS_MT_SLOT": (0, 1, 0),
+            "ABS_MT_POSITION_X": (0, 2000, 0), "ABS_MT_POSITION_Y": (0, 1400, 0),
+            "ABS_MT_TRACKING_ID": (0, 65535, 0)},
+           ["BTN_LEFT", "BTN_RIGHT", "BTN_MIDDLE", "BTN_TOOL_FINGER", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP",
+            "BTN_TOOL_TRIPLETAP", "BTN_TOOL_QUADTAP"], 2, ["INPUT_PROP_SEMI_MT"])
+
+# A pad that senses fingers above it: ABS_MT_DISTANCE 0 touches, 1 hovers.
+HOVER = Pad("Example Hovering Touchpad", "I2C", (0x06cb, 0x7e7e),
+            {"ABS_X": (0, 1224, 12), "ABS_Y": (0, 804, 12), "ABS_MT_SLOT": (0, 4, 0),
+             "ABS_MT_POSITION_X": (0, 1224, 12), "ABS_MT_POSITION_Y": (0, 804, 12),
+             "ABS_MT_TRACKING_ID": (0, 65535, 0), "ABS_MT_DISTANCE": (0, 1, 0)},
+            ["BTN_LEFT", "BTN_TOOL_FINGER", "BTN_TOOL_QUINTTAP", "BTN_TOUCH", "BTN_TOOL_DOUBLETAP",
+             "BTN_TOOL_TRIPLETAP", "BTN_TOOL_QUADTAP"], 5)
+
+
+def semi_mt_box(s, low, high, pressure=None):
+    """The box's corners as a semi-MT pad reports them: the low corner in slot 0, the high one in 1."""
+    s.contact(0, *low)
+    s.contact(1, *high)
+    if pressure is not None:
+        s.set(0, "ABS_MT_PRESSURE", pressure)
+        s.set(1, "ABS_MT_PRESSURE", pressure)
+
+
+def semi_mt_two_finger_tap():
+    s = Session(CYPRESS, 600.0, 0.012)
+    s.comment("two fingers land side by side; the box first holds them close together")
+    s.begin(0, 391, 700, 420)
+    s.begin(1, 392, 900, 480)
+    s.set(0, "ABS_MT_PRESSURE", 60)
+    s.set(1, "ABS_MT_PRESSURE", 60)
+    s.tool(2)
+    s.pointer(700, 420)
+    s.report()
+    s.comment("as they press, the box grows round its centre: points that were fingers would spread")
+    for i in range(1, 8):
+        semi_mt_box(s, (700 - 22 * i, 420 - 8 * i), (900 + 22 * i, 480 + 8 * i), 60 + 5 * i)
+        s.report()
+    s.comment("both lift within 0.1 s of landing")
+    s.end(0)
+    s.end(1)
+    s.tool(0)
+    s.report()
+    s.write("semi-mt-two-finger-tap.events",
+            ["A two-finger tap on a semi-MT PS/2 pad (a Cypress pad's description: no INPUT_PROP_POINTER,",
+             "two slots that hold the corners of the box around the fingers): the box grows as the",
+             "fingers press."])
+
+
+def semi_mt_two_finger_scroll():
+    s = Session(ALPS, 700.0, 0.0125)
+    s.comment("two fingers land side by side near the top")
+    s.begin(0, 20, 800, 300)
+    s.begin(1, 21, 1150, 330)
+    s.tool(2)
+    s.pointer(800, 300)
+    s.report()
+    s.comment("they scroll down together, gathering speed; they drift closer as they start: the box")
+    s.comment("narrows most at first, when it has moved least")
+    steps = 20
+    for i in range(1, steps + 1):
+        dy = 650 * (i / steps) ** 2
+        narrow = 120 * math.sqrt(i / steps)
+        semi_mt_box(s, (800 + narrow, 300 + dy), (1150 - narrow, 330 + dy))
+        s.pointer(800 + narrow, 300 + dy)
+        s.report()
+    s.end(0)
+    s.end(1)
+    s.tool(0)
+    s.report()
+    s.write("semi-mt-two-finger-scroll.events",
+            ["A two-finger scroll down on a semi-MT PS/2 pad (an ALPS pad's description: only",
+             "INPUT_PROP_SEMI_MT, no resolution): the box moves down and narrows as the fingers drift",
+             "together."])
+
+
+def hovering_three_fingers():
+    s = Session(HOVER, 800.0, 0.007)
+    s.comment("three fingers come near the pad and move left above it, never touching (distance 1)")
+    for slot in range(3):
+        s.begin(slot, 60 + slot, 700 + 110 * slot, 420)
+        s.set(slot, "ABS_MT_DISTANCE", 1)
+    s.tool(3)
+    s.report()
+    steps = 26
+    for i in range(1, steps + 1):
+        dx = -490 * i / steps
+        for slot in range(3):
+            s.contact(slot, 700 + 110 * slot + dx, 420)
+        s.report()
+    s.comment("they go away again")
+    for slot in range(3):
+        s.end(slot)
+    s.tool(0)
+    s.report()
+    s.write("i2c-hovering-three-fingers.events",
+            ["Three fingers that move left above an I2C pad that senses them (ABS_MT_DISTANCE 1), never",
+             "touching it: no touch, no swipe."])
 
 
 def three_finger_swipe_left():
@@ -385,3 +501,6 @@ if __name__ == "__main__":
     dropped_report()
     two_slot_swipe()
     mouse()
+    semi_mt_two_finger_tap()
+    semi_mt_two_finger_scroll()
+    hovering_three_fingers()

@@ -97,7 +97,7 @@ TEST(TouchpadDescription, ATouchpadWhoseDescriptionCannotBeRightIsNotRead) {
     EXPECT_EQ(platform::host::whyNotRead(screen), "is a touch screen or tablet");
     DeviceDescription typeA = pad;
     typeA.absoluteAxes.erase(ABS_MT_SLOT);
-    EXPECT_EQ(platform::host::whyNotRead(typeA), "has no multitouch slots");
+    EXPECT_EQ(platform::host::whyNotRead(typeA), "has no multitouch slots (it speaks the older type-A protocol)");
 
     // The line names the device as the device names itself, but it stays one line of text.
     DeviceDescription forged = pad;
