@@ -35,6 +35,8 @@ struct DeviceDescription {
     bool directProperty = false;                     // INPUT_PROP_DIRECT: a touch screen or tablet
     std::map<std::uint16_t, AxisRange> absoluteAxes; // by ABS_ code
     std::set<std::uint16_t> keys;                    // KEY_ and BTN_ codes
+    // Letter keys and a space bar: a keyboard one types on (KEY_A … KEY_Z, KEY_SPACE).
+    bool typingKeys = false;
 
     friend bool operator==(const DeviceDescription&, const DeviceDescription&) = default;
 };
