@@ -151,25 +151,6 @@ void UinputEvents::releaseAll() {
     pressedAround_.clear();
 }
 
-std::optional<KeyboardEvent> UinputEvents::createKeyboardEvent(std::optional<EventSourceState> source,
-                                                               std::uint16_t keyCode, bool keyDown) {
-    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
-}
-
-std::optional<MouseEvent> UinputEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                                         Point location, MouseButton button) {
-    return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
-}
-
-std::optional<ScrollEvent> UinputEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                           std::vector<std::int32_t> wheels) {
-    if (wheels.empty() || wheels.size() > 3) return std::nullopt;
-    return ScrollEvent{
-        .source = source, .units = units, .wheels = std::move(wheels), .location = {}, .flags = 0, .fields = {}};
-}
-
-std::optional<GestureEvent> UinputEvents::createEvent() { return GestureEvent{}; }
-
 void UinputEvents::post(const PostedEvent& event, EventTarget) {
     if (!device()) return;
     if (const auto* key = std::get_if<KeyboardEvent>(&event))
@@ -250,12 +231,6 @@ std::uint64_t UinputEvents::flagsState(EventSourceState) {
     std::uint64_t flags = 0;
     for (std::uint16_t code : down_) flags |= modifierFlag(code);
     return flags;
-}
-
-std::uint64_t UinputEvents::eventTimestamp() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 } // namespace platform::host

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventServices.h"
+#include "platform/PlainEventServices.h"
 #include "platform/host/evdev/KernelEvent.h"
 
 #include <array>
@@ -67,7 +67,7 @@ private:
 //
 // The device is made on first use. On destruction the keys and buttons it holds are released.
 // Main thread.
-class UinputEvents final : public EventServices {
+class UinputEvents final : public PlainEventServices {
 public:
     using Say = std::function<void(std::string_view line)>;
     using Open = std::function<std::unique_ptr<UinputDevice>(std::string& error)>;
@@ -83,23 +83,11 @@ public:
     // Whether this process may write to the node (the device is not made).
     static bool writable(const std::string& node = defaultNode);
     // Whether events can be posted (makes the device on the first call).
-    bool available();
+    bool available() override;
 
-    std::optional<KeyboardEvent> createKeyboardEvent(std::optional<EventSourceState> source, std::uint16_t keyCode,
-                                                     bool keyDown) override;
-    std::optional<MouseEvent> createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                               Point location, MouseButton button) override;
-    std::optional<ScrollEvent> createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                 std::vector<std::int32_t> wheels) override;
-    std::optional<GestureEvent> createEvent() override;
     void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers this device holds now (the user's own keyboard is not asked).
     std::uint64_t flagsState(EventSourceState state) override;
-    std::optional<double> secondsSinceLastEvent(EventSourceState, UserInputType) override { return std::nullopt; }
-    bool preflightPostEventAccess() override { return available(); }
-    bool requestPostEventAccess() override { return available(); }
-    HIDEventBridge* hidEventBridge() override { return nullptr; }
-    std::uint64_t eventTimestamp() override;
 
 private:
     UinputDevice* device();
