@@ -2,8 +2,10 @@
 // on a keyboard stops the touchpad's gestures for the typing interval, a keyboard plugged in
 // later counts as well, and this program's own virtual device never does.
 #include "Quillmont/replay/ReplaySession.h"
+#include "platform/host/evdev/DeviceNodeKeyboards.h"
 #include "platform/host/evdev/EvdevInputMonitoring.h"
 #include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "support/EvdevRecordings.h"
 #include "support/PipeKeyboards.h"
 #include "support/PipeTouchpads.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +207,31 @@ TEST(EvdevKeyboards, KeyboardsAreReadOnlyWhileATapListens) {
     EXPECT_TRUE(heard[0].keyDown);
     tap.reset();
     EXPECT_EQ(monitoring.keyboardCount(), 0u);
+}
+
+TEST(DeviceNodeKeyboards, NodesThatCannotBeReadAreToldOnceAndTheFolderSaysWhenNodesCome) {
+    platform::sim::TemporaryFolder folder;
+    // Files that are no event devices read as nodes that cannot be opened as one.
+    std::ofstream(folder.path() / "event0") << "";
+    std::ofstream(folder.path() / "mouse0") << "";
+    std::vector<std::string> said;
+    platform::host::DeviceNodeKeyboards keyboards([&](std::string_view line) { said.emplace_back(line); },
+                                                  folder.path());
+    ASSERT_GE(keyboards.changes(), 0);
+    EXPECT_FALSE(keyboards.readable());
+    EXPECT_TRUE(keyboards.keyboards().empty());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(
+        said[0].starts_with("typing pause: 1 of 1 input devices under " + folder.path().string() + " cannot be read ("))
+        << said[0];
+    EXPECT_FALSE(keyboards.takeChanges());
+    // A node comes: the folder says so; another kind of file there is no news.
+    std::ofstream(folder.path() / "js0") << "";
+    EXPECT_FALSE(keyboards.takeChanges());
+    std::ofstream(folder.path() / "event7") << "";
+    EXPECT_TRUE(keyboards.takeChanges());
+    EXPECT_TRUE(keyboards.keyboards().empty());
+    EXPECT_EQ(said.size(), 1u);
 }
 
 } // namespace corvane
