@@ -45,7 +45,8 @@ StatusNotifierHostWatch::~StatusNotifierHostWatch() {
 
 bool StatusNotifierHostWatch::present() {
     if (!bus_.isConnected() || !bus_.interface()->isServiceRegistered(watcherService)) return false;
-    const QDBusMessage answer = bus_.call(hostQuestion());
+    // A panel that hangs must not hold the program's start for long.
+    const QDBusMessage answer = bus_.call(hostQuestion(), QDBus::Block, 1000);
     return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
            answer.arguments().first().value<QDBusVariant>().variant().toBool();
 }

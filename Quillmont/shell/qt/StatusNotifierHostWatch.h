@@ -24,7 +24,7 @@ public:
 
     // Whether there is a session bus to hear a tray on.
     bool connected() const { return bus_.isConnected(); }
-    // Whether a tray is there now (asks the bus, waiting for the answer).
+    // Whether a tray is there now (asks the bus, waiting at most a second for the answer).
     bool present();
 
 private Q_SLOTS:

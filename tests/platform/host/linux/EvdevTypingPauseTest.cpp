@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct EvdevTypingCase {
     bool performed;
 };
 
+void PrintTo(const EvdevTypingCase& typing, std::ostream* out) { *out << typing.name; }
+
 class EvdevTypingPause : public testing::TestWithParam<EvdevTypingCase> {};
 
 TEST_P(EvdevTypingPause, ThreadedAKeyOnAKeyboardPausesTheSwipeForTheTypingInterval) {
@@ -162,6 +165,8 @@ struct OwnDeviceCase {
     DeviceDescription device;
     bool pauses;
 };
+
+void PrintTo(const OwnDeviceCase& device, std::ostream* out) { *out << device.name; }
 
 class EvdevOwnDevice : public testing::TestWithParam<OwnDeviceCase> {};
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ struct UinputFailureCase {
     Written written; // by the first device
     int destroyed;   // devices dropped after the post
 };
+
+void PrintTo(const UinputFailureCase& failure, std::ostream* out) { *out << failure.name; }
 
 class UinputFailure : public testing::TestWithParam<UinputFailureCase> {};
 
