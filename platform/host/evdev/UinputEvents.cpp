@@ -13,18 +13,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <variant>
 
 namespace corvane {
 
 namespace platform::host {
-
-namespace {
-
-constexpr int pixelsPerStep = 10;
-
-} // namespace
 
 std::unique_ptr<UinputDevice> UinputDevice::create(const std::string& node, std::string& error) {
     const int descriptor = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
@@ -151,16 +143,6 @@ void UinputEvents::releaseAll() {
     pressedAround_.clear();
 }
 
-void UinputEvents::post(const PostedEvent& event, EventTarget) {
-    if (!device()) return;
-    if (const auto* key = std::get_if<KeyboardEvent>(&event))
-        postKey(*key);
-    else if (const auto* mouse = std::get_if<MouseEvent>(&event))
-        postMouse(*mouse);
-    else if (const auto* scroll = std::get_if<ScrollEvent>(&event))
-        postScroll(*scroll);
-}
-
 void UinputEvents::postKey(const KeyboardEvent& event) {
     const auto code = linuxKeyCode(event.keyCode);
     if (!code) return;
@@ -200,14 +182,12 @@ void UinputEvents::postKey(const KeyboardEvent& event) {
 }
 
 void UinputEvents::postMouse(const MouseEvent& event) {
-    const bool down = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::rightMouseDown;
-    const bool up = event.type == MouseEventType::leftMouseUp || event.type == MouseEventType::rightMouseUp;
-    if (!down && !up) return;
-    const bool right = event.type == MouseEventType::rightMouseDown || event.type == MouseEventType::rightMouseUp ||
-                       event.button == MouseButton::right;
-    const std::uint16_t button = right ? BTN_RIGHT : event.button == MouseButton::center ? BTN_MIDDLE : BTN_LEFT;
-    if (up && !down_.contains(button)) return;
-    if (!press(button, down ? 1 : 0)) recover(down ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{button});
+    const auto change = mouseButtonChange(event);
+    if (!change) return;
+    const std::uint16_t button = change->button == 3 ? BTN_RIGHT : change->button == 2 ? BTN_MIDDLE : BTN_LEFT;
+    if (!change->down && !down_.contains(button)) return;
+    if (!press(button, change->down ? 1 : 0))
+        recover(change->down ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{button});
 }
 
 void UinputEvents::postScroll(const ScrollEvent& event) {
@@ -216,12 +196,7 @@ void UinputEvents::postScroll(const ScrollEvent& event) {
     constexpr std::array<std::pair<std::uint16_t, int>, 2> wheels{{{REL_WHEEL, 1}, {REL_HWHEEL, -1}}};
     std::vector<KernelEvent> steps;
     for (std::size_t wheel = 0; wheel < std::min(event.wheels.size(), wheels.size()); ++wheel) {
-        int count = event.wheels[wheel];
-        if (event.units == ScrollUnit::pixel) {
-            const int pixels = pixelRemainder_[wheel] + count;
-            count = pixels / pixelsPerStep;
-            pixelRemainder_[wheel] = pixels % pixelsPerStep;
-        }
+        const int count = scrollSteps(event, wheel, pixelRemainder_[wheel]);
         if (count != 0) steps.push_back({0, EV_REL, wheels[wheel].first, count * wheels[wheel].second});
     }
     if (!steps.empty() && !device_->send(steps)) failed();

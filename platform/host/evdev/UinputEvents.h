@@ -83,18 +83,20 @@ public:
     // Whether this process may write to the node (the device is not made).
     static bool writable(const std::string& node = defaultNode);
     // Whether events can be posted (makes the device on the first call).
-    bool available() override;
+    bool available();
 
-    void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers this device holds now (the user's own keyboard is not asked).
     std::uint64_t flagsState(EventSourceState state) override;
+    bool preflightPostEventAccess() override { return available(); }
+    bool requestPostEventAccess() override { return available(); }
 
 private:
     UinputDevice* device();
     bool press(std::uint16_t code, std::int32_t value);
-    void postKey(const KeyboardEvent& event);
-    void postMouse(const MouseEvent& event);
-    void postScroll(const ScrollEvent& event);
+    bool readyToPost() override { return device() != nullptr; }
+    void postKey(const KeyboardEvent& event) override;
+    void postMouse(const MouseEvent& event) override;
+    void postScroll(const ScrollEvent& event) override;
     // After a write failed: releases those keys in that order; when the device takes no release
     // either, drops it.
     void recover(const std::vector<std::uint16_t>& releases);

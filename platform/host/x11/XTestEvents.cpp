@@ -251,6 +251,8 @@ XTestEvents::Connection* XTestEvents::connection() {
 }
 
 bool XTestEvents::available() { return connection() != nullptr; }
+bool XTestEvents::preflightPostEventAccess() { return available(); }
+bool XTestEvents::requestPostEventAccess() { return available(); }
 
 std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
     const auto& table = keySymbols();
@@ -258,6 +260,25 @@ std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
     if (found == table.end()) return xModifierSymbol(keyCode);
     return found->second;
 }
+
+std::optional<KeyboardEvent> XTestEvents::createKeyboardEvent(std::optional<EventSourceState> source,
+                                                              std::uint16_t keyCode, bool keyDown) {
+    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
+}
+
+std::optional<MouseEvent> XTestEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
+                                                        Point location, MouseButton button) {
+    return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
+}
+
+std::optional<ScrollEvent> XTestEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
+                                                          std::vector<std::int32_t> wheels) {
+    if (wheels.empty() || wheels.size() > 3) return std::nullopt;
+    return ScrollEvent{
+        .source = source, .units = units, .wheels = std::move(wheels), .location = {}, .flags = 0, .fields = {}};
+}
+
+std::optional<GestureEvent> XTestEvents::createEvent() { return GestureEvent{}; }
 
 void XTestEvents::post(const PostedEvent& event, EventTarget) {
     Connection* x = connection();
@@ -356,6 +377,12 @@ std::uint64_t XTestEvents::flagsState(EventSourceState) {
     Connection* x = connection();
     if (!x) return 0;
     return x->masks.flags(x->modifierState());
+}
+
+std::uint64_t XTestEvents::eventTimestamp() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 } // namespace platform::host
