@@ -56,6 +56,11 @@ UinputDevice::~UinputDevice() {
     if (descriptor_ >= 0) ::close(descriptor_);
 }
 
+std::string UinputDevice::node() const {
+    const char* node = uinput_ ? libevdev_uinput_get_devnode(uinput_) : nullptr;
+    return node ? node : "";
+}
+
 bool UinputDevice::send(const std::vector<KernelEvent>& events) {
     std::vector<input_event> records;
     records.reserve(events.size() + 1);

@@ -38,6 +38,8 @@ public:
     // Writes one report (the events, then SYN_REPORT); false when the device did not take all of
     // it.
     virtual bool send(const std::vector<KernelEvent>& events);
+    // The event device node the kernel made for it ("/dev/input/event12"); empty when it is none.
+    std::string node() const;
 
 protected:
     UinputDevice() = default;

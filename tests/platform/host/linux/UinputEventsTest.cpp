@@ -2,12 +2,15 @@
 // uinput, so the device's records go into a pipe instead (the same writing as on /dev/uinput),
 // where the test reads them back as a keyboard's events.
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/host/evdev/DeviceNodeTouchpads.h"
 #include "platform/host/evdev/EventStream.h"
+#include "platform/host/evdev/KeyboardSource.h"
 #include "platform/host/evdev/UinputEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <linux/input.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <memory>
@@ -205,6 +208,42 @@ TEST(UinputEvents, WithoutTheNodeNothingIsPostedAndOneLineSaysWhy) {
     EXPECT_EQ(said,
               std::vector<std::string>{
                   "uinput: keys, clicks and scrolls are not posted: /nonexistent/uinput: No such file or directory"});
+}
+
+// Where the kernel has uinput and this process may write to it: the device is real, its events
+// come out of its own event node, and the keyboards' reader knows it for this program's own.
+TEST(UinputEvents, ARealDevicePostsThroughItsEventNodeAndIsKnownForOurs) {
+    if (!platform::host::UinputEvents::writable()) GTEST_SKIP() << "no writable /dev/uinput here";
+    UinputDevice* made = nullptr;
+    platform::host::UinputEvents events({}, [&made](std::string& error) {
+        auto device = UinputDevice::create(platform::host::UinputEvents::defaultNode, error);
+        made = device.get();
+        return device;
+    });
+    ASSERT_TRUE(events.available());
+    ASSERT_NE(made, nullptr);
+    const std::string node = made->node();
+    ASSERT_FALSE(node.empty());
+    std::string error;
+    auto described = platform::host::DeviceNodeTouchpads::describe(node, error);
+    ASSERT_TRUE(described) << error;
+    EXPECT_TRUE(platform::host::isOwnVirtualDevice(*described));
+    EXPECT_FALSE(platform::host::isUsersKeyboard(*described));
+    auto stream = platform::host::LibevdevStream::open(node, error);
+    ASSERT_NE(stream, nullptr) << error;
+    postKeys(events, macT, KeyCombo::maskControl);
+    Written keys;
+    // The kernel hands the events over at once; a bound in case it does not.
+    for (int attempt = 0; attempt < 200 && keys.size() < 4; ++attempt) {
+        pollfd wait{stream->descriptor(), POLLIN, 0};
+        if (::poll(&wait, 1, 10) <= 0) continue;
+        std::vector<KernelEvent> read;
+        stream->read(read);
+        for (const auto& event : read) {
+            if (event.type == EV_KEY) keys.push_back(line(event));
+        }
+    }
+    EXPECT_EQ(keys, (Written{key(KEY_LEFTCTRL, 1), key(KEY_T, 1), key(KEY_T, 0), key(KEY_LEFTCTRL, 0)}));
 }
 
 } // namespace corvane
