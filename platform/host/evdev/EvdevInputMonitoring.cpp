@@ -119,7 +119,10 @@ void EvdevInputMonitoring::dispatch() {
 
 bool EvdevInputMonitoring::read(Keyboard& keyboard, std::vector<std::uint64_t>& keyDowns) {
     std::vector<KernelEvent> events;
-    const auto outcome = keyboard.stream->read(events);
+    auto outcome = keyboard.stream->read(events);
+    // libevdev may hold events the descriptor no longer shows: those are read now, within bounds.
+    for (int more = 0; more < 8 && outcome == EventStream::Outcome::more; ++more)
+        outcome = keyboard.stream->read(events);
     for (const KernelEvent& event : events) {
         if (event.type == EV_SYN && event.code == SYN_DROPPED) {
             // What was held is no longer known.
