@@ -7,6 +7,8 @@
 #   share/applications/corvane.desktop, share/icons/hicolor/scalable/apps/corvane.svg
 #   share/lintian/overrides/corvane  the lintian tags that are wrong for this package, and why
 #   lib/udev/rules.d/70-corvane-touchpads.rules   the user at the seat may read touchpads
+#   share/corvane/udev/71-corvane-uinput.rules    for users who want posting through /dev/uinput
+#                                                 to copy to /etc/udev/rules.d (not active as installed)
 #   share/doc/corvane/              README.md with the pictures and pages it links (docs/), the
 #                                   example recordings (examples/), copyright (the licences of
 #                                   what we use) and changelog.Debian.gz
@@ -60,6 +62,9 @@ if(TARGET corvane)
   install(FILES resources/linux/corvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   # udev reads its rules from /usr/lib/udev/rules.d (under another prefix they are not read).
   install(FILES resources/linux/70-corvane-touchpads.rules DESTINATION lib/udev/rules.d)
+  # Write access to /dev/uinput lets the input group type into every program: only a user's own
+  # choice puts it in force.
+  install(FILES resources/linux/71-corvane-uinput.rules DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/udev)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/corvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 if(TARGET corvane-replay)

@@ -83,6 +83,9 @@ int main(int argc, char* argv[]) {
     // Every diagnostic line is written as soon as it ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    // A session bus that D-Bus clients would launch for want of one would outlive the program.
+    const bool noSessionBus = platform::host::keepFromLaunchingSessionBus();
+
     QApplication application(argc, argv);
     // Qt applications are regular applications (shown in the Dock and task switcher) by default.
     std::vector<std::string> arguments;
@@ -112,7 +115,9 @@ int main(int argc, char* argv[]) {
 
     // Qt's accessibility bridge (from the first widget on), tray and menu bar use the session bus
     // without a bound: it has answered, or been given up on, before any widget is made.
-    if (!sessionBusAnswers())
+    if (noSessionBus)
+        std::cout << "Corvane: there is no session bus; accessibility, the tray and menus go without it\n";
+    else if (!sessionBusAnswers())
         std::cout << "Corvane: the session bus does not answer; accessibility, the tray and menus go without it\n";
 
     platform::host::HostServices host;

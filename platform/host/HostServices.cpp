@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace corvane {
@@ -42,6 +43,13 @@ std::filesystem::path homeOr(const std::optional<std::filesystem::path>& home) {
     return home ? *home : LocalFiles::userHome();
 }
 
+// A Wayland session, whether or not XWayland gives it an X display too.
+bool waylandSession(const XdgFolders::Environment& environment) {
+    const char* type = environment("XDG_SESSION_TYPE");
+    const char* display = environment("WAYLAND_DISPLAY");
+    return (type && std::string_view(type) == "wayland") || (display && *display);
+}
+
 XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environment>& environment) {
     if (environment) return *environment;
     return [](const char* name) -> const char* { return std::getenv(name); };
@@ -73,9 +81,16 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     // Many devices, windows and connections at once must not run the process out of descriptors.
     if (auto raised = raiseDescriptorLimit(); !raised) diagnostics_.line("Corvane: " + raised.error().description);
     startX11(folders, environment);
+    startKeyboards(environment);
+    if (keyboardMonitoring_) {
+        waylandInputMonitoring_ = std::make_unique<KeyboardAndMouseMonitoring>(
+            *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
+    }
+    startUinput(environment);
 }
 
 HostServices::~HostServices() {
+    keyboardEvents_.reset();
     // The services go before the connection they listen on.
     x11WindowCapture_.reset();
     x11WindowScreenshots_.reset();
@@ -100,9 +115,10 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     x_ = display && *display ? XConnection::open(why, std::string(display)) : nullptr;
     if (!display || !*display) why = "DISPLAY is not set";
     if (!x_) {
+        // Typing still pauses gestures: the keyboards are read from the kernel.
         diagnostics_.line(
-            "X11: the frontmost application and its profile are not followed, hot keys are "
-            "unavailable and typing does not pause gestures (" +
+            "X11: the frontmost application and its profile are not followed and hot keys are "
+            "unavailable (" +
             why + ")");
         return;
     }
@@ -165,11 +181,31 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
                                   .mainQueue = &scheduler_});
     x11Pointer_ = std::make_unique<X11Pointer>(x_, *x11Screens_);
     listedWorkspace_ = std::make_unique<ListingWorkspace>(*workspace_, *windowServer_);
-    if (!inputMonitoring_->available()) {
+    if (!inputMonitoring_->available() && !waylandSession(environment)) {
         diagnostics_.line(
             "X11: typing does not pause gestures and window drags are not followed (the X server "
             "has no XInput 2)");
     }
+}
+
+void HostServices::startKeyboards(const XdgFolders::Environment& environment) {
+    if (x_ && !waylandSession(environment)) return;
+    keyboards_ = std::make_unique<DeviceNodeKeyboards>([this](std::string_view line) { diagnostics_.line(line); });
+    keyboardMonitoring_ = std::make_unique<EvdevInputMonitoring>(*keyboards_);
+    if (keyboardMonitoring_->descriptor() >= 0) {
+        keyboardEvents_ = std::make_unique<QSocketNotifier>(keyboardMonitoring_->descriptor(), QSocketNotifier::Read);
+        QObject::connect(keyboardEvents_.get(), &QSocketNotifier::activated,
+                         [monitoring = keyboardMonitoring_.get()] { monitoring->dispatch(); });
+    }
+}
+
+void HostServices::startUinput(const XdgFolders::Environment& environment) {
+    // The last way to post on Wayland; XTest reaches only XWayland's programs there.
+    if (!waylandSession(environment) || !UinputEvents::writable()) return;
+    uinputEvents_ = std::make_unique<UinputEvents>([this](std::string_view line) { diagnostics_.line(line); });
+    // Made now: the desktop takes a moment to open a new device, and a key sent before that is lost.
+    if (uinputEvents_->available())
+        diagnostics_.line("Corvane: keys, clicks and scrolls are posted through /dev/uinput");
 }
 
 void HostServices::startWindowPictures() {
@@ -218,6 +254,8 @@ Services HostServices::services() {
         services.windowCapture = x11WindowCapture_.get();
         services.screenRecordingAccess = x11ScreenRecordingAccess_.get();
     }
+    if (waylandInputMonitoring_) services.inputMonitoring = waylandInputMonitoring_.get();
+    if (uinputEvents_ && uinputEvents_->available()) services.events = uinputEvents_.get();
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;
     return services;

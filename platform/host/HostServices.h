@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
 #include "platform/host/HostScheduler.h"
+#include "platform/host/KeyboardAndMouseMonitoring.h"
 #include "platform/host/LogindPowerManagement.h"
 #include "platform/host/QtPointer.h"
 #include "platform/host/QtScreens.h"
@@ -16,9 +17,12 @@
 #include "platform/host/UnavailableScreenRecordingAccess.h"
 #include "platform/host/UnavailableWindowCapture.h"
 #include "platform/host/UnavailableWindowScreenshots.h"
+#include "platform/host/evdev/DeviceNodeKeyboards.h"
 #include "platform/host/evdev/DeviceNodeTouchpads.h"
+#include "platform/host/evdev/EvdevInputMonitoring.h"
 #include "platform/host/evdev/EvdevMultitouch.h"
 #include "platform/host/evdev/UdevTouchpadRegistry.h"
+#include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
 #include "platform/host/x11/X11Accessibility.h"
@@ -57,7 +61,11 @@ namespace platform::host {
 //   windows and Accessibility (EWMH), window pictures (Composite), the screens' work area, hot keys
 //   (key grabs) and the watching of keys and the mouse (XInput 2);
 // - without one, each of those says once why it is off and the simulated desktop stands in, as it
-//   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps.
+//   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps;
+// - without an X display or on a Wayland session (where the X server hears only XWayland's
+//   programs), the typing pause reads the keyboards from the kernel (evdev), and on a Wayland
+//   session without another way to post, keys, clicks and scrolls go through /dev/uinput when it
+//   is writable.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -79,6 +87,8 @@ private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
+    void startKeyboards(const XdgFolders::Environment& environment);
+    void startUinput(const XdgFolders::Environment& environment);
     void startWindowPictures();
 
     HostScheduler scheduler_;
@@ -124,6 +134,14 @@ private:
     std::unique_ptr<X11ScreenRecordingAccess> x11ScreenRecordingAccess_;
     std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
     std::unique_ptr<X11WindowCapture> x11WindowCapture_;
+    // The keyboards read from the kernel for the typing pause (none where X11 hears the keys),
+    // and the watching the program uses then: their keys with the X server's mouse, if any.
+    std::unique_ptr<DeviceNodeKeyboards> keyboards_;
+    std::unique_ptr<EvdevInputMonitoring> keyboardMonitoring_;
+    std::unique_ptr<QSocketNotifier> keyboardEvents_;
+    std::unique_ptr<KeyboardAndMouseMonitoring> waylandInputMonitoring_;
+    // Posting through /dev/uinput (none unless chosen).
+    std::unique_ptr<UinputEvents> uinputEvents_;
 };
 
 } // namespace platform::host

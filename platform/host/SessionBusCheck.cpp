@@ -26,6 +26,12 @@ std::optional<std::string> sessionBusAddress() {
 
 } // namespace
 
+bool keepFromLaunchingSessionBus() {
+    if (sessionBusAddress()) return false;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", unansweringSessionBus, 1);
+    return true;
+}
+
 void checkSessionBus(std::function<void(bool)> done, double timeout, std::optional<std::string> address) {
     if (!address) address = sessionBusAddress();
     if (!address) {

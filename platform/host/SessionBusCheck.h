@@ -21,8 +21,15 @@ namespace platform::host {
 void checkSessionBus(std::function<void(bool answered)> done, double timeout = 2.0,
                      std::optional<std::string> address = std::nullopt);
 
-// What DBUS_SESSION_BUS_ADDRESS is set to when the session bus does not answer.
+// What DBUS_SESSION_BUS_ADDRESS is set to when the session bus does not answer, or when there is
+// none.
 inline constexpr const char* unansweringSessionBus = "disabled:";
+
+// Without a session bus (no DBUS_SESSION_BUS_ADDRESS, no $XDG_RUNTIME_DIR/bus), D-Bus clients
+// (Qt's, GLib's) launch one of their own on an X display (dbus-launch with a dbus-daemon), which
+// outlives the program. This points them at no bus instead; true when there was none. Call it
+// before anything of Qt starts. Main thread.
+bool keepFromLaunchingSessionBus();
 
 } // namespace platform::host
 

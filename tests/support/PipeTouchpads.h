@@ -17,38 +17,41 @@
 
 namespace corvane {
 
-// Touchpads whose events come through pipes instead of device nodes: the test writes kernel
+// Input devices whose events come through pipes instead of device nodes: the test writes kernel
 // event records into a pipe, the reader reads them as it would a device's, and closing the
-// pipe is the touchpad going away. Header only: only the host test binaries and the benchmark
+// pipe is the device going away. Header only: only the host test binaries and the benchmark
 // link the evdev side.
-class PipeTouchpads final : public platform::host::TouchpadSource {
+class PipeDevices {
 public:
-    ~PipeTouchpads() override {
+    PipeDevices() = default;
+    PipeDevices(const PipeDevices&) = delete;
+    PipeDevices& operator=(const PipeDevices&) = delete;
+    virtual ~PipeDevices() {
         for (auto& [node, pipe] : pipes_) {
             if (pipe.readEnd >= 0) ::close(pipe.readEnd);
             if (pipe.writeEnd >= 0) ::close(pipe.writeEnd);
         }
     }
 
-    // Attaches a touchpad; its node names it. Attaching one at a node used before is a new
+    // Attaches a device; its node names it. Attaching one at a node used before is a new
     // device there, with a pipe of its own and, as a node the system made again, another
     // identity.
-    void attach(platform::host::DeviceDescription touchpad) {
+    void attach(platform::host::DeviceDescription device) {
         int ends[2];
         if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
-        touchpad.nodeIdentity = ++attachments_;
-        attached_.push_back(touchpad);
-        if (auto old = pipes_.find(touchpad.node); old != pipes_.end()) {
+        device.nodeIdentity = ++attachments_;
+        attached_.push_back(device);
+        if (auto old = pipes_.find(device.node); old != pipes_.end()) {
             if (old->second.readEnd >= 0) ::close(old->second.readEnd);
             if (old->second.writeEnd >= 0) ::close(old->second.writeEnd);
         }
-        pipes_[touchpad.node] = {ends[0], ends[1]};
+        pipes_[device.node] = {ends[0], ends[1]};
     }
     void detach(const std::string& node) {
-        std::erase_if(attached_, [&](const auto& touchpad) { return touchpad.node == node; });
+        std::erase_if(attached_, [&](const auto& device) { return device.node == node; });
     }
 
-    // Writes the events into the touchpad's pipe as the kernel's records, cut into pieces of
+    // Writes the events into the device's pipe as the kernel's records, cut into pieces of
     // `chunk` bytes (0: all at once) so that records also arrive split.
     void write(const std::string& node, const std::vector<platform::host::KernelEvent>& events, std::size_t chunk = 0) {
         std::vector<unsigned char> bytes = records(events);
@@ -60,7 +63,7 @@ public:
             at += static_cast<std::size_t>(written);
         }
     }
-    // Closes the writing end: the reader sees the touchpad go away once it read everything.
+    // Closes the writing end: the reader sees the device go away once it read everything.
     void close(const std::string& node) {
         int& end = pipes_.at(node).writeEnd;
         if (end >= 0) ::close(end);
@@ -83,20 +86,15 @@ public:
         return bytes;
     }
 
-    std::vector<platform::host::DeviceDescription> touchpads() override {
-        ++listings;
-        return attached_;
-    }
-    std::unique_ptr<platform::host::EventStream> open(const platform::host::DeviceDescription& touchpad) override {
-        auto found = pipes_.find(touchpad.node);
+    const std::vector<platform::host::DeviceDescription>& attached() const { return attached_; }
+    // The reading end of the device's pipe, as a stream that owns it; null once taken.
+    std::unique_ptr<platform::host::EventStream> openPipe(const platform::host::DeviceDescription& device) {
+        auto found = pipes_.find(device.node);
         if (found == pipes_.end() || found->second.readEnd < 0) return nullptr;
-        // The stream owns the reading end from here on.
         const int readEnd = found->second.readEnd;
         found->second.readEnd = -1;
         return std::make_unique<platform::host::RawEventStream>(readEnd);
     }
-
-    int listings = 0;
 
 private:
     struct Pipe {
@@ -106,6 +104,20 @@ private:
     std::vector<platform::host::DeviceDescription> attached_;
     std::map<std::string, Pipe> pipes_;
     std::uint64_t attachments_ = 0;
+};
+
+// Touchpads through pipes.
+class PipeTouchpads final : public PipeDevices, public platform::host::TouchpadSource {
+public:
+    std::vector<platform::host::DeviceDescription> touchpads() override {
+        ++listings;
+        return attached();
+    }
+    std::unique_ptr<platform::host::EventStream> open(const platform::host::DeviceDescription& touchpad) override {
+        return openPipe(touchpad);
+    }
+
+    int listings = 0;
 };
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/shell/qt/QtMenu.h"
+#include "Quillmont/shell/qt/StatusNotifierHostWatch.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,7 +16,8 @@
 
 namespace corvane {
 
-QtAppView::QtAppView(Callbacks callbacks, QObject* parent) : QObject(parent), callbacks_(std::move(callbacks)) {}
+QtAppView::QtAppView(Callbacks callbacks, QObject* parent, std::optional<QDBusConnection> sessionBus)
+    : QObject(parent), callbacks_(std::move(callbacks)), sessionBus_(std::move(sessionBus)) {}
 
 QtAppView::~QtAppView() {
     // The settings window owns the menu bar once it shows it; it goes first.
@@ -32,6 +34,26 @@ bool trayCanAppearLater() { return QGuiApplication::platformName() == QLatin1Str
 } // namespace
 
 void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) {
+    statusSymbol_ = QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+    statusDescription_ = QString::fromUtf8(accessibilityDescription.data(),
+                                           static_cast<qsizetype>(accessibilityDescription.size()));
+    if (!trayCanAppearLater()) {
+        // Qt looks for a tray on the session bus once, when the first item is made, and never
+        // again: made before the tray is there, the item would never show. So it is made once
+        // the tray has come.
+        trayWatch_ = std::make_unique<StatusNotifierHostWatch>(
+            sessionBus_ ? *sessionBus_ : QDBusConnection::sessionBus(), [this] {
+                if (statusItem_) return;
+                if (callbacks_.diagnostic)
+                    callbacks_.diagnostic("Corvane: a system tray appeared; the status item is shown");
+                makeTrayIcon(true);
+            });
+        if (trayWatch_->connected() && !trayWatch_->present()) {
+            if (callbacks_.diagnostic)
+                callbacks_.diagnostic("Corvane: no system tray yet; the status item appears once there is one");
+            return;
+        }
+    }
     // Without a tray the application would have neither window nor menu: the item is made all
     // the same, and where it can, Qt puts it in the tray once one appears.
     const bool trayNow = QSystemTrayIcon::isSystemTrayAvailable();
@@ -40,10 +62,13 @@ void QtAppView::makeStatusItem(std::string_view symbol, std::string_view accessi
         callbacks_.diagnostic(show ? "Corvane: no system tray yet; the status item appears once there is one"
                                    : "Corvane: no system tray on this display; the status item is not shown");
     }
+    makeTrayIcon(show);
+}
+
+void QtAppView::makeTrayIcon(bool show) {
     statusItem_ = std::make_unique<QSystemTrayIcon>();
-    statusItem_->setIcon(SymbolIcons::icon(symbol));
-    statusItem_->setToolTip(
-        QString::fromUtf8(accessibilityDescription.data(), static_cast<qsizetype>(accessibilityDescription.size())));
+    statusItem_->setIcon(SymbolIcons::icon(statusSymbol_.toStdString()));
+    statusItem_->setToolTip(statusDescription_);
     connect(statusItem_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // The context menu opens by itself; a click on the item asks for the application.
         if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && callbacks_.reopen) {

@@ -2,10 +2,12 @@
 
 #include "Quillmont/shell/AppView.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMainWindow;
 class QMenu;
@@ -16,9 +18,12 @@ class QWidget;
 namespace corvane {
 
 class QtMenu;
+class StatusNotifierHostWatch;
 
-// The application's windowing side on Qt: the status item is a tray icon, made even while the
-// desktop has no system tray yet (on X11 Qt shows it once a tray appears), the main menu
+// The application's windowing side on Qt: the status item is a tray icon. While the desktop has
+// no system tray yet, on X11 it is made at once (Qt shows it once an X11 tray appears); elsewhere
+// (Wayland) it is made once a tray appears on the session bus (a StatusNotifierWatcher with its
+// host), as at login, when the tray may start after the program. The main menu
 // is the settings window's menu bar (which macOS shows as the global one), and the settings
 // window is a main window made on first use and kept for the life of the application. Main
 // thread.
@@ -46,7 +51,9 @@ public:
     static constexpr int settingsMinimumWidth = 760;
     static constexpr int settingsMinimumHeight = 480;
 
-    explicit QtAppView(Callbacks callbacks, QObject* parent = nullptr);
+    // `sessionBus` is where a tray is looked for (by default the session bus).
+    explicit QtAppView(Callbacks callbacks, QObject* parent = nullptr,
+                       std::optional<QDBusConnection> sessionBus = std::nullopt);
     ~QtAppView() override;
 
     void makeStatusItem(std::string_view symbol, std::string_view accessibilityDescription) override;
@@ -67,11 +74,16 @@ public:
     bool showsLayoutPanel() const;
 
 private:
+    void makeTrayIcon(bool show);
     // A tray menu that the desktop draws itself (handed over D-Bus, or the platform's native
     // menu) drops widgets: only a menu Qt draws can hold the panel.
     void refreshLayoutPanel();
 
     Callbacks callbacks_;
+    std::optional<QDBusConnection> sessionBus_;
+    std::unique_ptr<StatusNotifierHostWatch> trayWatch_;
+    QString statusSymbol_;
+    QString statusDescription_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<QMenu> statusMenu_;
     QtMenu* statusMenuRenderer_ = nullptr;

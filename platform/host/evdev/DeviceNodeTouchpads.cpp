@@ -65,18 +65,27 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     for (unsigned code = BTN_MISC; code < BTN_WHEEL; ++code) {
         if (libevdev_has_event_code(device, EV_KEY, code)) description.keys.insert(static_cast<std::uint16_t>(code));
     }
+    description.typingKeys = true;
+    for (unsigned code : {KEY_Q, KEY_A, KEY_Z, KEY_P, KEY_M, KEY_SPACE}) {
+        if (!libevdev_has_event_code(device, EV_KEY, code)) description.typingKeys = false;
+    }
     libevdev_free(device);
     ::close(descriptor);
     return description;
 }
 
-std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
+std::vector<std::string> DeviceNodeTouchpads::eventNodes(const std::filesystem::path& folder) {
     std::vector<std::string> nodes;
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, failed)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         if (entry.path().filename().string().starts_with("event")) nodes.push_back(entry.path().string());
     }
     std::sort(nodes.begin(), nodes.end(), nodeOrder);
+    return nodes;
+}
+
+std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
+    const std::vector<std::string> nodes = eventNodes(folder_);
 
     if (!toldQuirkProblems_ && !quirks_.problems().empty() && say_) {
         toldQuirkProblems_ = true;

@@ -39,6 +39,8 @@ public:
 
     // The description of one event device node; none when it cannot be opened (`error` says why).
     static std::optional<DeviceDescription> describe(const std::string& node, std::string& error);
+    // The event device nodes of a folder (event*), event2 before event10.
+    static std::vector<std::string> eventNodes(const std::filesystem::path& folder);
 
 private:
     Say say_;

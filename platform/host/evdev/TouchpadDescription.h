@@ -59,6 +59,8 @@ struct DeviceDescription {
     std::set<std::uint16_t> keys;                    // KEY_ and BTN_ codes
     // Not the device's word but the system's, from the quirks files that match it.
     TouchpadQuirks quirks{};
+    // Letter keys and a space bar: a keyboard one types on (KEY_A … KEY_Z, KEY_SPACE).
+    bool typingKeys = false;
 
     friend bool operator==(const DeviceDescription&, const DeviceDescription&) = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InputMonitoring.h"
+#include "platform/KeyDownTaps.h"
 #include "platform/host/x11/OwnKeyPosts.h"
 #include "platform/host/x11/XConnection.h"
 
@@ -39,7 +40,6 @@ public:
     std::optional<Subscription> addGlobalMouseMonitor(MouseHandler handler) override;
 
 private:
-    class Tap;
     struct Keyboard;
 
     void handleEvent(const XEventRef& event);
@@ -55,7 +55,7 @@ private:
     std::uint64_t flags_ = 0;
     std::set<std::uint8_t> modifiersDown_;
     bool leftDown_ = false;
-    std::map<std::uint64_t, Tap*> taps_;
+    KeyDownTaps taps_;
     std::map<std::uint64_t, std::shared_ptr<MouseHandler>> monitors_;
     std::uint64_t next_ = 1;
     Subscription events_;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,6 +135,31 @@ TEST_F(HostServicesTest, TheProgramsFilesFollowTheXdgBaseDirectories) {
     EXPECT_TRUE(std::filesystem::exists(home.path() / "settings" / "autostart" / "corvane.desktop"));
     ASSERT_TRUE(loginItem.unregisterItem());
     EXPECT_EQ(loginItem.status(), platform::LoginItemStatus::notRegistered);
+}
+
+TEST_F(HostServicesTest, WithoutAnXDisplayOrOnAWaylandSessionTypingIsHeardFromTheKeyboards) {
+    // Where the X server cannot hear every program's keys, the keyboards are read from the kernel.
+    const std::vector<std::map<std::string, std::string>> sessions{
+        {},
+        {{"XDG_SESSION_TYPE", "wayland"}},
+        {{"WAYLAND_DISPLAY", "wayland-1"}},
+        {{"DISPLAY", ":7777"}},
+        {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":7777"}},
+    };
+    for (const auto& variables : sessions) {
+        platform::sim::TemporaryFolder home;
+        platform::host::HostServices host(home.path(), [&variables](const char* name) -> const char* {
+            auto found = variables.find(name);
+            return found == variables.end() ? nullptr : found->second.c_str();
+        });
+        auto services = host.services();
+        ASSERT_NE(services.inputMonitoring, nullptr);
+        EXPECT_NE(services.inputMonitoring, &host.desktop().inputMonitoring());
+        EXPECT_NE(dynamic_cast<platform::host::KeyboardAndMouseMonitoring*>(services.inputMonitoring), nullptr)
+            << variables.size() << " variables";
+        auto tap = services.inputMonitoring->createKeyDownListenTap([](auto, const auto&) {});
+        EXPECT_NE(tap, nullptr);
+    }
 }
 
 TEST_F(HostServicesTest, AFirstLaunchOnThisDesktopWritesTheLinuxAssignments) {
