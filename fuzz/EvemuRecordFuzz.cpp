@@ -12,8 +12,7 @@ namespace corvane {
 namespace {
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-    auto recording = platform::host::EvemuRecording::parse(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    auto recording = platform::host::EvemuRecording::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!recording) {
         const std::string& message = recording.error().description;
         FUZZ_CHECK(message.starts_with("line ") || message.starts_with("no device: "));

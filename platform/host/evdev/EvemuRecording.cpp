@@ -126,7 +126,8 @@ struct Description {
         text += "id " + std::to_string(id[1]) + " " + std::to_string(id[2]) + "\n";
         properties.forEachSet([&text](unsigned property) {
             // A property libevdev does not name means nothing to a reader of touchpads.
-            if (const char* known = libevdev_property_get_name(property)) text += std::string("property ") + known + "\n";
+            if (const char* known = libevdev_property_get_name(property))
+                text += std::string("property ") + known + "\n";
         });
         for (const Axis& axis : axes) {
             text += "axis " + std::to_string(axis.code) + " " + std::to_string(axis.minimum) + " " +
