@@ -28,16 +28,41 @@ bool nodeOrder(const std::string& a, const std::string& b) {
 DeviceNodeTouchpads::DeviceNodeTouchpads(Say say, std::filesystem::path folder)
     : say_(std::move(say)), folder_(std::move(folder)) {}
 
-std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string& node, std::string& error) {
+std::string DeviceNodeTouchpads::unreadableReason(int error) {
+    const std::string text = std::strerror(error);
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "(" + text + "); trackpads need read access, usually membership of the \u201cinput\u201d group";
+    case EMFILE:
+        return "(" + text + "): Corvane has run out of file descriptors";
+    case ENFILE:
+        return "(" + text + "): the system has run out of file descriptors";
+    case ENOMEM:
+        return "(" + text +
+               "): there is not enough memory to describe them; a device that claims billions of contact slots "
+               "asks for that much";
+    default:
+        return "(" + text + ")";
+    }
+}
+
+std::string DeviceNodeTouchpads::unreadableLine(std::size_t unreadable, std::size_t total, const std::string& folder,
+                                                int error) {
+    return "multitouch: " + std::to_string(unreadable) + " of " + std::to_string(total) + " input devices under " +
+           printableText(folder, 200) + " cannot be read " + unreadableReason(error);
+}
+
+std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string& node, int& error) {
     const int descriptor = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        error = std::strerror(errno);
+        error = errno;
         return std::nullopt;
     }
     ::libevdev* device = nullptr;
     const int made = libevdev_new_from_fd(descriptor, &device);
     if (made < 0) {
-        error = std::strerror(-made);
+        error = -made;
         ::close(descriptor);
         return std::nullopt;
     }
@@ -71,13 +96,18 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
     for (const auto& entry : std::filesystem::directory_iterator(folder_, failed)) {
         if (entry.path().filename().string().starts_with("event")) nodes.push_back(entry.path().string());
     }
+    // A folder that is not there has no touchpads; one that cannot be read says why once.
+    if (failed && failed.value() != ENOENT && say_ && toldUnreadable_.insert(-failed.value()).second) {
+        say_("multitouch: the input devices under " + printableText(folder_.string(), 200) + " cannot be listed " +
+             unreadableReason(failed.value()));
+    }
     std::sort(nodes.begin(), nodes.end(), nodeOrder);
 
     std::vector<DeviceDescription> found;
     std::size_t unreadable = 0;
-    std::string reason;
+    int reason = 0;
     for (const std::string& node : nodes) {
-        std::string error;
+        int error = 0;
         auto description = describe(node, error);
         if (!description) {
             ++unreadable;
@@ -94,18 +124,21 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
         }
         found.push_back(std::move(*description));
     }
-    if (unreadable > 0 && !toldUnreadable_ && say_) {
-        toldUnreadable_ = true;
-        say_("multitouch: " + std::to_string(unreadable) + " of " + std::to_string(nodes.size()) +
-             " input devices under " + folder_.string() + " cannot be read (" + reason +
-             "); trackpads need read access, usually membership of the \u201cinput\u201d group");
+    // Said once for each reason: running out of descriptors later is news even when access was
+    // refused before.
+    if (unreadable > 0 && say_ && toldUnreadable_.insert(reason).second) {
+        say_(unreadableLine(unreadable, nodes.size(), folder_.string(), reason));
     }
     return found;
 }
 
 std::unique_ptr<EventStream> DeviceNodeTouchpads::open(const DeviceDescription& touchpad) {
-    std::string error;
-    return LibevdevStream::open(touchpad.node, error);
+    int error = 0;
+    auto stream = LibevdevStream::open(touchpad.node, error);
+    if (!stream && say_ && toldUnopened_.insert(touchpad.node + '\n' + std::to_string(error)).second) {
+        say_("multitouch: " + deviceLabel(touchpad) + " cannot be opened " + unreadableReason(error));
+    }
+    return stream;
 }
 
 } // namespace platform::host

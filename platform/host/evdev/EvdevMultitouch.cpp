@@ -3,6 +3,7 @@
 #include "platform/ContactRecords.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -28,7 +29,7 @@ public:
         std::erase(callbacks_, callback);
     }
 
-    void start(TouchpadSource& source, const std::function<void()>& gone) {
+    void start(TouchpadSource& source, const Gone& gone) {
         if (reader_) return;
         auto stream = source.open(description_);
         if (!stream) return;
@@ -36,8 +37,8 @@ public:
         reader_ = std::make_unique<DeviceReader>(
             std::move(stream), touchpadGeometry(description_),
             [this](const std::vector<Touch>& touches, double timestamp) { deliver(touches, timestamp); },
-            [this, gone] {
-                if (gone) gone();
+            [this, gone](int error) {
+                if (gone) gone(description_, error);
                 setReading(false);
             });
     }
@@ -90,8 +91,12 @@ private:
     std::int32_t frameNumber_ = 0;
 };
 
-EvdevMultitouch::EvdevMultitouch(TouchpadSource& source, std::function<void()> gone)
-    : source_(source), gone_(std::move(gone)) {}
+EvdevMultitouch::EvdevMultitouch(TouchpadSource& source, Gone gone) : source_(source), gone_(std::move(gone)) {}
+
+std::string EvdevMultitouch::goneLine(const DeviceDescription& touchpad, int error) {
+    const std::string why = error == 0 ? "its events ended" : std::strerror(error);
+    return "multitouch: " + deviceLabel(touchpad) + " stopped sending (" + why + "); it is read again when it is back";
+}
 
 EvdevMultitouch::~EvdevMultitouch() {
     for (auto& device : devices_) device->stop();
