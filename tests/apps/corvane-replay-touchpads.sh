@@ -36,6 +36,12 @@ check "an evemu-record file of the same swipe plays it" 0 "gesture: 3-swipe-left
   -- "$tool" "$data/i2c-three-finger-swipe-left.evemu"
 check "a capture stopped inside a report ends with its fingers lifted" 0 "gesture: 3-tap" "" \
   -- "$tool" "$data/i2c-three-finger-tap-unclosed.events"
+check "--explain says what each touch made" 0 \
+  "touch: 0.000–0.210 s on trackpad 1, 3 fingers, size 1.00: made 3-swipe-left" "" \
+  -- "$tool" --explain "$data/i2c-three-finger-swipe-left.evemu"
+check "--explain says why a palm made nothing" 0 \
+  "touch: 0.000–0.044 s on trackpad 1, 2 fingers, size 3.56: left out: a palm (size 3.56, above 2.20)" "" \
+  -- "$tool" "$data/usb-palm.events" --explain
 check "a device without multitouch says so" 1 \
   "multitouch: “Example USB Optical Mouse” (USB, /dev/input/event3) is not read: it has no multitouch" \
   "usb-mouse.yml: no touchpad to play" -- "$tool" "$data/usb-mouse.yml"
