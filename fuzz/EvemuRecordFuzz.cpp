@@ -18,11 +18,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(message.starts_with("line ") || message.starts_with("no device: "));
         return 0;
     }
-    TouchpadFrameChecks checks(recording->device);
-    for (const auto& event : recording->events) {
-        FUZZ_CHECK(event.time >= 0);
-        checks.feed(event);
-    }
+    TouchpadFrameChecks::checkRecording(*recording);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/host/evdev/EvemuRecording.h"
 #include "platform/host/evdev/EventRecording.h"
 #include "platform/host/evdev/LibinputRecording.h"
+#include "platform/host/evdev/TextLines.h"
 
 #include <linux/input.h>
 
@@ -17,8 +18,6 @@ namespace corvane {
 namespace platform::host {
 
 namespace {
-
-constexpr std::string_view blanks = " \t\n\v\f\r";
 
 // The first line that is neither blank nor a comment, without its leading blanks.
 std::string_view firstLine(std::string_view text) {

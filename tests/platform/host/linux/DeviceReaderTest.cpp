@@ -64,7 +64,9 @@ struct PipeReading {
         recording.device.node = "pipe";
         pipes.attach(recording.device);
     }
-    std::unique_ptr<DeviceReader> start() {
+    // Reads the pipe through `read`, when given, instead of ::read.
+    std::unique_ptr<DeviceReader> start(platform::host::RawEventStream::ReadFunction read = {}) {
+        if (read) pipes.readWith("pipe", std::move(read));
         return std::make_unique<DeviceReader>(pipes.open(recording.device),
                                               platform::host::touchpadGeometry(recording.device),
                                               received.frameHandler(), received.endHandler());
@@ -197,8 +199,7 @@ TEST(DeviceReader, ThreadedReadsPastReadsThatFailOrBringPartOfARecord) {
     PipeReading reading("i2c-three-finger-swipe-left.events");
     auto& [recording, pipes, received] = reading;
     std::atomic<int> calls = 0;
-    pipes.readWith("pipe", flakyReads(calls));
-    auto reader = reading.start();
+    auto reader = reading.start(flakyReads(calls));
     pipes.write("pipe", recording.events);
     pipes.close("pipe");
     received.ended.get_future().wait();
@@ -214,8 +215,7 @@ TEST(DeviceReader, ThreadedADeviceThatFloodsIsReadToItsLastReport) {
     PipeReading reading("usb-palm.events");
     auto& [recording, pipes, received] = reading;
     std::atomic<int> calls = 0;
-    pipes.readWith("pipe", flakyReads(calls));
-    auto reader = reading.start();
+    auto reader = reading.start(flakyReads(calls));
     // Far more than a read takes, written while the reader reads, in pieces of odd sizes. A
     // reader that gave up early leaves the writer with a broken pipe, which ends its writing.
     constexpr int reports = 20000;
@@ -245,12 +245,11 @@ TEST(DeviceReader, ThreadedOnlyADeviceThatWentAwayOrNeverReadsAgainEnds) {
         PipeReading reading("usb-palm.events");
         auto& [recording, pipes, received] = reading;
         std::atomic<int> calls = 0;
-        pipes.readWith("pipe", [&calls, error = c.error](int, void*, std::size_t) -> long {
+        auto reader = reading.start([&calls, error = c.error](int, void*, std::size_t) -> long {
             ++calls;
             errno = error;
             return -1;
         });
-        auto reader = reading.start();
         pipes.write("pipe", recording.events);
         received.ended.get_future().wait();
         reader->stop();

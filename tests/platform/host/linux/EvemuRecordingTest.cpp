@@ -22,36 +22,14 @@ namespace {
 using platform::host::EvemuRecording;
 using platform::host::TouchpadRecording;
 
-std::string recordingText(const std::string& name) {
-    std::ifstream in(evdevRecordingPath(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A touchpad recording told by its content and played, as corvane-replay plays it.
 TouchpadRecording::Played playedFile(const std::string& name) {
-    const std::string text = recordingText(name);
+    const std::string text = evdevRecordingText(name);
     auto kind = TouchpadRecording::kindOf(text);
     EXPECT_TRUE(kind.has_value()) << name;
     auto played = TouchpadRecording::play(text, kind.value_or(TouchpadRecording::Kind::eventText));
     EXPECT_TRUE(played.ok()) << name << ": " << (played.ok() ? "" : played.error().description);
     return played.ok() ? std::move(played).value() : TouchpadRecording::Played{};
-}
-
-// What the whole program prints for the frames.
-std::vector<std::string> programLines(const TouchpadRecording::Played& played) {
-    std::string lines;
-    for (const auto& frame : played.frames)
-        lines += Recording::touchesLine(frame.time, frame.device, frame.touches) + "\n";
-    Recording::TextSource source(lines);
-    std::vector<std::string> printed;
-    auto session = ReplaySession::create(source, {}, [&printed](std::string_view line) { printed.emplace_back(line); });
-    EXPECT_TRUE(session.ok()) << session.error().description;
-    if (session.ok()) {
-        EXPECT_TRUE((*session)->run().ok());
-    }
-    return printed;
 }
 
 std::size_t linesSaying(const std::vector<std::string>& lines, const std::string& line) {
@@ -70,7 +48,7 @@ TEST(EvemuRecording, ReadsTheDeviceAndEventsTheProjectTextHolds) {
         {"real-alps-glidepoint-2f-tap.evemu", "real-alps-glidepoint-2f-tap.events"},
     };
     for (const auto& [evemu, events] : pairs) {
-        auto read = EvemuRecording::parse(recordingText(evemu));
+        auto read = EvemuRecording::parse(evdevRecordingText(evemu));
         ASSERT_TRUE(read.ok()) << evemu << ": " << read.error().description;
         const auto text = loadEvdevRecording(events);
         EXPECT_EQ(read->device, text.device) << evemu;
@@ -96,7 +74,7 @@ TEST(EvemuRecording, AnEvemuFilePlaysTheGestureOfTheSameEvents) {
         EXPECT_EQ(fromEvemu.frames[i].touches, fromText.frames[i].touches) << i;
         EXPECT_NEAR(fromEvemu.frames[i].time, fromText.frames[i].time, 1e-6) << i;
     }
-    EXPECT_EQ(linesSaying(programLines(fromEvemu), "gesture: 3-swipe-left"), 1u);
+    EXPECT_EQ(linesSaying(printedForFrames(fromEvemu), "gesture: 3-swipe-left"), 1u);
 }
 
 TEST(EvemuRecording, WhatDoesNotReadNamesItsLine) {
@@ -161,11 +139,11 @@ TEST(TouchpadRecording, AReportLeftOpenAtTheEndIsClosedAndItsFingersLift) {
     const auto frames = evdevFrames(recording);
     ASSERT_EQ(frames.size() + 2, played.frames.size());
     EXPECT_NE(closed.touches, frames.back().touches);
-    EXPECT_EQ(linesSaying(programLines(played), "gesture: 3-tap"), 1u);
+    EXPECT_EQ(linesSaying(printedForFrames(played), "gesture: 3-tap"), 1u);
 
     // A recording that ends with its report gains nothing: its fingers lifted in it, or the
     // recording says they stay.
-    std::string text = recordingText("i2c-three-finger-tap-unclosed.events");
+    std::string text = evdevRecordingText("i2c-three-finger-tap-unclosed.events");
     text += "600.100000 EV_SYN SYN_REPORT 0\n";
     auto closedRecording = TouchpadRecording::play(text, TouchpadRecording::Kind::eventText);
     ASSERT_TRUE(closedRecording.ok());
