@@ -73,7 +73,11 @@ ReplaySession::~ReplaySession() {
     delegate_->terminate();
     // The trackpads stop before the program's parts go.
     parts_->input().shutdown();
-    if (explainer_) parts_->input().pipeline().lock()->frameObserver = nullptr;
+    if (explainer_) {
+        auto state = parts_->input().pipeline().lock();
+        state->frameObserver = nullptr;
+        for (auto& [device, recognizer] : state->recognizers) recognizer->setObserver(nullptr);
+    }
     delegate_.reset();
     parts_->windowManager().setDragSnapper(nullptr);
     dragSnapper_.reset();
