@@ -9,6 +9,7 @@
 #include "support/PipeTouchpads.h"
 
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -148,18 +149,27 @@ TEST(TouchpadComeback, RunningOutOfDescriptorsIsSaidAsThat) {
     for (const char* name : {"event0", "event1"}) std::ofstream(folder / name) << "";
     std::vector<std::string> said;
     DeviceNodeTouchpads touchpads([&said](std::string_view line) { said.emplace_back(line); }, folder);
+    DeviceDescription pad;
+    pad.name = "Pad";
+    pad.bus = BUS_I2C;
+    pad.node = (folder / "event0").string();
     {
         DescriptorsTaken taken;
         ASSERT_EQ(taken.error(), EMFILE);
         EXPECT_TRUE(touchpads.touchpads().empty());
+        // A touchpad listed before cannot be opened for reading now; said once.
+        EXPECT_EQ(touchpads.open(pad), nullptr);
+        EXPECT_EQ(touchpads.open(pad), nullptr);
     }
     // With descriptors again the nodes open, and are no event devices: another reason, said too.
     EXPECT_TRUE(touchpads.touchpads().empty());
     std::filesystem::remove_all(folder);
-    ASSERT_EQ(said.size(), 2u);
+    ASSERT_EQ(said.size(), 3u);
     EXPECT_EQ(said[0], "multitouch: the input devices under " + folder.string() +
                            " cannot be listed (Too many open files): Corvane has run out of file descriptors");
-    EXPECT_EQ(said[1], "multitouch: 2 of 2 input devices under " + folder.string() +
+    EXPECT_EQ(said[1], "multitouch: \u201cPad\u201d (I2C, " + pad.node +
+                           ") cannot be opened (Too many open files): Corvane has run out of file descriptors");
+    EXPECT_EQ(said[2], "multitouch: 2 of 2 input devices under " + folder.string() +
                            " cannot be read (Inappropriate ioctl for device)");
 }
 
