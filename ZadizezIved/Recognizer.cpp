@@ -119,6 +119,7 @@ constexpr std::size_t contactCapacity = 32;
 
 // The quantities of one frame with accepted contacts, measured against the anchor.
 struct Recognizer::FrameMeasures {
+    double time = 0;
     std::int64_t fingerCount = 0;
     float centroidX = 0;
     float centroidY = 0;
@@ -181,6 +182,42 @@ bool Recognizer::accepts(const Gesture& gesture) const {
     return false;
 }
 
+void Recognizer::reject(Rejection::Reason reason, double time, double value, double limit,
+                        std::optional<Gesture> gesture) const {
+    if (observer_) observer_->rejected({reason, time, value, limit, gesture});
+}
+
+bool Recognizer::acceptsOrTells(const Gesture& gesture, double now) const {
+    if (accepts(gesture)) return true;
+    reject(Rejection::Reason::noAction, now, 0, 0, gesture);
+    return false;
+}
+
+// The contacts that did not count, and why (a palm has said so already).
+void Recognizer::tellLeftOut(std::span<const Touch> touches, bool restingFinger, double now) const {
+    if (restingFinger) return;
+    for (const Touch& touch : touches) {
+        if (finitePosition(touch) && touch.y < options.restingEdge)
+            reject(Rejection::Reason::restingEdge, now, touch.y, options.restingEdge);
+    }
+}
+
+// Why a touch that made nothing else is no tap either.
+void Recognizer::tellWhyNoTap(double now) const {
+    if (!touch_.startTime || touch_.fired || touch_.peak > maximumFingers) return;
+    const double held = now - *touch_.startTime;
+    if (held > options.tapMaxDuration) reject(Rejection::Reason::tooLong, now, held, options.tapMaxDuration);
+    if (touch_.maxMove > options.tapMaxMove) {
+        reject(Rejection::Reason::tooFar, now, touch_.maxMove, options.tapMaxMove);
+        if (touch_.largestStep > options.tapMaxMove) {
+            reject(Rejection::Reason::jump, touch_.largestStepTime, touch_.largestStep, options.tapMaxMove);
+        }
+        if (touch_.peak >= 2 && touch_.maxMove < options.swipeDistance) {
+            reject(Rejection::Reason::tooShort, now, touch_.maxMove, options.swipeDistance);
+        }
+    }
+}
+
 void Recognizer::reset() {
     Trace kept = std::move(touch_.trace);
     kept.actions.clear();
@@ -205,6 +242,10 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
     if (!std::all_of(touches.begin(), touches.end(), finiteContact)) {
         finiteTouches_.clear();
         std::copy_if(touches.begin(), touches.end(), std::back_inserter(finiteTouches_), finiteContact);
+        if (observer_) {
+            for (std::size_t left = touches.size() - finiteTouches_.size(); left > 0; --left)
+                reject(Rejection::Reason::notFinite, now);
+        }
         touches = finiteTouches_;
     }
     dockPinchFrame_.reset();
@@ -212,14 +253,22 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
     if (palmGate(touches, now)) return std::nullopt;
 
     const bool restingFinger = restingFingerCounts(touches);
+    if (observer_) tellLeftOut(touches, restingFinger, now);
     FrameMeasures frame = measureContacts(touches, restingFinger);
+    frame.time = now;
     acceptedContactCount_ = frame.fingerCount;
     if (frame.fingerCount == 0) return lift(now);
 
     frame.firstTwoFingerFrame = frame.fingerCount == 2 && touch_.peak < 2;
     if (!followFingerCount(frame.fingerCount, now)) return std::nullopt;
     // No gesture has more fingers: the touch fires nothing, now or at its lift.
-    if (frame.fingerCount > maximumFingers) touch_.fired = true;
+    if (frame.fingerCount > maximumFingers) {
+        if (observer_ && !touch_.fired) {
+            reject(Rejection::Reason::tooManyFingers, now, static_cast<double>(frame.fingerCount),
+                   static_cast<double>(maximumFingers));
+        }
+        touch_.fired = true;
+    }
     trackTouchTargets(frame);
     measureSpread(touches, restingFinger, frame);
     recordTrace(frame);
@@ -232,6 +281,11 @@ std::optional<Gesture> Recognizer::feed(std::span<const Touch> touches, double n
 bool Recognizer::palmGate(std::span<const Touch> touches, double now) {
     if (options.palmDetection && std::any_of(touches.begin(), touches.end(),
                                              [&](const Touch& touch) { return touch.size > options.palmSize; })) {
+        if (observer_) {
+            for (const Touch& touch : touches) {
+                if (touch.size > options.palmSize) reject(Rejection::Reason::palm, now, touch.size, options.palmSize);
+            }
+        }
         palmBlocked_ = true;
         releasedPinch_.reset();
         endDockPinch(true, now);
@@ -385,7 +439,12 @@ void Recognizer::measureTravel(FrameMeasures& frame) {
         (frame.spreadChange < 0 || options.discretePinches.contains(Gesture::fiveFingerSpread))) {
         frame.pinchThreshold = std::max(fiveFingerThresholdFloor, fiveFingerThresholdFactor * anchor.radius);
     }
-    touch_.maxMove = std::max({touch_.maxMove, frame.primaryTravel, std::fabs(frame.spreadChange)});
+    const float moved = std::max({touch_.maxMove, frame.primaryTravel, std::fabs(frame.spreadChange)});
+    if (observer_ && moved - touch_.maxMove > touch_.largestStep) {
+        touch_.largestStep = moved - touch_.maxMove;
+        touch_.largestStepTime = frame.time;
+    }
+    touch_.maxMove = moved;
 }
 
 // Hold, rotation, pinch, then flick and swipe; a fired touch, or one below its peak, fires nothing.
@@ -413,7 +472,7 @@ std::optional<Gesture> Recognizer::holdTest(double now) {
     }
     Gesture candidate = Gesture::hold(tapRegionAt(touch_.anchor->x, touch_.anchor->y));
     if (!accepts(candidate)) candidate = Gesture::hold(std::nullopt);
-    if (!accepts(candidate)) return std::nullopt;
+    if (!acceptsOrTells(candidate, now)) return std::nullopt;
     touch_.fired = true;
     return candidate;
 }
@@ -439,7 +498,7 @@ std::optional<Gesture> Recognizer::rotationTest(const FrameMeasures& frame) {
     }
     const Gesture rotation = Gesture::rotate(angle >= 0 ? Gesture::Rotation::counterclockwise
                                                         : Gesture::Rotation::clockwise);
-    if (!accepts(rotation)) return std::nullopt;
+    if (!acceptsOrTells(rotation, frame.time)) return std::nullopt;
     touch_.fired = true;
     return rotation;
 }
@@ -494,7 +553,7 @@ Recognizer::Outcome Recognizer::pinchStage(const FrameMeasures& frame, double no
         touch_.pinch = ReversiblePinch{pinch, true};
         return {true, pinch};
     }
-    if (accepts(pinch)) {
+    if (acceptsOrTells(pinch, now)) {
         touch_.fired = true;
         return {true, pinch};
     }
@@ -593,7 +652,7 @@ std::optional<Gesture> Recognizer::flickAndSwipeStage(const FrameMeasures& frame
 
     if (n == 1) {
         // One finger never swipes; it may slide along an edge.
-        if (!edgeSlide || !accepts(*edgeSlide)) return std::nullopt;
+        if (!edgeSlide || !acceptsOrTells(*edgeSlide, now)) return std::nullopt;
         if (!touch_.trace.actions.empty()) {
             touch_.pendingEdgeSlide = edgeSlide; // a circle may still win at lift
             return std::nullopt;
@@ -602,7 +661,7 @@ std::optional<Gesture> Recognizer::flickAndSwipeStage(const FrameMeasures& frame
         return edgeSlide;
     }
 
-    if (!accepts(swipe)) return std::nullopt;
+    if (!acceptsOrTells(swipe, now)) return std::nullopt;
 
     if (n == 5 && frame.downward) {
         const float change = std::fabs(frame.spreadChange);
@@ -665,6 +724,7 @@ std::optional<Gesture> Recognizer::liftGesture(double now) {
         }
         if (touch_.pendingEdgeSlide) return touch_.pendingEdgeSlide;
     }
+    if (observer_) tellWhyNoTap(now);
     if (touch_.startTime && !touch_.fired && now - *touch_.startTime <= options.tapMaxDuration &&
         touch_.maxMove <= options.tapMaxMove) {
         if (touch_.peak == 2 && touch_.twoFingerTapRegion &&
@@ -673,7 +733,7 @@ std::optional<Gesture> Recognizer::liftGesture(double now) {
         }
         if (touch_.peak == 1 && touch_.anchor) return finishSingleTap(touch_.anchor->x, touch_.anchor->y, now);
         const Gesture tap = Gesture::tap(touch_.peak);
-        if (accepts(tap)) return tap;
+        if (acceptsOrTells(tap, now)) return tap;
     }
     return std::nullopt;
 }
@@ -689,7 +749,10 @@ std::optional<Gesture> Recognizer::finishSingleTap(float x, float y, double now)
     const bool plainDouble = accepts(Gesture::doubleTap(std::nullopt));
     const bool regionDouble = region && accepts(Gesture::doubleTap(region));
     // Without a double tap to wait for, the tap fires at once.
-    if (!plainDouble && !regionDouble) return single;
+    if (!plainDouble && !regionDouble) {
+        if (!single) reject(Rejection::Reason::noAction, now, 0, 0, Gesture::tap(1));
+        return single;
+    }
 
     if (pendingSingleTap_ && now <= pendingSingleTap_->deadline) {
         if (regionDouble && tapRegionAt(pendingSingleTap_->x, pendingSingleTap_->y) == region) {

@@ -9,6 +9,7 @@
 #include "ZadizezIved/CircleClassifier.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/GestureNameSet.h"
+#include "ZadizezIved/RecognizerObserver.h"
 #include "ZadizezIved/Touch.h"
 #include "ZadizezIved/Units.h"
 
@@ -119,6 +120,13 @@ public:
     // Gestures have one to five fingers. A touch that ever has more contacts (ten fingers on a
     // touchpad with ten slots, a forearm) makes no gesture until every finger has lifted.
     static constexpr std::int64_t maximumFingers = 5;
+
+    // ---- Why nothing happened ----
+
+    // Tells `observer` (not owned; none: nobody) why contacts were left out and touches made no
+    // gesture, from the next frame on. Without one, nothing is measured for it.
+    void setObserver(RecognizerObserver* observer) { observer_ = observer; }
+    RecognizerObserver* observer() const { return observer_; }
 
     // ---- Frames ----
 
@@ -237,6 +245,9 @@ private:
         std::optional<PendingFiveFingerDown> pendingFiveFingerDown;
         // An edge slide held until lift because a circle may still win.
         std::optional<Gesture> pendingEdgeSlide;
+        // For the observer only: the largest growth of maxMove from one frame to the next, and when.
+        float largestStep = 0;
+        double largestStepTime = 0;
         Trace trace;
     };
 
@@ -249,6 +260,13 @@ private:
 
     bool accepts(const Gesture& gesture) const;
     void reset();
+    // Tells the observer, if there is one.
+    void reject(Rejection::Reason reason, double time, double value = 0, double limit = 0,
+                std::optional<Gesture> gesture = std::nullopt) const;
+    // Whether `gesture` has an action; tells the observer when it has none.
+    bool acceptsOrTells(const Gesture& gesture, double now) const;
+    void tellLeftOut(std::span<const Touch> touches, bool restingFinger, double now) const;
+    void tellWhyNoTap(double now) const;
 
     // The stages of a frame, in order.
     bool palmGate(std::span<const Touch> touches, double now);
@@ -289,6 +307,7 @@ private:
     double flickAnchorTime_ = 0;
     // The frame without its contacts that are not finite, when it has such contacts.
     std::vector<Touch> finiteTouches_;
+    RecognizerObserver* observer_ = nullptr;
 
     TouchState touch_;
 };

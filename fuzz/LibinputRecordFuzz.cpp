@@ -21,13 +21,7 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
         return 0;
     }
     FUZZ_CHECK(!devices->empty());
-    for (const auto& device : *devices) {
-        TouchpadFrameChecks checks(device.device);
-        for (const auto& event : device.events) {
-            FUZZ_CHECK(event.time >= 0);
-            checks.feed(event);
-        }
-    }
+    for (const auto& device : *devices) TouchpadFrameChecks::checkRecording(device);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/evdev/EventRecording.h"
 #include "platform/host/evdev/TouchpadDescription.h"
 
 #include <cmath>
@@ -31,6 +32,15 @@ public:
         }
         FUZZ_CHECK(std::isfinite(assembler_.timestamp()) && assembler_.timestamp() >= previous_);
         previous_ = assembler_.timestamp();
+    }
+
+    // A recording's events: times that are not negative, and the converter's bounds.
+    static void checkRecording(const platform::host::EventRecording& recording) {
+        TouchpadFrameChecks checks(recording.device);
+        for (const auto& event : recording.events) {
+            FUZZ_CHECK(event.time >= 0);
+            checks.feed(event);
+        }
     }
 
 private:

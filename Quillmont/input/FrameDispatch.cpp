@@ -88,9 +88,11 @@ void FrameDispatch::dispatch(void* context, MultitouchDevice device, std::span<c
 
 namespace {
 
-// Whether the frame reaches a recognizer. A touch that begins while gestures are paused is
-// ignored until its fingers lift, even when the pause ends meanwhile.
-bool admitted(GesturePipeline::State& state, MultitouchDevice device, std::int32_t count, double now, bool builtIn) {
+// Why the frame does not reach a recognizer; none when it does. A touch that begins while
+// gestures are paused is ignored until its fingers lift, even when the pause ends meanwhile.
+std::optional<FrameObserver::Dropped> dropped(GesturePipeline::State& state, MultitouchDevice device,
+                                              std::int32_t count, double now, bool builtIn) {
+    using Dropped = FrameObserver::Dropped;
     if (count > 0) {
         state.touchingTrackpads.insert(device);
     } else {
@@ -98,21 +100,26 @@ bool admitted(GesturePipeline::State& state, MultitouchDevice device, std::int32
     }
     if (state.manualGesturePause || state.secureTyping || state.typingPauseUntil > now ||
         state.touchesToIgnore.contains(device)) {
+        const bool ignored = state.touchesToIgnore.contains(device);
         if (count > 0) {
             state.touchesToIgnore.insert(device);
         } else {
             state.touchesToIgnore.erase(device);
         }
-        return false;
+        if (ignored) return Dropped::pausedTouch;
+        if (state.manualGesturePause) return Dropped::paused;
+        return state.secureTyping ? Dropped::secureTyping : Dropped::typing;
     }
-    if (state.refreshingTrackpadListeners) return false;
-    return !(state.ignoreBuiltInTrackpad && builtIn);
+    if (state.refreshingTrackpadListeners) return Dropped::refreshing;
+    if (state.ignoreBuiltInTrackpad && builtIn) return Dropped::builtInIgnored;
+    return std::nullopt;
 }
 
 // The device's recognizer, created on its first admitted frame, holding the current options.
 const std::shared_ptr<Recognizer>& recognizerFor(GesturePipeline::State& state, MultitouchDevice device) {
     std::shared_ptr<Recognizer>& slot = state.recognizers[device];
     if (!slot) slot = std::make_shared<Recognizer>();
+    if (slot->observer() != state.frameObserver) slot->setObserver(state.frameObserver);
     // Copied once per publication: the option sets' shared storage is counted by both device
     // threads, so copying it on every frame would make them contend.
     if (slot->options.publication != state.recognizerOptions().publication) slot->options = state.recognizerOptions();
@@ -207,7 +214,12 @@ FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, Mul
                                               std::span<const Touch> touches, std::int32_t count, double timestamp,
                                               double now, bool builtIn) {
     Outcome outcome;
-    if (!admitted(state, device, count, now, builtIn)) return outcome;
+    FrameObserver* const observer = state.frameObserver;
+    if (observer) observer->frame(device, touches, timestamp);
+    if (auto why = dropped(state, device, count, now, builtIn)) {
+        if (observer) observer->dropped(*why);
+        return outcome;
+    }
 
     const std::shared_ptr<Recognizer>& slot = recognizerFor(state, device);
     Recognizer& recognizer = *slot;
@@ -223,6 +235,7 @@ FrameDispatch::Outcome FrameDispatch::process(GesturePipeline::State& state, Mul
     countContacts(state, device, touches, recognizer);
 
     const std::optional<double> newDeadline = recognizer.pendingSingleTapDeadline();
+    if (observer) observer->made(gesture, newDeadline && before.deadline != newDeadline);
     if (newDeadline && before.deadline != newDeadline) {
         outcome.heldTap = HeldTap{.recognizer = slot,
                                   .deadline = *newDeadline,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/input/FrameObserver.h"
 #include "Quillmont/input/TrackpadOverlaySample.h"
 #include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Gesture.h"
@@ -83,6 +84,9 @@ public:
         TrackpadOverlaySample overlaySample;
         // Per-device contact counters.
         std::unordered_map<MultitouchDevice, ContactSample> contactSamples;
+        // Hears why frames made no gesture (corvane-replay --explain); none: nobody, and nothing
+        // is measured for it. Not owned.
+        FrameObserver* frameObserver = nullptr;
 
         // The options every recognizer takes before its frame (the profile's option sets, the
         // swipe distance, edge and palm detection). Every change goes through

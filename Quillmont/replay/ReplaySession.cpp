@@ -1,6 +1,7 @@
 #include "Quillmont/replay/ReplaySession.h"
 
 #include "Quillmont/input/GestureInput.h"
+#include "Quillmont/input/TouchExplainer.h"
 #include "Quillmont/replay/HeadlessAppView.h"
 #include "Quillmont/shell/AppComposition.h"
 #include "Quillmont/shell/AppDelegate.h"
@@ -60,6 +61,10 @@ ReplaySession::ReplaySession(Recording::Source& source, const Options& options, 
     parts_->windowManager().setDragSnapper(dragSnapper_.get());
     view_ = std::make_unique<HeadlessAppView>();
     delegate_ = std::make_unique<AppDelegate>(parts_->context({"corvane"}), *view_);
+    if (options.explain) {
+        explainer_ = std::make_unique<TouchExplainer>();
+        parts_->input().pipeline().lock()->frameObserver = explainer_.get();
+    }
 }
 
 ReplaySession::~ReplaySession() {
@@ -68,6 +73,11 @@ ReplaySession::~ReplaySession() {
     delegate_->terminate();
     // The trackpads stop before the program's parts go.
     parts_->input().shutdown();
+    if (explainer_) {
+        auto state = parts_->input().pipeline().lock();
+        state->frameObserver = nullptr;
+        for (auto& [device, recognizer] : state->recognizers) recognizer->setObserver(nullptr);
+    }
     delegate_.reset();
     parts_->windowManager().setDragSnapper(nullptr);
     dragSnapper_.reset();
@@ -102,13 +112,33 @@ Status ReplaySession::run() {
         if (!*entry) break;
         if (Recording::isSetUp((*entry)->input)) continue;
         replay_->advanceTo((*entry)->t);
+        emitExplanations();
         replay_->apply((*entry)->input, (*entry)->t);
+        emitExplanations();
         forgetPrinted();
     }
     replay_->desktop().scheduler().advance(runOn);
+    if (explainer_) {
+        {
+            auto state = parts_->input().pipeline().lock();
+            explainer_->finish();
+        }
+        emitExplanations();
+    }
     for (const auto& line : replay_->windowLines()) emit(line);
     stopOutput();
     return Ok{};
+}
+
+void ReplaySession::emitExplanations() {
+    if (!explainer_) return;
+    std::vector<std::string> lines;
+    {
+        // The explainer is the pipeline's, like everything the frame callback touches.
+        auto state = parts_->input().pipeline().lock();
+        lines = explainer_->takeLines();
+    }
+    for (const auto& line : lines) emit(line);
 }
 
 void ReplaySession::forgetPrinted() {

@@ -21,6 +21,7 @@ class DragSnapper;
 class GestureInput;
 class HeadlessAppView;
 class Store;
+class TouchExplainer;
 
 // One recorded session run through the whole program on a fresh simulated desktop: what
 // corvane-replay does, and what the end-to-end tests run.
@@ -65,6 +66,9 @@ public:
         bool keepLog = true;
         // Asked before each line: true ends the run there (the tool's SIGINT and SIGTERM).
         std::function<bool()> interrupted = nullptr;
+        // One "touch: " line for each touch as it ends: when, how many fingers, its largest
+        // contact, and the gesture it made or why it made none (see TouchExplainer).
+        bool explain = false;
     };
     using Output = std::function<void(std::string_view line)>;
 
@@ -96,6 +100,8 @@ private:
                   Output output);
 
     void emit(std::string_view line);
+    // The explanations of the touches that ended.
+    void emitExplanations();
     // Drops what the desktop logged and the output has printed, unless the log is kept.
     void forgetPrinted();
     void stopOutput();
@@ -114,6 +120,7 @@ private:
     std::unique_ptr<DragSnapper> dragSnapper_;
     std::unique_ptr<HeadlessAppView> view_;
     std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<TouchExplainer> explainer_;
 };
 
 } // namespace corvane

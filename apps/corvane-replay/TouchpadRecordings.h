@@ -12,8 +12,8 @@ namespace corvane {
 // Larger touchpad recordings are refused: they are read whole.
 inline constexpr std::size_t maximumTouchpadRecordingSize = 64 * 1024 * 1024;
 
-// When the recording holds touchpads' kernel events (the project's kernel-event text or a
-// `libinput record` file, told by its content), the contact frames they make, as the host makes
+// When the recording holds touchpads' kernel events (the project's kernel-event text, a
+// `libinput record` file or an evemu-record file, told by its content), the contact frames they make, as the host makes
 // them, in a recording of their own: `say` first hears the line for each recorded device that is
 // not read. Null for corvane-replay's own JSON lines, with the file read from its start again.
 // Fails when the file cannot be read, is larger than 64 MiB, does not read (naming the line),

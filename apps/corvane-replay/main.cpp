@@ -24,7 +24,7 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: corvane-replay [--config FILE] RECORDING\n"
+    "usage: corvane-replay [--config FILE] [--explain] RECORDING\n"
     "       corvane-replay --help | --version\n";
 
 // Signals that stop a run between two lines, so that it removes its temporary home on the way.
@@ -77,6 +77,7 @@ int fail(const std::string& message) {
 
 struct Arguments {
     std::optional<std::string> configPath;
+    bool explain = false;
     std::string recordingPath;
 };
 
@@ -116,6 +117,7 @@ int run(const Arguments& arguments) {
     // Printed lines are not kept: memory stays flat however long the recording.
     options.keepLog = false;
     options.interrupted = [] { return interruption != 0; };
+    options.explain = arguments.explain;
 
     // Each line is written as soon as it ends, like the program's own standard output.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -189,6 +191,8 @@ int main(int argc, char* argv[]) {
         }
         if (argument == "--config" && index + 1 < argc && !arguments.configPath) {
             arguments.configPath = argv[++index];
+        } else if (argument == "--explain" && !arguments.explain) {
+            arguments.explain = true;
         } else if (!haveRecording && !(argument.size() > 1 && argument.front() == '-')) {
             arguments.recordingPath = std::string(argument);
             haveRecording = true;

@@ -71,7 +71,11 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
       registry_(touchpads_),
-      multitouch_(touchpads_, [this] { registry_.forget(); }),
+      multitouch_(touchpads_,
+                  [this](const DeviceDescription& touchpad, int error) {
+                      diagnostics_.line(EvdevMultitouch::goneLine(touchpad, error));
+                      registry_.forget(touchpad);
+                  }),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {

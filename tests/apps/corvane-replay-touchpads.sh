@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# corvane-replay playing touchpads' own recordings: `libinput record` files and the project's
-# kernel-event text, told apart from its JSON lines by their content.
+# corvane-replay playing touchpads' own recordings: `libinput record` files, evemu-record files and
+# the project's kernel-event text, told apart from its JSON lines by their content.
 #
 #     tests/apps/corvane-replay-touchpads.sh PATH-TO-corvane-replay PATH-TO-tests/data/evdev
 set -uo pipefail
@@ -34,6 +34,16 @@ check "a libinput record file of a three-finger swipe plays it" 0 "gesture: 3-sw
   -- "$tool" "$data/i2c-three-finger-swipe-left.yml"
 check "the kernel-event text of the same swipe plays it" 0 "gesture: 3-swipe-left" "" \
   -- "$tool" "$data/i2c-three-finger-swipe-left.events"
+check "an evemu-record file of the same swipe plays it" 0 "gesture: 3-swipe-left" "" \
+  -- "$tool" "$data/i2c-three-finger-swipe-left.evemu"
+check "a capture stopped inside a report ends with its fingers lifted" 0 "gesture: 3-tap" "" \
+  -- "$tool" "$data/i2c-three-finger-tap-unclosed.events"
+check "--explain says what each touch made" 0 \
+  "touch: 0.000–0.210 s on trackpad 1, 3 fingers, size 1.00: made 3-swipe-left" "" \
+  -- "$tool" --explain "$data/i2c-three-finger-swipe-left.evemu"
+check "--explain says why a palm made nothing" 0 \
+  "touch: 0.000–0.044 s on trackpad 1, 2 fingers, size 3.56: left out: a palm (size 3.56, above 2.20)" "" \
+  -- "$tool" "$data/usb-palm.events" --explain
 check "a device without multitouch says so" 1 \
   "multitouch: “Example USB Optical Mouse” (USB, /dev/input/event3) is not read: it has no multitouch" \
   "usb-mouse.yml: no touchpad to play" -- "$tool" "$data/usb-mouse.yml"
@@ -51,5 +61,10 @@ head -n 60 "$data/i2c-three-finger-swipe-left.yml" > "$work/cut.yml"
 printf '    - [  0,  7000,  3,  47\n' >> "$work/cut.yml"
 check "a malformed libinput record names its problem" 1 "" "cut.yml: line 62: end of sequence flow not found" \
   -- "$tool" "$work/cut.yml"
+
+head -n 45 "$data/i2c-three-finger-swipe-left.evemu" > "$work/cut.evemu"
+printf 'E: 0.007000 0003 002f\n' >> "$work/cut.evemu"
+check "a malformed evemu file names its line" 1 "" \
+  "cut.evemu: line 46: an event is E: SECONDS.MICROSECONDS TYPE CODE VALUE" -- "$tool" "$work/cut.evemu"
 
 exit $((failures > 0))

@@ -50,6 +50,20 @@ public:
     void detach(const std::string& node) {
         std::erase_if(attached_, [&](const auto& device) { return device.node == node; });
     }
+    // The touchpad at the node can be read again through a new pipe, the node itself unchanged
+    // (its identity stays): a device whose reading ended while its node stayed.
+    void reconnect(const std::string& node) {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+        Pipe& pipe = pipes_.at(node);
+        if (pipe.readEnd >= 0) ::close(pipe.readEnd);
+        if (pipe.writeEnd >= 0) ::close(pipe.writeEnd);
+        pipe = {ends[0], ends[1]};
+    }
+    // The touchpad's stream reads its pipe through `read` instead of ::read (from its next open).
+    void readWith(const std::string& node, platform::host::RawEventStream::ReadFunction read) {
+        readFunctions_[node] = std::move(read);
+    }
 
     // Writes the events into the device's pipe as the kernel's records, cut into pieces of
     // `chunk` bytes (0: all at once) so that records also arrive split.
@@ -93,7 +107,9 @@ public:
         if (found == pipes_.end() || found->second.readEnd < 0) return nullptr;
         const int readEnd = found->second.readEnd;
         found->second.readEnd = -1;
-        return std::make_unique<platform::host::RawEventStream>(readEnd);
+        auto read = readFunctions_.find(device.node);
+        return std::make_unique<platform::host::RawEventStream>(
+            readEnd, read == readFunctions_.end() ? platform::host::RawEventStream::ReadFunction{} : read->second);
     }
 
 private:
@@ -103,6 +119,7 @@ private:
     };
     std::vector<platform::host::DeviceDescription> attached_;
     std::map<std::string, Pipe> pipes_;
+    std::map<std::string, platform::host::RawEventStream::ReadFunction> readFunctions_;
     std::uint64_t attachments_ = 0;
 };
 

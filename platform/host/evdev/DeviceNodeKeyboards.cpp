@@ -35,12 +35,13 @@ DeviceNodeKeyboards::~DeviceNodeKeyboards() {
 }
 
 std::vector<DeviceDescription> DeviceNodeKeyboards::keyboards() {
-    const std::vector<std::string> nodes = DeviceNodeTouchpads::eventNodes(folder_);
+    std::error_code failed;
+    const std::vector<std::string> nodes = DeviceNodeTouchpads::eventNodes(folder_, failed);
     std::vector<DeviceDescription> found;
     std::size_t unreadable = 0;
-    std::string reason;
+    int reason = 0;
     for (const std::string& node : nodes) {
-        std::string error;
+        int error = 0;
         auto description = DeviceNodeTouchpads::describe(node, error);
         if (!description) {
             ++unreadable;
@@ -54,7 +55,7 @@ std::vector<DeviceDescription> DeviceNodeKeyboards::keyboards() {
     if (refused_ && !toldUnreadable_ && say_) {
         toldUnreadable_ = true;
         say_("typing pause: " + std::to_string(unreadable) + " of " + std::to_string(nodes.size()) +
-             " input devices under " + folder_.string() + " cannot be read (" + reason +
+             " input devices under " + folder_.string() + " cannot be read (" + std::strerror(reason) +
              "); typing pauses gestures with read access to the keyboards, usually membership of the "
              "\u201cinput\u201d group");
     }
@@ -62,7 +63,7 @@ std::vector<DeviceDescription> DeviceNodeKeyboards::keyboards() {
 }
 
 std::unique_ptr<EventStream> DeviceNodeKeyboards::open(const DeviceDescription& keyboard) {
-    std::string error;
+    int error = 0;
     return LibevdevStream::open(keyboard.node, error);
 }
 

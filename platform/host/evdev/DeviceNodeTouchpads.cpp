@@ -32,16 +32,41 @@ DeviceNodeTouchpads::DeviceNodeTouchpads(Say say, std::filesystem::path folder, 
       quirks_(std::move(quirks)),
       dmiModalias_(std::move(dmiModalias)) {}
 
-std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string& node, std::string& error) {
+std::string DeviceNodeTouchpads::unreadableReason(int error) {
+    const std::string text = std::strerror(error);
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "(" + text + "); trackpads need read access, usually membership of the \u201cinput\u201d group";
+    case EMFILE:
+        return "(" + text + "): Corvane has run out of file descriptors";
+    case ENFILE:
+        return "(" + text + "): the system has run out of file descriptors";
+    case ENOMEM:
+        return "(" + text +
+               "): there is not enough memory to describe them; a device that claims billions of contact slots "
+               "asks for that much";
+    default:
+        return "(" + text + ")";
+    }
+}
+
+std::string DeviceNodeTouchpads::unreadableLine(std::size_t unreadable, std::size_t total, const std::string& folder,
+                                                int error) {
+    return "multitouch: " + std::to_string(unreadable) + " of " + std::to_string(total) + " input devices under " +
+           printableText(folder, 200) + " cannot be read " + unreadableReason(error);
+}
+
+std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string& node, int& error) {
     const int descriptor = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        error = std::strerror(errno);
+        error = errno;
         return std::nullopt;
     }
     ::libevdev* device = nullptr;
     const int made = libevdev_new_from_fd(descriptor, &device);
     if (made < 0) {
-        error = std::strerror(-made);
+        error = -made;
         ::close(descriptor);
         return std::nullopt;
     }
@@ -74,9 +99,9 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::describe(const std::string
     return description;
 }
 
-std::vector<std::string> DeviceNodeTouchpads::eventNodes(const std::filesystem::path& folder) {
+std::vector<std::string> DeviceNodeTouchpads::eventNodes(const std::filesystem::path& folder, std::error_code& failed) {
     std::vector<std::string> nodes;
-    std::error_code failed;
+    failed.clear();
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
         if (entry.path().filename().string().starts_with("event")) nodes.push_back(entry.path().string());
     }
@@ -85,7 +110,13 @@ std::vector<std::string> DeviceNodeTouchpads::eventNodes(const std::filesystem::
 }
 
 std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
-    const std::vector<std::string> nodes = eventNodes(folder_);
+    std::error_code failed;
+    const std::vector<std::string> nodes = eventNodes(folder_, failed);
+    // A folder that is not there has no touchpads; one that cannot be read says why once.
+    if (failed && failed.value() != ENOENT && say_ && toldUnreadable_.insert(-failed.value()).second) {
+        say_("multitouch: the input devices under " + printableText(folder_.string(), 200) + " cannot be listed " +
+             unreadableReason(failed.value()));
+    }
 
     if (!toldQuirkProblems_ && !quirks_.problems().empty() && say_) {
         toldQuirkProblems_ = true;
@@ -95,9 +126,9 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
     }
     std::vector<DeviceDescription> found;
     std::size_t unreadable = 0;
-    std::string reason;
+    int reason = 0;
     for (const std::string& node : nodes) {
-        std::string error;
+        int error = 0;
         auto description = describe(node, error);
         if (!description) {
             ++unreadable;
@@ -106,11 +137,10 @@ std::vector<DeviceDescription> DeviceNodeTouchpads::touchpads() {
         }
         if (auto touchpad = admit(std::move(*description))) found.push_back(std::move(*touchpad));
     }
-    if (unreadable > 0 && !toldUnreadable_ && say_) {
-        toldUnreadable_ = true;
-        say_("multitouch: " + std::to_string(unreadable) + " of " + std::to_string(nodes.size()) +
-             " input devices under " + folder_.string() + " cannot be read (" + reason +
-             "); trackpads need read access, usually membership of the \u201cinput\u201d group");
+    // Said once for each reason: running out of descriptors later is news even when access was
+    // refused before.
+    if (unreadable > 0 && say_ && toldUnreadable_.insert(reason).second) {
+        say_(unreadableLine(unreadable, nodes.size(), folder_.string(), reason));
     }
     return found;
 }
@@ -129,8 +159,12 @@ std::optional<DeviceDescription> DeviceNodeTouchpads::admit(DeviceDescription de
 }
 
 std::unique_ptr<EventStream> DeviceNodeTouchpads::open(const DeviceDescription& touchpad) {
-    std::string error;
-    return LibevdevStream::open(touchpad.node, error);
+    int error = 0;
+    auto stream = LibevdevStream::open(touchpad.node, error);
+    if (!stream && say_ && toldUnopened_.insert(touchpad.node + '\n' + std::to_string(error)).second) {
+        say_("multitouch: " + deviceLabel(touchpad) + " cannot be opened " + unreadableReason(error));
+    }
+    return stream;
 }
 
 } // namespace platform::host

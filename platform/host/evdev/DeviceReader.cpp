@@ -36,11 +36,13 @@ void DeviceReader::run() {
     std::vector<KernelEvent> events;
     events.reserve(256);
     bool more = false;
+    int error = 0;
     for (;;) {
         std::array<pollfd, 2> waits{{{stream_->descriptor(), POLLIN, 0}, {wake_, POLLIN, 0}}};
         // With more to read at once, only a look whether stop() asked to end.
         if (::poll(waits.data(), waits.size(), more ? 0 : -1) < 0) {
             if (errno == EINTR) continue;
+            error = errno;
             break;
         }
         if (waits[1].revents != 0) return;
@@ -50,12 +52,15 @@ void DeviceReader::run() {
         for (const KernelEvent& event : events) {
             if (assembler_.feed(event)) onFrame_(assembler_.touches(), assembler_.timestamp());
         }
-        if (outcome == EventStream::Outcome::ended) break;
+        if (outcome == EventStream::Outcome::ended) {
+            error = stream_->endError();
+            break;
+        }
         more = outcome == EventStream::Outcome::more;
     }
     // The device is gone: its node is closed now, not when the reader is stopped.
     stream_.reset();
-    if (onEnd_) onEnd_();
+    if (onEnd_) onEnd_(error);
 }
 
 } // namespace platform::host

@@ -1,6 +1,7 @@
 #include "platform/host/evdev/EvdevMultitouch.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -26,7 +27,7 @@ public:
         std::erase(callbacks_, callback);
     }
 
-    void start(TouchpadSource& source, const std::function<void()>& gone) {
+    void start(TouchpadSource& source, const Gone& gone) {
         if (reader_) return;
         auto stream = source.open(description_);
         if (!stream) return;
@@ -34,8 +35,8 @@ public:
         reader_ = std::make_unique<DeviceReader>(
             std::move(stream), touchpadGeometry(description_),
             [this](const std::vector<Touch>& touches, double timestamp) { deliver(touches, timestamp); },
-            [this, gone] {
-                if (gone) gone();
+            [this, gone](int error) {
+                if (gone) gone(description_, error);
                 setReading(false);
             });
     }
@@ -83,8 +84,12 @@ private:
     std::int32_t frameNumber_ = 0;
 };
 
-EvdevMultitouch::EvdevMultitouch(TouchpadSource& source, std::function<void()> gone)
-    : source_(source), gone_(std::move(gone)) {}
+EvdevMultitouch::EvdevMultitouch(TouchpadSource& source, Gone gone) : source_(source), gone_(std::move(gone)) {}
+
+std::string EvdevMultitouch::goneLine(const DeviceDescription& touchpad, int error) {
+    const std::string why = error == 0 ? "its events ended" : std::strerror(error);
+    return "multitouch: " + deviceLabel(touchpad) + " stopped sending (" + why + "); it is read again when it is back";
+}
 
 EvdevMultitouch::~EvdevMultitouch() {
     for (auto& device : devices_) device->stop();

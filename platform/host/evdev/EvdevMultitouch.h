@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -31,8 +32,10 @@ namespace platform::host {
 class EvdevMultitouch final : public MultitouchFramework {
 public:
     // `gone`, when given, hears (on the device's reading thread) that a touchpad stopped
-    // sending: it went away, and its node is closed.
-    explicit EvdevMultitouch(TouchpadSource& source, std::function<void()> gone = {});
+    // sending: it went away, and its node is closed; `error` says why (an errno value, 0 when the
+    // other end closed).
+    using Gone = std::function<void(const DeviceDescription& touchpad, int error)>;
+    explicit EvdevMultitouch(TouchpadSource& source, Gone gone = {});
     ~EvdevMultitouch() override;
     EvdevMultitouch(const EvdevMultitouch&) = delete;
     EvdevMultitouch& operator=(const EvdevMultitouch&) = delete;
@@ -55,13 +58,18 @@ public:
     // The same for every device handed out so far.
     void waitUntilIdle() const;
 
+    // The line that says a touchpad stopped sending, and why:
+    // "multitouch: “Pad” (I2C, /dev/input/event5) stopped sending (No such device); it is read
+    // again when it is back".
+    static std::string goneLine(const DeviceDescription& touchpad, int error);
+
 private:
     class Device;
 
     Device* find(MultitouchDevice device) const;
 
     TouchpadSource& source_;
-    std::function<void()> gone_;
+    Gone gone_;
     mutable std::mutex mutex_; // guards devices_ (the list, not the devices)
     std::vector<std::unique_ptr<Device>> devices_;
 };

@@ -1,5 +1,7 @@
 #include "platform/host/evdev/EventRecording.h"
 
+#include "platform/host/evdev/TextLines.h"
+
 #include <libevdev/libevdev.h>
 #include <linux/input.h>
 
@@ -15,15 +17,6 @@ namespace corvane {
 namespace platform::host {
 
 namespace {
-
-constexpr std::string_view blanks = " \t\n\v\f\r";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> result;

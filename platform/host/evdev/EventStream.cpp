@@ -23,7 +23,16 @@ KernelEvent kernelEvent(const input_event& event) {
 
 } // namespace
 
-RawEventStream::RawEventStream(int descriptor) : descriptor_(descriptor) {
+EventStream::Outcome EventStream::failed(int error) {
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return Outcome::drained;
+    if (error == ENODEV) return endedBy(error);
+    // Something else went wrong with this read (a record cut short, an I/O error): the next one
+    // may well work, but a device whose every read fails is as good as gone.
+    return ++failures_ >= maximumFailures ? endedBy(error) : Outcome::drained;
+}
+
+RawEventStream::RawEventStream(int descriptor, ReadFunction readFunction)
+    : descriptor_(descriptor), read_(std::move(readFunction)) {
     const int flags = ::fcntl(descriptor_, F_GETFL);
     if (flags >= 0) ::fcntl(descriptor_, F_SETFL, flags | O_NONBLOCK);
 }
@@ -33,12 +42,11 @@ RawEventStream::~RawEventStream() { ::close(descriptor_); }
 EventStream::Outcome RawEventStream::read(std::vector<KernelEvent>& into) {
     std::array<unsigned char, 64 * sizeof(input_event)> buffer{};
     for (std::size_t records = 0; records < maximumEventsPerRead; records += buffer.size() / sizeof(input_event)) {
-        const ssize_t got = ::read(descriptor_, buffer.data(), buffer.size());
-        if (got == 0) return Outcome::ended;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK ? Outcome::drained : Outcome::ended;
-        }
+        const long got = read_ ? read_(descriptor_, buffer.data(), buffer.size())
+                               : ::read(descriptor_, buffer.data(), buffer.size());
+        if (got == 0) return endedBy(0);
+        if (got < 0) return failed(errno);
+        succeeded();
         pending_.insert(pending_.end(), buffer.begin(), buffer.begin() + got);
         std::size_t used = 0;
         for (; pending_.size() - used >= sizeof(input_event); used += sizeof(input_event)) {
@@ -51,16 +59,16 @@ EventStream::Outcome RawEventStream::read(std::vector<KernelEvent>& into) {
     return Outcome::more;
 }
 
-std::unique_ptr<LibevdevStream> LibevdevStream::open(const std::string& node, std::string& error) {
+std::unique_ptr<LibevdevStream> LibevdevStream::open(const std::string& node, int& error) {
     const int descriptor = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        error = std::strerror(errno);
+        error = errno;
         return nullptr;
     }
     ::libevdev* device = nullptr;
     const int made = libevdev_new_from_fd(descriptor, &device);
     if (made < 0) {
-        error = std::strerror(-made);
+        error = -made;
         ::close(descriptor);
         return nullptr;
     }
@@ -113,10 +121,14 @@ EventStream::Outcome LibevdevStream::read(std::vector<KernelEvent>& into) {
             if (status == -EAGAIN) continue;
         }
         if (status == LIBEVDEV_READ_STATUS_SUCCESS) {
+            succeeded();
             into.push_back(kernelEvent(event));
             continue;
         }
-        return status == -EAGAIN || status == -EINTR ? Outcome::drained : Outcome::ended;
+        if (status == -EAGAIN) return Outcome::drained;
+        // libevdev answers a read cut short with EINVAL, and a failed catching up after dropped
+        // reports with what failed; it reads on at the next call.
+        return failed(-status);
     }
     // libevdev may hold events of its own that the descriptor no longer shows.
     return Outcome::more;

@@ -1,8 +1,12 @@
 #include "platform/host/evdev/TouchpadRecording.h"
 
 #include "platform/host/evdev/ContactFrameAssembler.h"
+#include "platform/host/evdev/EvemuRecording.h"
 #include "platform/host/evdev/EventRecording.h"
 #include "platform/host/evdev/LibinputRecording.h"
+#include "platform/host/evdev/TextLines.h"
+
+#include <linux/input.h>
 
 #include <algorithm>
 #include <array>
@@ -14,8 +18,6 @@ namespace corvane {
 namespace platform::host {
 
 namespace {
-
-constexpr std::string_view blanks = " \t\n\v\f\r";
 
 // The first line that is neither blank nor a comment, without its leading blanks.
 std::string_view firstLine(std::string_view text) {
@@ -34,12 +36,34 @@ std::string_view firstWord(std::string_view line) {
     return line.substr(0, std::min(line.find_first_of(blanks), line.size()));
 }
 
+// The frames one touchpad's events make, as `number`, onto `frames`.
+void playTouchpad(const EventRecording& recording, std::int32_t number, double start,
+                  std::vector<TouchpadRecording::Frame>& frames) {
+    ContactFrameAssembler assembler(touchpadGeometry(recording.device));
+    bool touching = false;
+    auto closed = [&] {
+        frames.push_back({assembler.timestamp() - start, number, assembler.touches()});
+        touching = !assembler.touches().empty();
+    };
+    for (const KernelEvent& event : recording.events) {
+        if (assembler.feed(event)) closed();
+    }
+    const auto& events = recording.events;
+    const bool unclosed = !events.empty() && !(events.back().type == EV_SYN && events.back().code == SYN_REPORT);
+    if (!unclosed) return;
+    if (assembler.feed({events.back().time, EV_SYN, SYN_REPORT, 0})) closed();
+    if (touching) frames.push_back({frames.back().time, number, {}});
+}
+
 } // namespace
 
 std::optional<TouchpadRecording::Kind> TouchpadRecording::kindOf(std::string_view text) {
+    if (text.starts_with("# EVEMU")) return Kind::evemuRecord;
     const std::string_view line = firstLine(text);
     const std::string_view word = firstWord(line);
     if (word == "version:" || word.starts_with("%YAML") || word == "---") return Kind::libinputRecord;
+    constexpr std::array<std::string_view, 8> evemuLines{"N:", "I:", "P:", "B:", "A:", "E:", "L:", "S:"};
+    if (std::find(evemuLines.begin(), evemuLines.end(), word) != evemuLines.end()) return Kind::evemuRecord;
     constexpr std::array<std::string_view, 6> descriptionLines{"name", "bus", "id", "property", "axis", "key"};
     if (std::find(descriptionLines.begin(), descriptionLines.end(), word) != descriptionLines.end()) {
         return Kind::eventText;
@@ -60,6 +84,10 @@ Result<TouchpadRecording::Played> TouchpadRecording::play(std::string_view text,
         auto parsed = LibinputRecording::parse(text);
         if (!parsed) return parsed.error();
         recordings = std::move(parsed).value();
+    } else if (kind == Kind::evemuRecord) {
+        auto parsed = EvemuRecording::parse(text);
+        if (!parsed) return parsed.error();
+        recordings.push_back(std::move(parsed).value());
     } else {
         auto parsed = EventRecording::parse(text);
         if (!parsed) return parsed.error();
@@ -93,12 +121,7 @@ Result<TouchpadRecording::Played> TouchpadRecording::play(std::string_view text,
         } else {
             number = nextExternal++;
         }
-        ContactFrameAssembler assembler(touchpadGeometry(device));
-        for (const KernelEvent& event : recording->events) {
-            if (assembler.feed(event)) {
-                played.frames.push_back({assembler.timestamp() - start, number, assembler.touches()});
-            }
-        }
+        playTouchpad(*recording, number, start, played.frames);
     }
     // Each touchpad's frames are in order already; one list keeps the order between them.
     std::stable_sort(played.frames.begin(), played.frames.end(),

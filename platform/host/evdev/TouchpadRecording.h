@@ -24,9 +24,11 @@ public:
     enum class Kind {
         eventText,      // the project's kernel-event text (EventRecording)
         libinputRecord, // a `libinput record` file (LibinputRecording)
+        evemuRecord,    // an evemu-record file (EvemuRecording)
     };
-    // What the text holds, told by its first line that is neither blank nor a "#" comment: none
-    // when it is no touchpad recording (corvane-replay's own JSON lines begin with "{").
+    // What the text holds, told by its first line that is neither blank nor a "#" comment (or an
+    // evemu header, "# EVEMU 1.2"): none when it is no touchpad recording (corvane-replay's own
+    // JSON lines begin with "{").
     static std::optional<Kind> kindOf(std::string_view text);
 
     struct Frame {
@@ -47,6 +49,11 @@ public:
         // Every touchpad's frames in time order; times count from the recording's first event.
         std::vector<Frame> frames;
     };
+    // A touchpad's events that end inside a report (a capture stopped by Ctrl+C, with no
+    // SYN_REPORT after its last events) end with that report closed at the last event's time and,
+    // when fingers are down then, a frame without contacts at the same time: the gesture they
+    // were making ends as if they lifted.
+    //
     // Fails when the text does not read (naming the line).
     static Result<Played> play(std::string_view text, Kind kind, const LibinputQuirks* quirks = nullptr);
 };

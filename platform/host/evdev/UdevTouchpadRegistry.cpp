@@ -14,7 +14,7 @@ namespace {
 
 // FNV-1a: the same touchpad at the same node keeps its identifier; another node, or another
 // device at the node (also the same one at a node made again), gets a new one.
-std::uint64_t identifier(const DeviceDescription& touchpad) {
+std::uint64_t identifier(const DeviceDescription& touchpad, std::uint64_t ended) {
     std::uint64_t hash = 0xcbf29ce484222325u;
     auto mix = [&hash](std::string_view text) {
         for (unsigned char c : text) {
@@ -28,6 +28,7 @@ std::uint64_t identifier(const DeviceDescription& touchpad) {
     mix(std::to_string(touchpad.nodeIdentity));
     mix(touchpad.name);
     mix(std::to_string(touchpad.bus) + ":" + std::to_string(touchpad.vendor) + ":" + std::to_string(touchpad.product));
+    if (ended > 0) mix(std::to_string(ended));
     return hash;
 }
 
@@ -51,9 +52,17 @@ UdevTouchpadRegistry::~UdevTouchpadRegistry() {
     if (udev_) udev_unref(udev_);
 }
 
-RegistryService UdevTouchpadRegistry::service(const DeviceDescription& touchpad) {
+void UdevTouchpadRegistry::forget(const DeviceDescription& touchpad) {
+    {
+        std::lock_guard guard(endedMutex_);
+        ++ended_[touchpad.node];
+    }
+    stale_ = true;
+}
+
+RegistryService UdevTouchpadRegistry::service(const DeviceDescription& touchpad, std::uint64_t ended) {
     RegistryService service;
-    service.entryID = identifier(touchpad);
+    service.entryID = identifier(touchpad, ended);
     service.properties.emplace("Transport", isBuiltInBus(touchpad.bus) ? busName(touchpad.bus) : "Bluetooth");
     service.properties.emplace("Bus", busName(touchpad.bus));
     service.properties.emplace("Product", touchpad.name);
@@ -81,7 +90,14 @@ std::optional<std::vector<RegistryService>> UdevTouchpadRegistry::matchingServic
     const bool changed = inputDevicesChanged();
     if (stale_.exchange(false) || changed || !services_) {
         std::vector<RegistryService> services;
-        for (const DeviceDescription& touchpad : source_.touchpads()) services.push_back(service(touchpad));
+        for (const DeviceDescription& touchpad : source_.touchpads()) {
+            std::uint64_t ended = 0;
+            {
+                std::lock_guard endedGuard(endedMutex_);
+                if (auto found = ended_.find(touchpad.node); found != ended_.end()) ended = found->second;
+            }
+            services.push_back(service(touchpad, ended));
+        }
         services_ = std::move(services);
     }
     return services_;

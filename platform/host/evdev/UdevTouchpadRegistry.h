@@ -4,8 +4,11 @@
 #include "platform/host/evdev/TouchpadSource.h"
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,13 +42,16 @@ public:
 
     std::optional<std::vector<RegistryService>> matchingServices(std::string_view className) override;
 
-    // The service that stands for one touchpad.
-    static RegistryService service(const DeviceDescription& touchpad);
+    // The service that stands for one touchpad; `ended` counts how often a touchpad at its node
+    // stopped sending.
+    static RegistryService service(const DeviceDescription& touchpad, std::uint64_t ended = 0);
     // Whether udev tells this registry of devices that come and go.
     bool watching() const { return monitor_ != nullptr; }
-    // Makes the list again at the next call, whatever udev said: a touchpad stopped sending
-    // (its node went away). Any thread.
-    void forget() { stale_ = true; }
+    // Makes the list again at the next call, whatever udev said: the touchpad stopped sending
+    // (its node went away, or its reads failed). Where it is listed again, also at the same
+    // node unchanged, it is another service from then on, so that the program starts it again.
+    // Any thread.
+    void forget(const DeviceDescription& touchpad);
 
 private:
     // Reads what udev said since the last call; true when an event device came or went.
@@ -57,6 +63,8 @@ private:
     std::mutex mutex_;
     std::optional<std::vector<RegistryService>> services_;
     std::atomic<bool> stale_ = false;
+    std::mutex endedMutex_;                      // guards ended_
+    std::map<std::string, std::uint64_t> ended_; // by node
 };
 
 } // namespace platform::host

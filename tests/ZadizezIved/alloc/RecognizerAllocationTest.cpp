@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ZadizezIved/Recognizer.h"
+#include "support/FrameScript.h"
 #include "support/GestureStreams.h"
 
 namespace corvane {
@@ -61,6 +62,47 @@ TEST(RecognizerAllocationTest, SteadyStateFramesDoNotAllocate) {
         EXPECT_TRUE(names.count(expected)) << expected;
     }
     EXPECT_GT(dockFrames, 0u);
+}
+
+// Counts what it hears in place, as an observer that keeps nothing would.
+struct CountingObserver final : RecognizerObserver {
+    std::array<std::size_t, 16> counts{};
+    void rejected(const Rejection& rejection) override { ++counts[static_cast<std::size_t>(rejection.reason)]; }
+};
+
+TEST(RecognizerAllocationTest, TellingAnObserverDoesNotAllocate) {
+    const auto streams = gesture_streams::all();
+    const gesture_streams::Options options;
+    Recognizer recognizer;
+    CountingObserver observer;
+    recognizer.setObserver(&observer);
+    // A palm, a thumb on the edge and a tap held too long beside the everyday streams.
+    FrameScript rejected;
+    rejected.down(3, 0.5f, 0.5f).hold(0.5).lift().wait(1);
+    std::vector<FrameScript::Frame> frames = rejected.frames;
+    frames.push_back({{{0.5f, 0.5f, 3.5f}}, 100});
+    frames.push_back({{}, 100.1});
+    frames.push_back({{{0.5f, 0.02f, 1}}, 101});
+    frames.push_back({{}, 101.1});
+    auto playAll = [&](double offset) {
+        for (const auto& stream : streams) {
+            for (const auto& frame : stream.frames) {
+                options.applyTo(recognizer);
+                recognizer.feed(frame.touches, frame.time + offset);
+                recognizer.flushSingleTap(frame.time + offset);
+            }
+            offset += 1000;
+        }
+        for (const auto& frame : frames) recognizer.feed(frame.touches, frame.time + offset);
+    };
+    playAll(0);
+    const auto before = allocationCount();
+    for (int round = 1; round <= 5; ++round) playAll(round * 100000.0);
+    EXPECT_EQ(allocationCount() - before, 0u);
+    std::size_t heard = 0;
+    for (std::size_t count : observer.counts) heard += count;
+    EXPECT_GT(heard, 0u);
+    EXPECT_GT(observer.counts[static_cast<std::size_t>(Rejection::Reason::palm)], 0u);
 }
 
 TEST(RecognizerAllocationTest, CopyingOptionSetsDoesNotAllocate) {

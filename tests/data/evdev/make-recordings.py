@@ -5,8 +5,10 @@ Each recording is what a touchpad's event device hands over through libevdev, fo
 kernel's multitouch protocol (type B): ABS_MT_SLOT names the slot that the following events
 change, ABS_MT_TRACKING_ID starts (0 or more) or ends (-1) a contact in it, only values that
 changed are sent, and SYN_REPORT closes a report. Devices also send the single-touch axes and
-the BTN_TOOL_* finger count alongside. Run it from anywhere; it rewrites the *.events files and
-the *.yml files, which hold sessions as `libinput record` writes them (version 1 of its format).
+the BTN_TOOL_* finger count alongside. Run it from anywhere; it rewrites the *.events files, the
+*.yml files, which hold sessions as `libinput record` writes them (version 1 of its format), and
+the *.evemu files, which hold them as evemu-record writes them. (The real-* files are recordings
+of real touchpads, not written here: see real-recordings.md.)
 """
 import math
 import os
@@ -24,6 +26,9 @@ CODES = {"EV_SYN": 0, "EV_KEY": 1, "EV_REL": 2, "EV_ABS": 3, "EV_MSC": 4,
          "MT_TOOL_FINGER": 0, "MT_TOOL_PALM": 2}
 BUSES = {"USB": 0x03, "PS/2": 0x11, "I2C": 0x18}
 PROPERTIES = {"INPUT_PROP_POINTER": 0, "INPUT_PROP_BUTTONPAD": 2, "INPUT_PROP_SEMI_MT": 3}
+# The largest code of each event type an evemu B: line describes.
+EVEMU_TYPES = {0x00: 0x1f, 0x01: 0x2ff, 0x02: 0x0f, 0x03: 0x3f, 0x04: 0x07, 0x05: 0x10, 0x11: 0x0f, 0x12: 0x7f,
+               0x15: 0x7f}
 
 
 def number(word):
@@ -156,6 +161,36 @@ class Session:
         text = [f"# {line}" for line in description] + self.pad.header() + self.lines
         with open(os.path.join(HERE, filename), "w") as out:
             out.write("\n".join(text) + "\n")
+
+    def write_evemu(self, filename, description):
+        """As evemu-record writes a device and its events: the header, the description in N:, I:,
+        P:, B: and A: lines, then one E: line an event with its time, type and code in hex."""
+        pad = self.pad
+        lines = ["# EVEMU 1.2", f"# Input device name: \"{pad.name}\""] + [f"# {line}" for line in description]
+        lines += [f"N: {pad.name}", f"I: {BUSES[pad.bus]:04x} {pad.ident[0]:04x} {pad.ident[1]:04x} 0100"]
+        properties = ["INPUT_PROP_POINTER"] + ([] if pad.bus == "USB" else ["INPUT_PROP_BUTTONPAD"])
+        bits = sum(1 << PROPERTIES[p] for p in properties)
+        lines.append("P: " + " ".join(f"{(bits >> (8 * i)) & 0xff:02x}" for i in range(8)))
+        codes = {0x00: [0x00, 0x01, 0x03], 0x01: [CODES[k] for k in pad.keys], 0x03: [CODES[a] for a in pad.axes]}
+        for type_, largest in EVEMU_TYPES.items():
+            mask = sum(1 << code for code in codes.get(type_, []))
+            data = [(mask >> (8 * i)) & 0xff for i in range(largest // 8 + 1)]
+            for at in range(0, len(data), 8):
+                lines.append(f"B: {type_:02x} " + " ".join(f"{b:02x}" for b in data[at:at + 8]))
+        for code, (lo, hi, res) in sorted(pad.axes.items(), key=lambda item: CODES[item[0]]):
+            lines.append(f"A: {CODES[code]:02x} {lo} {hi} 0 0 {res}")
+        start = self.reports[0][1][0][0]
+        for comment, events, _ in self.reports:
+            if comment:
+                lines.append(f"# {comment}")
+            for t, type_, code, value in events:
+                sec, usec = int(t - start), round((t - start - int(t - start)) * 1e6)
+                if usec == 1000000:
+                    sec, usec = sec + 1, 0
+                lines.append(f"E: {sec}.{usec:06d} {CODES[type_]:04x} {number(code):04x} {number(value):04d}"
+                             f"\t# {type_} / {code} {value}")
+        with open(os.path.join(HERE, filename), "w") as out:
+            out.write("\n".join(lines) + "\n")
 
     def write_libinput_record(self, filename, node, description):
         pad = self.pad
@@ -345,6 +380,31 @@ def three_finger_swipe_left():
     s.write_libinput_record("i2c-three-finger-swipe-left.yml", "/dev/input/event7",
                             ["The three-finger swipe to the left of i2c-three-finger-swipe-left.events as",
                              "`libinput record` writes it."])
+    s.write_evemu("i2c-three-finger-swipe-left.evemu",
+                  ["The three-finger swipe to the left of i2c-three-finger-swipe-left.events as",
+                   "evemu-record writes it."])
+
+
+def three_finger_tap_unclosed():
+    s = Session(I2C, 600.0, 0.008)
+    s.comment("three fingers land together")
+    s.begin(0, 90, 400, 400)
+    s.begin(1, 91, 560, 380)
+    s.begin(2, 92, 720, 410)
+    s.tool(3)
+    s.pointer(400, 400)
+    s.report()
+    for i in range(1, 12):
+        s.contact(0, 400 + i % 2, 400)
+        s.contact(1, 560, 380 + i % 2)
+        s.pointer(400 + i % 2, 400)
+        s.report()
+    s.comment("the capture was stopped (Ctrl+C) within the next report: no SYN_REPORT closes it")
+    s.contact(0, 401, 402)
+    s.pointer(401, 402)
+    s.write("i2c-three-finger-tap-unclosed.events",
+            ["A three-finger tap on the built-in I2C touchpad whose capture stopped before the fingers",
+             "lifted, in the middle of a report."])
 
 
 def slot_reuse():
@@ -496,6 +556,7 @@ def mouse():
 
 if __name__ == "__main__":
     three_finger_swipe_left()
+    three_finger_tap_unclosed()
     slot_reuse()
     palm()
     dropped_report()

@@ -9,11 +9,16 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -28,6 +33,7 @@ struct Received {
     std::vector<EvdevFrame> frames;
     std::promise<void> ended;
     int ends = 0;
+    int endError = -1;
 
     DeviceReader::FrameHandler frameHandler() {
         return [this](const std::vector<Touch>& touches, double time) {
@@ -36,8 +42,9 @@ struct Received {
         };
     }
     DeviceReader::EndHandler endHandler() {
-        return [this] {
+        return [this](int error) {
             ++ends;
+            endError = error;
             ended.set_value();
         };
     }
@@ -57,7 +64,9 @@ struct PipeReading {
         recording.device.node = "pipe";
         pipes.attach(recording.device);
     }
-    std::unique_ptr<DeviceReader> start() {
+    // Reads the pipe through `read`, when given, instead of ::read.
+    std::unique_ptr<DeviceReader> start(platform::host::RawEventStream::ReadFunction read = {}) {
+        if (read) pipes.readWith("pipe", std::move(read));
         return std::make_unique<DeviceReader>(pipes.open(recording.device),
                                               platform::host::touchpadGeometry(recording.device),
                                               received.frameHandler(), received.endHandler());
@@ -144,8 +153,109 @@ TEST(DeviceReader, ThreadedClosesTheDeviceAsSoonAsItIsGone) {
     std::promise<bool> closedAtEnd;
     DeviceReader reader(
         std::make_unique<EndedStream>(closed), {}, [](const std::vector<Touch>&, double) {},
-        [&] { closedAtEnd.set_value(closed.load()); });
+        [&](int) { closedAtEnd.set_value(closed.load()); });
     EXPECT_TRUE(closedAtEnd.get_future().get()) << "a node that went away is not held open until the reader stops";
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+namespace {
+
+// Reads a device's pipe as a device's reads may go: every third one fails (it would wait, a
+// signal broke it off, libevdev found a record cut short, an I/O error), and the others bring at
+// most seven bytes, so that records arrive in pieces.
+platform::host::RawEventStream::ReadFunction flakyReads(std::atomic<int>& calls) {
+    return [&calls](int descriptor, void* buffer, std::size_t size) -> long {
+        const int call = ++calls;
+        constexpr int errors[] = {EAGAIN, EINTR, EINVAL, EIO};
+        if (call % 3 == 0) {
+            errno = errors[(call / 3) % 4];
+            return -1;
+        }
+        return ::read(descriptor, buffer, std::min<std::size_t>(size, 7));
+    };
+}
+
+// Reports of a finger moving on and on, written in blocks, then the pipe closes.
+void writeFlood(PipeTouchpads& pipes, int reports) {
+    for (int block = 0; block < reports / 500; ++block) {
+        std::vector<platform::host::KernelEvent> events;
+        for (int i = block * 500; i < (block + 1) * 500; ++i) {
+            const double time = 1 + i * 0.001;
+            events.push_back({time, EV_ABS, ABS_MT_TRACKING_ID, 1});
+            events.push_back({time, EV_ABS, ABS_MT_POSITION_X, -4000 + i % 8000});
+            events.push_back({time, EV_SYN, SYN_REPORT, 0});
+        }
+        pipes.write("pipe", events, 1000 + static_cast<std::size_t>(block % 7) * 13);
+    }
+    pipes.close("pipe");
+}
+
+} // namespace
+
+TEST(DeviceReader, ThreadedReadsPastReadsThatFailOrBringPartOfARecord) {
+    PipeReading reading("i2c-three-finger-swipe-left.events");
+    auto& [recording, pipes, received] = reading;
+    std::atomic<int> calls = 0;
+    auto reader = reading.start(flakyReads(calls));
+    pipes.write("pipe", recording.events);
+    pipes.close("pipe");
+    received.ended.get_future().wait();
+    reader->stop();
+    std::lock_guard guard(received.mutex);
+    expectSameFrames(received.frames, evdevFrames(recording));
+    EXPECT_EQ(received.ends, 1);
+    EXPECT_EQ(received.endError, 0) << "it ended because the other end closed, not for a failed read";
+    EXPECT_GT(calls.load(), 100);
+}
+
+TEST(DeviceReader, ThreadedADeviceThatFloodsIsReadToItsLastReport) {
+    PipeReading reading("usb-palm.events");
+    auto& [recording, pipes, received] = reading;
+    std::atomic<int> calls = 0;
+    auto reader = reading.start(flakyReads(calls));
+    // Far more than a read takes, written while the reader reads, in pieces of odd sizes. A
+    // reader that gave up early leaves the writer with a broken pipe, which ends its writing.
+    constexpr int reports = 20000;
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&pipes] {
+        try {
+            writeFlood(pipes, reports);
+        } catch (const std::exception&) {
+        }
+    });
+    received.ended.get_future().wait();
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    reader->stop();
+    std::lock_guard guard(received.mutex);
+    ASSERT_EQ(received.frames.size(), static_cast<std::size_t>(reports));
+    EXPECT_DOUBLE_EQ(received.frames.back().time, 1 + (reports - 1) * 0.001);
+    EXPECT_EQ(received.endError, 0);
+}
+
+TEST(DeviceReader, ThreadedOnlyADeviceThatWentAwayOrNeverReadsAgainEnds) {
+    struct Case {
+        int error;
+        int reads; // before the reader gives up
+    };
+    for (const Case c : {Case{ENODEV, 1}, Case{EIO, platform::host::EventStream::maximumFailures}}) {
+        PipeReading reading("usb-palm.events");
+        auto& [recording, pipes, received] = reading;
+        std::atomic<int> calls = 0;
+        auto reader = reading.start([&calls, error = c.error](int, void*, std::size_t) -> long {
+            ++calls;
+            errno = error;
+            return -1;
+        });
+        pipes.write("pipe", recording.events);
+        received.ended.get_future().wait();
+        reader->stop();
+        EXPECT_EQ(received.endError, c.error);
+        EXPECT_EQ(calls.load(), c.reads) << c.error;
+    }
 }
 
 } // namespace corvane

@@ -141,7 +141,7 @@ TEST(EvdevMultitouchGone, ThreadedATouchpadThatStopsSendingIsReportedGone) {
     PipeTouchpads pipes;
     pipes.attach(touchpad("pad", BUS_I2C));
     std::atomic<int> gone = 0;
-    EvdevMultitouch framework(pipes, [&gone] { ++gone; });
+    EvdevMultitouch framework(pipes, [&gone](const DeviceDescription&, int) { ++gone; });
     Multitouch multitouch(framework);
     ASSERT_EQ(multitouch.start(onFrame), 1);
     pipes.close("pad");

@@ -24,28 +24,6 @@ namespace {
 using platform::host::LibinputRecording;
 using platform::host::TouchpadRecording;
 
-std::string evdevText(const std::string& name) {
-    std::ifstream in(evdevRecordingPath(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// What the whole program prints for a touchpad recording's frames.
-std::vector<std::string> replayed(const TouchpadRecording::Played& played) {
-    std::string lines;
-    for (const auto& frame : played.frames)
-        lines += Recording::touchesLine(frame.time, frame.device, frame.touches) + "\n";
-    Recording::TextSource source(lines);
-    std::vector<std::string> printed;
-    auto session = ReplaySession::create(source, {}, [&printed](std::string_view line) { printed.emplace_back(line); });
-    EXPECT_TRUE(session.ok()) << session.error().description;
-    if (session.ok()) {
-        EXPECT_TRUE((*session)->run().ok());
-    }
-    return printed;
-}
-
 // A libinput record file of two devices around `touchpad`'s own lines.
 std::string twoDevices(const std::string& touchpadBus) {
     return "version: 1\n"
@@ -89,7 +67,7 @@ std::string twoDevices(const std::string& touchpadBus) {
 } // namespace
 
 TEST(LibinputRecording, ReadsTheDeviceAndItsEventsAsTheKernelTextHasThem) {
-    auto devices = LibinputRecording::parse(evdevText("i2c-three-finger-swipe-left.yml"));
+    auto devices = LibinputRecording::parse(evdevRecordingText("i2c-three-finger-swipe-left.yml"));
     ASSERT_TRUE(devices.ok()) << devices.error().description;
     ASSERT_EQ(devices->size(), 1u);
     const auto& recorded = devices->front();
@@ -164,9 +142,9 @@ TEST(TouchpadRecording, TellsTheKindByTheFirstLineThatSaysSomething) {
 }
 
 TEST(TouchpadRecording, BothKindsOfARecordingMakeTheSameFrames) {
-    auto fromYaml = TouchpadRecording::play(evdevText("i2c-three-finger-swipe-left.yml"),
+    auto fromYaml = TouchpadRecording::play(evdevRecordingText("i2c-three-finger-swipe-left.yml"),
                                             TouchpadRecording::Kind::libinputRecord);
-    auto fromText = TouchpadRecording::play(evdevText("i2c-three-finger-swipe-left.events"),
+    auto fromText = TouchpadRecording::play(evdevRecordingText("i2c-three-finger-swipe-left.events"),
                                             TouchpadRecording::Kind::eventText);
     ASSERT_TRUE(fromYaml.ok() && fromText.ok());
     EXPECT_EQ(fromYaml->touchpads, 1);
@@ -184,7 +162,7 @@ TEST(TouchpadRecording, BothKindsOfARecordingMakeTheSameFrames) {
 }
 
 TEST(TouchpadRecording, ADeviceThatIsNoTouchpadSaysSo) {
-    auto mouse = TouchpadRecording::play(evdevText("usb-mouse.yml"), TouchpadRecording::Kind::libinputRecord);
+    auto mouse = TouchpadRecording::play(evdevRecordingText("usb-mouse.yml"), TouchpadRecording::Kind::libinputRecord);
     ASSERT_TRUE(mouse.ok()) << mouse.error().description;
     EXPECT_EQ(mouse->touchpads, 0);
     EXPECT_TRUE(mouse->frames.empty());
@@ -212,10 +190,10 @@ TEST(TouchpadRecording, ADeviceThatIsNoTouchpadSaysSo) {
 }
 
 TEST(TouchpadRecording, ALibinputRecordOfAThreeFingerSwipePlaysThroughTheProgram) {
-    auto played = TouchpadRecording::play(evdevText("i2c-three-finger-swipe-left.yml"),
+    auto played = TouchpadRecording::play(evdevRecordingText("i2c-three-finger-swipe-left.yml"),
                                           TouchpadRecording::Kind::libinputRecord);
     ASSERT_TRUE(played.ok());
-    auto printed = replayed(*played);
+    auto printed = printedForFrames(*played);
     ASSERT_FALSE(printed.empty());
     EXPECT_TRUE(printed.front().starts_with("Corvane: 1 multitouch device(s), config at ")) << printed.front();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), "gesture: 3-swipe-left"), 1);

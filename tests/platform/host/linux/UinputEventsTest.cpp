@@ -8,6 +8,7 @@
 #include "platform/host/evdev/UinputEvents.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <linux/input.h>
 #include <poll.h>
@@ -224,13 +225,13 @@ TEST(UinputEvents, ARealDevicePostsThroughItsEventNodeAndIsKnownForOurs) {
     ASSERT_NE(made, nullptr);
     const std::string node = made->node();
     ASSERT_FALSE(node.empty());
-    std::string error;
+    int error = 0;
     auto described = platform::host::DeviceNodeTouchpads::describe(node, error);
-    ASSERT_TRUE(described) << error;
+    ASSERT_TRUE(described) << std::strerror(error);
     EXPECT_TRUE(platform::host::isOwnVirtualDevice(*described));
     EXPECT_FALSE(platform::host::isUsersKeyboard(*described));
     auto stream = platform::host::LibevdevStream::open(node, error);
-    ASSERT_NE(stream, nullptr) << error;
+    ASSERT_NE(stream, nullptr) << std::strerror(error);
     postKeys(events, macT, KeyCombo::maskControl);
     Written keys;
     // The kernel hands the events over at once; a bound in case it does not.
