@@ -81,7 +81,8 @@ void SimulatedWindowStacking::changed() {
 }
 
 std::vector<WindowStacking::Level>::iterator SimulatedWindowStacking::find(std::uint32_t window) {
-    return std::find_if(levels_.begin(), levels_.end(), [window](const Level& level) { return level.window == window; });
+    return std::find_if(levels_.begin(), levels_.end(),
+                        [window](const Level& level) { return level.window == window; });
 }
 
 bool SimulatedWindowStacking::move(std::uint32_t window, std::optional<std::uint32_t> below) {

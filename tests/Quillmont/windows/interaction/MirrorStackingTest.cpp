@@ -35,11 +35,19 @@ class MirrorStackingCases : public testing::TestWithParam<StackingCase> {};
 void showScene(SimulatedWindowStacking& stacking, const std::vector<std::uint32_t>& order) {
     for (std::uint32_t window : order) {
         switch (window) {
-        case settingsFrame: stacking.show(window, true, {settingsWindow}); break;
-        case checklistFrame: stacking.show(window, true, {checklistWindow}); break;
+        case settingsFrame:
+            stacking.show(window, true, {settingsWindow});
+            break;
+        case checklistFrame:
+            stacking.show(window, true, {checklistWindow});
+            break;
         case editorFrame:
-        case browserFrame: stacking.show(window, true); break;
-        default: stacking.show(window, false); break;
+        case browserFrame:
+            stacking.show(window, true);
+            break;
+        default:
+            stacking.show(window, false);
+            break;
         }
     }
 }
@@ -60,67 +68,66 @@ TEST_P(MirrorStackingCases, PutsTheCopiesBelowOurWindowsAndAboveEveryOtherApplic
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, MirrorStackingCases,
-    testing::Values(
-        StackingCase{"the copy floats over our dialog",
-                     {editorFrame, checklistFrame, firstCopy},
-                     {checklistWindow},
-                     {firstCopy},
-                     {editorFrame, firstCopy, checklistFrame},
-                     {"20 below 12"}},
-        StackingCase{"no window of ours: the copy stays on top",
-                     {editorFrame, firstCopy},
-                     {},
-                     {firstCopy},
-                     {editorFrame, firstCopy},
-                     {}},
-        StackingCase{"already below our dialog and above the others",
-                     {editorFrame, firstCopy, checklistFrame},
-                     {checklistWindow},
-                     {firstCopy},
-                     {editorFrame, firstCopy, checklistFrame},
-                     {}},
-        StackingCase{"two windows of ours on top: below the lower one",
-                     {editorFrame, settingsFrame, checklistFrame, firstCopy},
-                     {settingsWindow, checklistWindow},
-                     {firstCopy},
-                     {editorFrame, firstCopy, settingsFrame, checklistFrame},
-                     {"20 below 10"}},
-        StackingCase{"a dock and a pop-up above our dialog do not count as applications",
-                     {editorFrame, checklistFrame, dockWindow, firstCopy, popupWindow},
-                     {checklistWindow},
-                     {firstCopy},
-                     {editorFrame, firstCopy, checklistFrame, dockWindow, popupWindow},
-                     {"20 below 12"}},
-        StackingCase{"another application came above our settings window: the copy goes above it",
-                     {settingsFrame, firstCopy, browserFrame},
-                     {settingsWindow},
-                     {firstCopy},
-                     {settingsFrame, browserFrame, firstCopy},
-                     {"20 to top"}},
-        StackingCase{"our settings window lies under another application: the copy stays over both",
-                     {settingsFrame, browserFrame, firstCopy},
-                     {settingsWindow},
-                     {firstCopy},
-                     {settingsFrame, browserFrame, firstCopy},
-                     {}},
-        StackingCase{"two copies keep their order",
-                     {editorFrame, checklistFrame, firstCopy, secondCopy},
-                     {checklistWindow},
-                     {secondCopy, firstCopy},
-                     {editorFrame, firstCopy, secondCopy, checklistFrame},
-                     {"20 below 12", "21 below 12"}},
-        StackingCase{"one copy under another application: both go on top in their order",
-                     {secondCopy, editorFrame, firstCopy},
-                     {},
-                     {firstCopy, secondCopy},
-                     {editorFrame, secondCopy, firstCopy},
-                     {"21 to top", "20 to top"}},
-        StackingCase{"without a window manager our windows are their own top-level windows",
-                     {popupWindow, settingsFrame, firstCopy},
-                     {settingsWindow},
-                     {firstCopy},
-                     {popupWindow, firstCopy, settingsFrame},
-                     {"20 below 10"}}),
+    testing::Values(StackingCase{"the copy floats over our dialog",
+                                 {editorFrame, checklistFrame, firstCopy},
+                                 {checklistWindow},
+                                 {firstCopy},
+                                 {editorFrame, firstCopy, checklistFrame},
+                                 {"20 below 12"}},
+                    StackingCase{"no window of ours: the copy stays on top",
+                                 {editorFrame, firstCopy},
+                                 {},
+                                 {firstCopy},
+                                 {editorFrame, firstCopy},
+                                 {}},
+                    StackingCase{"already below our dialog and above the others",
+                                 {editorFrame, firstCopy, checklistFrame},
+                                 {checklistWindow},
+                                 {firstCopy},
+                                 {editorFrame, firstCopy, checklistFrame},
+                                 {}},
+                    StackingCase{"two windows of ours on top: below the lower one",
+                                 {editorFrame, settingsFrame, checklistFrame, firstCopy},
+                                 {settingsWindow, checklistWindow},
+                                 {firstCopy},
+                                 {editorFrame, firstCopy, settingsFrame, checklistFrame},
+                                 {"20 below 10"}},
+                    StackingCase{"a dock and a pop-up above our dialog do not count as applications",
+                                 {editorFrame, checklistFrame, dockWindow, firstCopy, popupWindow},
+                                 {checklistWindow},
+                                 {firstCopy},
+                                 {editorFrame, firstCopy, checklistFrame, dockWindow, popupWindow},
+                                 {"20 below 12"}},
+                    StackingCase{"another application came above our settings window: the copy goes above it",
+                                 {settingsFrame, firstCopy, browserFrame},
+                                 {settingsWindow},
+                                 {firstCopy},
+                                 {settingsFrame, browserFrame, firstCopy},
+                                 {"20 to top"}},
+                    StackingCase{"our settings window lies under another application: the copy stays over both",
+                                 {settingsFrame, browserFrame, firstCopy},
+                                 {settingsWindow},
+                                 {firstCopy},
+                                 {settingsFrame, browserFrame, firstCopy},
+                                 {}},
+                    StackingCase{"two copies keep their order",
+                                 {editorFrame, checklistFrame, firstCopy, secondCopy},
+                                 {checklistWindow},
+                                 {secondCopy, firstCopy},
+                                 {editorFrame, firstCopy, secondCopy, checklistFrame},
+                                 {"20 below 12", "21 below 12"}},
+                    StackingCase{"one copy under another application: both go on top in their order",
+                                 {secondCopy, editorFrame, firstCopy},
+                                 {},
+                                 {firstCopy, secondCopy},
+                                 {editorFrame, secondCopy, firstCopy},
+                                 {"21 to top", "20 to top"}},
+                    StackingCase{"without a window manager our windows are their own top-level windows",
+                                 {popupWindow, settingsFrame, firstCopy},
+                                 {settingsWindow},
+                                 {firstCopy},
+                                 {popupWindow, firstCopy, settingsFrame},
+                                 {"20 below 10"}}),
     [](const testing::TestParamInfo<StackingCase>& info) { return "Scene" + std::to_string(info.index); });
 
 TEST(MirrorStacking, FollowsTheWindowManagersRestacksOncePerBurst) {

@@ -2,13 +2,10 @@
 // window the window manager leaves alone (as the Qt copy is), our dialog a managed window, another
 // program's window beside them, against Xvfb with the window manager scripts/with-xvfb starts
 // (openbox, or fluxbox with --window-manager fluxbox). The order is read from the server.
+#include "StackingDisplay.h"
 #include "TestXWindow.h"
 
 #include "Quillmont/windows/interaction/MirrorStacking.h"
-#include "platform/ManualScheduler.h"
-#include "platform/host/x11/X11WindowStacking.h"
-#include "platform/host/x11/X11Windows.h"
-#include "platform/host/x11/XConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +23,9 @@ class X11WindowStackingTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        connection = platform::host::XConnection::open(why);
-        if (!connection) GTEST_SKIP() << "no X display: " << why;
-        if (!connection->windowManagerName()) GTEST_SKIP() << "no EWMH window manager runs on the X display";
-        windows = std::make_unique<platform::host::X11Windows>(connection);
-        stacking = std::make_unique<platform::host::X11WindowStacking>(*windows);
-        mirrors = std::make_unique<MirrorStacking>(*stacking, queue, [this] {
+        display = StackingDisplay::open(why);
+        if (!display) GTEST_SKIP() << why;
+        mirrors = std::make_unique<MirrorStacking>(*display->stacking, display->queue, [this] {
             MirrorStacking::Windows shown;
             for (TestXWindow* window : ours) shown.own.push_back(window->id());
             if (copy) shown.copies.push_back(copy->id());
@@ -61,15 +55,7 @@ protected:
     }
     bool copyAbove(const TestXWindow& window) const { return place(copy->id()) > place(window.topLevel()); }
 
-    // Hands the server's news to the program and runs its passes until `done` holds; 5 s at most.
-    bool settles(const std::function<bool()>& done) {
-        for (int turn = 0; turn < 250; ++turn) {
-            if (done()) return true;
-            connection->waitAndDispatch(0.02);
-            queue.runPending();
-        }
-        return done();
-    }
+    bool settles(const std::function<bool()>& done) { return display->settles(done); }
 
     std::string order() const {
         std::string text;
@@ -77,10 +63,7 @@ protected:
         return text;
     }
 
-    std::shared_ptr<platform::host::XConnection> connection;
-    std::unique_ptr<platform::host::X11Windows> windows;
-    std::unique_ptr<platform::host::X11WindowStacking> stacking;
-    platform::ManualScheduler queue;
+    std::unique_ptr<StackingDisplay> display;
     std::unique_ptr<MirrorStacking> mirrors;
     std::unique_ptr<TestXWindow> copy;
     std::vector<TestXWindow*> ours;
@@ -121,7 +104,7 @@ TEST_F(X11WindowStackingTest, OurDialogComesAboveTheCopyWhichStaysAboveOtherProg
     ours.clear();
     dialog->destroy();
     copy->raise();
-    EXPECT_TRUE(settles([&] { return !queue.pendingCount() && copyAbove(*editor); })) << order();
+    EXPECT_TRUE(settles([&] { return !display->queue.pendingCount() && copyAbove(*editor); })) << order();
 }
 
 TEST_F(X11WindowStackingTest, TheCopyStaysAboveAFullScreenProgramWhileOurWindowIsOpenBehindIt) {
@@ -135,17 +118,22 @@ TEST_F(X11WindowStackingTest, TheCopyStaysAboveAFullScreenProgramWhileOurWindowI
     copy = open("Copy", 0, copyLook);
     ASSERT_TRUE(copy);
 
-    windows->changeState(editor->id(), true, "_NET_WM_STATE_FULLSCREEN");
+    display->windows->changeState(editor->id(), true, "_NET_WM_STATE_FULLSCREEN");
     EXPECT_TRUE(settles([&] {
-        auto shown = windows->window(editor->id());
+        auto shown = display->windows->window(editor->id());
         return shown && shown->fullScreen && copyAbove(*editor) && copyAbove(*settings);
     })) << order();
-    // Our settings window is brought forward: the window manager keeps the full-screen window
-    // above it, and the copy above both.
+    // Our settings window is brought forward. Whether the window manager keeps the full-screen
+    // window above it is its own choice (openbox does so only while that window has the focus);
+    // either way the copy stays above the full-screen window, and under ours where ours is on top.
     settings->activate();
+    ASSERT_TRUE(settles([&] { return display->windows->activeWindow() == settings->id(); }));
     copy->raise();
-    EXPECT_TRUE(settles([&] { return !queue.pendingCount() && copyAbove(*editor) && copyAbove(*settings); }))
-        << order();
+    EXPECT_TRUE(settles([&] {
+        if (display->queue.pendingCount() || !copyAbove(*editor)) return false;
+        return place(settings->topLevel()) > place(editor->topLevel()) ? copyDirectlyBelow(*settings)
+                                                                       : copyAbove(*settings);
+    })) << order();
 }
 
 } // namespace

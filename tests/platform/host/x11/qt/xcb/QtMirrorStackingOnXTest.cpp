@@ -5,11 +5,8 @@
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
 #include "Quillmont/windows/qt/QtMirrorStacking.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
-#include "platform/ManualScheduler.h"
+#include "platform/host/x11/StackingDisplay.h"
 #include "platform/host/x11/TestXWindow.h"
-#include "platform/host/x11/X11WindowStacking.h"
-#include "platform/host/x11/X11Windows.h"
-#include "platform/host/x11/XConnection.h"
 #include "support/QtApplication.h"
 
 #include <QGuiApplication>
@@ -30,16 +27,13 @@ class QtMirrorStackingOnX : public testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        connection = platform::host::XConnection::open(why);
-        if (!connection) GTEST_SKIP() << "no X display: " << why;
-        if (!connection->windowManagerName()) GTEST_SKIP() << "no EWMH window manager runs on the X display";
+        display = StackingDisplay::open(why);
+        if (!display) GTEST_SKIP() << why;
         // The first test of this program makes Qt show on the X display.
         if (!QCoreApplication::instance()) qputenv("QT_QPA_PLATFORM", "xcb");
         ensureQtApplication();
         if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "Qt does not show on X";
-        windows = std::make_unique<platform::host::X11Windows>(connection);
-        stacking = std::make_unique<platform::host::X11WindowStacking>(*windows);
-        mirrors = makeMirrorStacking(stacking.get(), queue);
+        mirrors = makeMirrorStacking(display->stacking.get(), display->queue);
         ASSERT_NE(mirrors, nullptr);
     }
 
@@ -50,22 +44,12 @@ protected:
         return found == order.end() ? -1 : found - order.begin();
     }
 
-    // Runs Qt's events, hands the server's news to the program and runs its passes until `done`
-    // holds; 5 s at most.
+    // With Qt's events run in between.
     bool settles(const std::function<bool()>& done) {
-        for (int turn = 0; turn < 250; ++turn) {
-            if (done()) return true;
-            QCoreApplication::processEvents();
-            connection->waitAndDispatch(0.02);
-            queue.runPending();
-        }
-        return done();
+        return display->settles(done, [] { QCoreApplication::processEvents(); });
     }
 
-    std::shared_ptr<platform::host::XConnection> connection;
-    std::unique_ptr<platform::host::X11Windows> windows;
-    std::unique_ptr<platform::host::X11WindowStacking> stacking;
-    platform::ManualScheduler queue;
+    std::unique_ptr<StackingDisplay> display;
     std::unique_ptr<MirrorStacking> mirrors;
     std::unique_ptr<TestXWindow> editor;
 };
@@ -89,8 +73,8 @@ TEST_F(QtMirrorStackingOnX, TheQuitAllAlertComesAboveTheCopyOfAFrozenWindow) {
     EXPECT_TRUE(settles([&] {
         return editor->topLevelOf(alertNumber) != alertNumber && place(copyNumber) + 1 == place(alertNumber) &&
                place(copyNumber) > place(editor->id());
-    })) << "copy at " << place(copyNumber) << ", alert at " << place(alertNumber) << ", editor at "
-        << place(editor->id());
+    })) << "copy at "
+        << place(copyNumber) << ", alert at " << place(alertNumber) << ", editor at " << place(editor->id());
 
     // The alert answered: the copy stays above the editor.
     view.alert()->close();
