@@ -30,6 +30,7 @@ class WindowScreenshots;
 class ScreenRecordingAccess;
 class LoginItem;
 class Identifiers;
+class WindowStacking;
 
 // Every operating-system service the program uses, as one bundle of ports. The program builds
 // it at start and hands it to its parts (see AppComposition); there is no process-wide bundle,
@@ -64,6 +65,9 @@ struct Services {
     ScreenRecordingAccess* screenRecordingAccess = nullptr;
     LoginItem* loginItem = nullptr;
     Identifiers* identifiers = nullptr;
+    // Where the display lets the program restack its own unmanaged panels among the windows (an
+    // X display); none elsewhere.
+    WindowStacking* windowStacking = nullptr;
 
     // Accessors that stop the program with a message naming the missing service.
     Scheduler& requireScheduler() const;

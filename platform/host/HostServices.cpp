@@ -100,6 +100,7 @@ HostServices::~HostServices() {
     x11WindowScreenshots_.reset();
     x11ScreenRecordingAccess_.reset();
     windowPictures_.reset();
+    windowStacking_.reset();
     x11Pointer_.reset();
     accessibility_.reset();
     windowServer_.reset();
@@ -184,6 +185,7 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
                                   },
                                   .mainQueue = &scheduler_});
     x11Pointer_ = std::make_unique<X11Pointer>(x_, *x11Screens_);
+    windowStacking_ = std::make_unique<X11WindowStacking>(*windows_);
     listedWorkspace_ = std::make_unique<ListingWorkspace>(*workspace_, *windowServer_);
     if (!inputMonitoring_->available() && !waylandSession(environment)) {
         diagnostics_.line(
@@ -251,6 +253,7 @@ Services HostServices::services() {
         services.pointer = x11Pointer_.get();
         services.hotKeys = x11HotKeys_.get();
         services.dock = dock_.get();
+        services.windowStacking = windowStacking_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
     }
     if (windowPictures_) {

@@ -35,6 +35,7 @@
 #include "platform/host/x11/X11WindowCapture.h"
 #include "platform/host/x11/X11WindowScreenshots.h"
 #include "platform/host/x11/X11WindowServer.h"
+#include "platform/host/x11/X11WindowStacking.h"
 #include "platform/host/x11/X11Windows.h"
 #include "platform/host/x11/X11Workspace.h"
 #include "platform/host/x11/XConnection.h"
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Accessibility> accessibility_;
     std::unique_ptr<X11Pointer> x11Pointer_;
+    std::unique_ptr<X11WindowStacking> windowStacking_;
     // The workspace the program uses: the X11 one's listings, kept while no window changes.
     std::unique_ptr<ListingWorkspace> listedWorkspace_;
     // Other programs' windows as pictures (Composite): the frozen windows' live copies and

@@ -16,6 +16,7 @@
 #include "Quillmont/windows/qt/LayoutPanel.h"
 #include "Quillmont/windows/qt/PreviewPanel.h"
 #include "Quillmont/windows/qt/QtMirrorPanel.h"
+#include "Quillmont/windows/qt/QtMirrorStacking.h"
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "Quillmont/windows/qt/QtQuitAllView.h"
 #include "Quillmont/windows/qt/QtSnapPanels.h"
@@ -35,7 +36,8 @@ App::App(const Context& context)
     : settingsHost_(
           std::make_unique<SettingsWindowHost>(context.services, context.store, context.input.pipeline(), nullptr)),
       windowManager_(context.windowManager),
-      pinOnTop_(context.pinOnTop) {
+      pinOnTop_(context.pinOnTop),
+      mirrorStacking_(makeMirrorStacking(context.services.windowStacking, context.services.requireScheduler())) {
     // The view calls back only once the event loop runs, when the delegate exists.
     QtAppView::Callbacks callbacks;
     callbacks.chosen = [this](const MenuItem& item) {

@@ -13,6 +13,7 @@ namespace corvane {
 class AppCore;
 class DragSnapper;
 class LiveAppParts;
+class MirrorStacking;
 class PinOnTop;
 class PreviewPanel;
 class QtAppView;
@@ -55,6 +56,8 @@ private:
 
     WindowManager& windowManager_;
     PinOnTop& pinOnTop_;
+    // Keeps the frozen windows' copies under the program's own windows and dialogs.
+    std::unique_ptr<MirrorStacking> mirrorStacking_;
     std::unique_ptr<QtQuitAllView> quitAllView_;
     std::unique_ptr<QtAppView> view_;
     std::unique_ptr<QtDemoOverlayView> actionBadgeView_;

@@ -13,7 +13,8 @@ class ClickView;
 
 // The floating panels of frozen windows, as the screen shows them. The Qt side implements them
 // as frameless windows that stay on top of every other window, on every desktop, without taking
-// the keyboard focus; the headless ones below keep their state for the replay and for tests.
+// the keyboard focus (on X the mirrors go under the program's own windows and dialogs, see
+// MirrorStacking); the headless ones below keep their state for the replay and for tests.
 // Frames are in screen coordinates (origin bottom-left of the first screen, y up). Main thread.
 
 // A frozen window's mirror: a live copy of the window with the round dot in its top-right corner.

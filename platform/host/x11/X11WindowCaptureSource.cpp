@@ -22,9 +22,6 @@ struct X11WindowCaptureSource::Watch {
 
 namespace {
 
-// Frames nest a client a few levels deep at most; a longer chain is a loop or a lie.
-constexpr int deepestNesting = 16;
-
 bool extensionPresent(xcb_connection_t* c, xcb_extension_t* extension) {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
     return data && data->present;
@@ -108,16 +105,7 @@ double X11WindowCaptureSource::pixelsPerPoint() const {
 }
 
 std::optional<std::uint32_t> X11WindowCaptureSource::topLevel(std::uint32_t window) {
-    if (!connection_->isConnected() || window == 0) return std::nullopt;
-    xcb_connection_t* c = xcbOf(*connection_);
-    for (int level = 0; level < deepestNesting; ++level) {
-        XcbPointer<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-        if (!tree) return std::nullopt;
-        if (tree->parent == tree->root || tree->parent == XCB_NONE)
-            return window == tree->root ? std::nullopt : std::optional(window);
-        window = tree->parent;
-    }
-    return std::nullopt;
+    return xcb::topLevel(*connection_, window);
 }
 
 std::optional<X11WindowCaptureSource::Picture> X11WindowCaptureSource::read(std::uint32_t topLevel) {

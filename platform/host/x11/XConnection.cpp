@@ -278,6 +278,21 @@ std::optional<WindowClass> windowClass(XConnection& connection, std::uint32_t wi
     return names;
 }
 
+std::optional<std::uint32_t> topLevel(XConnection& connection, std::uint32_t window) {
+    if (!connection.isConnected() || window == 0) return std::nullopt;
+    // Frames nest a client a few levels deep at most; a longer chain is a loop or a lie.
+    constexpr int deepestNesting = 16;
+    xcb_connection_t* c = xcbOf(connection);
+    for (int level = 0; level < deepestNesting; ++level) {
+        XcbPointer<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree) return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window == tree->root ? std::nullopt : std::optional(window);
+        window = tree->parent;
+    }
+    return std::nullopt;
+}
+
 void rootMessage(XConnection& connection, std::uint32_t window, std::uint32_t type,
                  const std::vector<std::uint32_t>& data) {
     xcb_client_message_event_t message{};

@@ -59,6 +59,9 @@ inline PropertyBytes valueOf(const xcb_get_property_reply_t& reply) {
     return {static_cast<const std::uint8_t*>(xcb_get_property_value(mutableReply)),
             static_cast<std::size_t>(std::max(0, xcb_get_property_value_length(mutableReply)))};
 }
+// The window's top-level ancestor, the child of the root that holds it (the window manager's
+// frame, or the window itself); none when it is gone, is the root, or nests implausibly deep.
+std::optional<std::uint32_t> topLevel(XConnection& connection, std::uint32_t window);
 // Sends a client message to the root window as window managers expect (substructure redirect
 // and notify), with up to five 32-bit data words.
 void rootMessage(XConnection& connection, std::uint32_t window, std::uint32_t type,

@@ -163,6 +163,7 @@ struct TestXWindow::Connection {
     std::int32_t process = 0;
     Window window = 0;
     Atom deleteWindow = 0;
+    bool overrideRedirect = false;
     bool closeRequested = false;
     std::vector<std::string> keys;
 
@@ -310,6 +311,12 @@ std::unique_ptr<TestXWindow> TestXWindow::open(const std::string& instance, cons
     }
     connection->deleteWindow = connection->atom("WM_DELETE_WINDOW");
     XSetWMProtocols(display, connection->window, &connection->deleteWindow, 1);
+    if (look.overrideRedirect) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = 1;
+        XChangeWindowAttributes(display, connection->window, CWOverrideRedirect, &attributes);
+        connection->overrideRedirect = true;
+    }
     XSelectInput(display, connection->window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
     XMapWindow(display, connection->window);
     XSync(display, 0);
@@ -376,13 +383,49 @@ bool TestXWindow::waitUntilShown() {
     XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     bool shown = connection_->waitFor([&] {
         XWindowAttributes attributes{};
-        return connection_->listed() && XGetWindowAttributes(display, connection_->window, &attributes) != 0 &&
+        return (connection_->overrideRedirect || connection_->listed()) &&
+               XGetWindowAttributes(display, connection_->window, &attributes) != 0 &&
                attributes.map_state == IsViewable;
     });
     // What the window manager did before it showed the window is done once it answered a
     // round trip of its own.
     XSync(display, 0);
     return shown;
+}
+
+void TestXWindow::raise() {
+    XRaiseWindow(connection_->display, connection_->window);
+    XSync(connection_->display, 0);
+}
+
+std::uint32_t TestXWindow::topLevel() const { return topLevelOf(static_cast<std::uint32_t>(connection_->window)); }
+
+std::uint32_t TestXWindow::topLevelOf(std::uint32_t id) const {
+    Display* display = connection_->display;
+    Window window = id;
+    for (int level = 0; level < 16 && window; ++level) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return static_cast<std::uint32_t>(window);
+        window = parent;
+    }
+    return 0;
+}
+
+std::vector<std::uint32_t> TestXWindow::rootStacking() const {
+    Display* display = connection_->display;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<std::uint32_t> order;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+        for (unsigned i = 0; i < count; ++i) order.push_back(static_cast<std::uint32_t>(children[i]));
+    }
+    if (children) XFree(children);
+    return order;
 }
 
 void TestXWindow::paint(std::uint32_t colour) {

@@ -37,6 +37,8 @@ public:
         std::optional<long> desktop;
         // _NET_WM_PID to write instead of the window's own process (0: none at all).
         std::optional<std::int32_t> claimedPid;
+        // A window the window manager leaves alone (override-redirect), as a panel is.
+        bool overrideRedirect = false;
 
         // A plain look of that place, size and title.
         static Look at(int x, int y, int width, int height, std::string title = {}) {
@@ -83,9 +85,18 @@ public:
     // Waits until the window manager lists it (_NET_CLIENT_LIST) and, with `active`, until it is
     // the active window too; false after 5 s.
     bool waitUntilManaged(bool active = false);
-    // Waits (5 s at most) until the window manager lists it and it is shown, and whatever the
-    // window manager still did to it (placing, raising) is done.
+    // Waits (5 s at most) until the window manager lists it (unless it leaves it alone) and it is
+    // shown, and whatever the window manager still did to it (placing, raising) is done.
     bool waitUntilShown();
+    // Asks for it to come to the top (the window manager decides, unless it leaves the window
+    // alone).
+    void raise();
+    // Its top-level ancestor: the window manager's frame around it, or itself; the same for
+    // any other window of the display (0 when it is gone).
+    std::uint32_t topLevel() const;
+    std::uint32_t topLevelOf(std::uint32_t window) const;
+    // The root window's children as the server stacks them, bottom to top.
+    std::vector<std::uint32_t> rootStacking() const;
     // Fills the window with another colour (0xRRGGBB), as a program repainting it would: the
     // server paints its background, so it needs no drawing of its own.
     void paint(std::uint32_t colour);
