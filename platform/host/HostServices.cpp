@@ -1,5 +1,6 @@
 #include "platform/host/HostServices.h"
 
+#include "ZadizezIved/Utf8.h"
 #include "platform/host/DescriptorLimit.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,6 +56,29 @@ XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environmen
     return [](const char* name) -> const char* { return std::getenv(name); };
 }
 
+// The recorded touchpad that CORVANE_TOUCHPAD_RECORDING names, to play in place of the machine's;
+// none when it names none, or (said in one line) one that does not read.
+std::unique_ptr<RecordedTouchpads> recordedTouchpads(const XdgFolders::Environment& environment,
+                                                     StandardOutputDiagnostics& diagnostics) {
+    const char* file = environment("CORVANE_TOUCHPAD_RECORDING");
+    if (!file || !*file) return nullptr;
+    auto loaded = RecordedTouchpads::load(file);
+    if (!loaded.ok()) {
+        diagnostics.line("Corvane: " + printableText(loaded.error().description) +
+                         "; this machine's touchpads are read instead");
+        return nullptr;
+    }
+    diagnostics.line("Corvane: the touchpad recording " + printableText(file) +
+                     " plays in place of this machine's touchpads");
+    return std::move(loaded).value();
+}
+
+// The X display the session names, as the X services and the posting route read it.
+std::string xDisplayName(const XdgFolders::Environment& environment) {
+    const char* display = environment("DISPLAY");
+    return display ? display : "";
+}
+
 } // namespace
 
 HostServices::HostServices(std::optional<std::filesystem::path> home,
@@ -70,13 +94,14 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
                     .applicationEntries = folders.desktopEntryOptions(environment)}),
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
-      registry_(touchpads_),
-      multitouch_(touchpads_,
+      recordedTouchpads_(recordedTouchpads(environment, diagnostics_)),
+      registry_(touchpadSource()),
+      multitouch_(touchpadSource(),
                   [this](const DeviceDescription& touchpad, int error) {
                       diagnostics_.line(EvdevMultitouch::goneLine(touchpad, error));
                       registry_.forget(touchpad);
                   }),
-      events_([this](std::string_view line) { diagnostics_.line(line); }),
+      events_([this](std::string_view line) { diagnostics_.line(line); }, xDisplayName(environment)),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
     // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
@@ -90,10 +115,12 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
         waylandInputMonitoring_ = std::make_unique<KeyboardAndMouseMonitoring>(
             *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
     }
-    startUinput(environment);
+    startEventPosting(environment);
 }
 
 HostServices::~HostServices() {
+    virtualInput_.reset();
+    waylandEvents_.reset();
     keyboardEvents_.reset();
     // The services go before the connection they listen on.
     x11WindowCapture_.reset();
@@ -163,9 +190,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
                               .entries = folders.desktopEntryOptions(environment),
                               .executableSearchPath = path ? path : "/usr/local/bin:/usr/bin:/bin"});
     x11HotKeys_ = std::make_unique<X11HotKeys>(x_);
-    auto ownPosts = std::make_shared<OwnKeyPosts>();
-    events_.setOwnPosts(ownPosts);
-    inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
+    events_.setOwnPosts(ownPosts_);
+    inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts_);
     startWindowPictures();
     dock_ = std::make_unique<X11Dock>(
         x_, [windows = windows_.get()] { return windows->supports("_NET_SHOWING_DESKTOP"); },
@@ -205,13 +231,84 @@ void HostServices::startKeyboards(const XdgFolders::Environment& environment) {
     }
 }
 
-void HostServices::startUinput(const XdgFolders::Environment& environment) {
-    // The last way to post on Wayland; XTest reaches only XWayland's programs there.
-    if (!waylandSession(environment) || !UinputEvents::writable()) return;
-    uinputEvents_ = std::make_unique<UinputEvents>([this](std::string_view line) { diagnostics_.line(line); });
-    // Made now: the desktop takes a moment to open a new device, and a key sent before that is lost.
-    if (uinputEvents_->available())
-        diagnostics_.line("Corvane: keys, clicks and scrolls are posted through /dev/uinput");
+TouchpadSource& HostServices::touchpadSource() {
+    if (recordedTouchpads_) return *recordedTouchpads_;
+    return touchpads_;
+}
+
+void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
+    auto variable = [&environment](const char* name) {
+        const char* value = environment(name);
+        return std::string(value ? value : "");
+    };
+    PostingSession session{.waylandDisplay = variable("WAYLAND_DISPLAY"),
+                           .sessionType = variable("XDG_SESSION_TYPE"),
+                           .currentDesktop = variable("XDG_CURRENT_DESKTOP"),
+                           .xDisplay = variable("DISPLAY"),
+                           .compositorReached = false,
+                           .globals = {}};
+    if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
+        std::string why;
+        wayland_ = WaylandConnection::open(why, session.waylandDisplay);
+        if (wayland_) {
+            session.compositorReached = true;
+            for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
+        }
+    }
+    const PostingChoice choice = chooseEventPostingRoute(session);
+    postingRoute_ = choice.route;
+    // The last way on a Wayland session without a route of its own: the kernel's virtual
+    // devices reach every program, where XTest reaches only XWayland's.
+    if (isWaylandSession(session) &&
+        (choice.route == EventPostingRoute::none || choice.route == EventPostingRoute::xtestOnXWayland) &&
+        UinputEvents::writable()) {
+        uinputEvents_ = std::make_unique<UinputEvents>([this](std::string_view line) { diagnostics_.line(line); });
+        // Made now: the desktop takes a moment to open a new device, and a key sent before that is lost.
+        if (uinputEvents_->available()) {
+            diagnostics_.line("Keys, clicks and scrolls: the kernel's virtual input device (/dev/uinput)");
+            postingEvents_ = uinputEvents_.get();
+            wayland_.reset();
+            return;
+        }
+        uinputEvents_.reset();
+    }
+    diagnostics_.line(choice.line);
+    switch (choice.route) {
+    case EventPostingRoute::xtest:
+    case EventPostingRoute::xtestOnXWayland:
+        postingEvents_ = &events_;
+        break;
+    case EventPostingRoute::wlroots:
+        virtualInput_ = std::make_unique<VirtualInputEvents>(wayland_, [this](std::string_view line) {
+            diagnostics_.line(line);
+        });
+        // An X11 program under XWayland gets these keys as its keyboard's: the input watching
+        // must know them for ours.
+        virtualInput_->setKeyNoted([posts = ownPosts_](std::uint32_t keyCode, std::int64_t tag) {
+            if (keyCode <= 0xff) posts->posted(static_cast<std::uint8_t>(keyCode), tag);
+        });
+        // The keyboard and pointer join the seat now, not at the first gesture.
+        virtualInput_->available();
+        postingEvents_ = virtualInput_.get();
+        break;
+    case EventPostingRoute::none:
+        postingEvents_ = &noEvents_;
+        break;
+    }
+    if (!virtualInput_) {
+        wayland_.reset();
+        return;
+    }
+    waylandEvents_ = std::make_unique<QSocketNotifier>(wayland_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(waylandEvents_.get(), &QSocketNotifier::activated, [connection = wayland_.get(), this] {
+        connection->dispatch();
+        if (!connection->isConnected() && waylandEvents_) waylandEvents_->setEnabled(false);
+    });
+    // Requests made since the last read go out before the loop waits.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, waylandEvents_.get(),
+                         [connection = wayland_.get()] { connection->flush(); });
+    }
 }
 
 void HostServices::startWindowPictures() {
@@ -237,7 +334,7 @@ Services HostServices::services() {
     services.processes = &processes_;
     services.multitouch = &multitouch_;
     services.registry = &registry_;
-    services.events = &events_;
+    services.events = postingEvents_;
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;
@@ -262,7 +359,6 @@ Services HostServices::services() {
         services.screenRecordingAccess = x11ScreenRecordingAccess_.get();
     }
     if (waylandInputMonitoring_) services.inputMonitoring = waylandInputMonitoring_.get();
-    if (uinputEvents_ && uinputEvents_->available()) services.events = uinputEvents_.get();
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;
     return services;

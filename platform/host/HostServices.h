@@ -7,12 +7,14 @@
 #include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
+#include "platform/host/EventPostingRoute.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/KeyboardAndMouseMonitoring.h"
 #include "platform/host/LogindPowerManagement.h"
 #include "platform/host/QtPointer.h"
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
+#include "platform/host/UnavailableEvents.h"
 #include "platform/host/UnavailableHotKeys.h"
 #include "platform/host/UnavailableScreenRecordingAccess.h"
 #include "platform/host/UnavailableWindowCapture.h"
@@ -21,10 +23,13 @@
 #include "platform/host/evdev/DeviceNodeTouchpads.h"
 #include "platform/host/evdev/EvdevInputMonitoring.h"
 #include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/host/evdev/RecordedTouchpads.h"
 #include "platform/host/evdev/UdevTouchpadRegistry.h"
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/wayland/VirtualInputEvents.h"
+#include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/x11/X11Accessibility.h"
 #include "platform/host/x11/X11Dock.h"
 #include "platform/host/x11/X11HotKeys.h"
@@ -55,8 +60,8 @@ namespace platform::host {
 // The corvane application's services, each port's backend chosen here once, at start:
 // - always: the Qt event loop, power through logind, files and user defaults under the XDG base
 //   directories ($XDG_CONFIG_HOME/Corvane), standard output, Qt's screens and pointer, child
-//   processes, the kernel's touchpads (evdev, udev hot-plug), the beep and the login item (an XDG
-//   autostart entry);
+//   processes, the kernel's touchpads (evdev, udev hot-plug; or a recorded one that
+//   CORVANE_TOUCHPAD_RECORDING names), the beep and the login item (an XDG autostart entry);
 // - on an X display (an X11 session or XWayland), through the program's one X connection, read by
 //   the Qt event loop: key and mouse posting (XTest), the applications and the frontmost one,
 //   windows and Accessibility (EWMH), window pictures (Composite), the screens' work area, hot keys
@@ -64,9 +69,12 @@ namespace platform::host {
 // - without one, each of those says once why it is off and the simulated desktop stands in, as it
 //   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps;
 // - without an X display or on a Wayland session (where the X server hears only XWayland's
-//   programs), the typing pause reads the keyboards from the kernel (evdev), and on a Wayland
-//   session without another way to post, keys, clicks and scrolls go through /dev/uinput when it
-//   is writable.
+//   programs), the typing pause reads the keyboards from the kernel (evdev);
+// - keys, clicks and scrolls go by the route chosen once at start from the session
+//   (chooseEventPostingRoute), which one line names: on a wlroots compositor its virtual keyboard
+//   and pointer, over a Wayland connection of the program's own read by the Qt event loop; XTest
+//   on an X display; on another Wayland session /dev/uinput when it is writable; never XTest
+//   unannounced on a Wayland session.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -83,14 +91,17 @@ public:
     sim::SimulatedDesktop& desktop() { return desktop_; }
     // The program's X connection; none without an X display.
     const std::shared_ptr<XConnection>& xConnection() const { return x_; }
+    // How keys, clicks and scrolls are posted.
+    EventPostingRoute postingRoute() const { return postingRoute_; }
 
 private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
     void startKeyboards(const XdgFolders::Environment& environment);
-    void startUinput(const XdgFolders::Environment& environment);
     void startWindowPictures();
+    void startEventPosting(const XdgFolders::Environment& environment);
+    TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -101,10 +112,17 @@ private:
     UnavailableWindowScreenshots windowScreenshots_;
     LocalChildProcesses processes_;
     DeviceNodeTouchpads touchpads_;
+    // A recorded touchpad played in place of the machine's (CORVANE_TOUCHPAD_RECORDING names
+    // it); none normally.
+    std::unique_ptr<RecordedTouchpads> recordedTouchpads_;
     // Before the trackpads, which tell it when one goes away, and so gone after them.
     UdevTouchpadRegistry registry_;
     EvdevMultitouch multitouch_;
     XTestEvents events_;
+    UnavailableEvents noEvents_;
+    // The keys the program posts (through XTest, or on Wayland into X11 programs under
+    // XWayland), for the X input watching to tell them from the user's.
+    std::shared_ptr<OwnKeyPosts> ownPosts_ = std::make_shared<OwnKeyPosts>();
     QtSound sound_;
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
@@ -144,6 +162,13 @@ private:
     std::unique_ptr<KeyboardAndMouseMonitoring> waylandInputMonitoring_;
     // Posting through /dev/uinput (none unless chosen).
     std::unique_ptr<UinputEvents> uinputEvents_;
+    // The Wayland connection of the posting route that needs one, read by the event loop, and
+    // the route's services, which go before it.
+    std::shared_ptr<WaylandConnection> wayland_;
+    std::unique_ptr<QSocketNotifier> waylandEvents_;
+    std::unique_ptr<VirtualInputEvents> virtualInput_;
+    EventPostingRoute postingRoute_ = EventPostingRoute::none;
+    EventServices* postingEvents_ = &noEvents_;
 };
 
 } // namespace platform::host
