@@ -46,10 +46,12 @@ struct PostedKeys {
     std::string_view text;
     std::optional<KeyCombo> combo;
 };
-std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<KeyCombo>& keys) {
+// A preset posts the shortcut its kind stands for on this desktop.
+std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<KeyCombo>& keys,
+                                     const DesktopConventions& desktop) {
     auto fixed = [](std::string_view text) { return PostedKeys{text, parseKeyCombo(text)}; };
     if (action.preset) {
-        if (auto shortcut = action.preset->presetShortcut()) return fixed(*shortcut);
+        if (auto shortcut = desktop.presetShortcut(*action.preset)) return fixed(*shortcut);
     }
     if (action.desktop) return fixed(*action.desktop == DesktopDirection::previous ? "ctrl+left" : "ctrl+right");
     if (action.closeApps == true) return fixed("escape");
@@ -69,7 +71,8 @@ ActionRunner::ActionRunner(Store& store, const platform::Services& services, Key
       defaults_(services.requirePreferences().standard()),
       keys_(keys),
       allApplications_(allApplications),
-      shortcutLoop_(shortcutLoop) {}
+      shortcutLoop_(shortcutLoop),
+      desktop_(DesktopConventions::of(services)) {}
 
 std::optional<KeyCombo> ActionRunner::parsedKeys(const std::optional<Action>& action) {
     return action && action->keys ? parseKeyCombo(*action->keys) : std::nullopt;
@@ -89,6 +92,14 @@ void ActionRunner::run(const std::optional<Action>& action, const std::optional<
         return;
     case ActionKind::showNotifications:
         store_.showNotifications();
+        return;
+    case ActionKind::lockScreen:
+        // Where a session manager locks the screen, it is asked; on a Mac the shortcut does it.
+        if (desktop_.reach(ActionKind::lockScreen) == DesktopConventions::Reach::counterpart) {
+            store_.lockScreen();
+            return;
+        }
+        runGeneric(*action, keys, gesture, frontmost);
         return;
     case ActionKind::openFinder:
         (void)workspace_.open(files_.homeDirectory());
@@ -141,7 +152,7 @@ void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo
         }
     }
 
-    if (auto posted = postedKeys(action, keys)) {
+    if (auto posted = postedKeys(action, keys, desktop_)) {
         if (const std::optional<KeyCombo>& combo = posted->combo) {
             if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
                 if (auto windowAction = Hotkeys::action(*combo)) {

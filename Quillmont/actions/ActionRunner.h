@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "platform/Defaults.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Workspace.h"
@@ -44,6 +45,17 @@ public:
         "company.thebrowser.Browser",
         "app.zen-browser.zen",
         "org.chromium.Chromium",
+        // The same browsers on a Linux desktop, by their desktop file IDs.
+        "firefox",
+        "firefox-esr",
+        "google-chrome",
+        "google-chrome-beta",
+        "chromium",
+        "chromium-browser",
+        "brave-browser",
+        "microsoft-edge",
+        "opera",
+        "vivaldi-stable",
     };
 
     ActionRunner(Store& store, const platform::Services& services, KeyPoster& keys, AllApplications& allApplications,
@@ -94,6 +106,8 @@ private:
     KeyPoster& keys_;
     AllApplications& allApplications_;
     ShortcutLoop& shortcutLoop_;
+    // What the kinds of action do on this desktop.
+    DesktopConventions desktop_;
 };
 
 } // namespace corvane

@@ -89,6 +89,19 @@ Status LogindPowerManagement::requestSleep(SleepCompletion completion) {
     return Ok{};
 }
 
+Status LogindPowerManagement::lockSession(SleepCompletion completion) {
+    // "auto": the caller's session, or the user's graphical one when the caller runs outside any
+    // session (started by the user's service manager, say).
+    auto ownSession = [](sd_bus_message* call) { return sd_bus_message_append(call, "s", "auto"); };
+    bus_->call({service, path, manager, "LockSession"}, ownSession, callTimeout,
+               [completion = std::move(completion)](Result<sd_bus_message*> reply) {
+                   if (!completion) return;
+                   if (!reply) return completion(reply.error().description);
+                   completion(std::nullopt);
+               });
+    return Ok{};
+}
+
 } // namespace platform::host
 
 } // namespace corvane

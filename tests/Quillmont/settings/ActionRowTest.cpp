@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane;
 
 namespace {
@@ -438,4 +440,76 @@ TEST_F(ActionRowTest, AChangeOfTheStoredAssignmentReloadsTheRow) {
     EXPECT_EQ(row->kind(), ActionKind::shell);
     EXPECT_EQ(row->shellDraft(), "ls");
     EXPECT_GE(redraws, 2);
+}
+
+namespace {
+
+// The same rows as a Linux host shows them.
+class LinuxActionRowTest : public ActionRowTest {
+protected:
+    std::unique_ptr<ActionRow> linuxRow(const std::string& gesture) {
+        auto services = rowServices();
+        services.desktop = DesktopConventions(platform::DesktopFamily::linuxDesktop);
+        return std::make_unique<ActionRow>(services, gesture, gesture, std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST_F(LinuxActionRowTest, ThePickerOffersOnlyKindsThatActOnThisDesktop) {
+    auto choices = linuxRow("3-swipe-up")->kindChoices();
+    for (ActionKind kind : {ActionKind::missionControl, ActionKind::appExpose, ActionKind::siriVoice,
+                            ActionKind::notificationCenter, ActionKind::searchOrAsk, ActionKind::showApps}) {
+        EXPECT_EQ(std::count(choices.begin(), choices.end(), kind), 0) << kind.rawValue();
+    }
+    for (ActionKind kind : {ActionKind::keys, ActionKind::lockScreen, ActionKind::showHideDesktop, ActionKind::sleep}) {
+        EXPECT_EQ(std::count(choices.begin(), choices.end(), kind), 1) << kind.rawValue();
+    }
+    EXPECT_EQ(choices.size(), 37u - 15u);
+    // The simulated desktop, a Mac, offers them all.
+    EXPECT_EQ(globalRow("3-swipe-up")->kindChoices().size(), 37u);
+}
+
+TEST_F(LinuxActionRowTest, AStoredKindThatDoesNotActHereStaysShownAndSaysSo) {
+    store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    auto row = linuxRow("3-swipe-up");
+    EXPECT_EQ(row->kind(), ActionKind::missionControl);
+    EXPECT_EQ(row->summary(), "Not available on this system");
+    EXPECT_FALSE(row->isAvailable(ActionKind::missionControl));
+    auto choices = row->kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::missionControl), 1) << "shown, not vanished";
+    // Once another kind is chosen, it leaves the picker.
+    row->setKind(ActionKind::lockScreen);
+    choices = row->kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::missionControl), 0);
+    EXPECT_EQ(row->summary(), "Locks the screen through logind");
+    // A desktop switch is a macOS Space too.
+    store->set(Action{.desktop = DesktopDirection::next}, "3-swipe-left");
+    EXPECT_EQ(linuxRow("3-swipe-left")->summary(), "Not available on this system");
+    EXPECT_EQ(globalRow("3-swipe-left")->summary(), "Moves one desktop to the right");
+}
+
+TEST_F(LinuxActionRowTest, KeysCounterpartsAndPlacesReadInThisDesktopsWords) {
+    const std::vector<std::pair<Action, std::string>> cases = {
+        {{.keys = "ctrl+opt+left"}, "Presses Ctrl+Alt+Left"},
+        {{.keys = "cmd+shift+q", .preset = ActionKind::globalHotkey}, "Presses Shift+Super+Q"},
+        {{.keys = "ctrl+opt+t", .preset = ActionKind::shortcutLoop}, "Repeats Ctrl+Alt+T"},
+        {{.preset = ActionKind::previousPage}, "Presses Alt+Left: Back in Linux browsers and file managers"},
+        {{.preset = ActionKind::openFinder}, "Opens your home folder in the file manager"},
+        {{.preset = ActionKind::closeAllApps}, "Asks open apps to quit"},
+        {{.preset = ActionKind::showHideDesktop}, "Reveals the desktop or restores its windows"},
+    };
+    for (const auto& [action, summary] : cases) {
+        store->set(action, "3-tap");
+        auto row = linuxRow("3-tap");
+        EXPECT_EQ(row->summary(), summary);
+        if (action.keys) {
+            EXPECT_EQ(row->recorder().buttonTitle(), summary.substr(summary.find(' ') + 1)) << "the recorder too";
+        }
+    }
+    EXPECT_EQ(linuxRow("3-tap")->kindLabel(ActionKind::openFinder), "Open Home Folder");
+    EXPECT_EQ(linuxRow("3-tap")->desktop().commandPlaceholder(), "xdg-open https://example.org");
+    // The simulated Mac keeps its symbols.
+    store->set(Action{.keys = "ctrl+opt+left"}, "3-tap");
+    EXPECT_EQ(globalRow("3-tap")->summary(), "Presses \u2303\u2325\u2190");
 }
