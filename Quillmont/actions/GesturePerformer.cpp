@@ -31,6 +31,7 @@ GesturePerformer::GesturePerformer(Store& store, const platform::Services& servi
                                    ActionFeedback& feedback, ActionRunner& runner)
     : store_(store),
       workspace_(services.requireWorkspace()),
+      desktop_(DesktopConventions::of(services)),
       accessibility_(services.requireAccessibility()),
       diagnostics_(services.requireDiagnostics()),
       keys_(keys),
@@ -104,13 +105,13 @@ std::string GesturePerformer::label(const Action& action, ActionKind kind, const
         if (store_.windowManager().isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
             if (auto windowAction = Hotkeys::action(*keys)) return std::string(windowAction->title());
         }
-        if (auto shown = displayKeyCombo(*keys)) return *shown;
-        return std::string(kind.label());
+        if (auto shown = desktop_.keys(*keys)) return *shown;
+        return std::string(desktop_.label(kind));
     }
     if (kind == ActionKind::app) {
         if (auto url = ActionRunner::applicationLocation(action, workspace_)) return "Open " + applicationName(*url);
     }
-    return std::string(kind.label());
+    return std::string(desktop_.label(kind));
 }
 
 void GesturePerformer::restoreLayout(const Action& action) {

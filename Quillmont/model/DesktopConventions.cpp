@@ -56,7 +56,9 @@ std::string_view DesktopConventions::label(ActionKind kind) const {
 
 std::optional<std::string> DesktopConventions::counterpart(ActionKind kind) const {
     if (reach(kind) != Reach::counterpart) return std::nullopt;
-    auto presses = [&](std::string_view what) { return "Presses " + keys(*presetShortcut(kind)) + ": " + std::string(what); };
+    auto presses = [&](std::string_view what) {
+        return "Presses " + keys(*presetShortcut(kind)) + ": " + std::string(what);
+    };
     switch (kind) {
     case ActionKind::openFinder:
         return "Opens your home folder in the file manager";

@@ -31,11 +31,11 @@ TEST(DesktopConventions, TheMacKeepsEveryKindItsLabelAndItsShortcut) {
 
 TEST(DesktopConventions, ALinuxHostOffersOnlyKindsThatActThereAndSaysWhatDoesTheirWork) {
     const std::set<ActionKind> macOnly = {
-        ActionKind::showApps,       ActionKind::searchOrAsk,        ActionKind::showNotifications,
-        ActionKind::previousDesktop, ActionKind::nextDesktop,       ActionKind::siriVoice,
-        ActionKind::claudeMic,      ActionKind::chatGPTVoice,       ActionKind::previousFullScreen,
-        ActionKind::nextFullScreen, ActionKind::notificationCenter, ActionKind::missionControl,
-        ActionKind::appExpose,      ActionKind::minimizeWindow,     ActionKind::hideApp,
+        ActionKind::showApps,        ActionKind::searchOrAsk,        ActionKind::showNotifications,
+        ActionKind::previousDesktop, ActionKind::nextDesktop,        ActionKind::siriVoice,
+        ActionKind::claudeMic,       ActionKind::chatGPTVoice,       ActionKind::previousFullScreen,
+        ActionKind::nextFullScreen,  ActionKind::notificationCenter, ActionKind::missionControl,
+        ActionKind::appExpose,       ActionKind::minimizeWindow,     ActionKind::hideApp,
     };
     const std::set<ActionKind> counterparts = {ActionKind::openFinder, ActionKind::lockScreen, ActionKind::previousPage,
                                                ActionKind::nextPage, ActionKind::closeWindow};
