@@ -18,11 +18,11 @@ using namespace corvane;
 namespace {
 
 // Renders the settings window offscreen at its opening size, as a user of this build sees it on
-// a Linux host: the Linux desktop's kinds of action and words for keys, no macOS gesture settings (so no banner, no conflict notes on the rows and no
-// "macOS Gestures" section), no sound classifier for finger snaps, Accessibility as the host's
-// desktop starts (trusted), no system app launcher, and the configuration file under the XDG
-// folders. With CORVANE_PICTURES_DIR set to a folder, the pictures are written there; docs/
-// holds the ones the README shows (scripts/pictures).
+// a Linux host: the Linux desktop's kinds of action and words for keys, no macOS gesture settings (so no banner, no
+// conflict notes on the rows and no "macOS Gestures" section), no sound classifier for finger snaps, Accessibility as
+// the host's desktop starts (trusted), no system app launcher, and the configuration file under the XDG folders. With
+// CORVANE_PICTURES_DIR set to a folder, the pictures are written there; docs/ holds the ones the README shows
+// (scripts/pictures).
 class SettingsPicturesTest : public SettingsWidgetFixture {
 protected:
     SettingsPicturesTest() : SettingsWidgetFixture(false) {}
