@@ -5,9 +5,28 @@
 namespace corvane {
 
 DesktopConventions DesktopConventions::of(const platform::Services& services) {
-    return DesktopConventions(services.systemInfo ? services.systemInfo->desktopFamily()
-                                                  : platform::DesktopFamily::macOS);
+    if (!services.systemInfo) return DesktopConventions();
+    return DesktopConventions(services.systemInfo->desktopFamily(), services.systemInfo->desktopShell());
 }
+
+namespace {
+
+// The shortcut a Linux desktop environment's own overview answers (its default binding), and
+// what it shows.
+struct Overview {
+    std::string_view keys;
+    std::string_view what;
+};
+
+std::optional<Overview> overview(platform::DesktopShell shell, ActionKind kind) {
+    using Shell = platform::DesktopShell;
+    if (kind == ActionKind::missionControl && shell == Shell::gnome) return Overview{"cmd+s", "the GNOME overview"};
+    if (kind == ActionKind::missionControl && shell == Shell::kde) return Overview{"cmd+w", "the KDE Plasma overview"};
+    if (kind == ActionKind::showApps && shell == Shell::gnome) return Overview{"cmd+a", "GNOME\u2019s app grid"};
+    return std::nullopt;
+}
+
+} // namespace
 
 std::string DesktopConventions::keys(std::string_view text) const {
     return displayKeyCombo(text, keyComboStyle()).value_or(std::string(text));
@@ -19,6 +38,7 @@ std::optional<std::string> DesktopConventions::keys(const KeyCombo& combo) const
 
 DesktopConventions::Reach DesktopConventions::reach(ActionKind kind) const {
     if (!isLinux()) return Reach::same;
+    if (overview(shell_, kind)) return Reach::counterpart;
     switch (kind) {
     // The Mac's own places and assistants, and shortcuts whose meaning only macOS gives them
     // (Spaces, Mission Control, Spotlight, hiding an application, ⌘M).
@@ -59,6 +79,7 @@ std::optional<std::string> DesktopConventions::counterpart(ActionKind kind) cons
     auto presses = [&](std::string_view what) {
         return "Presses " + keys(*presetShortcut(kind)) + ": " + std::string(what);
     };
+    if (auto shown = overview(shell_, kind)) return presses(shown->what);
     switch (kind) {
     case ActionKind::openFinder:
         return "Opens your home folder in the file manager";
@@ -77,6 +98,7 @@ std::optional<std::string> DesktopConventions::counterpart(ActionKind kind) cons
 
 std::optional<std::string_view> DesktopConventions::presetShortcut(ActionKind kind) const {
     if (isLinux()) {
+        if (auto shown = overview(shell_, kind)) return shown->keys;
         switch (kind) {
         case ActionKind::previousPage:
             return "opt+left";

@@ -16,7 +16,8 @@ struct Services;
 
 // What the program shows and offers where the desktop it runs on differs from the Mac it was
 // designed for: how key combinations read, which kinds of action reach this desktop (and with
-// what they are done here), and the names of places such as the file manager. The simulated
+// what they are done here: GNOME's and KDE Plasma's overviews stand in for Mission Control), and
+// the names of places such as the file manager. The simulated
 // desktop is that Mac, so tests and replays see everything as before; a Linux host sees its own
 // words. Plain values, any thread.
 class DesktopConventions {
@@ -32,7 +33,9 @@ public:
 
     // The Mac's.
     constexpr DesktopConventions() = default;
-    constexpr explicit DesktopConventions(platform::DesktopFamily family) : family_(family) {}
+    constexpr explicit DesktopConventions(platform::DesktopFamily family,
+                                          platform::DesktopShell shell = platform::DesktopShell::other)
+        : family_(family), shell_(shell) {}
     // The desktop the services run on; a bundle without system information is the Mac.
     static DesktopConventions of(const platform::Services& services);
 
@@ -82,6 +85,7 @@ public:
 
 private:
     platform::DesktopFamily family_ = platform::DesktopFamily::macOS;
+    platform::DesktopShell shell_ = platform::DesktopShell::other;
 };
 
 } // namespace corvane

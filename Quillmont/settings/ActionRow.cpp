@@ -61,7 +61,8 @@ std::vector<ActionKind> ActionRow::kindChoices() const {
     bool launcher = services_.store.appsLauncherPath().has_value();
     for (ActionKind kind : ActionKind::allCases()) {
         if (kind == ActionKind::inherit && !isProfileRow()) continue;
-        if (kind == ActionKind::showApps && !launcher) continue;
+        const bool launcherHere = launcher || services_.desktop.reach(kind) == DesktopConventions::Reach::counterpart;
+        if (kind == ActionKind::showApps && !launcherHere) continue;
         if (!isAvailable(kind) && kind != kind_) continue;
         kinds.push_back(kind);
     }

@@ -94,8 +94,9 @@ public:
     bool detected() const;
 
     // The kinds the picker offers: every kind in order, "Use Global Action" only on profile rows,
-    // "Show/Hide Apps" only where the system has an app launcher, and only kinds that act on this
-    // desktop, besides the kind shown (a stored one that does not act here is not hidden).
+    // "Show/Hide Apps" only where the system has an app launcher (or GNOME its app grid), and only
+    // kinds that act on this desktop, besides the kind shown (a stored one that does not act here
+    // is not hidden).
     std::vector<ActionKind> kindChoices() const;
     // Whether the kind acts on this desktop: the picker offers the others only as the kind shown,
     // and not to choose anew.

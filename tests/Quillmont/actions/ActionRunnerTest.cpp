@@ -234,6 +234,18 @@ TEST_F(ActionRunnerTest, OnALinuxDesktopCounterpartsDoTheWork) {
     EXPECT_EQ(takeEffects(), Lines{});
 }
 
+TEST_F(ActionRunnerTest, OnGnomeMissionControlAndTheAppLauncherAreItsOverviewAndAppGrid) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    desktop.systemInfo().setDesktopShell(platform::DesktopShell::gnome);
+    store = launch();
+    run(Action{.preset = ActionKind::missionControl});
+    EXPECT_EQ(takeEffects(), concat({{"key down cmd key (0x37 flags 0x100000)" + hidStateTagged},
+                                     press("cmd+s (0x1 flags 0x100000)", hidStateTagged),
+                                     {"key up cmd key (0x37 flags 0)" + hidStateTagged}}));
+    run(Action{.preset = ActionKind::showApps});
+    EXPECT_EQ(takeEffects(), press("cmd+a (0 flags 0x100000)", hidTagged));
+}
+
 TEST_F(ActionRunnerTest, AutoScrollGoesToTheBrowserCompanionOnlyWhereItRuns) {
     run(Action{.preset = ActionKind::autoScroll});
     EXPECT_TRUE(store->isAutoScrolling()) << "the companion is off";

@@ -90,3 +90,38 @@ TEST(DesktopConventions, TheServicesSayWhichDesktopRuns) {
     EXPECT_TRUE(DesktopConventions::of(desktop.services()).isLinux());
     EXPECT_FALSE(DesktopConventions::of(platform::Services{}).isLinux()) << "no system information: the Mac";
 }
+
+TEST(DesktopConventions, GnomeAndPlasmaOverviewsStandInForMissionControlAndTheAppLauncher) {
+    struct Case {
+        platform::DesktopShell shell;
+        ActionKind kind;
+        std::optional<std::string_view> posted;
+        std::optional<std::string> counterpart;
+    };
+    using Shell = platform::DesktopShell;
+    const std::vector<Case> cases = {
+        {Shell::gnome, ActionKind::missionControl, "cmd+s", "Presses Super+S: the GNOME overview"},
+        {Shell::gnome, ActionKind::showApps, "cmd+a", "Presses Super+A: GNOME\u2019s app grid"},
+        {Shell::kde, ActionKind::missionControl, "cmd+w", "Presses Super+W: the KDE Plasma overview"},
+        {Shell::kde, ActionKind::showApps, std::nullopt, std::nullopt},
+        {Shell::gnome, ActionKind::appExpose, "ctrl+down", std::nullopt},
+        {Shell::other, ActionKind::missionControl, "ctrl+up", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const DesktopConventions desktop(platform::DesktopFamily::linuxDesktop, c.shell);
+        EXPECT_EQ(desktop.acts(c.kind), c.counterpart.has_value()) << c.kind.rawValue();
+        EXPECT_EQ(desktop.counterpart(c.kind), c.counterpart) << c.kind.rawValue();
+        if (c.counterpart) {
+            EXPECT_EQ(desktop.presetShortcut(c.kind), c.posted) << c.kind.rawValue();
+        }
+    }
+    // A Mac keeps its own, whatever shell is named.
+    const DesktopConventions mac(platform::DesktopFamily::macOS, Shell::gnome);
+    EXPECT_EQ(mac.presetShortcut(ActionKind::missionControl), "ctrl+up");
+    EXPECT_EQ(mac.reach(ActionKind::missionControl), DesktopConventions::Reach::same);
+
+    platform::sim::SimulatedDesktop simulated;
+    simulated.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    simulated.systemInfo().setDesktopShell(Shell::kde);
+    EXPECT_TRUE(DesktopConventions::of(simulated.services()).acts(ActionKind::missionControl));
+}

@@ -513,3 +513,26 @@ TEST_F(LinuxActionRowTest, KeysCounterpartsAndPlacesReadInThisDesktopsWords) {
     store->set(Action{.keys = "ctrl+opt+left"}, "3-tap");
     EXPECT_EQ(globalRow("3-tap")->summary(), "Presses \u2303\u2325\u2190");
 }
+
+TEST_F(LinuxActionRowTest, OnGnomeMissionControlAndShowHideAppsSayWhatDoesThem) {
+    platform::sim::SimulatedDesktop bare;
+    GesturePipeline barePipeline;
+    RecordingWindowManager bareWindows{bare.services()};
+    RecordingPinOnTop barePin{bare.accessibility(), bareWindows};
+    Store bareStore(bare.services(), barePipeline, bareWindows, barePin);
+    bareStore.reload();
+    bareStore.set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    const DesktopConventions gnome(platform::DesktopFamily::linuxDesktop, platform::DesktopShell::gnome);
+    ActionRow row({bareStore, bare.workspace(), chooser, recorders, nullptr, nullptr, gnome}, "3-swipe-up", "Up",
+                  std::nullopt);
+    auto choices = row.kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 1) << "GNOME has its app grid";
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::appExpose), 0);
+    EXPECT_EQ(row.summary(), "Presses Super+S: the GNOME overview");
+    ActionRow plain({bareStore, bare.workspace(), chooser, recorders, nullptr, nullptr,
+                     DesktopConventions(platform::DesktopFamily::linuxDesktop)},
+                    "3-swipe-up", "Up", std::nullopt);
+    choices = plain.kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 0) << "no launcher, no app grid";
+    EXPECT_EQ(plain.summary(), "Not available on this system");
+}
