@@ -24,6 +24,15 @@ protected:
     ActionRow::Services rowServices() { return {*store, desktop.workspace(), chooser, recorders, &macGestures}; }
 };
 
+// A desktop of its own without the system's app launcher, and a store on it.
+struct NoLauncherDesktop {
+    platform::sim::SimulatedDesktop desktop;
+    GesturePipeline pipeline;
+    RecordingWindowManager windows{desktop.services()};
+    RecordingPinOnTop pin{desktop.accessibility(), windows};
+    Store store{desktop.services(), pipeline, windows, pin};
+};
+
 } // namespace
 
 TEST_F(ActionRowTest, GlobalRowsNeverOfferUseGlobalActionProfileRowsOfferItFirst) {
@@ -35,14 +44,11 @@ TEST_F(ActionRowTest, GlobalRowsNeverOfferUseGlobalActionProfileRowsOfferItFirst
     EXPECT_EQ(profile.front(), ActionKind::inherit);
 
     // Without an app launcher "Show/Hide Apps" is missing from every picker.
-    platform::sim::SimulatedDesktop bare;
-    GesturePipeline barePipeline;
-    RecordingWindowManager bareWindows{bare.services()};
-    RecordingPinOnTop barePin{bare.accessibility(), bareWindows};
-    Store bareStore(bare.services(), barePipeline, bareWindows, barePin);
-    ActionRow bareGlobal({bareStore, bare.workspace(), chooser, recorders, nullptr}, "3-tap", "Tap", std::nullopt);
-    ActionRow bareProfile({bareStore, bare.workspace(), chooser, recorders, nullptr}, "app-gesture:x:3-tap", "Tap",
-                          "3-tap");
+    NoLauncherDesktop bare;
+    ActionRow bareGlobal({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr}, "3-tap", "Tap",
+                         std::nullopt);
+    ActionRow bareProfile({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr}, "app-gesture:x:3-tap",
+                          "Tap", "3-tap");
     EXPECT_EQ(bareGlobal.kindChoices().size(), 36u);
     EXPECT_EQ(bareProfile.kindChoices().size(), 37u);
     for (ActionKind kind : bareProfile.kindChoices()) EXPECT_NE(kind, ActionKind::showApps);
@@ -515,21 +521,17 @@ TEST_F(LinuxActionRowTest, KeysCounterpartsAndPlacesReadInThisDesktopsWords) {
 }
 
 TEST_F(LinuxActionRowTest, OnGnomeMissionControlAndShowHideAppsSayWhatDoesThem) {
-    platform::sim::SimulatedDesktop bare;
-    GesturePipeline barePipeline;
-    RecordingWindowManager bareWindows{bare.services()};
-    RecordingPinOnTop barePin{bare.accessibility(), bareWindows};
-    Store bareStore(bare.services(), barePipeline, bareWindows, barePin);
-    bareStore.reload();
-    bareStore.set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    NoLauncherDesktop bare;
+    bare.store.reload();
+    bare.store.set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
     const DesktopConventions gnome(platform::DesktopFamily::linuxDesktop, platform::DesktopShell::gnome);
-    ActionRow row({bareStore, bare.workspace(), chooser, recorders, nullptr, nullptr, gnome}, "3-swipe-up", "Up",
-                  std::nullopt);
+    ActionRow row({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr, nullptr, gnome}, "3-swipe-up",
+                  "Up", std::nullopt);
     auto choices = row.kindChoices();
     EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 1) << "GNOME has its app grid";
     EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::appExpose), 0);
     EXPECT_EQ(row.summary(), "Presses Super+S: the GNOME overview");
-    ActionRow plain({bareStore, bare.workspace(), chooser, recorders, nullptr, nullptr,
+    ActionRow plain({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr, nullptr,
                      DesktopConventions(platform::DesktopFamily::linuxDesktop)},
                     "3-swipe-up", "Up", std::nullopt);
     choices = plain.kindChoices();
