@@ -30,11 +30,11 @@ const std::array<ModifierWord, 9>& modifiers() {
 
 const ModifierTable& modifierKeys() {
     static const ModifierTable table{{
-        {"fn", KeyCombo::maskSecondaryFn, "fn ", ModifierKey::fn, 63, 63},
-        {"ctrl", KeyCombo::maskControl, "\u2303", ModifierKey::control, 59, 62},
-        {"opt", KeyCombo::maskAlternate, "\u2325", ModifierKey::alt, 58, 61},
-        {"shift", KeyCombo::maskShift, "\u21E7", ModifierKey::shift, 56, 60},
-        {"cmd", KeyCombo::maskCommand, "\u2318", ModifierKey::super, 55, 54},
+        {"fn", KeyCombo::maskSecondaryFn, "fn ", "Fn", ModifierKey::fn, 63, 63},
+        {"ctrl", KeyCombo::maskControl, "\u2303", "Ctrl", ModifierKey::control, 59, 62},
+        {"opt", KeyCombo::maskAlternate, "\u2325", "Alt", ModifierKey::alt, 58, 61},
+        {"shift", KeyCombo::maskShift, "\u21E7", "Shift", ModifierKey::shift, 56, 60},
+        {"cmd", KeyCombo::maskCommand, "\u2318", "Super", ModifierKey::super, 55, 54},
     }};
     return table;
 }
@@ -94,6 +94,17 @@ const std::unordered_map<std::string_view, std::string_view>& keySymbols() {
         {"keypad-minus", "Keypad \u2212"}, {"keypad-equals", "Keypad ="},
         {"keypad-comma", "Keypad ,"}, {"iso-section", "\u00A7"}, {"jis-yen", "\u00A5"},
         {"jis-underscore", "_"}, {"jis-eisu", "\u82F1\u6570"}, {"jis-kana", "\u304B\u306A"},
+    };
+    // clang-format on
+    return table;
+}
+
+const std::unordered_map<std::string_view, std::string_view>& keyWords() {
+    // clang-format off
+    static const std::unordered_map<std::string_view, std::string_view> table{
+        {"left", "Left"}, {"right", "Right"}, {"up", "Up"}, {"down", "Down"},
+        {"return", "Return"}, {"tab", "Tab"}, {"delete", "Backspace"}, {"forwarddelete", "Delete"},
+        {"escape", "Esc"}, {"home", "Home"}, {"end", "End"}, {"pageup", "Page Up"}, {"pagedown", "Page Down"},
     };
     // clang-format on
     return table;
@@ -230,21 +241,30 @@ std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t f
     return text;
 }
 
-std::optional<std::string> displayKeyCombo(std::string_view text) {
+std::optional<std::string> displayKeyCombo(std::string_view text, KeyComboStyle style) {
     auto combo = parseKeyCombo(text);
     if (!combo) return std::nullopt;
-    return displayKeyCombo(*combo);
+    return displayKeyCombo(*combo, style);
 }
 
-std::optional<std::string> displayKeyCombo(const KeyCombo& combo) {
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo, KeyComboStyle style) {
     auto named = keycombo::keyNames().find(combo.keyCode);
     if (named == keycombo::keyNames().end()) return std::nullopt;
     std::string_view name = named->second;
+    const bool words = style == KeyComboStyle::words;
     std::string shown;
     for (const auto& modifier : keycombo::modifierKeys()) {
-        if (combo.flags & modifier.flag) shown += modifier.symbol;
+        if (!(combo.flags & modifier.flag)) continue;
+        if (words) {
+            shown += modifier.name;
+            shown += '+';
+        } else {
+            shown += modifier.symbol;
+        }
     }
-    if (auto symbol = keycombo::keySymbols().find(name); symbol != keycombo::keySymbols().end()) {
+    if (auto word = keycombo::keyWords().find(name); words && word != keycombo::keyWords().end()) {
+        shown += word->second;
+    } else if (auto symbol = keycombo::keySymbols().find(name); symbol != keycombo::keySymbols().end()) {
         shown += symbol->second;
     } else if (name.starts_with(keypadPrefix)) {
         shown += "Keypad ";

@@ -52,11 +52,15 @@ std::optional<std::uint64_t> parseModifierKeys(std::string_view text);
 // None for a key code that has no name (modifier keys, caps lock, volume keys...).
 std::optional<std::string> keyComboString(std::uint16_t keyCode, std::uint64_t flags);
 
-// The symbol form shown to the user, e.g. "⌘Space", "⌃⇧V", "fn F1", "⌥Keypad +".
-// None when the text does not parse.
-std::optional<std::string> displayKeyCombo(std::string_view text);
+// How a combination is shown: in the Mac's symbols ("⌃⌥←", "⇧⌘Q"), or in words joined by "+" as
+// the Linux desktops show their shortcuts ("Ctrl+Alt+Left", "Shift+Super+Q").
+enum class KeyComboStyle { symbols, words };
+
+// The form shown to the user, e.g. "⌘Space", "⌃⇧V", "fn F1", "⌥Keypad +", or in words
+// "Super+Space", "Ctrl+Shift+V", "Fn+F1", "Alt+Keypad +". None when the text does not parse.
+std::optional<std::string> displayKeyCombo(std::string_view text, KeyComboStyle style = KeyComboStyle::symbols);
 // The same for a combo already parsed; none for a key code that has no name.
-std::optional<std::string> displayKeyCombo(const KeyCombo& combo);
+std::optional<std::string> displayKeyCombo(const KeyCombo& combo, KeyComboStyle style = KeyComboStyle::symbols);
 
 // True when both texts parse to the same key code and flags.
 bool sameKeyCombo(std::string_view a, std::string_view b);
@@ -78,7 +82,8 @@ enum class ModifierKey : std::uint8_t { fn, control, alt, shift, super };
 struct Modifier {
     std::string_view word; // canonical word written in texts
     std::uint64_t flag;
-    std::string_view symbol; // shown by displayKeyCombo
+    std::string_view symbol; // shown by displayKeyCombo in symbols
+    std::string_view name;   // shown by displayKeyCombo in words
     ModifierKey key;         // the key the user presses for it
     // The program's key codes of its left-hand and right-hand keys (the same for fn, which has
     // one).
@@ -97,6 +102,9 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyCodes();
 const std::unordered_map<std::uint16_t, std::string_view>& keyNames();
 // Key name to the text shown for it, for keys not shown as their upper-case name.
 const std::unordered_map<std::string_view, std::string_view>& keySymbols();
+// The same in words, for the keys whose symbol the Linux desktops write as a word ("Left",
+// "Backspace"); the others show as in keySymbols().
+const std::unordered_map<std::string_view, std::string_view>& keyWords();
 
 } // namespace keycombo
 

@@ -38,6 +38,14 @@ public:
     virtual bool sleepsThroughPowerManager() const { return false; }
     // Asks the system to sleep now; an error when the request could not be made at all.
     virtual Status requestSleep(SleepCompletion) { return Error{"This system sleeps through its own tool."}; }
+
+    // Whether the session manager itself locks the screen (lockSession); otherwise the system's
+    // lock shortcut does it.
+    virtual bool locksThroughSessionManager() const { return false; }
+    // Asks the session manager to lock this session's screen now; the completion says, on a thread
+    // of the system's choosing, whether it refused (as for sleep). An error when the request could
+    // not be made at all.
+    virtual Status lockSession(SleepCompletion) { return Error{"This system locks the screen by its shortcut."}; }
 };
 
 } // namespace platform

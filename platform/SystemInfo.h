@@ -20,6 +20,10 @@ struct OperatingSystemVersion {
 // designed for, which the simulated desktop is, or a Linux desktop.
 enum class DesktopFamily { macOS, linuxDesktop };
 
+// The Linux desktop environments whose own overview shortcuts stand in for the Mac's Mission
+// Control and app launcher; `other` for any other desktop (and the Mac).
+enum class DesktopShell { other, gnome, kde };
+
 // Facts about the running system. Any thread.
 class SystemInfo {
 public:
@@ -27,6 +31,7 @@ public:
 
     virtual OperatingSystemVersion operatingSystemVersion() = 0;
     virtual DesktopFamily desktopFamily() = 0;
+    virtual DesktopShell desktopShell() { return DesktopShell::other; }
 
     bool isOperatingSystemAtLeast(OperatingSystemVersion version) { return operatingSystemVersion() >= version; }
 };

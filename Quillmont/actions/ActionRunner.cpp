@@ -51,10 +51,12 @@ struct PostedKeys {
     std::string_view text;
     std::optional<KeyCombo> combo;
 };
-std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<KeyCombo>& keys) {
+// A preset posts the shortcut its kind stands for on this desktop.
+std::optional<PostedKeys> postedKeys(const Action& action, const std::optional<KeyCombo>& keys,
+                                     const DesktopConventions& desktop) {
     auto fixed = [](std::string_view text) { return PostedKeys{text, parseKeyCombo(text)}; };
     if (action.preset) {
-        if (auto shortcut = action.preset->presetShortcut()) return fixed(*shortcut);
+        if (auto shortcut = desktop.presetShortcut(*action.preset)) return fixed(*shortcut);
     }
     if (action.desktop) return fixed(*action.desktop == DesktopDirection::previous ? "ctrl+left" : "ctrl+right");
     if (action.closeApps == true) return fixed("escape");
@@ -70,7 +72,8 @@ ActionRunner::ActionRunner(Parts parts, const platform::Services& services)
       processes_(services.requireProcesses()),
       files_(services.requireFiles()),
       diagnostics_(services.requireDiagnostics()),
-      defaults_(services.requirePreferences().standard()) {
+      defaults_(services.requirePreferences().standard()),
+      desktop_(DesktopConventions::of(services)) {
     registerBuiltInHandlers();
 }
 
@@ -100,6 +103,10 @@ void ActionRunner::registerBuiltInHandlers() {
     handle(ActionKind::autoScroll, [this](const Run& run) { autoScroll(false, run.frontmost); });
     handle(ActionKind::autoScrollUp, [this](const Run& run) { autoScroll(true, run.frontmost); });
     handle(ActionKind::pinOnTop, [this](const Run&) { (void)parts_.windows.pinOnTop().toggleFocused(); });
+    // Where a session manager locks the screen, it is asked; on a Mac the shortcut does it.
+    if (desktop_.reach(ActionKind::lockScreen) == DesktopConventions::Reach::counterpart) {
+        handle(ActionKind::lockScreen, [this](const Run&) { parts_.system.lockScreen(); });
+    }
 }
 
 void ActionRunner::run(const std::optional<Action>& action, const std::optional<KeyCombo>& keys,
@@ -126,7 +133,7 @@ void ActionRunner::runGeneric(const Action& action, const std::optional<KeyCombo
         }
     }
 
-    if (auto posted = postedKeys(action, keys)) {
+    if (auto posted = postedKeys(action, keys, desktop_)) {
         if (const std::optional<KeyCombo>& combo = posted->combo) {
             WindowManager& windowManager = parts_.windows.windowManager();
             if (windowManager.isActive() && (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {

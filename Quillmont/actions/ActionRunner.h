@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/DesktopConventions.h"
 #include "platform/Defaults.h"
 #include "platform/MultitouchDevice.h"
 #include "platform/Workspace.h"
@@ -75,6 +76,17 @@ public:
         "company.thebrowser.Browser",
         "app.zen-browser.zen",
         "org.chromium.Chromium",
+        // The same browsers on a Linux desktop, by their desktop file IDs.
+        "firefox",
+        "firefox-esr",
+        "google-chrome",
+        "google-chrome-beta",
+        "chromium",
+        "chromium-browser",
+        "brave-browser",
+        "microsoft-edge",
+        "opera",
+        "vivaldi-stable",
     };
 
     ActionRunner(Parts parts, const platform::Services& services);
@@ -129,6 +141,8 @@ private:
     platform::Defaults defaults_;
     // By preset kind; empty entries take the generic path.
     std::array<Handler, ActionKind::count> handlers_;
+    // What the kinds of action do on this desktop.
+    DesktopConventions desktop_;
 };
 
 } // namespace corvane

@@ -32,6 +32,7 @@ std::string applicationName(std::string path) {
 GesturePerformer::GesturePerformer(Parts parts, const platform::Services& services)
     : parts_(parts),
       workspace_(services.requireWorkspace()),
+      desktop_(DesktopConventions::of(services)),
       accessibility_(services.requireAccessibility()),
       diagnostics_(services.requireDiagnostics()) {}
 
@@ -113,13 +114,13 @@ std::string GesturePerformer::label(const Action& action, ActionKind kind, const
             (kind == ActionKind::keys || kind == ActionKind::globalHotkey)) {
             if (auto windowAction = Hotkeys::action(*keys)) return std::string(windowAction->title());
         }
-        if (auto shown = displayKeyCombo(*keys)) return *shown;
-        return std::string(kind.label());
+        if (auto shown = desktop_.keys(*keys)) return *shown;
+        return std::string(desktop_.label(kind));
     }
     if (kind == ActionKind::app) {
         if (auto url = ActionRunner::applicationLocation(action, workspace_)) return "Open " + applicationName(*url);
     }
-    return std::string(kind.label());
+    return std::string(desktop_.label(kind));
 }
 
 void GesturePerformer::restoreLayout(const Action& action) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/DesktopConventions.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Signal.h"
@@ -78,6 +79,8 @@ private:
 
     Parts parts_;
     platform::Workspace& workspace_;
+    // How the badges name kinds and key combinations on this desktop.
+    DesktopConventions desktop_;
     platform::Accessibility& accessibility_;
     platform::Diagnostics& diagnostics_;
     Signal<const Gesture&> performed_;

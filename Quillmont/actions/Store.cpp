@@ -158,6 +158,7 @@ const platform::Timer& Store::autoScrollTimer() const { return autoScroller_->ti
 
 void Store::requestSleep() { systemActions_->requestSleep(); }
 void Store::showNotifications() { systemActions_->showNotifications(); }
+void Store::lockScreen() { systemActions_->lockScreen(); }
 void Store::startChatGPTVoice() { systemActions_->startChatGPTVoice(); }
 
 void Store::toggleDockAction(const std::string& name, const std::string& launcher,

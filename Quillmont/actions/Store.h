@@ -156,6 +156,7 @@ public:
     void requestSleep();
     // Presses the menu-bar clock (a line on standard output when there is none).
     void showNotifications();
+    void lockScreen();
     // Opens the ChatGPT application and sends it its voice shortcut once it is frontmost.
     void startChatGPTVoice();
     // Sends the named notification to the Dock ("com.apple.launchpad.toggle",

@@ -142,6 +142,24 @@ void SystemActions::showNotifications() {
     diagnostics_.line("Show Notifications: menu bar clock unavailable");
 }
 
+// ---- Lock screen
+
+void SystemActions::lockScreen() {
+    if (!power_.locksThroughSessionManager()) {
+        diagnostics_.line("Lock Screen: no session manager locks the screen on this system");
+        return;
+    }
+    // The refusal comes on another thread and is handed to the main queue.
+    auto sent = power_.lockSession(
+        [weak = lifetime_.weak(), &scheduler = scheduler_](std::optional<std::string> refusal) {
+            if (!refusal) return;
+            scheduler.post([weak, text = trimmedText(*refusal)] {
+                if (auto self = weak.lock()) (*self)->diagnostics_.line("Lock Screen: " + text);
+            });
+        });
+    if (!sent) diagnostics_.line("Lock Screen: " + sent.error().description);
+}
+
 // ---- ChatGPT voice
 
 void SystemActions::startChatGPTVoice() {

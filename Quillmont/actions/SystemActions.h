@@ -41,6 +41,9 @@ public:
     void requestSleep();
     // Presses the menu-bar clock, which opens the notifications.
     void showNotifications();
+    // Asks the session manager to lock the screen (logind, on Linux); its refusal, or a system
+    // where none locks it, is one line.
+    void lockScreen();
     // Opens the ChatGPT desktop application and, once it is frontmost, sends it its voice
     // shortcut; gives up 1.5 s after it opened.
     void startChatGPTVoice();

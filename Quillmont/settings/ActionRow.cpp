@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::string_view profileKeyPrefix = "app-gesture:";
 
-// The display form of a key-combo text, or the text itself when it does not parse.
-std::string display(const std::string& keys) { return displayKeyCombo(keys).value_or(keys); }
-
 std::string trimmed(const std::string& text) {
     constexpr std::string_view space = " \t\n\r\v\f";
     auto first = text.find_first_not_of(space);
@@ -40,7 +37,8 @@ ActionRow::ActionRow(Services services, std::string id, std::string title, std::
     callbacks.beep = [sound = services_.sound] {
         if (sound) sound->beep();
     };
-    recorder_ = std::make_unique<ShortcutRecorder>(services_.recorders, std::move(callbacks));
+    recorder_ = std::make_unique<ShortcutRecorder>(services_.recorders, std::move(callbacks),
+                                                   services_.desktop.keyComboStyle());
     loadAction();
 }
 
@@ -63,7 +61,9 @@ std::vector<ActionKind> ActionRow::kindChoices() const {
     bool launcher = services_.store.appsLauncherPath().has_value();
     for (ActionKind kind : ActionKind::allCases()) {
         if (kind == ActionKind::inherit && !isProfileRow()) continue;
-        if (kind == ActionKind::showApps && !launcher) continue;
+        const bool launcherHere = launcher || services_.desktop.reach(kind) == DesktopConventions::Reach::counterpart;
+        if (kind == ActionKind::showApps && !launcherHere) continue;
+        if (!isAvailable(kind) && kind != kind_) continue;
         kinds.push_back(kind);
     }
     return kinds;
@@ -158,14 +158,19 @@ void ActionRow::setKind(ActionKind kind) {
 }
 
 std::string ActionRow::summary() const {
+    const DesktopConventions& desktop = services_.desktop;
+    auto display = [&desktop](const std::string& keys) { return desktop.keys(keys); };
     auto stored = action();
     if (isProfileRow()) {
         bool inherits = stored ? stored->inheritDefault.value_or(false)
                                : isSystemKind(ActionKind::forExecution(globalAction()));
-        if (inherits) return "Global: " + std::string(ActionKind::of(globalAction()).label());
+        if (inherits) return "Global: " + std::string(desktop.label(ActionKind::of(globalAction())));
     }
     if (!stored) return "Not assigned";
     const Action& a = *stored;
+    const ActionKind storedKind = ActionKind::of(a);
+    if (!desktop.acts(storedKind)) return DesktopConventions::notAvailable;
+    if (auto counterpart = desktop.counterpart(storedKind)) return *counterpart;
     if (a.preset) {
         switch (*a.preset) {
         case ActionKind::shortcutLoop:
@@ -182,9 +187,9 @@ std::string ActionRow::summary() const {
         case ActionKind::nextPage:
             return "Goes forward in the active tab\u2019s history";
         case ActionKind::closeAllApps:
-            return "Asks open apps to quit and closes Finder windows";
+            return desktop.isLinux() ? "Asks open apps to quit" : "Asks open apps to quit and closes Finder windows";
         case ActionKind::minimizeAllApps:
-            return "Minimizes open windows to the Dock";
+            return desktop.isLinux() ? "Minimizes open windows" : "Minimizes open windows to the Dock";
         case ActionKind::showAllApps:
             return "Restores up to four of your most recently focused apps in primary quadrants";
         case ActionKind::restoreLayout: {
@@ -209,7 +214,7 @@ std::string ActionRow::summary() const {
         default:
             break;
         }
-        return std::string(a.preset->label());
+        return std::string(desktop.label(*a.preset));
     }
     if (a.desktop) {
         return *a.desktop == DesktopDirection::next ? "Moves one desktop to the right"

@@ -2,6 +2,7 @@
 
 #include "Quillmont/model/Action.h"
 #include "Quillmont/model/ActionKind.h"
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/settings/ShortcutRecorder.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
@@ -46,6 +47,8 @@ public:
         MacGestureSettings* macGestures = nullptr;
         // The system beep, for a recorded key that has no name; none stays silent.
         platform::Sound* sound = nullptr;
+        // The desktop the row is shown on: its kinds of action and how keys read there.
+        DesktopConventions desktop{};
     };
 
     // Which editor shows under the main line.
@@ -59,7 +62,6 @@ public:
     static constexpr const char* pickerTitle = "Action";
     static constexpr const char* detectedText = "Detected";
     static constexpr const char* chooseAppTitle = "Choose App\u2026";
-    static constexpr const char* commandPlaceholder = "open -a Safari";
     static constexpr const char* saveCommandTitle = "Save Command";
     static constexpr const char* cancelTitle = "Cancel";
     static constexpr const char* layoutPickerTitle = "Layout";
@@ -91,9 +93,17 @@ public:
     // While the gesture is being performed (the store's highlight names it).
     bool detected() const;
 
-    // The kinds the picker offers: every kind in order, "Use Global Action" only on profile rows
-    // and "Show/Hide Apps" only where the system has an app launcher.
+    // The kinds the picker offers: every kind in order, "Use Global Action" only on profile rows,
+    // "Show/Hide Apps" only where the system has an app launcher (or GNOME its app grid), and only
+    // kinds that act on this desktop, besides the kind shown (a stored one that does not act here
+    // is not hidden).
     std::vector<ActionKind> kindChoices() const;
+    // Whether the kind acts on this desktop: the picker offers the others only as the kind shown,
+    // and not to choose anew.
+    bool isAvailable(ActionKind kind) const { return services_.desktop.acts(kind); }
+    // The kind's name on this desktop.
+    std::string_view kindLabel(ActionKind kind) const { return services_.desktop.label(kind); }
+    const DesktopConventions& desktop() const { return services_.desktop; }
 
     // The kind the picker shows.
     ActionKind kind() const { return kind_; }
@@ -106,7 +116,8 @@ public:
     // assignment (or, on a profile row, the global one) differs from the last one seen.
     void storeChanged();
 
-    // The line under the title.
+    // The line under the title; "Not available on this system" for a kind that does not act on
+    // this desktop, and for one done by this desktop's counterpart, what does it.
     std::string summary() const;
     // The warning line: a macOS gesture that takes the same movement, or how a profile and the
     // global assignment override each other.

@@ -25,13 +25,41 @@ const AutoScrollPage::BrowserFamily& familyOf(std::string_view value) {
 
 AutoScrollPage::AutoScrollPage(Store& store, platform::Accessibility& accessibility, platform::Workspace& workspace,
                                platform::Preferences& preferences, platform::Files& files,
-                               std::optional<std::filesystem::path> resources)
+                               std::optional<std::filesystem::path> resources, DesktopConventions desktop)
     : store_(store),
       accessibility_(accessibility),
       workspace_(workspace),
       preferences_(preferences),
       files_(files),
-      resources_(std::move(resources)) {}
+      resources_(std::move(resources)),
+      desktop_(desktop) {}
+
+std::string AutoScrollPage::sectionFooter() const {
+    return "After starting, you have three seconds to focus the window you want to scroll. You can switch apps once "
+           "scrolling starts. Background scroll requires a compatible scrollbar. Stop here or from Corvane\u2019s " +
+           std::string(desktop_.statusItem()) + ".";
+}
+
+std::string AutoScrollPage::shortcutsNote() const {
+    // The Mac spells the keys out; the Linux desktops write combinations as their settings do.
+    if (!desktop_.isLinux()) {
+        return "Companion shortcuts are Option\u2013Shift\u2013J for down and Option\u2013Shift\u2013K for up.";
+    }
+    return "Companion shortcuts are " + desktop_.keys("opt+shift+j") + " for down and " + desktop_.keys("opt+shift+k") +
+           " for up.";
+}
+
+std::string_view AutoScrollPage::showFolderTitle() const {
+    return desktop_.isLinux() ? "Show Extension Folder" : "Show Extension Folder in Finder";
+}
+
+std::vector<AutoScrollPage::BrowserFamily> AutoScrollPage::families() const {
+    std::vector<BrowserFamily> shown;
+    for (const auto& family : browserFamilies) {
+        if (family.onLinux || !desktop_.isLinux()) shown.push_back(family);
+    }
+    return shown;
+}
 
 bool AutoScrollPage::up() const { return settings::autoScrollUp.read(preferences_); }
 bool AutoScrollPage::fast() const { return settings::autoScrollFast.read(preferences_); }
@@ -69,7 +97,8 @@ void AutoScrollPage::done() {
 
 void AutoScrollPage::setBrowserFamily(std::string_view family) {
     // The family names a folder: only the known ones can.
-    bool known = std::any_of(browserFamilies.begin(), browserFamilies.end(),
+    const auto offered = families();
+    bool known = std::any_of(offered.begin(), offered.end(),
                              [&](const BrowserFamily& each) { return each.value == family; });
     if (!known || family == browserFamily_) return;
     browserFamily_ = std::string(family);
@@ -111,7 +140,8 @@ void AutoScrollPage::showExtensionFolder() {
         }
     }
     if (!workspace_.open(destination)) {
-        return finish("Couldn\u2019t open Finder. The files are at " + destination.string() + ".");
+        return finish("Couldn\u2019t open " + std::string(desktop_.fileManager()) + ". The files are at " +
+                      destination.string() + ".");
     }
     finish(std::nullopt);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "ZadizezIved/Signal.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -36,10 +38,6 @@ public:
     static constexpr double startDelay = 3.0;
 
     static constexpr const char* sectionHeader = "Vertical Auto Scroll";
-    static constexpr const char* sectionFooter =
-        "After starting, you have three seconds to focus the window you want to scroll. You can switch apps once "
-        "scrolling starts. Background scroll requires a compatible scrollbar. Stop here or from Corvane\u2019s menu "
-        "bar icon.";
     static constexpr const char* directionTitle = "Direction";
     static constexpr const char* downTitle = "Down";
     static constexpr const char* upTitle = "Up";
@@ -52,49 +50,55 @@ public:
     static constexpr const char* companionSpeedNote =
         "Set browser scroll speed in the Corvane Background Scroll toolbar menu.";
     static constexpr const char* setUpTitle = "Set Up Browser Companion\u2026";
-    static constexpr const char* shortcutsNote =
-        "Companion shortcuts are Option\u2013Shift\u2013J for down and Option\u2013Shift\u2013K for up.";
-
     static constexpr const char* sheetTitle = "Set Up Browser Companion";
     static constexpr const char* browserTitle = "Browser";
-    static constexpr const char* showFolderTitle = "Show Extension Folder in Finder";
     static constexpr const char* approveNote =
         "Approve the extension in each browser you use, then enable Use Browser Companion for Gestures in Corvane.";
     static constexpr const char* doneTitle = "Done";
 
-    // A browser family of the sheet: its stored value (also its folder's name), its picker label
-    // and what the user does with it.
+    // A browser family of the sheet: its stored value (also its folder's name), its picker label,
+    // what the user does with it, and whether its browsers run on Linux.
     struct BrowserFamily {
         std::string_view value;
         std::string_view label;
         std::string_view instruction;
         bool hasFolder;
+        bool onLinux;
     };
     static constexpr std::array<BrowserFamily, 3> browserFamilies = {{
         {"Chromium", "Brave, Chrome, Edge, Opera",
          "Open your browser\u2019s Extensions page, turn on Developer mode, then choose Load unpacked and select the "
          "Chromium folder.",
-         true},
+         true, true},
         {"Firefox", "Firefox",
          "Open about:debugging in Firefox, choose This Firefox \u2192 Load Temporary Add-on, and select manifest.json "
          "from the Firefox folder.",
-         true},
+         true, true},
         {"Safari", "Safari",
          "Safari requires a separately signed Corvane Scroll app. Once installed, enable it in Safari \u2192 "
          "Settings \u2192 Extensions.",
-         false},
+         false, false},
     }};
 
     // `resources` is the program's resource folder (none when it has none): the extension files
     // lie in its "BrowserCompanion" folder, one folder per family.
     AutoScrollPage(Store& store, platform::Accessibility& accessibility, platform::Workspace& workspace,
                    platform::Preferences& preferences, platform::Files& files,
-                   std::optional<std::filesystem::path> resources);
+                   std::optional<std::filesystem::path> resources, DesktopConventions desktop = {});
     AutoScrollPage(const AutoScrollPage&) = delete;
     AutoScrollPage& operator=(const AutoScrollPage&) = delete;
 
     // Calls the observer after each change of the page's own state or of an option it wrote.
     Connection observe(std::function<void()> observer) { return changed_.connect(std::move(observer)); }
+
+    // ---- Texts that name the desktop's places and keys ----------------------------------------
+
+    // The section's footer, naming where the program's menu is.
+    std::string sectionFooter() const;
+    // The companion's shortcuts, as this desktop writes them.
+    std::string shortcutsNote() const;
+    // "Show Extension Folder in Finder", or the desktop's words for it.
+    std::string_view showFolderTitle() const;
 
     // ---- The section ------------------------------------------------------------------------
 
@@ -119,11 +123,13 @@ public:
     // ---- The companion sheet ----------------------------------------------------------------
 
     bool showCompanionSetup() const { return showCompanionSetup_; }
+    // The browser families whose browsers this desktop has, in picker order.
+    std::vector<BrowserFamily> families() const;
     // "Set Up Browser Companion…" opens it; "Done" (also Return) closes it.
     void openCompanionSetup();
     void done();
     const std::string& browserFamily() const { return browserFamily_; }
-    // Only the three families are taken; anything else is ignored.
+    // Only the families() are taken; anything else is ignored.
     void setBrowserFamily(std::string_view family);
     // The instruction text of the chosen family.
     std::string_view instruction() const;
@@ -146,6 +152,7 @@ private:
     platform::Preferences& preferences_;
     platform::Files& files_;
     std::optional<std::filesystem::path> resources_;
+    DesktopConventions desktop_;
     bool showCompanionSetup_ = false;
     std::string browserFamily_ = "Chromium";
     std::optional<std::string> companionSetupError_;

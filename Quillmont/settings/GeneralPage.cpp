@@ -63,8 +63,10 @@ std::vector<GeneralPage::Section> GeneralPage::sections() const {
                                  Section::typing};
     if (general_.systemInfo.isOperatingSystemAtLeast({27, 0, 0})) list.push_back(Section::systemPinchAnimations);
     if (services_.macGestures) list.push_back(Section::macOSGestures);
+    const bool mac = services_.desktop().macSystemSettings();
     for (Section section : {Section::trackpadSwitching, Section::contactCheck, Section::dockPreviews, Section::startup,
                             Section::importExport, Section::configurationFile}) {
+        if (!mac && (section == Section::trackpadSwitching || section == Section::dockPreviews)) continue;
         list.push_back(section);
     }
     return list;
@@ -141,6 +143,10 @@ void GeneralPage::opened(Section section, std::optional<std::string> failure) {
 }
 
 // ---- Status
+
+bool GeneralPage::offersGrantAccess() const {
+    return services_.accessibility.trustSource() == platform::Accessibility::TrustSource::userPermission;
+}
 
 void GeneralPage::grantAccess(Section from) {
     opened(from, requestAccessibility(services_.accessibility, services_.workspace));

@@ -53,6 +53,8 @@ struct GeneralPageText {
     static constexpr const char* accessibility = "Accessibility";
     static constexpr const char* allowed = "Allowed";
     static constexpr const char* grantAccess = "Grant Access\u2026";
+    // In place of "Grant Access…" where the trust is a window manager that does not run.
+    static constexpr const char* noWindowManager = "No window manager runs";
     static constexpr const char* lastGesture = "Last gesture";
     static constexpr const char* noGesture = "None yet";
 
@@ -135,7 +137,6 @@ struct GeneralPageText {
     static constexpr const char* imported = "Assignments imported.";
     static constexpr const char* importFailed = "Import failed: ";
 
-    static constexpr const char* reveal = "Reveal in Finder";
     static constexpr const char* reload = "Reload";
 
     // "2 connected".
@@ -199,7 +200,8 @@ public:
     std::optional<std::string> openFailure(Section section) const;
 
     // The sections in page order: "System Pinch Animations" only on macOS 27 or later, "macOS
-    // Gestures" only where the program can reach those settings.
+    // Gestures" only where the program can reach those settings, "Trackpad Switching" and "Dock
+    // Previews" only where macOS's own settings and Dock are there to change.
     std::vector<Section> sections() const;
     // The section's title; empty for the header.
     static std::string_view title(Section section);
@@ -207,6 +209,9 @@ public:
     // ---- Status
 
     bool trusted() const { return trusted_; }
+    // Whether "Grant Access…" can do anything: not where the trust is a window manager that must
+    // run (an X11 desktop without one), which the row then says instead.
+    bool offersGrantAccess() const;
     // "Grant Access…" in the section (status), or "Grant Accessibility…" (dock previews).
     void grantAccess(Section from = Section::status);
     std::string trackpadsValue() const;
@@ -220,6 +225,8 @@ public:
 
     // ---- Gesture Feedback
 
+    // The haptic picker, only where the trackpads can pulse (a Mac's).
+    bool showsHapticFeedback() const { return services_.desktop().macSystemSettings(); }
     // 0 (no pulse), 1 or 2.
     std::int64_t hapticPulses() const;
     void chooseHapticPulses(std::int64_t pulses);
@@ -280,6 +287,8 @@ public:
 
     // The configuration file's path, with the home folder shown as "~".
     std::string configurationPath() const;
+    // "Reveal in Finder", or the desktop's words for it.
+    std::string_view revealTitle() const { return services_.desktop().revealInFileManager(); }
     void revealConfiguration();
     void reloadConfiguration();
 

@@ -30,7 +30,7 @@ std::vector<Gesture> edgeSwipes(std::int64_t fingers) {
     return result;
 }
 
-std::vector<Gesture> allGestures(std::int64_t fingers, bool edges) {
+std::vector<Gesture> allGestures(std::int64_t fingers, bool edges, const DesktopConventions& desktop) {
     std::vector<Gesture> result = gestures(fingers);
     if (fingers == 2) append(result, Gesture::twoFingerRegionalTaps());
     append(result, Gesture::flicks(fingers));
@@ -40,7 +40,7 @@ std::vector<Gesture> allGestures(std::int64_t fingers, bool edges) {
         append(result, Gesture::singleFingerCircles());
     }
     if (fingers == 3) append(result, Gesture::threeFingerQuadrantDrags());
-    append(result, Gesture::forceTouches(fingers));
+    if (desktop.forceClick()) append(result, Gesture::forceTouches(fingers));
     if (edges) append(result, edgeSwipes(fingers));
     return result;
 }

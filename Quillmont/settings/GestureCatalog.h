@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "ZadizezIved/Gesture.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace corvane {
 std::vector<Gesture> gestures(std::int64_t fingers);
 // The edge gestures of a page: the one-finger edge slides, or the edge swipes of the count.
 std::vector<Gesture> edgeSwipes(std::int64_t fingers);
-// Everything a page lists, the edge gestures only with `edges`.
-std::vector<Gesture> allGestures(std::int64_t fingers, bool edges);
+// Everything a page lists, the edge gestures only with `edges`, the force clicks only where the
+// desktop's touchpads report them.
+std::vector<Gesture> allGestures(std::int64_t fingers, bool edges, const DesktopConventions& desktop = {});
 
 } // namespace corvane

@@ -7,7 +7,8 @@ namespace corvane {
 
 std::string GesturePageText::title(std::int64_t fingers) { return std::to_string(fingers) + "-Finger Gestures"; }
 
-std::optional<std::string> GesturePageText::conflictNote(std::int64_t fingers) {
+std::optional<std::string> GesturePageText::conflictNote(std::int64_t fingers, const DesktopConventions& desktop) {
+    if (!desktop.macSystemSettings()) return std::nullopt;
     switch (fingers) {
     case 1:
         return "A one-finger tap can also click when macOS Tap to Click is on.";
@@ -23,7 +24,8 @@ std::optional<std::string> GesturePageText::conflictNote(std::int64_t fingers) {
     }
 }
 
-std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool edges) {
+std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool edges,
+                                                    const DesktopConventions& desktop) {
     using Kind = GesturePageSection::Kind;
     std::vector<GesturePageSection> sections;
     sections.push_back({Kind::base, std::nullopt, std::nullopt, gestures(fingers)});
@@ -52,7 +54,7 @@ std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool e
                             "your regular swipe actions.",
                             Gesture::threeFingerQuadrantDrags()});
     }
-    if (fingers == 1) {
+    if (fingers == 1 && desktop.forceClick()) {
         sections.push_back({Kind::forceTouch, "Force Touch", "Force click in the region you want to trigger.",
                             Gesture::forceTouches(fingers)});
     }

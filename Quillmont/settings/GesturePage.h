@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
@@ -38,13 +39,15 @@ struct GesturePageText {
     // "3-Finger Gestures".
     static std::string title(std::int64_t fingers);
     static std::string subtitle(bool profile) { return profile ? profileSubtitle : globalSubtitle; }
-    // The system-conflict note of the finger counts below 5; none for 5.
-    static std::optional<std::string> conflictNote(std::int64_t fingers);
+    // The system-conflict note of the finger counts below 5 (macOS's gestures, with a link to its
+    // trackpad settings); none for 5, and none where macOS's settings are not there.
+    static std::optional<std::string> conflictNote(std::int64_t fingers, const DesktopConventions& desktop = {});
 };
 
 // The sections in page order; the edge section always comes last, with its gestures only when
-// `edges` is set.
-std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool edges);
+// `edges` is set. Force Touch only where the desktop's touchpads report force clicks.
+std::vector<GesturePageSection> gesturePageSections(std::int64_t fingers, bool edges,
+                                                    const DesktopConventions& desktop = {});
 
 // The row key of a gesture on a page: its name globally, or the profile's assignment key.
 std::string assignmentKey(const std::string& gesture, const std::optional<std::string>& bundleID);

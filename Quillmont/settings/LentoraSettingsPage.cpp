@@ -151,10 +151,10 @@ bool LentoraSettingsPage::showsRepopulate() const {
 
 bool LentoraSettingsPage::canSaveLayout() const { return trusted() && !trimmedName(layoutName_).empty(); }
 
-std::vector<LentoraSettingsPage::ShortcutRow> LentoraSettingsPage::keyboardShortcuts() {
+std::vector<LentoraSettingsPage::ShortcutRow> LentoraSettingsPage::keyboardShortcuts(KeyComboStyle style) {
     std::vector<ShortcutRow> rows;
     for (LentoraAction action : LentoraAction::allCases()) {
-        rows.push_back({action, std::string(action.title()), Hotkeys::shortcut(action).value_or("")});
+        rows.push_back({action, std::string(action.title()), Hotkeys::shortcut(action, style).value_or("")});
     }
     return rows;
 }

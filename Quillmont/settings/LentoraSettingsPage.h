@@ -164,8 +164,9 @@ public:
     bool showsRepopulate() const;
     bool canSaveLayout() const;
     bool canRestoreLayouts() const { return trusted(); }
-    // The 18 window actions in their declaration order, with their hot keys.
-    static std::vector<ShortcutRow> keyboardShortcuts();
+    // The 18 window actions in their declaration order, with their hot keys as the desktop writes
+    // them.
+    static std::vector<ShortcutRow> keyboardShortcuts(KeyComboStyle style = KeyComboStyle::symbols);
 
     // ---- Buttons ----------------------------------------------------------------------------
 

@@ -1,11 +1,19 @@
 #include "Quillmont/settings/PinOnTopPage.h"
 
 #include "Quillmont/model/SettingsTable.h"
+#include "Quillmont/windows/Hotkeys.h"
 #include "platform/ScreenRecordingAccess.h"
 
 #include <string>
 
 namespace corvane {
+
+std::string PinOnTopPage::footer(KeyComboStyle style) {
+    return "Click the blue dot at the top right of a window. Shortcut " +
+           Hotkeys::shortcut(LentoraAction::pinOnTop, style).value_or("") +
+           ", the Corvane menu, or assign Freeze Window to any gesture. A frozen window is shown as a live copy "
+           "above all apps; click it to bring the real window forward.";
+}
 
 PinOnTopPage::PinOnTopPage(PinOnTop& pinOnTop, platform::Preferences& preferences,
                            platform::ScreenRecordingAccess* access, platform::Scheduler& scheduler)

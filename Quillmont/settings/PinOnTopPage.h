@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Quillmont/windows/interaction/PinOnTop.h"
+#include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Lifetime.h"
 #include "ZadizezIved/Signal.h"
 #include "platform/Scheduler.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -29,10 +31,8 @@ public:
     static constexpr const char* showButtonTitle = "Show the blue freeze button on windows";
     static constexpr const char* screenRecordingTitle = "Allow Screen Recording (needed to show frozen windows)\u2026";
     static constexpr const char* toggleTitle = "Freeze or Unfreeze the Front Window";
-    static constexpr const char* footer =
-        "Click the blue dot at the top right of a window. Shortcut \u2303\u2325P, the Corvane menu, or assign "
-        "Freeze Window to any gesture. A frozen window is shown as a live copy above all apps; click it to bring "
-        "the real window forward.";
+    // The footer, naming the freeze hot key as the desktop writes it.
+    static std::string footer(KeyComboStyle style = KeyComboStyle::symbols);
     static constexpr const char* frozenHeader = "Frozen Windows";
     static constexpr const char* nothingFrozen = "Nothing frozen.";
     static constexpr const char* unfreezeTitle = "Unfreeze";

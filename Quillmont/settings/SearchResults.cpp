@@ -22,16 +22,16 @@ const std::vector<SearchablePage>& searchablePages() {
     return pages;
 }
 
-std::string gestureSearchText(const Store& store, const Gesture& gesture) {
+std::string gestureSearchText(const Store& store, const Gesture& gesture, const DesktopConventions& desktop) {
     const auto action = store.action(gesture.name());
     std::string text = gesture.title();
     text += ' ';
-    text += ActionKind::of(action).label();
+    text += desktop.label(ActionKind::of(action));
     text += ' ';
     if (action && action->keys) {
         text += *action->keys;
         text += ' ';
-        text += displayKeyCombo(*action->keys).value_or("");
+        text += displayKeyCombo(*action->keys, desktop.keyComboStyle()).value_or("");
     } else {
         text += ' ';
     }
@@ -42,16 +42,16 @@ std::string gestureSearchText(const Store& store, const Gesture& gesture) {
     return text;
 }
 
-SearchResults SearchResults::of(const Store& store, std::string_view query) {
+SearchResults SearchResults::of(const Store& store, std::string_view query, const DesktopConventions& desktop) {
     SearchResults results;
     for (const auto& page : searchablePages()) {
         if (searchMatches(page.title, query)) results.settings.push_back(page);
     }
     const bool edges = store.edgeDetection();
     for (std::int64_t fingers = 1; fingers <= 5; ++fingers) {
-        for (Gesture& gesture : allGestures(fingers, edges)) {
-            if (!searchMatches(gestureSearchText(store, gesture), query)) continue;
-            std::string label(ActionKind::of(store.action(gesture.name())).label());
+        for (Gesture& gesture : allGestures(fingers, edges, desktop)) {
+            if (!searchMatches(gestureSearchText(store, gesture, desktop), query)) continue;
+            std::string label(desktop.label(ActionKind::of(store.action(gesture.name()))));
             results.gestures.push_back({fingers, std::move(gesture), std::move(label)});
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/settings/Page.h"
 #include "ZadizezIved/Gesture.h"
 
@@ -41,8 +42,9 @@ struct SearchResults {
     std::string gesturesHeader;
 
     // Built from scratch for every query (there is no index): each word of the query must occur
-    // in a page's title or a gesture's search text, ignoring case and diacritics.
-    static SearchResults of(const Store& store, std::string_view query);
+    // in a page's title or a gesture's search text, ignoring case and diacritics. Gestures and
+    // kinds are named, and shortcuts shown, as on the desktop given.
+    static SearchResults of(const Store& store, std::string_view query, const DesktopConventions& desktop = {});
 
     // "No gestures match “query”", "1 Gesture", "2 Gestures".
     static std::string header(std::size_t count, std::string_view query);
@@ -56,8 +58,8 @@ struct SearchResults {
 const std::vector<SearchablePage>& searchablePages();
 
 // The text a gesture is found by: its title, the label of its global action's kind, the
-// action's shortcut in text and in symbols, the name of the application it opens and its shell
-// command, joined by single spaces (missing parts are empty).
-std::string gestureSearchText(const Store& store, const Gesture& gesture);
+// action's shortcut in text and as the desktop shows it, the name of the application it opens and
+// its shell command, joined by single spaces (missing parts are empty).
+std::string gestureSearchText(const Store& store, const Gesture& gesture, const DesktopConventions& desktop = {});
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/settings/ShortcutRecorder.h"
 #include "platform/Services.h"
@@ -57,6 +58,9 @@ struct SettingsServices {
     // The program's resource folder (the browser companion's files lie there); none when the
     // program has none.
     std::optional<std::filesystem::path> resources;
+
+    // The desktop the window is shown on (the system information says which).
+    DesktopConventions desktop() const { return DesktopConventions::of(system); }
 };
 
 } // namespace corvane

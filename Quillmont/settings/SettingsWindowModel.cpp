@@ -49,7 +49,7 @@ bool containsWhiteSpace(std::string_view text) {
     return false;
 }
 
-SettingsWindowModel::SettingsWindowModel(Store& store) : store_(store) {}
+SettingsWindowModel::SettingsWindowModel(Store& store, DesktopConventions desktop) : store_(store), desktop_(desktop) {}
 
 void SettingsWindowModel::setPage(std::optional<Page> page) {
     bool pageChanged = page != page_;
@@ -103,7 +103,7 @@ void SettingsWindowModel::setProfileMessage(std::optional<std::string> message) 
 std::optional<std::string> SettingsWindowModel::assignmentBadge(std::int64_t fingers) const {
     std::size_t count = 0;
     const auto& actions = store_.actions();
-    for (const Gesture& gesture : allGestures(fingers, store_.edgeDetection())) {
+    for (const Gesture& gesture : allGestures(fingers, store_.edgeDetection(), desktop_)) {
         if (profile_) {
             // Any entry counts, a link to the global action and an empty record too.
             if (actions.contains("app-gesture:" + *profile_ + ":" + gesture.name())) ++count;

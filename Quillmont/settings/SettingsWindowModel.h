@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/settings/Page.h"
 #include "ZadizezIved/Signal.h"
 
@@ -31,7 +32,8 @@ public:
         friend bool operator==(const Detail&, const Detail&) = default;
     };
 
-    explicit SettingsWindowModel(Store& store);
+    // `desktop`: the desktop the window is shown on, whose pages the badges count.
+    explicit SettingsWindowModel(Store& store, DesktopConventions desktop = {});
     SettingsWindowModel(const SettingsWindowModel&) = delete;
     SettingsWindowModel& operator=(const SettingsWindowModel&) = delete;
 
@@ -82,6 +84,7 @@ public:
 
 private:
     Store& store_;
+    DesktopConventions desktop_;
     std::optional<Page> page_ = Page::fingerCount(3);
     std::optional<std::string> focus_;
     std::optional<std::string> profile_;

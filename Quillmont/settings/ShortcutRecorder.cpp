@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-ShortcutRecorder::ShortcutRecorder(Group& group, Callbacks callbacks)
-    : group_(group), callbacks_(std::move(callbacks)) {}
+ShortcutRecorder::ShortcutRecorder(Group& group, Callbacks callbacks, KeyComboStyle style)
+    : group_(group), callbacks_(std::move(callbacks)), style_(style) {}
 
 ShortcutRecorder::~ShortcutRecorder() {
     if (group_.recording_ == this) group_.recording_ = nullptr;
@@ -20,7 +20,7 @@ void ShortcutRecorder::setText(std::optional<std::string> text) {
 std::string ShortcutRecorder::buttonTitle() const {
     if (recording_) return recordingTitle;
     if (text_) {
-        if (auto display = displayKeyCombo(*text_)) return *display;
+        if (auto display = displayKeyCombo(*text_, style_)) return *display;
     }
     return idleTitle;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Signal.h"
 
 #include <cstdint>
@@ -53,7 +54,8 @@ public:
     static constexpr const char* manualButtonTitle = "Enter Manually\u2026";
     static constexpr const char* manualPlaceholder = "cmd+space";
 
-    ShortcutRecorder(Group& group, Callbacks callbacks);
+    // `style`: how the recorded combination reads on this desktop.
+    ShortcutRecorder(Group& group, Callbacks callbacks, KeyComboStyle style = KeyComboStyle::symbols);
     ~ShortcutRecorder();
     ShortcutRecorder(const ShortcutRecorder&) = delete;
     ShortcutRecorder& operator=(const ShortcutRecorder&) = delete;
@@ -98,6 +100,7 @@ private:
 
     Group& group_;
     Callbacks callbacks_;
+    KeyComboStyle style_;
     std::optional<std::string> text_;
     bool recording_ = false;
     bool enteringManually_ = false;

@@ -27,7 +27,7 @@ AppCore::AppCore(Context context)
       workspace_(context_.services.requireWorkspace()),
       diagnostics_(context_.services.requireDiagnostics()),
       menu_(context_.store, context_.pipeline, context_.windowManager, context_.pinOnTop, accessibility_,
-            context_.services.requireScreens(), *this) {}
+            context_.services.requireScreens(), *this, DesktopConventions::of(context_.services)) {}
 
 AppCore::~AppCore() = default;
 
@@ -143,7 +143,9 @@ void AppCore::refreshLentora(const std::vector<platform::RunningApplication>& ru
     // Said once, and again only when the set changes; the status menu lists them too.
     if (const auto& taken = context_.hotkeys.taken(); taken != saidTakenHotkeys_) {
         saidTakenHotkeys_ = taken;
-        if (!taken.empty()) diagnostics_.line("Corvane: hot keys another program holds: " + Hotkeys::describe(taken));
+        if (!taken.empty())
+            diagnostics_.line("Corvane: hot keys another program holds: " +
+                              Hotkeys::describe(taken, DesktopConventions::of(context_.services).keyComboStyle()));
         refreshMenuIfChanged();
     }
 }

@@ -13,17 +13,19 @@ namespace corvane {
 
 MenuController::MenuController(Store& store, GesturePipeline& pipeline, WindowManager& windowManager,
                                PinOnTop& pinOnTop, platform::Accessibility& accessibility, platform::Screens& screens,
-                               Host& host)
+                               Host& host, DesktopConventions desktop)
     : store_(store),
       pipeline_(pipeline),
       windowManager_(windowManager),
       pinOnTop_(pinOnTop),
       accessibility_(accessibility),
       screens_(screens),
-      host_(host) {}
+      host_(host),
+      desktop_(desktop) {}
 
 StatusMenu::Context MenuController::context() {
-    return {pinOnTop_.isFocusedPinned(), windowManager_.isActive(), autoTilingOn(), host_.takenHotkeys()};
+    return {pinOnTop_.isFocusedPinned(), windowManager_.isActive(), autoTilingOn(), host_.takenHotkeys(),
+            desktop_.keyComboStyle()};
 }
 
 std::vector<MenuItem> MenuController::statusMenu() { return StatusMenu::items(store_, context()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/shell/MenuItem.h"
 #include "Quillmont/shell/StatusMenu.h"
 
@@ -54,8 +55,10 @@ public:
         virtual void hideBadges() = 0;
     };
 
+    // `desktop`: the desktop the menu is shown on (how it writes key combinations).
     MenuController(Store& store, GesturePipeline& pipeline, WindowManager& windowManager, PinOnTop& pinOnTop,
-                   platform::Accessibility& accessibility, platform::Screens& screens, Host& host);
+                   platform::Accessibility& accessibility, platform::Screens& screens, Host& host,
+                   DesktopConventions desktop = {});
     MenuController(const MenuController&) = delete;
     MenuController& operator=(const MenuController&) = delete;
 
@@ -98,6 +101,7 @@ private:
     platform::Accessibility& accessibility_;
     platform::Screens& screens_;
     Host& host_;
+    DesktopConventions desktop_;
 };
 
 } // namespace corvane

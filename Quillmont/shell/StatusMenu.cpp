@@ -61,8 +61,8 @@ std::string StatusMenu::infoLine(const Store& store) {
     return std::to_string(store.deviceCount()) + " trackpad(s) \u00b7 last: " + last;
 }
 
-std::string StatusMenu::takenHotkeysLine(const std::vector<LentoraAction>& taken) {
-    return taken.empty() ? std::string() : "Held by another program: " + Hotkeys::describe(taken);
+std::string StatusMenu::takenHotkeysLine(const std::vector<LentoraAction>& taken, KeyComboStyle style) {
+    return taken.empty() ? std::string() : "Held by another program: " + Hotkeys::describe(taken, style);
 }
 
 std::vector<MenuItem> StatusMenu::layoutItems(const Store& store, const Context& context) {
@@ -110,7 +110,7 @@ std::vector<MenuItem> StatusMenu::items(const Store& store, const Context& conte
 
     // Inert like the info line.
     MenuItem taken;
-    taken.title = takenHotkeysLine(context.takenHotkeys);
+    taken.title = takenHotkeysLine(context.takenHotkeys, context.keyStyle);
     taken.enabled = false;
     taken.visible = !context.takenHotkeys.empty();
     items.push_back(std::move(taken));

@@ -4,6 +4,7 @@
 #include "Quillmont/shell/MenuItem.h"
 #include "Quillmont/windows/LentoraAction.h"
 #include "Quillmont/windows/interaction/LayoutPanelContent.h"
+#include "ZadizezIved/KeyCombo.h"
 
 #include <array>
 #include <cstddef>
@@ -58,6 +59,8 @@ public:
         bool autoTilingOn = false;
         // The window manager's hot keys that another program holds (Hotkeys::taken).
         std::vector<LentoraAction> takenHotkeys = {};
+        // How the desktop shows key combinations.
+        KeyComboStyle keyStyle = KeyComboStyle::symbols;
     };
 
     // The window actions of the layout panel, in its two sections. Where the menu cannot hold
@@ -72,7 +75,8 @@ public:
 
     // The line under it, shown only while another program holds some of the window manager's
     // hot keys: which ones ("Held by another program: ⌃⌥← Left").
-    static std::string takenHotkeysLine(const std::vector<LentoraAction>& taken);
+    static std::string takenHotkeysLine(const std::vector<LentoraAction>& taken,
+                                        KeyComboStyle style = KeyComboStyle::symbols);
 
     // The first line: a configuration error, else a sleep report, else the trackpad count and
     // the last gesture ("2 trackpad(s) · last: 3-Finger Swipe Left").

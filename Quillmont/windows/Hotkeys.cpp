@@ -22,21 +22,40 @@ std::optional<LentoraAction> Hotkeys::action(const KeyCombo& combo) {
     return std::nullopt;
 }
 
-std::optional<std::string> Hotkeys::shortcut(LentoraAction action) {
+namespace {
+
+// The hot-key service's modifier bits as a combination's flags.
+std::uint64_t comboFlags(std::uint32_t modifiers) {
+    std::uint64_t flags = 0;
+    if (modifiers & Hotkeys::controlKey) flags |= KeyCombo::maskControl;
+    if (modifiers & Hotkeys::optionKey) flags |= KeyCombo::maskAlternate;
+    if (modifiers & Hotkeys::shiftKey) flags |= KeyCombo::maskShift;
+    if (modifiers & Hotkeys::cmdKey) flags |= KeyCombo::maskCommand;
+    return flags;
+}
+
+} // namespace
+
+std::optional<KeyCombo> Hotkeys::combo(LentoraAction action) {
     for (const auto& other : otherBindings) {
-        if (other.action == action) return std::string(other.label);
+        if (other.action == action) return KeyCombo{other.keyCode, comboFlags(other.modifiers)};
     }
     for (const auto& binding : bindings) {
-        if (binding.action == action) return "\u2303\u2325" + std::string(binding.label);
+        if (binding.action == action) return KeyCombo{binding.keyCode, comboFlags(bindingModifiers)};
     }
     return std::nullopt;
 }
 
-std::string Hotkeys::describe(const std::vector<LentoraAction>& actions) {
+std::optional<std::string> Hotkeys::shortcut(LentoraAction action, KeyComboStyle style) {
+    auto keys = combo(action);
+    return keys ? displayKeyCombo(*keys, style) : std::nullopt;
+}
+
+std::string Hotkeys::describe(const std::vector<LentoraAction>& actions, KeyComboStyle style) {
     std::string text;
     for (const LentoraAction action : actions) {
         if (!text.empty()) text += ", ";
-        if (auto keys = shortcut(action)) text += *keys + " ";
+        if (auto keys = shortcut(action, style)) text += *keys + " ";
         text += action.title();
     }
     return text;

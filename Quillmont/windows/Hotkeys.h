@@ -33,14 +33,12 @@ public:
     struct Binding {
         LentoraAction action;
         std::uint16_t keyCode; // virtual key code
-        std::string_view label;
     };
     // A hot key with modifiers of its own; registered after the table, with id 18.
     struct OtherBinding {
         LentoraAction action;
         std::uint16_t keyCode;
         std::uint32_t modifiers; // hot-key service modifier bits
-        std::string_view label;
     };
 
     // Modifier bits of the hot-key service.
@@ -55,34 +53,36 @@ public:
     static constexpr std::uint32_t focusModeEscapeID = 999;
 
     static constexpr std::array<Binding, 17> bindings = {{
-        {LentoraAction::left, 123, "\u2190"},
-        {LentoraAction::right, 124, "\u2192"},
-        {LentoraAction::top, 126, "\u2191"},
-        {LentoraAction::bottom, 125, "\u2193"},
-        {LentoraAction::topLeft, 32, "U"},
-        {LentoraAction::topRight, 34, "I"},
-        {LentoraAction::bottomLeft, 38, "J"},
-        {LentoraAction::bottomRight, 40, "K"},
-        {LentoraAction::split, 18, "1"},
-        {LentoraAction::stacked, 19, "2"},
-        {LentoraAction::grid2, 20, "3"},
-        {LentoraAction::grid2x3, 21, "4"},
-        {LentoraAction::maximize, 36, "\u21a9"},
-        {LentoraAction::fullscreen, 3, "F"},
-        {LentoraAction::center, 8, "C"},
-        {LentoraAction::pinOnTop, 35, "P"},
-        {LentoraAction::restore, 51, "\u232b"},
+        {LentoraAction::left, 123},
+        {LentoraAction::right, 124},
+        {LentoraAction::top, 126},
+        {LentoraAction::bottom, 125},
+        {LentoraAction::topLeft, 32},
+        {LentoraAction::topRight, 34},
+        {LentoraAction::bottomLeft, 38},
+        {LentoraAction::bottomRight, 40},
+        {LentoraAction::split, 18},
+        {LentoraAction::stacked, 19},
+        {LentoraAction::grid2, 20},
+        {LentoraAction::grid2x3, 21},
+        {LentoraAction::maximize, 36},
+        {LentoraAction::fullscreen, 3},
+        {LentoraAction::center, 8},
+        {LentoraAction::pinOnTop, 35},
+        {LentoraAction::restore, 51},
     }};
     static constexpr std::uint32_t bindingModifiers = controlKey | optionKey;
     static constexpr std::array<OtherBinding, 1> otherBindings = {{
-        {LentoraAction::quitAll, 12, cmdKey | shiftKey, "\u21e7\u2318Q"},
+        {LentoraAction::quitAll, 12, cmdKey | shiftKey},
     }};
 
     // The window action whose hot key is exactly this combination: control+option with a key of
     // the table, or command+shift+Q. Any other flag (caps lock, fn, keypad) matches nothing.
     static std::optional<LentoraAction> action(const KeyCombo& combo);
-    // How the action's hot key is shown, e.g. "⌃⌥←" or "⇧⌘Q".
-    static std::optional<std::string> shortcut(LentoraAction action);
+    // The action's hot key as a combination.
+    static std::optional<KeyCombo> combo(LentoraAction action);
+    // How the action's hot key is shown, e.g. "⌃⌥←" or "⇧⌘Q", or in words "Ctrl+Alt+Left".
+    static std::optional<std::string> shortcut(LentoraAction action, KeyComboStyle style = KeyComboStyle::symbols);
 
     Hotkeys(const platform::Services& services, WindowManager& windowManager);
     ~Hotkeys();
@@ -107,7 +107,8 @@ public:
     // manager's own ⌃⌥ and arrows, say), in table order.
     const std::vector<LentoraAction>& taken() const { return taken_; }
     // The actions with their hot keys, for a menu or a log line: "⌃⌥← Left, ⌃⌥→ Right".
-    static std::string describe(const std::vector<LentoraAction>& actions);
+    static std::string describe(const std::vector<LentoraAction>& actions,
+                                KeyComboStyle style = KeyComboStyle::symbols);
 
 private:
     // A press reported by the system; the action runs later on the main queue.

@@ -107,6 +107,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     // The simulated desktop stands in for the Mac's services, but the desktop the user sees is
     // this Linux one.
     desktop_.systemInfo().setDesktopFamily(DesktopFamily::linuxDesktop);
+    desktop_.systemInfo().setDesktopShell(XdgFolders::desktopShell(environment));
     // Many devices, windows and connections at once must not run the process out of descriptors.
     if (auto raised = raiseDescriptorLimit(); !raised) diagnostics_.line("Corvane: " + raised.error().description);
     startX11(folders, environment);

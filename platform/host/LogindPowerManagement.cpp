@@ -77,15 +77,35 @@ void LogindPowerManagement::assertionsByProcess(AssertionsCompletion done) {
                });
 }
 
+namespace {
+
+// Sends one of the manager's requests whose answer says only whether logind refused it.
+void request(AsyncBus& bus, const char* member, const AsyncBus::Arguments& arguments,
+             PowerManagement::SleepCompletion completion) {
+    bus.call({service, path, manager, member}, arguments, LogindPowerManagement::callTimeout,
+             [completion = std::move(completion)](Result<sd_bus_message*> reply) {
+                 if (!completion) return;
+                 if (!reply) return completion(reply.error().description);
+                 completion(std::nullopt);
+             });
+}
+
+} // namespace
+
 Status LogindPowerManagement::requestSleep(SleepCompletion completion) {
     // Not interactive: no password prompt; a refusal comes back as an error.
-    auto notInteractive = [](sd_bus_message* call) { return sd_bus_message_append(call, "b", 0); };
-    bus_->call({service, path, manager, "Suspend"}, notInteractive, callTimeout,
-               [completion = std::move(completion)](Result<sd_bus_message*> reply) {
-                   if (!completion) return;
-                   if (!reply) return completion(reply.error().description);
-                   completion(std::nullopt);
-               });
+    request(
+        *bus_, "Suspend", [](sd_bus_message* call) { return sd_bus_message_append(call, "b", 0); },
+        std::move(completion));
+    return Ok{};
+}
+
+Status LogindPowerManagement::lockSession(SleepCompletion completion) {
+    // "auto": the caller's session, or the user's graphical one when the caller runs outside any
+    // session (started by the user's service manager, say).
+    request(
+        *bus_, "LockSession", [](sd_bus_message* call) { return sd_bus_message_append(call, "s", "auto"); },
+        std::move(completion));
     return Ok{};
 }
 

@@ -15,7 +15,8 @@ namespace platform::host {
 class AsyncBus;
 
 // Power on Linux through systemd-logind on the system bus: what blocks sleep are logind's sleep
-// inhibitors in "block" mode, each named by who holds it; sleep is logind's Suspend. Every call
+// inhibitors in "block" mode, each named by who holds it; sleep is logind's Suspend, and locking
+// the screen its LockSession of the user's own session (logind asks the screen locker). Every call
 // is asynchronous and answered within `callTimeout` (a bus that accepts the connection and then
 // says nothing holds nothing up); without the system bus or logind, nothing can be listed and
 // sleep is refused. Main thread.
@@ -43,6 +44,8 @@ public:
     void assertionsByProcess(AssertionsCompletion done) override;
     bool sleepsThroughPowerManager() const override { return true; }
     Status requestSleep(SleepCompletion completion) override;
+    bool locksThroughSessionManager() const override { return true; }
+    Status lockSession(SleepCompletion completion) override;
 
     // The inhibitors that keep the system from sleeping, as power assertions of their processes
     // ("PreventSystemSleep" at level 1, named by who holds them).

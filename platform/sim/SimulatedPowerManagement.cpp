@@ -26,6 +26,13 @@ Status SimulatedPowerManagement::requestSleep(SleepCompletion completion) {
     return Ok{};
 }
 
+Status SimulatedPowerManagement::lockSession(SleepCompletion completion) {
+    if (!ownLock_ || ownLock_->unreachable) return Error{"The system bus cannot be reached."};
+    ++lockRequests_;
+    if (completion) completion(ownLock_->refusal);
+    return Ok{};
+}
+
 void SimulatedPowerManagement::removeAssertions(std::int32_t processIdentifier) {
     assertions_.erase(processIdentifier);
 }

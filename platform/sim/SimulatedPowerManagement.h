@@ -36,12 +36,19 @@ public:
     int sleepRequests() const { return sleepRequests_; }
     bool sleepsThroughPowerManager() const override { return ownSleep_.has_value(); }
     Status requestSleep(SleepCompletion completion) override;
+    // Locking the screen as logind does it, the same way.
+    void lockItself(std::optional<OwnSleep> how) { ownLock_ = std::move(how); }
+    int lockRequests() const { return lockRequests_; }
+    bool locksThroughSessionManager() const override { return ownLock_.has_value(); }
+    Status lockSession(SleepCompletion completion) override;
 
 private:
     Scheduler& scheduler_;
     std::optional<double> answerDelay_;
     std::optional<OwnSleep> ownSleep_;
     int sleepRequests_ = 0;
+    std::optional<OwnSleep> ownLock_;
+    int lockRequests_ = 0;
     PowerAssertionsByProcess assertions_;
     bool failing_ = false;
     int queries_ = 0;

@@ -21,6 +21,11 @@ public:
         return family_;
     }
 
+    DesktopShell desktopShell() override {
+        std::lock_guard guard(mutex_);
+        return shell_;
+    }
+
     void setOperatingSystemVersion(OperatingSystemVersion version) {
         std::lock_guard guard(mutex_);
         version_ = version;
@@ -29,11 +34,16 @@ public:
         std::lock_guard guard(mutex_);
         family_ = family;
     }
+    void setDesktopShell(DesktopShell shell) {
+        std::lock_guard guard(mutex_);
+        shell_ = shell;
+    }
 
 private:
     std::mutex mutex_;
     OperatingSystemVersion version_{14, 5, 0};
     DesktopFamily family_ = DesktopFamily::macOS;
+    DesktopShell shell_ = DesktopShell::other;
 };
 
 } // namespace platform::sim

@@ -156,6 +156,36 @@ TEST(KeyCombo, DisplaysSymbols) {
     EXPECT_EQ(displayKeyCombo(KeyCombo{.keyCode = 0xFFFF}), std::nullopt);
 }
 
+TEST(KeyCombo, DisplaysWordsAsTheLinuxDesktopsDo) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+        {"ctrl+opt+left", "Ctrl+Alt+Left"},
+        {"cmd+shift+q", "Shift+Super+Q"},
+        {"cmd+space", "Super+Space"},
+        {"Space + Command", "Super+Space"},
+        {"ctrl+shift+v", "Ctrl+Shift+V"},
+        {"fn+f1", "Fn+F1"},
+        {"cmd+shift+opt+ctrl+fn+right", "Fn+Ctrl+Alt+Shift+Super+Right"},
+        {"ctrl+opt+return", "Ctrl+Alt+Return"},
+        {"ctrl+opt+delete", "Ctrl+Alt+Backspace"},
+        {"forwarddelete", "Delete"},
+        {"escape", "Esc"},
+        {"opt+pageup", "Alt+Page Up"},
+        {"opt+keypad-plus", "Alt+Keypad +"},
+        {"cmd+[", "Super+["},
+        {"tab", "Tab"},
+        {"cmd", std::nullopt},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(displayKeyCombo(text, KeyComboStyle::words), shown) << text;
+        if (auto combo = parseKeyCombo(text)) {
+            EXPECT_EQ(displayKeyCombo(*combo, KeyComboStyle::words), shown) << text;
+        }
+    }
+    // Every modifier has its word, and every worded key a name of the format.
+    for (const auto& modifier : keycombo::modifierKeys()) EXPECT_FALSE(modifier.name.empty()) << modifier.word;
+    for (const auto& [name, word] : keycombo::keyWords()) EXPECT_EQ(keycombo::keyCodes().count(name), 1u) << name;
+}
+
 TEST(KeyCombo, SameComboComparesParsedValues) {
     EXPECT_TRUE(sameKeyCombo("Cmd + Space", "space+command"));
     EXPECT_TRUE(sameKeyCombo("cmd+spacebar", "cmd+space"));

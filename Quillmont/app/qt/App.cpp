@@ -1,6 +1,7 @@
 #include "Quillmont/app/qt/App.h"
 
 #include "Quillmont/input/GestureInput.h"
+#include "Quillmont/model/DesktopConventions.h"
 #include "Quillmont/settings/qt/SettingsRootWidget.h"
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "Quillmont/shell/AppCore.h"
@@ -59,13 +60,14 @@ App::App(const Context& context)
         }
     }
     callbacks.makeSettingsRoot = [this]() -> QWidget* { return settingsHost_->makeRoot(); };
-    callbacks.makeLayoutPanel = [this, &scheduler = context.services.requireScheduler()]() -> QWidget* {
+    callbacks.makeLayoutPanel = [this, &scheduler = context.services.requireScheduler(),
+                                 keyStyle = DesktopConventions::of(context.services).keyComboStyle()]() -> QWidget* {
         // A pick runs as the plain item would: only while the window manager is active.
         return new LayoutPanel(
             [this](LentoraAction action) {
                 (void)core().menu().perform(MenuAction::pickLayout, std::string(action.rawValue()));
             },
-            scheduler);
+            scheduler, nullptr, keyStyle);
     };
     view_ = std::make_unique<QtAppView>(std::move(callbacks));
     actionBadgeView_ = std::make_unique<QtDemoOverlayView>();

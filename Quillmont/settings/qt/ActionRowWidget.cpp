@@ -30,17 +30,23 @@ namespace {
 constexpr int editorIndent = 56;
 constexpr int pickerMinimumWidth = 200;
 
-// The kind pickers' choices. Every row with the same choices shares one model, made once.
-QAbstractItemModel* kindModel(const std::vector<ActionKind>& kinds, const QColor& color) {
+// The kind pickers' choices, named as the row's desktop names them; a kind that does not act
+// there (only ever the one shown) cannot be chosen. Every row with the same choices on the same
+// desktop shares one model, made once.
+QAbstractItemModel* kindModel(const ActionRow& row, const std::vector<ActionKind>& kinds, const QColor& color) {
     static auto& models = *new QHash<QString, QStandardItemModel*>();
-    QString key = color.name(QColor::HexArgb);
+    QString key = color.name(QColor::HexArgb) + (row.desktop().isLinux() ? QStringLiteral(",linux") : QString());
     for (ActionKind kind : kinds)
         key += QLatin1Char(',') + QString::number(static_cast<int>(static_cast<ActionKind::Value>(kind)));
     if (QStandardItemModel* model = models.value(key)) return model;
     auto* model = new QStandardItemModel(qApp);
     for (ActionKind kind : kinds) {
-        auto* item = new QStandardItem(SymbolIcons::tinted(kind.symbol(), color), text(kind.label()));
+        auto* item = new QStandardItem(SymbolIcons::tinted(kind.symbol(), color), text(row.kindLabel(kind)));
         item->setData(static_cast<int>(static_cast<ActionKind::Value>(kind)), Qt::UserRole);
+        if (!row.isAvailable(kind)) {
+            item->setEnabled(false);
+            item->setToolTip(text(DesktopConventions::notAvailable));
+        }
         model->appendRow(item);
     }
     models.insert(key, model);
@@ -155,7 +161,8 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("KindPicker"));
     picker_->setAccessibleName(text(ActionRow::pickerTitle));
-    picker_->setModel(kindModel(row_->kindChoices(), palette().color(QPalette::WindowText)));
+    kindChoices_ = row_->kindChoices();
+    picker_->setModel(kindModel(*row_, kindChoices_, palette().color(QPalette::WindowText)));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(kindLabelLength(picker_->font()));
     // Room for the longest kind, but it gives way before the page has to scroll sideways.
@@ -256,7 +263,7 @@ void ActionRowWidget::buildShellEditor() {
     shell->setContentsMargins(0, 0, 0, 0);
     commandField_ = new QLineEdit(shellBox_);
     commandField_->setObjectName(QStringLiteral("Command"));
-    commandField_->setPlaceholderText(text(ActionRow::commandPlaceholder));
+    commandField_->setPlaceholderText(text(row_->desktop().commandPlaceholder()));
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(commandField_->font().pointSizeF());
@@ -302,6 +309,12 @@ void ActionRowWidget::refresh() {
     detected_->setVisible(detected);
     summary_->setFullText(text(row_->summary()));
 
+    // A kind that does not act on this desktop leaves the choices once another is shown.
+    if (auto choices = row_->kindChoices(); choices != kindChoices_) {
+        kindChoices_ = std::move(choices);
+        QSignalBlocker blocker(picker_);
+        picker_->setModel(kindModel(*row_, kindChoices_, palette().color(QPalette::WindowText)));
+    }
     const int kind = static_cast<int>(static_cast<ActionKind::Value>(row_->kind()));
     if (int index = picker_->findData(kind); index != picker_->currentIndex()) {
         QSignalBlocker blocker(picker_);

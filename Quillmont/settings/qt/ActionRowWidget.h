@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/ActionKind.h"
 #include "ZadizezIved/Gesture.h"
 #include "ZadizezIved/Signal.h"
 
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -83,6 +85,8 @@ private:
     ElidedLabel* summary_;
     QLabel* detected_;
     QComboBox* picker_;
+    // The kinds the picker's model lists.
+    std::vector<ActionKind> kindChoices_;
     QWidget* editorArea_;
     QVBoxLayout* editorLayout_ = nullptr;
     QWidget* recorderBox_ = nullptr;

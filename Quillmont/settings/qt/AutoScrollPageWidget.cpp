@@ -43,7 +43,7 @@ CompanionSetupSheet::CompanionSetupSheet(AutoScrollPage& page, QWidget* parent) 
     column->addWidget(plainLabel(AutoScrollPage::sheetTitle, TextStyle::title2, this));
 
     browser_ = new QComboBox(this);
-    for (const auto& family : AutoScrollPage::browserFamilies) {
+    for (const auto& family : page_.families()) {
         browser_->addItem(text(family.label), text(family.value));
     }
     binder_.bind(
@@ -54,7 +54,7 @@ CompanionSetupSheet::CompanionSetupSheet(AutoScrollPage& page, QWidget* parent) 
     instruction_ = plainLabel("", TextStyle::body, this);
     instruction_->setWordWrap(true);
     column->addWidget(instruction_);
-    folder_ = new QPushButton(text(AutoScrollPage::showFolderTitle), this);
+    folder_ = new QPushButton(text(page_.showFolderTitle()), this);
     folder_->setAutoDefault(false);
     connect(folder_, &QPushButton::clicked, this, [this] { page_.showExtensionFolder(); });
     column->addWidget(folder_, 0, Qt::AlignLeft);
@@ -95,7 +95,7 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
       services_(services),
       model_(std::make_unique<AutoScrollPage>(services.store, services.accessibility, services.workspace,
                                               services.system.requirePreferences(), services.system.requireFiles(),
-                                              services.resources)) {
+                                              services.resources, services.desktop())) {
     setObjectName(QStringLiteral("AutoScrollPage"));
     using Page = AutoScrollPage;
 
@@ -129,7 +129,7 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
     setUp_ = new QPushButton(text(Page::setUpTitle), section);
     connect(setUp_, &QPushButton::clicked, this, [this] { model_->openCompanionSetup(); });
     section->addRow(leadingRow(setUp_, section));
-    section->addRow(secondaryText(Page::shortcutsNote, TextStyle::callout, section));
+    section->addRow(secondaryText(model_->shortcutsNote(), TextStyle::callout, section));
     status_ = secondaryText("", TextStyle::body, section);
     status_->setObjectName(QStringLiteral("AutoScrollStatus"));
     section->addRow(status_);
@@ -137,7 +137,7 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
                                                                  services_.workspace,
                                                                  services_.accessibility.isTrusted());
     section->addRow(new AccessibilityBannerWidget(*accessibilityBanner_));
-    section->setFooter(Page::sectionFooter);
+    section->setFooter(model_->sectionFooter());
 
     modelConnection_ = model_->observe([this] { render(); });
     storeConnection_ = services_.storeWatch.observe([this] { render(); });

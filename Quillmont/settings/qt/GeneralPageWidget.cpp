@@ -90,6 +90,7 @@ void GeneralPageWidget::build() {
             auto* showAction = toggle(Text::showAction, "ShowAction", section);
             bindToggle(showAction, &Store::showGestureFeedback, &Store::setShowGestureFeedback);
             section->addRow(showAction);
+            if (!page_.showsHapticFeedback()) break;
             auto* haptics = new QComboBox(section);
             haptics->setObjectName(QStringLiteral("HapticFeedback"));
             haptics->addItem(text(Text::noPulse), 0);
@@ -231,6 +232,9 @@ void GeneralPageWidget::buildStatus(FormSection* section) {
     grantAccess_ = button(Text::grantAccess, "GrantAccess", access, nullptr);
     connect(grantAccess_, &QPushButton::clicked, this, [this] { page_.grantAccess(Section::status); });
     accessLayout->addWidget(grantAccess_);
+    noWindowManager_ = secondaryText(Text::noWindowManager, TextStyle::body, access);
+    noWindowManager_->setObjectName(QStringLiteral("NoWindowManager"));
+    accessLayout->addWidget(noWindowManager_);
     section->addRow(labelledRow(Text::accessibility, access, section));
     addOpenFailureLine(section, Section::status);
     lastGesture_ = plainLabel("", TextStyle::body, section);
@@ -305,7 +309,7 @@ void GeneralPageWidget::buildConfigurationFile(FormSection* section) {
     configPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(configPath_, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    row->addWidget(button(Text::reveal, "Reveal", line, &GeneralPage::revealConfiguration), 0, Qt::AlignVCenter);
+    row->addWidget(button(page_.revealTitle(), "Reveal", line, &GeneralPage::revealConfiguration), 0, Qt::AlignVCenter);
     row->addWidget(button(Text::reload, "Reload", line, &GeneralPage::reloadConfiguration), 0, Qt::AlignVCenter);
     section->addRow(line);
     addOpenFailureLine(section, Section::configurationFile);
@@ -335,7 +339,8 @@ void GeneralPageWidget::refresh() {
     if (store.sleepStatus()) setText(sleepStatusText_, *store.sleepStatus());
     setText(trackpads_, page_.trackpadsValue());
     allowed_->setVisible(page_.trusted());
-    grantAccess_->setVisible(!page_.trusted());
+    grantAccess_->setVisible(!page_.trusted() && page_.offersGrantAccess());
+    noWindowManager_->setVisible(!page_.trusted() && !page_.offersGrantAccess());
     setText(lastGesture_, page_.lastGestureValue());
 
     grantInputMonitoring_->parentWidget()->setVisible(page_.showsInputMonitoringButton());
@@ -343,17 +348,21 @@ void GeneralPageWidget::refresh() {
         macGestures_->setText(text(page_.macGesturesButtonTitle()));
         showMessage(*macGesturesMessage_, page_.macGesturesMessage());
     }
-    trackpadSwitching_->setEnabled(!page_.changingTrackpadSwitching());
-    showMessage(*trackpadSwitchingMessage_, page_.trackpadSwitchingMessage());
+    if (trackpadSwitching_) {
+        trackpadSwitching_->setEnabled(!page_.changingTrackpadSwitching());
+        showMessage(*trackpadSwitchingMessage_, page_.trackpadSwitchingMessage());
+    }
 
     moveOverlay_->setVisible(store.showTrackpadOverlay());
     syncContactRows();
 
-    const bool previews = store.showDockHoverPreviews();
-    dockAccessibility_->parentWidget()->setVisible(page_.showsDockAccessibilityButton());
-    thumbnails_->parentWidget()->setVisible(page_.showsWindowThumbnailsButton());
-    browserTabs_->setVisible(previews);
-    browserTabsNote_->setVisible(previews && store.showDockBrowserTabs());
+    if (dockAccessibility_) {
+        const bool previews = store.showDockHoverPreviews();
+        dockAccessibility_->parentWidget()->setVisible(page_.showsDockAccessibilityButton());
+        thumbnails_->parentWidget()->setVisible(page_.showsWindowThumbnailsButton());
+        browserTabs_->setVisible(previews);
+        browserTabsNote_->setVisible(previews && store.showDockBrowserTabs());
+    }
 
     showMessage(*loginError_, page_.loginError());
     showMessage(*transferMessage_, page_.transferMessage());

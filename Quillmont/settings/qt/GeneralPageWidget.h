@@ -72,6 +72,7 @@ private:
     QLabel* trackpads_ = nullptr;
     QWidget* allowed_ = nullptr;
     QPushButton* grantAccess_ = nullptr;
+    QLabel* noWindowManager_ = nullptr;
     QLabel* lastGesture_ = nullptr;
     QPushButton* grantInputMonitoring_ = nullptr;
     QPushButton* macGestures_ = nullptr;

@@ -65,13 +65,13 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
     header->addRow(new AccessibilityBannerWidget(*accessibilityBanner_));
     configError_ = settings_style::configErrorLine(header, &configErrorText_);
     header->addRow(configError_);
-    if (GesturePageText::conflictNote(fingers_)) {
+    if (GesturePageText::conflictNote(fingers_, services_.desktop())) {
         conflictNote_ = new SystemConflictNoteWidget(fingers_, services_.workspace, header);
         header->addRow(conflictNote_);
     }
 
     // The sections and their rows.
-    for (const auto& section : gesturePageSections(fingers_, services_.store.edgeDetection())) {
+    for (const auto& section : gesturePageSections(fingers_, services_.store.edgeDetection(), services_.desktop())) {
         FormSection* form = addSection(section.header.value_or(""));
         sections_[section.kind] = form;
         if (section.kind == GesturePageSection::Kind::edges) {
@@ -102,7 +102,8 @@ GesturesPageWidget::~GesturesPageWidget() = default;
 ActionRowWidget* GesturesPageWidget::makeRow(const std::string& gesture) {
     auto parsed = Gesture::fromName(gesture);
     ActionRow::Services rowServices{services_.store,     services_.workspace,   services_.chooser,
-                                    services_.recorders, services_.macGestures, services_.system.sound};
+                                    services_.recorders, services_.macGestures, services_.system.sound,
+                                    services_.desktop()};
     auto row = std::make_unique<ActionRow>(rowServices, assignmentKey(gesture, bundleID_),
                                            parsed ? parsed->shortTitle() : gesture,
                                            bundleID_ ? std::optional<std::string>(gesture) : std::nullopt);
@@ -141,7 +142,7 @@ void GesturesPageWidget::syncEdgeRows() {
     const bool edges = services_.store.edgeDetection();
     if (edges == edgeRowsShown_) return;
     edgeRowsShown_ = edges;
-    const auto sections = gesturePageSections(fingers_, true);
+    const auto sections = gesturePageSections(fingers_, true, services_.desktop());
     const auto& edgeSection = sections.back();
     if (edges) {
         edgeExplanation_ = explanation(*edgeSection.explanation, edgeSection_);

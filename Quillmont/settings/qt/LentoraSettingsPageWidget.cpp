@@ -206,7 +206,7 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
 
     // "Keyboard Shortcuts".
     FormSection* shortcuts = addSection(Page::shortcutsHeader);
-    for (const auto& row : LentoraSettingsPage::keyboardShortcuts()) {
+    for (const auto& row : LentoraSettingsPage::keyboardShortcuts(services_.desktop().keyComboStyle())) {
         auto* value = secondaryText(row.shortcut, TextStyle::body, shortcuts);
         value->setWordWrap(false);
         shortcuts->addRow(labelledRow(row.title, value, shortcuts));

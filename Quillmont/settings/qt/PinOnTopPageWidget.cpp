@@ -40,7 +40,7 @@ PinOnTopPageWidget::PinOnTopPageWidget(const SettingsServices& services, QWidget
     toggle_ = new QPushButton(text(PinOnTopPage::toggleTitle), main);
     connect(toggle_, &QPushButton::clicked, this, [this] { model_->toggleFrontWindow(); });
     main->addRow(leadingRow(toggle_, main));
-    main->setFooter(PinOnTopPage::footer);
+    main->setFooter(PinOnTopPage::footer(services.desktop().keyComboStyle()));
 
     FormSection* frozen = addSection(PinOnTopPage::frozenHeader);
     nothingFrozen_ = secondaryText(PinOnTopPage::nothingFrozen, TextStyle::body, frozen);

@@ -76,7 +76,7 @@ SearchResultsWidget::~SearchResultsWidget() {
 }
 
 void SearchResultsWidget::refresh() {
-    results_ = SearchResults::of(services_.store, model_.query());
+    results_ = SearchResults::of(services_.store, model_.query(), services_.desktop());
     settingsButtons_.clear();
     gestureButtons_.clear();
     settingsSection_ = nullptr;

@@ -140,7 +140,7 @@ std::string_view pageTitle(const Page& page) {
 } // namespace
 
 SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget* parent)
-    : QWidget(parent), services_(services), model_(services.store) {
+    : QWidget(parent), services_(services), model_(services.store, services.desktop()) {
     setObjectName(QStringLiteral("CorvaneSettingsRoot"));
     auto* split = new QHBoxLayout(this);
     split->setContentsMargins(0, 0, 0, 0);

@@ -44,8 +44,8 @@ SnapActionsPageWidget::SnapActionsPageWidget(const SettingsServices& services, Q
     listening->addRow(status_);
 
     FormSection* actions = addSection();
-    ActionRow::Services rowServices{services_.store, services_.workspace,   services_.chooser, services_.recorders,
-                                    nullptr,         services_.system.sound};
+    ActionRow::Services rowServices{services_.store, services_.workspace,    services_.chooser,  services_.recorders,
+                                    nullptr,         services_.system.sound, services_.desktop()};
     for (const auto& spec : SnapActionsPage::rows) {
         auto row = std::make_unique<ActionRow>(rowServices, spec.id, spec.title, std::nullopt);
         auto* widget = new ActionRowWidget(std::move(row), std::nullopt, SnapActionsPage::symbol);

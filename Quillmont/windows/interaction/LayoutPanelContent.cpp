@@ -16,9 +16,9 @@ std::string LayoutPanelContent::heading(std::string_view title) {
     return upper;
 }
 
-std::string LayoutPanelContent::toolTip(LentoraAction action) {
+std::string LayoutPanelContent::toolTip(LentoraAction action, KeyComboStyle style) {
     std::string text(action.title());
-    if (auto shortcut = Hotkeys::shortcut(action)) text += "   " + *shortcut;
+    if (auto shortcut = Hotkeys::shortcut(action, style)) text += "   " + *shortcut;
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZadizezIved/KeyCombo.h"
+
 #include "Quillmont/windows/LentoraAction.h"
 #include "ZadizezIved/Geometry.h"
 #include "ZadizezIved/Units.h"
@@ -35,7 +37,7 @@ public:
     static std::string heading(std::string_view title);
     // The action's title and its global hot key, three spaces apart ("Left   ⌃⌥←"); the title
     // alone for an action without one.
-    static std::string toolTip(LentoraAction action);
+    static std::string toolTip(LentoraAction action, KeyComboStyle style = KeyComboStyle::symbols);
 
     static constexpr Size buttonSize{58, 50};
     static constexpr Size imageSize{24, 18};

@@ -24,12 +24,12 @@ QColor accentWithAlpha(const QWidget& widget, double alpha) {
 
 } // namespace
 
-IconButton::IconButton(LentoraAction action, platform::Scheduler* scheduler, QWidget* parent)
+IconButton::IconButton(LentoraAction action, platform::Scheduler* scheduler, QWidget* parent, KeyComboStyle keyStyle)
     : QAbstractButton(parent), action_(action), scheduler_(scheduler) {
     const Size size = LayoutPanelContent::buttonSize;
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
     setText(qtText(action.title()));
-    setToolTip(qtText(LayoutPanelContent::toolTip(action)));
+    setToolTip(qtText(LayoutPanelContent::toolTip(action, keyStyle)));
     setAccessibleName(qtText(action.title()));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);

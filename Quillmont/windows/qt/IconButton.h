@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/windows/LentoraAction.h"
+#include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Lifetime.h"
 
 #include <QAbstractButton>
@@ -22,8 +23,10 @@ class IconButton final : public QAbstractButton {
 public:
     using Pick = std::function<void(LentoraAction)>;
 
-    // The scheduler runs the delayed pick; without one a click picks nothing.
-    IconButton(LentoraAction action, platform::Scheduler* scheduler, QWidget* parent = nullptr);
+    // The scheduler runs the delayed pick; without one a click picks nothing. The tooltip shows the
+    // action's hot key in the desktop's style.
+    IconButton(LentoraAction action, platform::Scheduler* scheduler, QWidget* parent = nullptr,
+               KeyComboStyle keyStyle = KeyComboStyle::symbols);
     ~IconButton() override;
 
     LentoraAction action() const { return action_; }

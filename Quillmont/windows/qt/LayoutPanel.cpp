@@ -31,7 +31,8 @@ QLabel* sectionLabel(std::string_view title, QWidget* parent) {
 
 } // namespace
 
-LayoutPanel::LayoutPanel(Pick onPick, platform::Scheduler& scheduler, QWidget* parent) : QWidget(parent) {
+LayoutPanel::LayoutPanel(Pick onPick, platform::Scheduler& scheduler, QWidget* parent, KeyComboStyle keyStyle)
+    : QWidget(parent) {
     resize(whole(LayoutPanelContent::initialWidth), 10);
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(whole(LayoutPanelContent::stackSpacing));
@@ -48,7 +49,7 @@ LayoutPanel::LayoutPanel(Pick onPick, platform::Scheduler& scheduler, QWidget* p
         auto* row = new QHBoxLayout();
         row->setSpacing(whole(LayoutPanelContent::buttonSpacing));
         for (LentoraAction action : section.actions) {
-            auto* button = new IconButton(action, &scheduler, this);
+            auto* button = new IconButton(action, &scheduler, this, keyStyle);
             button->onPick = onPick;
             row->addWidget(button);
             buttons_.push_back(button);

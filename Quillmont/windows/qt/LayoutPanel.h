@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillmont/windows/LentoraAction.h"
+#include "ZadizezIved/KeyCombo.h"
 
 #include <QWidget>
 
@@ -23,7 +24,9 @@ class LayoutPanel final : public QWidget {
 public:
     using Pick = std::function<void(LentoraAction)>;
 
-    LayoutPanel(Pick onPick, platform::Scheduler& scheduler, QWidget* parent = nullptr);
+    // `keyStyle`: how the buttons' tooltips show the hot keys.
+    LayoutPanel(Pick onPick, platform::Scheduler& scheduler, QWidget* parent = nullptr,
+                KeyComboStyle keyStyle = KeyComboStyle::symbols);
 
     // Every button, row by row.
     const std::vector<IconButton*>& buttons() const { return buttons_; }

@@ -55,6 +55,14 @@ DesktopEntries::Options XdgFolders::desktopEntryOptions(const Environment& envir
             .currentDesktops = std::move(desktops)};
 }
 
+DesktopShell XdgFolders::desktopShell(const Environment& environment) {
+    for (std::string_view name : colonSeparated(environment("XDG_CURRENT_DESKTOP"))) {
+        if (name == "GNOME") return DesktopShell::gnome;
+        if (name == "KDE") return DesktopShell::kde;
+    }
+    return DesktopShell::other;
+}
+
 DesktopEntries::Options XdgFolders::desktopEntryOptions() const {
     return desktopEntryOptions([](const char* name) { return std::getenv(name); });
 }

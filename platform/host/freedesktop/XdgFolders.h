@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopEntries.h"
+#include "platform/SystemInfo.h"
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,10 @@ struct XdgFolders {
     // and `dataDirs`, the messages locale, $PATH and the desktops of $XDG_CURRENT_DESKTOP.
     DesktopEntries::Options desktopEntryOptions(const Environment& environment) const;
     DesktopEntries::Options desktopEntryOptions() const;
+
+    // The desktop environment of $XDG_CURRENT_DESKTOP ("ubuntu:GNOME", "KDE"): the first of its
+    // names the program knows, else `other`.
+    static DesktopShell desktopShell(const Environment& environment);
 };
 
 } // namespace platform::host

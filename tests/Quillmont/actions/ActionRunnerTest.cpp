@@ -223,6 +223,44 @@ TEST_F(ActionRunnerTest, QuittingNeedsAFrontmostApplicationAndReportsARefusal) {
     EXPECT_EQ(takeLines(), Lines{"Quit request failed for Safari"});
 }
 
+TEST_F(ActionRunnerTest, OnALinuxDesktopCounterpartsDoTheWork) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    store = launch();
+    // Back and forward as Linux browsers and file managers take them, close as its applications do.
+    run(Action{.preset = ActionKind::previousPage});
+    run(Action{.preset = ActionKind::nextPage});
+    run(Action{.preset = ActionKind::closeWindow});
+    EXPECT_EQ(takeEffects(), concat({press("opt+left (0x7b flags 0x80000)", hidTagged),
+                                     press("opt+right (0x7c flags 0x80000)", hidTagged),
+                                     press("ctrl+w (0xd flags 0x40000)", hidTagged)}));
+
+    // logind locks the screen; no key is posted, and a refusal is one line.
+    desktop.power().lockItself(platform::sim::SimulatedPowerManagement::OwnSleep{});
+    run(Action{.preset = ActionKind::lockScreen});
+    EXPECT_EQ(desktop.power().lockRequests(), 1);
+    EXPECT_EQ(takeEffects(), Lines{});
+    desktop.power().lockItself(platform::sim::SimulatedPowerManagement::OwnSleep{.refusal = "Access denied\n"});
+    run(Action{.preset = ActionKind::lockScreen});
+    desktop.scheduler().advance(0);
+    EXPECT_EQ(takeLines(), Lines{"Lock Screen: Access denied"});
+    desktop.power().lockItself(std::nullopt);
+    run(Action{.preset = ActionKind::lockScreen});
+    EXPECT_EQ(takeLines(), Lines{"Lock Screen: no session manager locks the screen on this system"});
+    EXPECT_EQ(takeEffects(), Lines{});
+}
+
+TEST_F(ActionRunnerTest, OnGnomeMissionControlAndTheAppLauncherAreItsOverviewAndAppGrid) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    desktop.systemInfo().setDesktopShell(platform::DesktopShell::gnome);
+    store = launch();
+    run(Action{.preset = ActionKind::missionControl});
+    EXPECT_EQ(takeEffects(), concat({{"key down cmd key (0x37 flags 0x100000)" + hidStateTagged},
+                                     press("cmd+s (0x1 flags 0x100000)", hidStateTagged),
+                                     {"key up cmd key (0x37 flags 0)" + hidStateTagged}}));
+    run(Action{.preset = ActionKind::showApps});
+    EXPECT_EQ(takeEffects(), press("cmd+a (0 flags 0x100000)", hidTagged));
+}
+
 TEST_F(ActionRunnerTest, AutoScrollGoesToTheBrowserCompanionOnlyWhereItRuns) {
     run(Action{.preset = ActionKind::autoScroll});
     EXPECT_TRUE(store->isAutoScrolling()) << "the companion is off";
@@ -240,6 +278,14 @@ TEST_F(ActionRunnerTest, AutoScrollGoesToTheBrowserCompanionOnlyWhereItRuns) {
     frontApp("com.apple.TextEdit");
     run(Action{.preset = ActionKind::autoScrollUp});
     EXPECT_TRUE(store->isAutoScrolling());
+    run(Action{.preset = ActionKind::autoScrollUp});
+
+    // A Linux desktop's browsers, known by their desktop file IDs, have the companion too.
+    frontApp("firefox", "Firefox");
+    takeEffects();
+    run(Action{.preset = ActionKind::autoScroll});
+    EXPECT_EQ(takeEffects(), press("opt+shift+j (0x26 flags 0xa0000)", hidStateTagged));
+    EXPECT_FALSE(store->isAutoScrolling());
 }
 
 } // namespace corvane

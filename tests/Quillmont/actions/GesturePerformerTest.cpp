@@ -212,4 +212,17 @@ TEST_F(GesturePerformerTest, RestoringALayoutReportsItsOutcomeWithoutAPulse) {
     EXPECT_EQ(labels.size(), 2u) << "a deleted layout restores nothing";
 }
 
+TEST_F(GesturePerformerTest, ALinuxDesktopsBadgesReadItsWords) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    store = launch();
+    store->reload();
+    store->setOnGestureFeedback([this](const std::string& label) { labels.push_back(label); });
+    store->setShowGestureFeedback(true);
+    store->set(Action{.keys = "ctrl+opt+t"}, "3-swipe-left");
+    store->set(Action{.preset = ActionKind::openFinder}, "3-tap");
+    perform("3-swipe-left");
+    perform("3-tap");
+    EXPECT_EQ(labels, (Lines{"Ctrl+Alt+T", "Open Home Folder"}));
+}
+
 } // namespace corvane

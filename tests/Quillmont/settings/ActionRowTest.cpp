@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane;
 
 namespace {
@@ -22,6 +24,15 @@ protected:
     ActionRow::Services rowServices() { return {*store, desktop.workspace(), chooser, recorders, &macGestures}; }
 };
 
+// A desktop of its own without the system's app launcher, and a store on it.
+struct NoLauncherDesktop {
+    platform::sim::SimulatedDesktop desktop;
+    GesturePipeline pipeline;
+    RecordingWindowManager windows{desktop.services()};
+    RecordingPinOnTop pin{desktop.accessibility(), windows};
+    Store store{desktop.services(), pipeline, windows, pin};
+};
+
 } // namespace
 
 TEST_F(ActionRowTest, GlobalRowsNeverOfferUseGlobalActionProfileRowsOfferItFirst) {
@@ -33,14 +44,11 @@ TEST_F(ActionRowTest, GlobalRowsNeverOfferUseGlobalActionProfileRowsOfferItFirst
     EXPECT_EQ(profile.front(), ActionKind::inherit);
 
     // Without an app launcher "Show/Hide Apps" is missing from every picker.
-    platform::sim::SimulatedDesktop bare;
-    GesturePipeline barePipeline;
-    RecordingWindowManager bareWindows{bare.services()};
-    RecordingPinOnTop barePin{bare.accessibility(), bareWindows};
-    Store bareStore(bare.services(), barePipeline, bareWindows, barePin);
-    ActionRow bareGlobal({bareStore, bare.workspace(), chooser, recorders, nullptr}, "3-tap", "Tap", std::nullopt);
-    ActionRow bareProfile({bareStore, bare.workspace(), chooser, recorders, nullptr}, "app-gesture:x:3-tap", "Tap",
-                          "3-tap");
+    NoLauncherDesktop bare;
+    ActionRow bareGlobal({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr}, "3-tap", "Tap",
+                         std::nullopt);
+    ActionRow bareProfile({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr}, "app-gesture:x:3-tap",
+                          "Tap", "3-tap");
     EXPECT_EQ(bareGlobal.kindChoices().size(), 36u);
     EXPECT_EQ(bareProfile.kindChoices().size(), 37u);
     for (ActionKind kind : bareProfile.kindChoices()) EXPECT_NE(kind, ActionKind::showApps);
@@ -438,4 +446,95 @@ TEST_F(ActionRowTest, AChangeOfTheStoredAssignmentReloadsTheRow) {
     EXPECT_EQ(row->kind(), ActionKind::shell);
     EXPECT_EQ(row->shellDraft(), "ls");
     EXPECT_GE(redraws, 2);
+}
+
+namespace {
+
+// The same rows as a Linux host shows them.
+class LinuxActionRowTest : public ActionRowTest {
+protected:
+    std::unique_ptr<ActionRow> linuxRow(const std::string& gesture) {
+        auto services = rowServices();
+        services.desktop = DesktopConventions(platform::DesktopFamily::linuxDesktop);
+        return std::make_unique<ActionRow>(services, gesture, gesture, std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST_F(LinuxActionRowTest, ThePickerOffersOnlyKindsThatActOnThisDesktop) {
+    auto choices = linuxRow("3-swipe-up")->kindChoices();
+    for (ActionKind kind : {ActionKind::missionControl, ActionKind::appExpose, ActionKind::siriVoice,
+                            ActionKind::notificationCenter, ActionKind::searchOrAsk, ActionKind::showApps}) {
+        EXPECT_EQ(std::count(choices.begin(), choices.end(), kind), 0) << kind.rawValue();
+    }
+    for (ActionKind kind : {ActionKind::keys, ActionKind::lockScreen, ActionKind::showHideDesktop, ActionKind::sleep}) {
+        EXPECT_EQ(std::count(choices.begin(), choices.end(), kind), 1) << kind.rawValue();
+    }
+    EXPECT_EQ(choices.size(), 37u - 15u);
+    // The simulated desktop, a Mac, offers them all.
+    EXPECT_EQ(globalRow("3-swipe-up")->kindChoices().size(), 37u);
+}
+
+TEST_F(LinuxActionRowTest, AStoredKindThatDoesNotActHereStaysShownAndSaysSo) {
+    store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    auto row = linuxRow("3-swipe-up");
+    EXPECT_EQ(row->kind(), ActionKind::missionControl);
+    EXPECT_EQ(row->summary(), "Not available on this system");
+    EXPECT_FALSE(row->isAvailable(ActionKind::missionControl));
+    auto choices = row->kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::missionControl), 1) << "shown, not vanished";
+    // Once another kind is chosen, it leaves the picker.
+    row->setKind(ActionKind::lockScreen);
+    choices = row->kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::missionControl), 0);
+    EXPECT_EQ(row->summary(), "Locks the screen through logind");
+    // A desktop switch is a macOS Space too.
+    store->set(Action{.desktop = DesktopDirection::next}, "3-swipe-left");
+    EXPECT_EQ(linuxRow("3-swipe-left")->summary(), "Not available on this system");
+    EXPECT_EQ(globalRow("3-swipe-left")->summary(), "Moves one desktop to the right");
+}
+
+TEST_F(LinuxActionRowTest, KeysCounterpartsAndPlacesReadInThisDesktopsWords) {
+    const std::vector<std::pair<Action, std::string>> cases = {
+        {{.keys = "ctrl+opt+left"}, "Presses Ctrl+Alt+Left"},
+        {{.keys = "cmd+shift+q", .preset = ActionKind::globalHotkey}, "Presses Shift+Super+Q"},
+        {{.keys = "ctrl+opt+t", .preset = ActionKind::shortcutLoop}, "Repeats Ctrl+Alt+T"},
+        {{.preset = ActionKind::previousPage}, "Presses Alt+Left: Back in Linux browsers and file managers"},
+        {{.preset = ActionKind::openFinder}, "Opens your home folder in the file manager"},
+        {{.preset = ActionKind::closeAllApps}, "Asks open apps to quit"},
+        {{.preset = ActionKind::showHideDesktop}, "Reveals the desktop or restores its windows"},
+    };
+    for (const auto& [action, summary] : cases) {
+        store->set(action, "3-tap");
+        auto row = linuxRow("3-tap");
+        EXPECT_EQ(row->summary(), summary);
+        if (action.keys) {
+            EXPECT_EQ(row->recorder().buttonTitle(), summary.substr(summary.find(' ') + 1)) << "the recorder too";
+        }
+    }
+    EXPECT_EQ(linuxRow("3-tap")->kindLabel(ActionKind::openFinder), "Open Home Folder");
+    EXPECT_EQ(linuxRow("3-tap")->desktop().commandPlaceholder(), "xdg-open https://example.org");
+    // The simulated Mac keeps its symbols.
+    store->set(Action{.keys = "ctrl+opt+left"}, "3-tap");
+    EXPECT_EQ(globalRow("3-tap")->summary(), "Presses \u2303\u2325\u2190");
+}
+
+TEST_F(LinuxActionRowTest, OnGnomeMissionControlAndShowHideAppsSayWhatDoesThem) {
+    NoLauncherDesktop bare;
+    bare.store.reload();
+    bare.store.set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    const DesktopConventions gnome(platform::DesktopFamily::linuxDesktop, platform::DesktopShell::gnome);
+    ActionRow row({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr, nullptr, gnome}, "3-swipe-up",
+                  "Up", std::nullopt);
+    auto choices = row.kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 1) << "GNOME has its app grid";
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::appExpose), 0);
+    EXPECT_EQ(row.summary(), "Presses Super+S: the GNOME overview");
+    ActionRow plain({bare.store, bare.desktop.workspace(), chooser, recorders, nullptr, nullptr,
+                     DesktopConventions(platform::DesktopFamily::linuxDesktop)},
+                    "3-swipe-up", "Up", std::nullopt);
+    choices = plain.kindChoices();
+    EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 0) << "no launcher, no app grid";
+    EXPECT_EQ(plain.summary(), "Not available on this system");
 }

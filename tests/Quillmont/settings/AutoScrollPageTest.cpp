@@ -138,3 +138,32 @@ TEST_F(AutoScrollPageTest, AFailedPreparationIsShownUntilTheNextPressOfTheFolder
     page->showExtensionFolder();
     EXPECT_EQ(page->companionSetupError(), "Couldn\u2019t prepare the extension folder. No access.");
 }
+
+TEST_F(AutoScrollPageTest, ALinuxHostNamesItsOwnBrowsersKeysAndPlaces) {
+    auto linuxPage = std::make_unique<AutoScrollPage>(*store, desktop.accessibility(), desktop.workspace(),
+                                                      desktop.preferences(), desktop.files(), resourceFolder,
+                                                      DesktopConventions(platform::DesktopFamily::linuxDesktop));
+    std::vector<std::string_view> families;
+    for (const auto& family : linuxPage->families()) families.push_back(family.value);
+    EXPECT_EQ(families, (std::vector<std::string_view>{"Chromium", "Firefox"})) << "no Safari on Linux";
+    linuxPage->setBrowserFamily("Safari");
+    EXPECT_EQ(linuxPage->browserFamily(), "Chromium");
+    EXPECT_EQ(linuxPage->shortcutsNote(), "Companion shortcuts are Alt+Shift+J for down and Alt+Shift+K for up.");
+    EXPECT_TRUE(linuxPage->sectionFooter().ends_with("Stop here or from Corvane\u2019s status icon."));
+    EXPECT_EQ(linuxPage->showFolderTitle(), "Show Extension Folder");
+    desktop.workspace().failOpening(destination, "No file manager.");
+    linuxPage->openCompanionSetup();
+    linuxPage->showExtensionFolder();
+    EXPECT_EQ(linuxPage->companionSetupError(),
+              "Couldn\u2019t open the file manager. The files are at " + destination.string() + ".");
+
+    // The simulated Mac keeps its own words.
+    auto page = makePage();
+    EXPECT_EQ(page->families().size(), 3u);
+    page->setBrowserFamily("Safari");
+    EXPECT_EQ(page->browserFamily(), "Safari");
+    EXPECT_EQ(page->shortcutsNote(),
+              "Companion shortcuts are Option\u2013Shift\u2013J for down and Option\u2013Shift\u2013K for up.");
+    EXPECT_TRUE(page->sectionFooter().ends_with("Stop here or from Corvane\u2019s menu bar icon."));
+    EXPECT_EQ(page->showFolderTitle(), "Show Extension Folder in Finder");
+}

@@ -464,3 +464,29 @@ TEST_F(GeneralPageTest, TheConfigurationPathShowsTheHomeFolderAsTilde) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].path, store->configURL().parent_path());
 }
+
+TEST_F(GeneralPageTest, ALinuxHostLeavesOutWhatOnlyMacOSsSettingsDo) {
+    using S = GeneralPage::Section;
+    desktop.systemInfo().setOperatingSystemVersion({26, 4, 0});
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    auto page = makePage();
+    EXPECT_EQ(page->sections(),
+              (std::vector<S>{S::header, S::status, S::recognition, S::gestureFeedback, S::typing, S::macOSGestures,
+                              S::contactCheck, S::startup, S::importExport, S::configurationFile}))
+        << "no Trackpad Switching, no Dock Previews";
+    EXPECT_FALSE(page->showsHapticFeedback());
+    EXPECT_EQ(page->revealTitle(), "Show in Folder");
+
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::macOS);
+    page = makePage();
+    EXPECT_TRUE(page->showsHapticFeedback());
+    EXPECT_EQ(page->revealTitle(), "Reveal in Finder");
+}
+
+TEST_F(GeneralPageTest, GrantAccessIsOfferedOnlyWhereAPermissionCanBeGranted) {
+    desktop.setTrusted(false);
+    EXPECT_TRUE(makePage()->offersGrantAccess());
+    // On an X11 display without a window manager nothing can be granted.
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    EXPECT_FALSE(makePage()->offersGrantAccess());
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace corvane;
@@ -94,4 +95,21 @@ TEST(GestureCatalogTest, PageSectionsFollowTheFingerCount) {
               "macOS may also use three-finger swipes for Mission Control and switching spaces.");
     EXPECT_EQ(assignmentKey("3-tap", std::nullopt), "3-tap");
     EXPECT_EQ(assignmentKey("3-tap", "com.apple.Safari"), "app-gesture:com.apple.Safari:3-tap");
+}
+
+TEST(GestureCatalogTest, ALinuxHostHasNoForceClicksAndNoMacOSNotes) {
+    const DesktopConventions linuxDesktop(platform::DesktopFamily::linuxDesktop);
+    std::vector<std::string> headers;
+    for (const auto& section : gesturePageSections(1, false, linuxDesktop))
+        headers.push_back(section.header.value_or("-"));
+    EXPECT_EQ(headers, (std::vector<std::string>{"-", "Flicks", "Double Taps", "Holds", "Circles", "Edge Detection"}));
+    const auto forceTouches = names(Gesture::forceTouches(1));
+    ASSERT_FALSE(forceTouches.empty());
+    for (const auto& name : names(allGestures(1, true, linuxDesktop))) {
+        EXPECT_EQ(std::count(forceTouches.begin(), forceTouches.end(), name), 0) << name;
+    }
+    EXPECT_EQ(allGestures(1, true, linuxDesktop).size() + forceTouches.size(), allGestures(1, true).size());
+    for (std::int64_t fingers = 1; fingers <= 5; ++fingers) {
+        EXPECT_FALSE(GesturePageText::conflictNote(fingers, linuxDesktop)) << fingers;
+    }
 }

@@ -253,6 +253,8 @@ TEST_F(LentoraSettingsPageTest, TheShortcutsListEveryWindowActionInOrder) {
     EXPECT_EQ(rows.front().action, LentoraAction::split);
     EXPECT_EQ(rows.back().action, LentoraAction::quitAll);
     EXPECT_EQ(rows.back().shortcut, "\u21e7\u2318Q");
+    EXPECT_EQ(LentoraSettingsPage::keyboardShortcuts(KeyComboStyle::words).back().shortcut, "Shift+Super+Q");
+    EXPECT_EQ(LentoraSettingsPage::keyboardShortcuts(KeyComboStyle::words).front().shortcut, "Ctrl+Alt+1");
     for (const auto& row : rows) {
         EXPECT_EQ(row.title, row.action.title());
         EXPECT_FALSE(row.shortcut.empty()) << row.title;

@@ -128,3 +128,9 @@ TEST_F(PinOnTopPageTest, TheButtonsAskTheSystemAndTheController) {
     EXPECT_TRUE(bare.form().asksForScreenRecording);
     bare.requestScreenRecording();
 }
+
+TEST(PinOnTopPageText, TheFooterNamesTheFreezeHotKeyAsTheDesktopWritesIt) {
+    EXPECT_NE(PinOnTopPage::footer().find("Shortcut \u2303\u2325P, the Corvane menu"), std::string::npos);
+    EXPECT_NE(PinOnTopPage::footer(KeyComboStyle::words).find("Shortcut Ctrl+Alt+P, the Corvane menu"),
+              std::string::npos);
+}

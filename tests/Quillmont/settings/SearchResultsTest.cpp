@@ -99,3 +99,19 @@ TEST_F(SearchResultsTest, SettingsPagesComeFirstAndTheHeaderCountsTheGestures) {
     EXPECT_EQ(SearchResults::openHelp(2), "Open in 2-Finger Gestures");
     EXPECT_EQ(SearchResults::fingersCaption(2), "2-Finger");
 }
+
+TEST_F(SearchResultsTest, ALinuxHostFindsShortcutsAndKindsByItsOwnWords) {
+    const DesktopConventions linuxDesktop(platform::DesktopFamily::linuxDesktop);
+    store->set(Action{.keys = "ctrl+opt+left"}, "3-swipe-left");
+    store->set(Action{.preset = ActionKind::openFinder}, "4-tap");
+    EXPECT_EQ(gestureSearchText(*store, *Gesture::fromName("3-swipe-left"), linuxDesktop),
+              "3-Finger Swipe Left Keyboard Shortcut ctrl+opt+left Ctrl+Alt+Left  ");
+    auto results = SearchResults::of(*store, "alt+left", linuxDesktop);
+    ASSERT_EQ(results.gestures.size(), 1u);
+    EXPECT_EQ(results.gestures[0].gesture.name(), "3-swipe-left");
+    results = SearchResults::of(*store, "home folder", linuxDesktop);
+    ASSERT_EQ(results.gestures.size(), 1u);
+    EXPECT_EQ(results.gestures[0].actionLabel, "Open Home Folder");
+    EXPECT_TRUE(SearchResults::of(*store, "force", linuxDesktop).gestures.empty()) << "no force clicks here";
+    EXPECT_FALSE(SearchResults::of(*store, "force").gestures.empty());
+}

@@ -127,3 +127,12 @@ TEST_F(SettingsWindowModelTest, WithAProfileEveryEntryOfTheProfileCountsZeroIncl
     EXPECT_EQ(model.assignmentBadge(3), "2");
     EXPECT_EQ(model.assignmentBadge(4), "0");
 }
+
+TEST_F(SettingsWindowModelTest, ALinuxHostsBadgesCountOnlyTheRowsItsPagesShow) {
+    const auto forceTouch = Gesture::forceTouches(1).front().name();
+    store->set(Action{.keys = "cmd+t"}, forceTouch);
+    store->set(Action{.keys = "cmd+y"}, "1-tap");
+    EXPECT_EQ(model.assignmentBadge(1), "2");
+    SettingsWindowModel linuxModel(*store, DesktopConventions(platform::DesktopFamily::linuxDesktop));
+    EXPECT_EQ(linuxModel.assignmentBadge(1), "1") << "no force clicks, no Force Touch rows";
+}

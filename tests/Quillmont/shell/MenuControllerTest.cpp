@@ -315,4 +315,18 @@ TEST(MenuTilingCommands, PromoteAndFloatMoveTheWindows) {
     EXPECT_EQ(a.frame(), cells(3)[2]);
 }
 
+TEST_F(MenuControllerTest, OnALinuxDesktopTheStatusMenuReadsKeysInItsWords) {
+    host.taken = {LentoraAction::right};
+    EXPECT_EQ(menu.statusMenu()[StatusMenu::takenHotkeys].title, "Held by another program: \u2303\u2325\u2192 Right");
+    MenuController linuxMenu{store,
+                             pipeline,
+                             windowManager,
+                             pinOnTop,
+                             desktop.accessibility(),
+                             desktop.screens(),
+                             host,
+                             DesktopConventions(platform::DesktopFamily::linuxDesktop)};
+    EXPECT_EQ(linuxMenu.statusMenu()[StatusMenu::takenHotkeys].title, "Held by another program: Ctrl+Alt+Right Right");
+}
+
 } // namespace corvane

@@ -182,4 +182,11 @@ TEST(MainMenuTest, CorvaneAndEditMenus) {
                                                                       {"Close Window", "w"}}));
 }
 
+TEST_F(StatusMenuTest, ALinuxDesktopReadsTheHeldHotKeysInItsWords) {
+    const auto menu = items(
+        {.takenHotkeys = {LentoraAction::left, LentoraAction::quitAll}, .keyStyle = KeyComboStyle::words});
+    EXPECT_EQ(menu[StatusMenu::takenHotkeys].title,
+              "Held by another program: Ctrl+Alt+Left Left, Shift+Super+Q Quit All Apps");
+}
+
 } // namespace corvane

@@ -140,4 +140,41 @@ TEST_F(HotkeysTest, TheIntegrationSwitchRegistersOnSwitchingOnAndRemovesOnSwitch
     EXPECT_FALSE(hotkeys.isRegistered());
 }
 
+TEST(HotkeysShown, EachHotKeyReadsInTheMacsSymbolsOrInTheLinuxDesktopsWords) {
+    struct Case {
+        LentoraAction action;
+        std::string symbols;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {LentoraAction::left, "\u2303\u2325\u2190", "Ctrl+Alt+Left"},
+        {LentoraAction::right, "\u2303\u2325\u2192", "Ctrl+Alt+Right"},
+        {LentoraAction::top, "\u2303\u2325\u2191", "Ctrl+Alt+Up"},
+        {LentoraAction::bottom, "\u2303\u2325\u2193", "Ctrl+Alt+Down"},
+        {LentoraAction::topLeft, "\u2303\u2325U", "Ctrl+Alt+U"},
+        {LentoraAction::topRight, "\u2303\u2325I", "Ctrl+Alt+I"},
+        {LentoraAction::bottomLeft, "\u2303\u2325J", "Ctrl+Alt+J"},
+        {LentoraAction::bottomRight, "\u2303\u2325K", "Ctrl+Alt+K"},
+        {LentoraAction::split, "\u2303\u23251", "Ctrl+Alt+1"},
+        {LentoraAction::stacked, "\u2303\u23252", "Ctrl+Alt+2"},
+        {LentoraAction::grid2, "\u2303\u23253", "Ctrl+Alt+3"},
+        {LentoraAction::grid2x3, "\u2303\u23254", "Ctrl+Alt+4"},
+        {LentoraAction::maximize, "\u2303\u2325\u21a9", "Ctrl+Alt+Return"},
+        {LentoraAction::fullscreen, "\u2303\u2325F", "Ctrl+Alt+F"},
+        {LentoraAction::center, "\u2303\u2325C", "Ctrl+Alt+C"},
+        {LentoraAction::pinOnTop, "\u2303\u2325P", "Ctrl+Alt+P"},
+        {LentoraAction::restore, "\u2303\u2325\u232b", "Ctrl+Alt+Backspace"},
+        {LentoraAction::quitAll, "\u21e7\u2318Q", "Shift+Super+Q"},
+    };
+    ASSERT_EQ(cases.size(), Hotkeys::bindings.size() + Hotkeys::otherBindings.size());
+    for (const auto& c : cases) {
+        EXPECT_EQ(Hotkeys::shortcut(c.action), c.symbols) << c.action.rawValue();
+        EXPECT_EQ(Hotkeys::shortcut(c.action, KeyComboStyle::words), c.words) << c.action.rawValue();
+        // What is shown is what the hot key matches.
+        EXPECT_EQ(Hotkeys::action(*Hotkeys::combo(c.action)), c.action) << c.action.rawValue();
+    }
+    EXPECT_EQ(Hotkeys::describe({LentoraAction::left, LentoraAction::quitAll}, KeyComboStyle::words),
+              "Ctrl+Alt+Left Left, Shift+Super+Q Quit All Apps");
+}
+
 } // namespace corvane

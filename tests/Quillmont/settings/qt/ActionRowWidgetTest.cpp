@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 
 using namespace corvane;
@@ -196,4 +197,34 @@ TEST_F(ActionRowWidgetTest, ASummaryIsElidedToTheRowsWidthAtEverySize) {
     resizeTo(700);
     EXPECT_TRUE(summary->text().endsWith(QStringLiteral("\u2026"))) << summary->text().toStdString();
     EXPECT_TRUE(fits());
+}
+
+TEST_F(ActionRowWidgetTest, OnALinuxHostThePickerOffersWhatActsThereAndKeysReadInWords) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+    store->set(Action{.keys = "ctrl+opt+left"}, "3-swipe-left");
+    auto has = [](ActionRowWidget& widget, ActionKind kind) {
+        return widget.picker()->findData(static_cast<int>(static_cast<ActionKind::Value>(kind))) >= 0;
+    };
+    ActionRowWidget& up = row("3-swipe-up");
+    // The stored Mission Control shows, says why, and cannot be picked anew.
+    EXPECT_EQ(up.picker()->currentText(), QStringLiteral("Mission Control"));
+    EXPECT_EQ(up.summaryLabel()->fullText(), QStringLiteral("Not available on this system"));
+    auto* model = qobject_cast<QStandardItemModel*>(up.picker()->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->item(up.picker()->currentIndex())->isEnabled());
+    ActionRowWidget& left = row("3-swipe-left");
+    EXPECT_FALSE(has(left, ActionKind::missionControl));
+    EXPECT_FALSE(has(left, ActionKind::siriVoice));
+    EXPECT_TRUE(has(left, ActionKind::lockScreen));
+    EXPECT_EQ(left.summaryLabel()->fullText(), QStringLiteral("Presses Ctrl+Alt+Left"));
+    EXPECT_EQ(left.recorder()->mainButton()->text(), QStringLiteral("Ctrl+Alt+Left"));
+
+    // Once something else is picked, Mission Control leaves the picker.
+    pick(up, ActionKind::openFinder);
+    EXPECT_EQ(stored("3-swipe-up"), (Action{.preset = ActionKind::openFinder}));
+    EXPECT_FALSE(has(up, ActionKind::missionControl));
+    EXPECT_EQ(up.picker()->currentText(), QStringLiteral("Open Home Folder"));
+    pick(up, ActionKind::shell);
+    EXPECT_EQ(up.commandField()->placeholderText(), QStringLiteral("xdg-open https://example.org"));
 }

@@ -178,3 +178,28 @@ TEST_F(GeneralPageWidgetTest, TogglesOfSystemStateShowWhatWasReadBack) {
     EXPECT_FALSE(login->isChecked());
     EXPECT_EQ(child<QLabel>("LoginError")->text(), QStringLiteral("Couldn't change login item: No permission."));
 }
+
+TEST_F(GeneralPageWidgetTest, OnALinuxHostOnlyControlsThatActThereAreShown) {
+    desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    openGeneral();
+    auto* page = root->detailPage();
+    EXPECT_EQ(page->findChild<QComboBox*>(QStringLiteral("HapticFeedback")), nullptr);
+    EXPECT_EQ(page->findChild<QCheckBox*>(QStringLiteral("TrackpadSwitching")), nullptr);
+    EXPECT_EQ(page->findChild<QCheckBox*>(QStringLiteral("DockPreviews")), nullptr);
+    // Without a window manager nothing can be granted: a line says so instead of the button.
+    EXPECT_FALSE(child<QPushButton>("GrantAccess")->isVisible());
+    EXPECT_TRUE(child<QLabel>("NoWindowManager")->isVisible());
+    EXPECT_EQ(child<QPushButton>("Reveal")->text(), QStringLiteral("Show in Folder"));
+}
+
+TEST_F(GeneralPageWidgetTest, TheSimulatedMacShowsItsOwnControls) {
+    desktop.setTrusted(false);
+    openGeneral();
+    EXPECT_NE(child<QComboBox>("HapticFeedback"), nullptr);
+    EXPECT_NE(child<QCheckBox>("TrackpadSwitching"), nullptr);
+    EXPECT_TRUE(child<QPushButton>("GrantAccess")->isVisible());
+    EXPECT_FALSE(child<QLabel>("NoWindowManager")->isVisible());
+    EXPECT_EQ(child<QPushButton>("Reveal")->text(), QStringLiteral("Reveal in Finder"));
+}

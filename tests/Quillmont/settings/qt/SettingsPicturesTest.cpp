@@ -18,23 +18,24 @@ using namespace corvane;
 namespace {
 
 // Renders the settings window offscreen at its opening size, as a user of this build sees it on
-// a Linux host: no macOS gesture settings (so no banner, no conflict notes on the rows and no
-// "macOS Gestures" section), no sound classifier for finger snaps, Accessibility as the host's
-// desktop starts (trusted), no system app launcher, and the configuration file under the XDG
-// folders. With CORVANE_PICTURES_DIR set to a folder, the pictures are written there; docs/
-// holds the ones the README shows (scripts/pictures).
+// a Linux host: the Linux desktop's kinds of action and words for keys, no macOS gesture settings (so no banner, no
+// conflict notes on the rows and no "macOS Gestures" section), no sound classifier for finger snaps, Accessibility as
+// the host's desktop starts (trusted), no system app launcher, and the configuration file under the XDG folders. With
+// CORVANE_PICTURES_DIR set to a folder, the pictures are written there; docs/ holds the ones the README shows
+// (scripts/pictures).
 class SettingsPicturesTest : public SettingsWidgetFixture {
 protected:
     SettingsPicturesTest() : SettingsWidgetFixture(false) {}
 
     void SetUp() override {
+        desktop.systemInfo().setDesktopFamily(platform::DesktopFamily::linuxDesktop);
         auto system = desktop.services();
         system.files = &hostFiles;
         store = std::make_unique<Store>(system, pipeline, windowManager, pinOnTop);
         store->reload();
         store->set(Action{.keys = "opt+left"}, "3-swipe-left");
         store->set(Action{.keys = "opt+right"}, "3-swipe-right");
-        store->set(Action{.preset = ActionKind::missionControl}, "3-swipe-up");
+        store->set(Action{.preset = ActionKind::showHideDesktop}, "3-swipe-up");
         store->set(Action{.keys = "ctrl+z", .preset = ActionKind::shortcutLoop, .repeatMilliseconds = 150},
                    "3-flick-left");
         store->set(Action{.shell = "xdg-open ~/Documents"}, "3-tap");
@@ -108,8 +109,7 @@ TEST_F(SettingsPicturesTest, AnApplicationProfile) {
 
 TEST_F(SettingsPicturesTest, SearchResults) {
     store->set(Action{.preset = ActionKind::closeWindow}, "2-swipe-down");
-    store->set(Action{.preset = ActionKind::minimizeWindow}, "3-swipe-down");
-    store->set(Action{.preset = ActionKind::minimizeWindow}, "4-swipe-down");
+    store->set(Action{.preset = ActionKind::pinOnTop}, "3-swipe-down");
     store->set(Action{.preset = ActionKind::pinOnTop}, "4-tap");
     store->set(Action{.preset = ActionKind::closeWindow}, "5-tap");
     store->set(Action{.preset = ActionKind::pinOnTop}, "1-double-tap");
@@ -145,8 +145,9 @@ TEST_F(SettingsPicturesTest, TheGeneralPage) {
     if (const char* folder = std::getenv("CORVANE_PICTURES_DIR")) {
         whole.save(QString::fromUtf8(folder) + QStringLiteral("/settings-general-page.png"));
     }
-    EXPECT_GT(whole.height(), 1200);
-    EXPECT_GT(colours(whole, QRect(0, whole.height() - 300, 640, 300)), 10);
+    // Every section drew: on this host the page has no Trackpad Switching and no Dock Previews.
+    EXPECT_GT(whole.height(), 1000);
+    EXPECT_GT(colours(whole, QRect(0, whole.height() - 300, whole.width(), 300)), 10);
 }
 
 TEST_F(SettingsPicturesTest, TheFourFingerPageWithEdgeRows) {
@@ -165,7 +166,7 @@ TEST_F(SettingsPicturesTest, TheFourFingerPageWithEdgeRows) {
 }
 
 TEST_F(SettingsPicturesTest, TheFingerSnapsPage) {
-    store->set(Action{.preset = ActionKind::missionControl}, "finger-snap-1");
+    store->set(Action{.preset = ActionKind::lockScreen}, "finger-snap-1");
     store->set(Action{.keys = "ctrl+opt+t"}, "finger-snap-2");
     showRoot();
     root->model().setPage(Page::of(Page::Kind::snaps));

@@ -92,6 +92,10 @@ TEST(LayoutPanelContentTest, TwoSectionsWithTheirButtonsAndToolTips) {
               "2 \u00d7 2   \u2303\u2325"
               "3");
     EXPECT_EQ(LayoutPanelContent::toolTip(LentoraAction::quitAll), "Quit All Apps   \u21e7\u2318Q");
+    // A Linux desktop's words.
+    EXPECT_EQ(LayoutPanelContent::toolTip(LentoraAction::left, KeyComboStyle::words), "Left   Ctrl+Alt+Left");
+    EXPECT_EQ(LayoutPanelContent::toolTip(LentoraAction::quitAll, KeyComboStyle::words),
+              "Quit All Apps   Shift+Super+Q");
 }
 
 } // namespace corvane

@@ -218,6 +218,25 @@ TEST(UdevTouchpadRegistry, ReportsTouchpadsWithExternalOnesAsStandIns) {
     EXPECT_EQ(text((*remade)[1], "Node"), "/dev/input/event4");
 }
 
+TEST(XdgFolders, TheCurrentDesktopNamesTheShellWhoseOverviewShortcutsStandIn) {
+    const std::vector<std::pair<const char*, platform::DesktopShell>> cases = {
+        {nullptr, platform::DesktopShell::other},
+        {"", platform::DesktopShell::other},
+        {"GNOME", platform::DesktopShell::gnome},
+        {"ubuntu:GNOME", platform::DesktopShell::gnome},
+        {"KDE", platform::DesktopShell::kde},
+        {"XFCE", platform::DesktopShell::other},
+        {"Unity:KDE:GNOME", platform::DesktopShell::kde},
+        {"gnome", platform::DesktopShell::other},
+    };
+    for (const auto& [value, shell] : cases) {
+        auto environment = [value = value](const char* name) -> const char* {
+            return std::string_view(name) == "XDG_CURRENT_DESKTOP" ? value : nullptr;
+        };
+        EXPECT_EQ(XdgFolders::desktopShell(environment), shell) << (value ? value : "(unset)");
+    }
+}
+
 TEST(XdgFolders, AbsoluteVariablesWinOverTheDefaults) {
     const std::filesystem::path home = "/home/ada";
     auto none = XdgFolders::of(home, [](const char*) -> const char* { return nullptr; });

@@ -198,6 +198,14 @@ TEST_F(HostServicesTest, AFirstLaunchOnThisDesktopWritesTheLinuxAssignments) {
     platform::host::HostServices host(home.path(), noVariables);
     auto services = host.services();
     EXPECT_EQ(services.requireSystemInfo().desktopFamily(), platform::DesktopFamily::linuxDesktop);
+    EXPECT_EQ(services.requireSystemInfo().desktopShell(), platform::DesktopShell::other);
+    {
+        platform::sim::TemporaryFolder gnomeHome;
+        platform::host::HostServices gnome(gnomeHome.path(), [](const char* name) -> const char* {
+            return std::string_view(name) == "XDG_CURRENT_DESKTOP" ? "ubuntu:GNOME" : nullptr;
+        });
+        EXPECT_EQ(gnome.services().requireSystemInfo().desktopShell(), platform::DesktopShell::gnome);
+    }
     GesturePipeline pipeline;
     Store store(services, pipeline);
     store.reload();

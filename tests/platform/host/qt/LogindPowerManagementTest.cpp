@@ -170,7 +170,7 @@ TEST(LogindPowerManagement, ATerminationWhileTheBusIsSilentEndsAtOnce) {
 namespace {
 
 // logind on a private bus of the test's own (Debian's dbus-daemon): its inhibitors, and the
-// Suspend calls it was sent, refused when the test says so.
+// Suspend and LockSession calls it was sent, refused when the test says so.
 class FakeLogind final : public QDBusVirtualObject {
 public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -183,6 +183,15 @@ public:
         if (message.member() == QLatin1String("Suspend")) {
             suspends_.push_back(message.signature().toStdString() + " " +
                                 (message.arguments().value(0).toBool() ? "true" : "false"));
+            connection.send(refusal_
+                                ? message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                           QString::fromStdString(*refusal_))
+                                : message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("LockSession")) {
+            locks_.push_back(message.signature().toStdString() + " " +
+                             message.arguments().value(0).toString().toStdString());
             connection.send(refusal_
                                 ? message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
                                                            QString::fromStdString(*refusal_))
@@ -205,12 +214,17 @@ public:
         std::lock_guard lock(mutex_);
         return suspends_;
     }
+    std::vector<std::string> locks() const {
+        std::lock_guard lock(mutex_);
+        return locks_;
+    }
 
 private:
     mutable std::mutex mutex_;
     QList<FakeLogindInhibitor> inhibitors_;
     std::optional<std::string> refusal_;
     std::vector<std::string> suspends_;
+    std::vector<std::string> locks_;
 };
 
 // A private dbus-daemon for the test's length, with the fake logind on it.
@@ -270,6 +284,25 @@ TEST(LogindPowerManagement, LogindsAnswersComeBackThroughTheEventLoop) {
         EXPECT_EQ(*ended, refusal);
     }
     EXPECT_EQ(bus.logind().suspends(), (std::vector<std::string>{"b false", "b false"}));
+}
+
+TEST(LogindPowerManagement, TheScreenIsLockedThroughLogindsLockSessionOfTheUsersOwnSession) {
+    PrivateSystemBus bus;
+    ASSERT_TRUE(bus.ready()) << "dbus-daemon (Debian's dbus-daemon package) runs a bus for the test";
+    LogindPowerManagement power(bus.address());
+    EXPECT_TRUE(power.locksThroughSessionManager());
+    for (std::optional<std::string> refusal :
+         {std::optional<std::string>(), std::optional<std::string>("Access denied")}) {
+        bus.logind().refuse(refusal);
+        std::optional<std::optional<std::string>> ended;
+        ASSERT_TRUE(power.lockSession([&](std::optional<std::string> given) { ended = std::move(given); }).ok());
+        EXPECT_FALSE(ended.has_value()) << "the answer comes from the event loop";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, boundMilliseconds * 2));
+        EXPECT_EQ(*ended, refusal);
+    }
+    // "auto": the caller's session, or the user's graphical one.
+    EXPECT_EQ(bus.logind().locks(), (std::vector<std::string>{"s auto", "s auto"}));
+    EXPECT_TRUE(bus.logind().suspends().empty());
 }
 
 // Qt's tray and menu bar ask the session bus without a bound: one that never answers is given
