@@ -3,6 +3,7 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "Quillmont/settings/qt/SymbolTileWidget.h"
@@ -28,7 +29,6 @@ using namespace settings_style;
 namespace {
 
 constexpr int editorIndent = 56;
-constexpr int pickerMinimumWidth = 200;
 
 // The kind pickers' choices. Every row with the same choices shares one model, made once.
 QAbstractItemModel* kindModel(const std::vector<ActionKind>& kinds, const QColor& color) {
@@ -138,10 +138,16 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = plainLabel(row_->title(), TextStyle::headline, this);
+    title_ = new ElidedLabel(this);
+    title_->setObjectName(QStringLiteral("Title"));
+    title_->setFont(settings_style::font(TextStyle::headline, title_->font()));
+    title_->setFullText(text(row_->title()));
     summary_ = new ElidedLabel(this);
     summary_->setFont(settings_style::font(TextStyle::subheadline, summary_->font()));
     summary_->setObjectName(QStringLiteral("Summary"));
+    // The summary takes the room the title leaves and asks for none: the title decides how much
+    // the row's leading part wants.
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     makeSecondary(*summary_);
     texts->addWidget(title_);
     texts->addWidget(summary_);
@@ -158,8 +164,9 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     picker_->setModel(kindModel(row_->kindChoices(), palette().color(QPalette::WindowText)));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(kindLabelLength(picker_->font()));
-    // Room for the longest kind, but it gives way before the page has to scroll sideways.
-    picker_->setMinimumWidth(pickerMinimumWidth);
+    // It asks for room for the longest kind; its page makes every picker as wide, and narrower
+    // before the page would scroll sideways.
+    joinTrailingColumn(picker_);
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         row_->setKind(ActionKind(static_cast<ActionKind::Value>(picker_->itemData(index).toInt())));
     });

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <cmath>
+
 namespace corvane {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
@@ -15,10 +17,17 @@ void ElidedLabel::setFullText(const QString& text) {
     elide();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    mode_ = mode;
+    elide();
+}
+
 // It asks for its whole text and makes do with any width.
 QSize ElidedLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right(), QLabel::sizeHint().height()};
+    // Rounded up: a width rounded down would cut the last letter.
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(fullText_)));
+    return {text + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
@@ -35,7 +44,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 
 void ElidedLabel::elide() {
     const int width = contentsRect().width();
-    const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(width, 0));
+    const QString shown = fontMetrics().elidedText(fullText_, mode_, std::max(width, 0));
     if (text() != shown) setText(shown);
 }
 

@@ -14,6 +14,8 @@ public:
     // The whole text (QLabel::text() is what shows).
     const QString& fullText() const { return fullText_; }
     void setFullText(const QString& text);
+    // Where the text is cut: at its end (the default) or, for paths, in its middle.
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,6 +28,7 @@ private:
     void elide();
 
     QString fullText_;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 } // namespace corvane

@@ -31,7 +31,7 @@ FormSection::FormSection(std::string_view header, QWidget* parent) : QWidget(par
     card_ = new FormCard(this);
     card_->setObjectName(QStringLiteral("FormCard"));
     rows_ = new QVBoxLayout(card_);
-    rows_->setContentsMargins(12, 6, 12, 6);
+    rows_->setContentsMargins(rowInset, 6, rowInset, 6);
     rows_->setSpacing(6);
     layout->addWidget(card_);
 }

@@ -22,6 +22,9 @@ protected:
 // divided by thin lines, and an optional footer below it.
 class FormSection final : public QWidget {
 public:
+    // How far the rows sit in from the card's sides.
+    static constexpr int rowInset = 12;
+
     explicit FormSection(std::string_view header = {}, QWidget* parent = nullptr);
 
     // Adds a row at the end of the card (or before `before`, a row already in it).

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
@@ -296,15 +297,18 @@ void GeneralPageWidget::buildConfigurationFile(FormSection* section) {
     auto* line = new QWidget(section);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    configPath_ = plainLabel(page_.configurationPath(), TextStyle::caption, line);
+    // A long path is cut in its middle rather than widening the page; the whole path is its
+    // tooltip.
+    configPath_ = new ElidedLabel(line);
+    configPath_->setElideMode(Qt::ElideMiddle);
     configPath_->setObjectName(QStringLiteral("ConfigPath"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(configPath_->font().pointSizeF());
+    mono.setPointSizeF(settings_style::font(TextStyle::caption, configPath_->font()).pointSizeF());
     configPath_->setFont(mono);
+    configPath_->setFullText(text(page_.configurationPath()));
     makeSecondary(*configPath_);
     configPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(configPath_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addWidget(configPath_, 1, Qt::AlignVCenter);
     row->addWidget(button(Text::reveal, "Reveal", line, &GeneralPage::revealConfiguration), 0, Qt::AlignVCenter);
     row->addWidget(button(Text::reload, "Reload", line, &GeneralPage::reloadConfiguration), 0, Qt::AlignVCenter);
     section->addRow(line);
@@ -357,7 +361,7 @@ void GeneralPageWidget::refresh() {
 
     showMessage(*loginError_, page_.loginError());
     showMessage(*transferMessage_, page_.transferMessage());
-    setText(configPath_, page_.configurationPath());
+    configPath_->setFullText(text(page_.configurationPath()));
     for (const auto& [kind, line] : openFailures_) showMessage(*line, page_.openFailure(kind));
 }
 

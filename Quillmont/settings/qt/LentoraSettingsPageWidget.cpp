@@ -5,6 +5,7 @@
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "platform/Accessibility.h"
@@ -282,10 +283,11 @@ void LentoraSettingsPageWidget::renderLayouts() {
             auto* row = new QWidget(layoutRows_);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            auto* title = plainLabel(name, TextStyle::body, row);
+            // A long name is cut short rather than widening the page.
+            auto* title = new ElidedLabel(row);
             title->setObjectName(QString::fromUtf8(nameName));
-            line->addWidget(title);
-            line->addStretch(1);
+            title->setFullText(text(name));
+            line->addWidget(title, 1);
             auto* restore = new QPushButton(text(LentoraSettingsPage::restoreTitle), row);
             restore->setObjectName(QString::fromUtf8(restoreName));
             connect(restore, &QPushButton::clicked, this, [this, id = id] { model_->restoreLayout(id); });

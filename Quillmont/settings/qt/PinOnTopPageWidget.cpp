@@ -100,7 +100,7 @@ void PinOnTopPageWidget::render() {
         auto* button = new QPushButton(text(PinOnTopPage::unfreezeTitle), rows_);
         button->setProperty(windowNumberProperty, window.id);
         connect(button, &QPushButton::clicked, this, [this, id = window.id] { model_->unfreeze(id); });
-        layout->addWidget(labelledRow(window.title, button, rows_));
+        layout->addWidget(elidedRow(window.title, button, rows_));
     }
     rows_->setVisible(!form.windows.empty());
 }

@@ -3,6 +3,7 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/SettingsWindowModel.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
@@ -75,6 +76,11 @@ SearchResultsWidget::~SearchResultsWidget() {
     storeConnection_.disconnect();
 }
 
+bool SearchResultsWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize && column_) keepReadable(*column_, viewport()->width());
+    return QScrollArea::viewportEvent(event);
+}
+
 void SearchResultsWidget::refresh() {
     results_ = SearchResults::of(services_.store, model_.query());
     settingsButtons_.clear();
@@ -83,7 +89,7 @@ void SearchResultsWidget::refresh() {
 
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(20, 16, 20, 20);
+    column_->setContentsMargins(pageMargin, 16, pageMargin, 20);
     column_->setSpacing(6);
 
     if (!results_.settings.empty()) {
@@ -116,6 +122,7 @@ void SearchResultsWidget::refresh() {
     gesturesSection_->setFooter(SearchResults::footer);
     column_->addWidget(gesturesSection_);
     column_->addStretch(1);
+    keepReadable(*column_, viewport()->width());
     setWidget(content);
 }
 

@@ -52,6 +52,9 @@ public:
     // Rebuilds the lists for the model's query and the store as they are now.
     void refresh();
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     QWidget* gestureRow(const GestureSearchMatch& match, QWidget* parent);
 

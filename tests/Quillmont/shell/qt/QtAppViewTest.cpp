@@ -1,6 +1,8 @@
 #include "Quillmont/shell/qt/QtAppView.h"
 #include "support/QtApplication.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QtGlobal>
 
@@ -44,6 +46,32 @@ TEST(QtAppView, MakesTheStatusItemEvenWithoutATrayAndSaysSo) {
     EXPECT_EQ(lines, std::vector<std::string>{"Corvane: no system tray on this display; the status item is not shown"});
     // Qt is not asked to wait for a tray through a signal this platform lacks.
     EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+TEST(QtAppView, TheSettingsWindowOpensWithItsContentAtItsSizeBelowTheMenuBar) {
+    ensureQtApplication();
+    QtAppView view(QtAppView::Callbacks{});
+    MenuItem close;
+    close.title = "Close";
+    close.keyEquivalent = "w";
+    close.action = MenuAction::performClose;
+    MenuItem file;
+    file.kind = MenuItem::Kind::submenu;
+    file.title = "File";
+    file.submenu.push_back(close);
+    view.installMainMenu({file});
+    view.showSettingsWindow();
+    QMainWindow* window = view.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_NE(window->menuWidget(), nullptr);
+    EXPECT_TRUE(window->menuWidget()->isVisible());
+    EXPECT_EQ(window->centralWidget()->size(), QSize(QtAppView::settingsWidth, QtAppView::settingsHeight));
+    window->close();
 }
 
 } // namespace corvane
