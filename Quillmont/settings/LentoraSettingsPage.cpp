@@ -213,4 +213,9 @@ void LentoraSettingsPage::deleteLayout(const Uuid& id) {
     setLayoutMessage(std::nullopt);
 }
 
+std::string LentoraSettingsPage::restoreName(std::string_view layout) { return "Restore " + std::string(layout); }
+
+std::string LentoraSettingsPage::layoutOptionsName(std::string_view layout) {
+    return std::string(layoutOptionsLabel) + ": " + std::string(layout);
+}
 } // namespace corvane

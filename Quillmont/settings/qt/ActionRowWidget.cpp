@@ -2,6 +2,7 @@
 
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -160,7 +161,8 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
 
     picker_ = new QComboBox(this);
     picker_->setObjectName(QStringLiteral("KindPicker"));
-    picker_->setAccessibleName(text(ActionRow::pickerTitle));
+    // Named after its gesture, not its value: a page holds many pickers showing "No Action".
+    setSpokenName(*picker_, text(row_->controlName(ActionRow::Control::picker)));
     picker_->setModel(kindModel(row_->kindChoices(), palette().color(QPalette::WindowText)));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(kindLabelLength(picker_->font()));
@@ -220,6 +222,7 @@ void ActionRowWidget::buildRecorder() {
     makeSecondary(*recorderNote_);
     recorderLayout->addWidget(recorderNote_);
     recorder_ = new ShortcutRecorderWidget(row_->recorder(), recorderBox_);
+    recorder_->setSubject(text(row_->spokenTitle()));
     recorderLayout->addWidget(recorder_);
     loopControls_ = new QWidget(recorderBox_);
     loopControls_->setObjectName(QStringLiteral("LoopControls"));
@@ -231,6 +234,9 @@ void ActionRowWidget::buildRecorder() {
     repeatDown_ = new QPushButton(QStringLiteral("\u2212"), loopControls_);
     repeatUp_ = new QPushButton(QStringLiteral("+"), loopControls_);
     for (QPushButton* button : {repeatDown_, repeatUp_}) button->setFixedWidth(28);
+    // "−" shortens the pause between repeats, "+" lengthens it.
+    setSpokenName(*repeatDown_, text(row_->controlName(ActionRow::Control::repeatFaster)));
+    setSpokenName(*repeatUp_, text(row_->controlName(ActionRow::Control::repeatSlower)));
     connect(repeatDown_, &QPushButton::clicked, this, [this] { row_->stepRepeat(-1); });
     connect(repeatUp_, &QPushButton::clicked, this, [this] { row_->stepRepeat(1); });
     stepper->addWidget(repeatLabel_);
@@ -239,6 +245,7 @@ void ActionRowWidget::buildRecorder() {
     stepper->addStretch(1);
     loop->addLayout(stepper);
     whileTouching_ = new QCheckBox(text(ActionRow::repeatWhileTouchingTitle), loopControls_);
+    setSpokenName(*whileTouching_, text(row_->controlName(ActionRow::Control::repeatWhileTouching)));
     connect(whileTouching_, &QCheckBox::clicked, this, [this](bool on) { row_->setRepeatWhileTouching(on); });
     loop->addWidget(whileTouching_);
     loopCaption_ = plainLabel("", TextStyle::caption, loopControls_);
@@ -264,6 +271,7 @@ void ActionRowWidget::buildShellEditor() {
     commandField_ = new QLineEdit(shellBox_);
     commandField_->setObjectName(QStringLiteral("Command"));
     commandField_->setPlaceholderText(text(ActionRow::commandPlaceholder));
+    setSpokenName(*commandField_, text(row_->controlName(ActionRow::Control::command)));
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(commandField_->font().pointSizeF());
@@ -273,7 +281,9 @@ void ActionRowWidget::buildShellEditor() {
     connect(commandField_, &QLineEdit::returnPressed, this, [this] { row_->saveCommand(); });
     saveCommand_ = new QPushButton(text(ActionRow::saveCommandTitle), shellBox_);
     connect(saveCommand_, &QPushButton::clicked, this, [this] { row_->saveCommand(); });
+    setSpokenName(*saveCommand_, text(row_->controlName(ActionRow::Control::saveCommand)));
     cancelCommand_ = new QPushButton(text(ActionRow::cancelTitle), shellBox_);
+    setSpokenName(*cancelCommand_, text(row_->controlName(ActionRow::Control::cancelCommand)));
     connect(cancelCommand_, &QPushButton::clicked, this, [this] { row_->cancelCommand(); });
     shell->addWidget(commandField_, 1);
     shell->addWidget(saveCommand_);
@@ -287,7 +297,7 @@ void ActionRowWidget::buildLayoutPicker() {
     auto* layouts = new QHBoxLayout(layoutBox_);
     layouts->setContentsMargins(0, 0, 0, 0);
     layoutPicker_ = new QComboBox(layoutBox_);
-    layoutPicker_->setAccessibleName(text(ActionRow::layoutPickerTitle));
+    setSpokenName(*layoutPicker_, text(row_->controlName(ActionRow::Control::layout)));
     connect(layoutPicker_, &QComboBox::activated, this, [this](int index) {
         auto id = Uuid::fromString(layoutPicker_->itemData(index).toString().toStdString());
         row_->chooseLayout(id);
@@ -356,6 +366,7 @@ void ActionRowWidget::refreshEditors() {
     }
     if (editor == Editor::application) {
         appButton_->setText(text(row_->applicationButtonTitle()));
+        setSpokenName(*appButton_, text(row_->controlName(ActionRow::Control::application)));
         appButton_->setIcon(row_->applicationPath()
                                 ? SymbolIcons::tinted("app.badge", palette().color(QPalette::WindowText))
                                 : QIcon());

@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/FormPage.h"
 
 #include "Quillmont/settings/FormColumn.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -128,7 +129,13 @@ QWidget* labelledRow(std::string_view label, QWidget* control, QWidget* parent) 
     line->addWidget(title, 1);
     if (control) {
         line->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
-        if (qobject_cast<QComboBox*>(control)) joinTrailingColumn(control);
+        // The title names the control for assistive technology (a picker's own name would be
+        // its value).
+        title->setBuddy(control);
+        if (qobject_cast<QComboBox*>(control)) {
+            joinTrailingColumn(control);
+            setSpokenName(*control, text(label));
+        }
     }
     return row;
 }
@@ -141,7 +148,10 @@ QWidget* elidedRow(std::string_view label, QWidget* control, QWidget* parent) {
     auto* title = new ElidedLabel(row);
     title->setFullText(text(label));
     line->addWidget(title, 1);
-    if (control) line->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+    if (control) {
+        line->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+        title->setBuddy(control);
+    }
     return row;
 }
 

@@ -3,6 +3,7 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -248,6 +249,7 @@ void GeneralPageWidget::buildRecognition(FormSection* section) {
     row->addWidget(low, 0, Qt::AlignVCenter);
     auto* sensitivity = new QSlider(Qt::Horizontal, value);
     sensitivity->setObjectName(QStringLiteral("SwipeSensitivity"));
+    setSpokenName(*sensitivity, text(Text::swipeSensitivity));
     sensitivity->setFixedWidth(220);
     sensitivity->setRange(static_cast<int>(std::lround(GeneralPage::sensitivityMinimum * sliderScale)),
                           static_cast<int>(std::lround(GeneralPage::sensitivityMaximum * sliderScale)));

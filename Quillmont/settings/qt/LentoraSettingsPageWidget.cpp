@@ -4,6 +4,7 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
@@ -158,13 +159,12 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     gapValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     makeSecondary(*gapValue_);
     gapLine->addWidget(gapValue_);
-    // The stepper carries the row's title for assistive technology but shows none.
+    // The stepper's buttons say for assistive technology what they do to the gap.
     gapDown_ = stepButton(QStringLiteral("\u2212"), QStringLiteral("GapDown"), gapControl);
     gapUp_ = stepButton(QStringLiteral("+"), QStringLiteral("GapUp"), gapControl);
-    for (QToolButton* step : {gapDown_, gapUp_}) {
-        step->setAccessibleName(text(Page::gapTitle));
-        gapLine->addWidget(step);
-    }
+    setSpokenName(*gapDown_, text(Page::narrowerGapName));
+    setSpokenName(*gapUp_, text(Page::widerGapName));
+    for (QToolButton* step : {gapDown_, gapUp_}) gapLine->addWidget(step);
     connect(gapDown_, &QToolButton::clicked, this, [this] { model_->stepGap(-1); });
     connect(gapUp_, &QToolButton::clicked, this, [this] { model_->stepGap(1); });
     window->addRow(labelledRow(Page::gapTitle, gapControl, window));
@@ -290,13 +290,14 @@ void LentoraSettingsPageWidget::renderLayouts() {
             line->addWidget(title, 1);
             auto* restore = new QPushButton(text(LentoraSettingsPage::restoreTitle), row);
             restore->setObjectName(QString::fromUtf8(restoreName));
+            setSpokenName(*restore, text(LentoraSettingsPage::restoreName(name)));
             connect(restore, &QPushButton::clicked, this, [this, id = id] { model_->restoreLayout(id); });
             line->addWidget(restore);
             auto* options = new QToolButton(row);
             options->setObjectName(QString::fromUtf8(optionsName));
             options->setAutoRaise(true);
             options->setIcon(SymbolIcons::tinted("ellipsis.circle", secondary(*this)));
-            options->setAccessibleName(text(LentoraSettingsPage::layoutOptionsLabel));
+            setSpokenName(*options, text(LentoraSettingsPage::layoutOptionsName(name)));
             options->setToolTip(text(LentoraSettingsPage::layoutOptionsLabel));
             options->setPopupMode(QToolButton::InstantPopup);
             options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

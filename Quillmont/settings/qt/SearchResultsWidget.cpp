@@ -3,6 +3,7 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/SettingsWindowModel.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
@@ -129,6 +130,7 @@ void SearchResultsWidget::refresh() {
 QWidget* SearchResultsWidget::gestureRow(const GestureSearchMatch& match, QWidget* parent) {
     auto* button = new ResultRowButton(parent);
     button->setToolTip(text(SearchResults::openHelp(match.fingers)));
+    setSpokenName(*button, text(SearchResults::spokenName(match)));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(4, 4, 8, 4);
     row->setSpacing(12);

@@ -5,6 +5,7 @@
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/AutoScrollPageWidget.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,7 +162,17 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     search_->setObjectName(QStringLiteral("Search"));
     search_->setPlaceholderText(text(searchPrompt));
     search_->setClearButtonEnabled(true);
-    search_->addAction(SymbolIcons::tinted("magnifyingglass", secondary(*this)), QLineEdit::LeadingPosition);
+    setSpokenName(*search_, text(searchPrompt));
+    QAction* searchSymbol = search_->addAction(SymbolIcons::tinted("magnifyingglass", secondary(*this)),
+                                               QLineEdit::LeadingPosition);
+    connect(searchSymbol, &QAction::triggered, search_, [this] { search_->setFocus(Qt::OtherFocusReason); });
+    // The symbol's button and the clear button speak too (named on the buttons: a text on
+    // their actions would take room from the prompt).
+    const QAction* clear = search_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+    for (auto* button : search_->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == searchSymbol) setSpokenName(*button, text(searchSymbolName));
+        if (clear && button->defaultAction() == clear) setSpokenName(*button, text(clearSearchName));
+    }
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& query) { model_.setQuery(query.toStdString()); });
     sidebarLayout->addWidget(search_);
@@ -173,6 +185,7 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
 
     sidebar_ = new QListWidget(sidebarColumn);
     sidebar_->setObjectName(QStringLiteral("Pages"));
+    setSpokenName(*sidebar_, text(pagesName));
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
     sidebar_->setIconSize(QSize(18, 18));

@@ -28,6 +28,10 @@ public:
     static constexpr int sidebarMinimumWidth = 180;
     static constexpr int sidebarIdealWidth = 200;
     static constexpr const char* searchPrompt = "Search gestures and actions";
+    // What assistive technology calls the search field's buttons and the sidebar's list.
+    static constexpr const char* searchSymbolName = "Search";
+    static constexpr const char* clearSearchName = "Clear Search";
+    static constexpr const char* pagesName = "Settings pages";
 
     explicit SettingsRootWidget(const SettingsServices& services, QWidget* parent = nullptr);
     ~SettingsRootWidget() override;
