@@ -58,6 +58,8 @@ int leadingWidth(const QWidget& control) {
 FormPage::FormPage(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The page's controls take the focus; the area around them is no tab stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(pageMargin, 16, pageMargin, 20);
     column_->setSpacing(18);

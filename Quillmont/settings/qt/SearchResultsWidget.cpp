@@ -10,10 +10,13 @@
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -31,9 +34,15 @@ QSize ResultRowButton::minimumSizeHint() const {
 }
 
 void ResultRowButton::paintEvent(QPaintEvent*) {
-    if (!underMouse() && !isDown()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) {
+        // A ring in the accent colour marks the result the keyboard is on.
+        painter.setPen(QPen(accent(*this), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+    if (!underMouse() && !isDown()) return;
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(isDown() ? 0.12f : 0.06f);
     painter.setPen(Qt::NoPen);
@@ -60,9 +69,12 @@ QLabel* sectionHeader(std::string_view title, QWidget* parent) {
 
 } // namespace
 
-SearchResultsWidget::SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* parent)
-    : QScrollArea(parent), model_(model), services_(services), column_(nullptr) {
+SearchResultsWidget::SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services,
+                                         QWidget* searchField, QWidget* parent)
+    : QScrollArea(parent), model_(model), services_(services), searchField_(searchField), column_(nullptr) {
     setObjectName(QStringLiteral("SearchResults"));
+    // The results take the focus, not the area around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     modelConnection_ = model_.observe([this](SettingsWindowModel::Change change) {
@@ -80,6 +92,48 @@ SearchResultsWidget::~SearchResultsWidget() {
 bool SearchResultsWidget::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize && column_) keepReadable(*column_, viewport()->width());
     return QScrollArea::viewportEvent(event);
+}
+
+std::vector<QAbstractButton*> SearchResultsWidget::allButtons() const {
+    std::vector<QAbstractButton*> buttons = settingsButtons_;
+    buttons.insert(buttons.end(), gestureButtons_.begin(), gestureButtons_.end());
+    return buttons;
+}
+
+bool SearchResultsWidget::focusResult(std::size_t index) {
+    const auto buttons = allButtons();
+    if (index >= buttons.size()) return false;
+    buttons[index]->setFocus(Qt::TabFocusReason);
+    ensureWidgetVisible(buttons[index]);
+    return true;
+}
+
+void SearchResultsWidget::addKeys(QAbstractButton& button) { button.installEventFilter(this); }
+
+bool SearchResultsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QScrollArea::eventFilter(watched, event);
+    const auto buttons = allButtons();
+    const auto found = std::find(buttons.begin(), buttons.end(), watched);
+    if (found == buttons.end()) return QScrollArea::eventFilter(watched, event);
+    const auto index = static_cast<std::size_t>(found - buttons.begin());
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Down:
+        focusResult(index + 1);
+        return true;
+    case Qt::Key_Up:
+        if (index > 0) {
+            focusResult(index - 1);
+        } else if (searchField_) {
+            searchField_->setFocus(Qt::BacktabFocusReason);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        (*found)->click();
+        return true;
+    default:
+        return QScrollArea::eventFilter(watched, event);
+    }
 }
 
 void SearchResultsWidget::refresh() {
@@ -100,7 +154,10 @@ void SearchResultsWidget::refresh() {
             auto* button = new QPushButton(SymbolIcons::tinted(entry.symbol, accent(*this)), text(entry.title));
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
+            // A ring in the accent colour marks the result the keyboard is on.
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { text-align: left; padding: 4px 2px; border: 2px solid transparent; }"
+                               "QPushButton:focus { border-color: palette(highlight); border-radius: 6px; }"));
             QPalette linkPalette = button->palette();
             linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
             button->setPalette(linkPalette);
@@ -108,6 +165,7 @@ void SearchResultsWidget::refresh() {
             connect(button, &QPushButton::clicked, this, [this, page] { model_.open(page, std::nullopt); });
             settingsSection_->addRow(button);
             settingsButtons_.push_back(button);
+            addKeys(*button);
         }
         column_->addWidget(settingsSection_);
         column_->addSpacing(14);
@@ -155,6 +213,7 @@ QWidget* SearchResultsWidget::gestureRow(const GestureSearchMatch& match, QWidge
     const std::string name = match.gesture.name();
     connect(button, &QAbstractButton::clicked, this, [this, page, name] { model_.open(page, name); });
     gestureButtons_.push_back(button);
+    addKeys(*button);
     return button;
 }
 
