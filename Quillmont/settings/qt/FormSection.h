@@ -9,13 +9,20 @@ class QVBoxLayout;
 
 namespace corvane {
 
-// The rounded card of a form section.
+// The rounded card of a form section, in the palette's base colour. On a dark palette the
+// controls on it get outlines light enough to show against it (Qt's styles draw them darker than
+// the window colour, which on a dark card is no contrast at all).
 class FormCard final : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit FormCard(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void adaptPalette();
+    bool adapting_ = false;
 };
 
 // One section of a grouped form: an optional header above a rounded card whose rows are
