@@ -159,7 +159,7 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     detected_->setVisible(false);
     main->addWidget(detected_);
 
-    picker_ = new QComboBox(this);
+    picker_ = new ElidingPicker(this);
     picker_->setObjectName(QStringLiteral("KindPicker"));
     // Named after its gesture, not its value: a page holds many pickers showing "No Action".
     setSpokenName(*picker_, text(row_->controlName(ActionRow::Control::picker)));

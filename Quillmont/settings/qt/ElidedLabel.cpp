@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -46,6 +49,20 @@ void ElidedLabel::elide() {
     const int width = contentsRect().width();
     const QString shown = fontMetrics().elidedText(fullText_, mode_, std::max(width, 0));
     if (text() != shown) setText(shown);
+}
+
+void ElidingPicker::paintEvent(QPaintEvent*) {
+    // As QComboBox paints a picker that is not editable, with the shown text elided.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int iconRoom = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                  std::max(0, field.width() - iconRoom - 2));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace corvane {
@@ -29,6 +30,16 @@ private:
 
     QString fullText_;
     Qt::TextElideMode mode_ = Qt::ElideRight;
+};
+
+// A picker that cuts its shown choice short ("…") when it is narrower than the choice, as it
+// is at narrow window sizes, instead of clipping it mid-letter.
+class ElidingPicker final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace corvane

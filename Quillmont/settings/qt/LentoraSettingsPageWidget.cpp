@@ -36,7 +36,7 @@ constexpr const char* nameName = "LayoutName";
 // A picker over a table of choices, each carrying its value.
 template <typename Value, std::size_t N>
 QComboBox* picker(const std::array<LentoraSettingsPage::Choice<Value>, N>& choices, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ElidingPicker(parent);
     for (const auto& choice : choices) box->addItem(text(choice.label), QVariant::fromValue<qlonglong>(choice.value));
     return box;
 }
