@@ -132,6 +132,10 @@ LentoraSettingsPage::HandOver LentoraSettingsPage::handOver() const {
     return HandOver::switchToCorvane;
 }
 
+bool LentoraSettingsPage::showsStatus() const {
+    return handOver() != HandOver::startWindowManager && !store_.lentoraStatus().empty();
+}
+
 bool LentoraSettingsPage::canSwitchToCorvane() const { return store_.lentoraEnabled(); }
 
 bool LentoraSettingsPage::canChangeAutoTiling() const { return windowManager_.isActive(); }

@@ -159,6 +159,8 @@ public:
 
     bool trusted() const;
     HandOver handOver() const;
+    // The status line shows when it has something to say and no banner stands in for it.
+    bool showsStatus() const;
     // "Switch to Corvane" is enabled while the store's switch is on.
     bool canSwitchToCorvane() const;
     // The auto-tiling switches are enabled while the built-in window manager is active.

@@ -235,7 +235,8 @@ void LentoraSettingsPageWidget::render() {
     auto handOver = page.handOver();
     const bool noWindowManager = handOver == LentoraSettingsPage::HandOver::startWindowManager;
     windowManagerBanner_->setVisible(noWindowManager);
-    status_->setVisible(!noWindowManager);
+    // An empty status leaves no empty row.
+    status_->setVisible(page.showsStatus());
     switch_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::switchToCorvane);
     switch_->setEnabled(page.canSwitchToCorvane());
     allowAccessibility_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::allowAccessibility);

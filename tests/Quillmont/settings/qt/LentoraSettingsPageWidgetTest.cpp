@@ -156,4 +156,8 @@ TEST_F(LentoraPageWidgetTest, WithoutAWindowManagerTheBannerStandsInForTheStatus
     settle();
     EXPECT_FALSE(visibleIn(wmPage.windowManagerBanner(), wmPage));
     EXPECT_TRUE(visibleIn(wmPage.statusLabel(), wmPage));
+    // With nothing to say the status line takes no row.
+    store->setLentoraStatus("");
+    settle();
+    EXPECT_FALSE(visibleIn(wmPage.statusLabel(), wmPage));
 }
