@@ -39,13 +39,9 @@ protected:
         store->setLentoraAutoTile(true);
         store->setLentoraAutoTileSecondary(true);
         store->setLentoraStatus(AppCore::lentoraStatusText(true, true, false, {}));
-        SavedWindowLayout layout;
-        layout.id = Uuid::version4({1});
-        layout.name = "Coding with the browser on the left and two terminals stacked on the right";
-        SavedWindowLayout other;
-        other.id = Uuid::version4({2});
-        other.name = "Writing";
-        store->setSavedWindowLayouts({layout, other});
+        store->setSavedWindowLayouts(
+            {savedLayout(1, "Coding with the browser on the left and two terminals stacked on the right"),
+             savedLayout(2, "Writing")});
         desktop.addScreen(Rect(0, 0, 1440, 900));
         auto& editor = desktop.addApplication({"org.gnome.TextEditor", "Text Editor"});
         pinOnTop.toggle(editor

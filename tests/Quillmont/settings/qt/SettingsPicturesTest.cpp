@@ -195,13 +195,7 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
     store->setLentoraAutoTile(true);
     // On an X11 session the window manager's hot keys are grabbed on the display.
     store->setLentoraStatus(AppCore::lentoraStatusText(true, true, false, {}));
-    SavedWindowLayout coding;
-    coding.id = Uuid::version4({1});
-    coding.name = "Coding";
-    SavedWindowLayout writing;
-    writing.id = Uuid::version4({2});
-    writing.name = "Writing";
-    store->setSavedWindowLayouts({coding, writing});
+    store->setSavedWindowLayouts({savedLayout(1, "Coding"), savedLayout(2, "Writing")});
     showRoot();
     root->model().setPage(Page::of(Page::Kind::lentora));
     QImage image = picture("settings-window-manager.png");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/settings/ActionRow.h"
 #include "Quillmont/settings/qt/ActionRowWidget.h"
 #include "Quillmont/settings/qt/GesturesPageWidget.h"
@@ -38,6 +39,14 @@ protected:
     }
 
     GesturesPageWidget* page() { return dynamic_cast<GesturesPageWidget*>(root->detailPage()); }
+
+    // A saved window layout of that name, its identifier made from `seed`.
+    static SavedWindowLayout savedLayout(std::uint8_t seed, std::string name) {
+        SavedWindowLayout layout;
+        layout.id = Uuid::version4({seed});
+        layout.name = std::move(name);
+        return layout;
+    }
 
     // A dark desktop palette as GNOME's and KDE's dark themes give Qt: dark window and base,
     // light text, the controls' colours close to the window's.
