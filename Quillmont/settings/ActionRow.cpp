@@ -422,4 +422,37 @@ void ActionRow::chooseLayout(std::optional<Uuid> id) {
     store(Action{.preset = ActionKind::restoreLayout, .layoutID = *id});
 }
 
+std::string ActionRow::spokenTitle() const {
+    // A row's id is the gesture's name, or "app-gesture:<app>:<gesture>" on a profile.
+    const auto colon = id_.rfind(':');
+    const std::string gesture = colon == std::string::npos ? id_ : id_.substr(colon + 1);
+    if (auto parsed = Gesture::fromName(gesture)) return parsed->title();
+    return title_;
+}
+
+std::string ActionRow::controlName(Control control) const {
+    const std::string subject = spokenTitle() + ": ";
+    switch (control) {
+    case Control::picker:
+        return subject + "action";
+    case Control::repeatSlower:
+        return subject + "repeat slower";
+    case Control::repeatFaster:
+        return subject + "repeat faster";
+    case Control::repeatWhileTouching:
+        return subject + "repeat only while touching";
+    case Control::application:
+        return subject + "app, " + applicationButtonTitle();
+    case Control::command:
+        return subject + "command";
+    case Control::saveCommand:
+        return subject + "save command";
+    case Control::cancelCommand:
+        return subject + "cancel command";
+    case Control::layout:
+        return subject + "layout";
+    }
+    return subject;
+}
+
 } // namespace corvane

@@ -116,6 +116,24 @@ public:
     // assignment (or, on a profile row, the global one) differs from the last one seen.
     void storeChanged();
 
+    // What assistive technology calls the row's controls: the gesture's full title ("3-Finger
+    // Swipe Left", the row's title where the row is no gesture's), then what the control is
+    // for, so that no two rows of a page share a name. The app button, whose text is a value,
+    // carries it after the purpose. (The recorder names its own buttons after spokenTitle().)
+    enum class Control {
+        picker,
+        repeatSlower,
+        repeatFaster,
+        repeatWhileTouching,
+        application,
+        command,
+        saveCommand,
+        cancelCommand,
+        layout,
+    };
+    std::string spokenTitle() const;
+    std::string controlName(Control control) const;
+
     // The line under the title; "Not available on this system" for a kind that does not act on
     // this desktop, and for one done by this desktop's counterpart, what does it.
     std::string summary() const;

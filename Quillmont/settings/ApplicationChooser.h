@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -34,9 +35,15 @@ struct ApplicationEntry {
     std::string name;
     std::filesystem::path path;
     std::optional<std::string> bundleIdentifier;
+    // The icon its desktop entry names: a name in the desktop's icon theme, or a file.
+    std::optional<std::string> icon{};
 
     friend bool operator==(const ApplicationEntry&, const ApplicationEntry&) = default;
 };
+
+// Whether a chooser's filter text keeps the application in its list: empty keeps all, else the
+// name or the identifier contains it (ignoring case and accents).
+bool applicationMatches(const ApplicationEntry& entry, std::string_view filter);
 
 // How the file manager names an application: its file name without the bundle extension
 // ("/Applications/Safari.app" is "Safari").

@@ -132,6 +132,10 @@ LentoraSettingsPage::HandOver LentoraSettingsPage::handOver() const {
     return HandOver::switchToCorvane;
 }
 
+bool LentoraSettingsPage::showsStatus() const {
+    return handOver() != HandOver::startWindowManager && !store_.lentoraStatus().empty();
+}
+
 bool LentoraSettingsPage::canSwitchToCorvane() const { return store_.lentoraEnabled(); }
 
 bool LentoraSettingsPage::canChangeAutoTiling() const { return windowManager_.isActive(); }
@@ -213,4 +217,9 @@ void LentoraSettingsPage::deleteLayout(const Uuid& id) {
     setLayoutMessage(std::nullopt);
 }
 
+std::string LentoraSettingsPage::restoreName(std::string_view layout) { return "Restore " + std::string(layout); }
+
+std::string LentoraSettingsPage::layoutOptionsName(std::string_view layout) {
+    return std::string(layoutOptionsLabel) + ": " + std::string(layout);
+}
 } // namespace corvane

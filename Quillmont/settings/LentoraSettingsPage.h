@@ -61,6 +61,9 @@ public:
     static constexpr const char* repopulateTitle = "Repopulate Tiles";
     static constexpr const char* snapTitle = "Snap When Dragging to Screen Edges";
     static constexpr const char* gapTitle = "Gap Between Windows";
+    // What assistive technology calls the gap's stepper buttons.
+    static constexpr const char* narrowerGapName = "Narrower gap between windows";
+    static constexpr const char* widerGapName = "Wider gap between windows";
     static constexpr const char* confirmQuitAllTitle = "Show List Before Quitting All";
     static constexpr const char* rememberQuitTitle = "Remember Which Apps to Keep Open";
     // Section "Saved Window Layouts".
@@ -74,6 +77,9 @@ public:
     static constexpr const char* restoreTitle = "Restore";
     static constexpr const char* layoutOptionsLabel = "Layout options";
     static constexpr const char* deleteTitle = "Delete Layout";
+    // What assistive technology calls a saved layout's buttons: they name the layout.
+    static std::string restoreName(std::string_view layout);
+    static std::string layoutOptionsName(std::string_view layout);
     static constexpr const char* noEligibleWindows = "No eligible windows are visible.";
     // Section "Keyboard Shortcuts".
     static constexpr const char* shortcutsHeader = "Keyboard Shortcuts";
@@ -153,6 +159,8 @@ public:
 
     bool trusted() const;
     HandOver handOver() const;
+    // The status line shows when it has something to say and no banner stands in for it.
+    bool showsStatus() const;
     // "Switch to Corvane" is enabled while the store's switch is on.
     bool canSwitchToCorvane() const;
     // The auto-tiling switches are enabled while the built-in window manager is active.

@@ -74,4 +74,7 @@ void PinOnTopPage::unfreezeAll() {
     refresh();
 }
 
+std::string PinOnTopPage::unfreezeName(std::string_view window) {
+    return std::string(unfreezeTitle) + " " + std::string(window);
+}
 } // namespace corvane

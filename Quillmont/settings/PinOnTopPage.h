@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -36,6 +37,8 @@ public:
     static constexpr const char* frozenHeader = "Frozen Windows";
     static constexpr const char* nothingFrozen = "Nothing frozen.";
     static constexpr const char* unfreezeTitle = "Unfreeze";
+    // What assistive technology calls a frozen window's button: it names the window.
+    static std::string unfreezeName(std::string_view window);
     static constexpr const char* unfreezeAllTitle = "Unfreeze All";
 
     // What the page shows, read at one moment.

@@ -69,4 +69,7 @@ std::string SearchResults::openHelp(std::int64_t fingers) { return "Open in " + 
 
 std::string SearchResults::fingersCaption(std::int64_t fingers) { return std::to_string(fingers) + "-Finger"; }
 
+std::string SearchResults::spokenName(const GestureSearchMatch& match) {
+    return match.gesture.title() + ": " + match.actionLabel;
+}
 } // namespace corvane

@@ -50,6 +50,8 @@ struct SearchResults {
     static std::string header(std::size_t count, std::string_view query);
     // The help of a gesture result: "Open in 3-Finger Gestures".
     static std::string openHelp(std::int64_t fingers);
+    // What assistive technology calls a gesture result: the gesture and its action.
+    static std::string spokenName(const GestureSearchMatch& match);
     // "3-Finger".
     static std::string fingersCaption(std::int64_t fingers);
 };

@@ -103,4 +103,16 @@ void ShortcutRecorder::dismissManualEntry() {
     changed();
 }
 
+std::string ShortcutRecorder::spokenName(std::string_view subject) const {
+    return std::string(subject) + ": shortcut, " + buttonTitle();
+}
+
+std::string ShortcutRecorder::manualButtonSpokenName(std::string_view subject) {
+    return std::string(subject) + ": enter shortcut manually";
+}
+
+std::string ShortcutRecorder::manualFieldSpokenName(std::string_view subject) {
+    return std::string(subject) + ": shortcut text";
+}
+
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -71,6 +72,11 @@ public:
     // The main button's title: "Press a shortcut…", the display form of the text, or
     // "Record Shortcut" (also for a text that does not parse).
     std::string buttonTitle() const;
+    // What assistive technology calls the main button, the manual-entry button and the field of a
+    // recorder for `subject` (the gesture it records for): the purpose, and the shortcut shown.
+    std::string spokenName(std::string_view subject) const;
+    static std::string manualButtonSpokenName(std::string_view subject);
+    static std::string manualFieldSpokenName(std::string_view subject);
 
     // Begins recording; nothing more while a recording runs.
     void start();

@@ -2,7 +2,9 @@
 
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/ActionRow.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/ElidedLabel.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 #include "Quillmont/settings/qt/SymbolTileWidget.h"
@@ -28,7 +30,6 @@ using namespace settings_style;
 namespace {
 
 constexpr int editorIndent = 56;
-constexpr int pickerMinimumWidth = 200;
 
 // The kind pickers' choices, named as the row's desktop names them; a kind that does not act
 // there (only ever the one shown) cannot be chosen. Every row with the same choices on the same
@@ -144,10 +145,16 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = plainLabel(row_->title(), TextStyle::headline, this);
+    title_ = new ElidedLabel(this);
+    title_->setObjectName(QStringLiteral("Title"));
+    title_->setFont(settings_style::font(TextStyle::headline, title_->font()));
+    title_->setFullText(text(row_->title()));
     summary_ = new ElidedLabel(this);
     summary_->setFont(settings_style::font(TextStyle::subheadline, summary_->font()));
     summary_->setObjectName(QStringLiteral("Summary"));
+    // The summary takes the room the title leaves and asks for none: the title decides how much
+    // the row's leading part wants.
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     makeSecondary(*summary_);
     texts->addWidget(title_);
     texts->addWidget(summary_);
@@ -158,15 +165,17 @@ ActionRowWidget::ActionRowWidget(std::unique_ptr<ActionRow> row, std::optional<G
     detected_->setVisible(false);
     main->addWidget(detected_);
 
-    picker_ = new QComboBox(this);
+    picker_ = new ElidingPicker(this);
     picker_->setObjectName(QStringLiteral("KindPicker"));
-    picker_->setAccessibleName(text(ActionRow::pickerTitle));
+    // Named after its gesture, not its value: a page holds many pickers showing "No Action".
+    setSpokenName(*picker_, text(row_->controlName(ActionRow::Control::picker)));
     kindChoices_ = row_->kindChoices();
     picker_->setModel(kindModel(*row_, kindChoices_, palette().color(QPalette::WindowText)));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(kindLabelLength(picker_->font()));
-    // Room for the longest kind, but it gives way before the page has to scroll sideways.
-    picker_->setMinimumWidth(pickerMinimumWidth);
+    // It asks for room for the longest kind; its page makes every picker as wide, and narrower
+    // before the page would scroll sideways.
+    joinTrailingColumn(picker_);
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         row_->setKind(ActionKind(static_cast<ActionKind::Value>(picker_->itemData(index).toInt())));
     });
@@ -220,6 +229,7 @@ void ActionRowWidget::buildRecorder() {
     makeSecondary(*recorderNote_);
     recorderLayout->addWidget(recorderNote_);
     recorder_ = new ShortcutRecorderWidget(row_->recorder(), recorderBox_);
+    recorder_->setSubject(text(row_->spokenTitle()));
     recorderLayout->addWidget(recorder_);
     loopControls_ = new QWidget(recorderBox_);
     loopControls_->setObjectName(QStringLiteral("LoopControls"));
@@ -231,6 +241,9 @@ void ActionRowWidget::buildRecorder() {
     repeatDown_ = new QPushButton(QStringLiteral("\u2212"), loopControls_);
     repeatUp_ = new QPushButton(QStringLiteral("+"), loopControls_);
     for (QPushButton* button : {repeatDown_, repeatUp_}) button->setFixedWidth(28);
+    // "−" shortens the pause between repeats, "+" lengthens it.
+    setSpokenName(*repeatDown_, text(row_->controlName(ActionRow::Control::repeatFaster)));
+    setSpokenName(*repeatUp_, text(row_->controlName(ActionRow::Control::repeatSlower)));
     connect(repeatDown_, &QPushButton::clicked, this, [this] { row_->stepRepeat(-1); });
     connect(repeatUp_, &QPushButton::clicked, this, [this] { row_->stepRepeat(1); });
     stepper->addWidget(repeatLabel_);
@@ -239,6 +252,7 @@ void ActionRowWidget::buildRecorder() {
     stepper->addStretch(1);
     loop->addLayout(stepper);
     whileTouching_ = new QCheckBox(text(ActionRow::repeatWhileTouchingTitle), loopControls_);
+    setSpokenName(*whileTouching_, text(row_->controlName(ActionRow::Control::repeatWhileTouching)));
     connect(whileTouching_, &QCheckBox::clicked, this, [this](bool on) { row_->setRepeatWhileTouching(on); });
     loop->addWidget(whileTouching_);
     loopCaption_ = plainLabel("", TextStyle::caption, loopControls_);
@@ -264,6 +278,7 @@ void ActionRowWidget::buildShellEditor() {
     commandField_ = new QLineEdit(shellBox_);
     commandField_->setObjectName(QStringLiteral("Command"));
     commandField_->setPlaceholderText(text(row_->desktop().commandPlaceholder()));
+    setSpokenName(*commandField_, text(row_->controlName(ActionRow::Control::command)));
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(commandField_->font().pointSizeF());
@@ -273,7 +288,9 @@ void ActionRowWidget::buildShellEditor() {
     connect(commandField_, &QLineEdit::returnPressed, this, [this] { row_->saveCommand(); });
     saveCommand_ = new QPushButton(text(ActionRow::saveCommandTitle), shellBox_);
     connect(saveCommand_, &QPushButton::clicked, this, [this] { row_->saveCommand(); });
+    setSpokenName(*saveCommand_, text(row_->controlName(ActionRow::Control::saveCommand)));
     cancelCommand_ = new QPushButton(text(ActionRow::cancelTitle), shellBox_);
+    setSpokenName(*cancelCommand_, text(row_->controlName(ActionRow::Control::cancelCommand)));
     connect(cancelCommand_, &QPushButton::clicked, this, [this] { row_->cancelCommand(); });
     shell->addWidget(commandField_, 1);
     shell->addWidget(saveCommand_);
@@ -287,7 +304,7 @@ void ActionRowWidget::buildLayoutPicker() {
     auto* layouts = new QHBoxLayout(layoutBox_);
     layouts->setContentsMargins(0, 0, 0, 0);
     layoutPicker_ = new QComboBox(layoutBox_);
-    layoutPicker_->setAccessibleName(text(ActionRow::layoutPickerTitle));
+    setSpokenName(*layoutPicker_, text(row_->controlName(ActionRow::Control::layout)));
     connect(layoutPicker_, &QComboBox::activated, this, [this](int index) {
         auto id = Uuid::fromString(layoutPicker_->itemData(index).toString().toStdString());
         row_->chooseLayout(id);
@@ -362,6 +379,7 @@ void ActionRowWidget::refreshEditors() {
     }
     if (editor == Editor::application) {
         appButton_->setText(text(row_->applicationButtonTitle()));
+        setSpokenName(*appButton_, text(row_->controlName(ActionRow::Control::application)));
         appButton_->setIcon(row_->applicationPath()
                                 ? SymbolIcons::tinted("app.badge", palette().color(QPalette::WindowText))
                                 : QIcon());

@@ -81,7 +81,7 @@ private:
     std::unique_ptr<ActionRow> row_;
     GestureGlyphWidget* glyph_ = nullptr;
     SymbolTileWidget* symbolTile_ = nullptr;
-    QLabel* title_;
+    ElidedLabel* title_;
     ElidedLabel* summary_;
     QLabel* detected_;
     QComboBox* picker_;

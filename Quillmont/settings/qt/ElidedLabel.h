@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace corvane {
@@ -14,6 +15,8 @@ public:
     // The whole text (QLabel::text() is what shows).
     const QString& fullText() const { return fullText_; }
     void setFullText(const QString& text);
+    // Where the text is cut: at its end (the default) or, for paths, in its middle.
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,6 +29,17 @@ private:
     void elide();
 
     QString fullText_;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
+};
+
+// A picker that cuts its shown choice short ("…") when it is narrower than the choice, as it
+// is at narrow window sizes, instead of clipping it mid-letter.
+class ElidingPicker final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace corvane

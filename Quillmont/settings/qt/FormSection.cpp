@@ -2,6 +2,8 @@
 
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,6 +11,33 @@
 namespace corvane {
 
 using namespace settings_style;
+
+FormCard::FormCard(QWidget* parent) : QWidget(parent) { adaptPalette(); }
+
+void FormCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) adaptPalette();
+}
+
+void FormCard::adaptPalette() {
+    if (adapting_) return;
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor base = inherited.color(QPalette::Base);
+    const QColor text = inherited.color(QPalette::WindowText);
+    QColor window = inherited.color(QPalette::Window);
+    // A dark palette: the controls' outlines (the window colour, darkened) would vanish into the
+    // card; a window colour halfway to the text makes them show.
+    if (text.lightness() > base.lightness()) {
+        window = QColor::fromRgbF((base.redF() + text.redF()) / 2, (base.greenF() + text.greenF()) / 2,
+                                  (base.blueF() + text.blueF()) / 2);
+    }
+    if (palette().color(QPalette::Window) == window) return;
+    adapting_ = true;
+    QPalette adapted = palette();
+    adapted.setColor(QPalette::Window, window);
+    setPalette(adapted);
+    adapting_ = false;
+}
 
 void FormCard::paintEvent(QPaintEvent*) {
     // A rounded card in the base colour with a thin border, as grouped forms draw their sections.
@@ -31,7 +60,7 @@ FormSection::FormSection(std::string_view header, QWidget* parent) : QWidget(par
     card_ = new FormCard(this);
     card_->setObjectName(QStringLiteral("FormCard"));
     rows_ = new QVBoxLayout(card_);
-    rows_->setContentsMargins(12, 6, 12, 6);
+    rows_->setContentsMargins(rowInset, 6, rowInset, 6);
     rows_->setSpacing(6);
     layout->addWidget(card_);
 }

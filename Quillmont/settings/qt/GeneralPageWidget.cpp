@@ -3,6 +3,8 @@
 #include "Quillmont/actions/Store.h"
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
@@ -251,6 +253,7 @@ void GeneralPageWidget::buildRecognition(FormSection* section) {
     row->addWidget(low, 0, Qt::AlignVCenter);
     auto* sensitivity = new QSlider(Qt::Horizontal, value);
     sensitivity->setObjectName(QStringLiteral("SwipeSensitivity"));
+    setSpokenName(*sensitivity, text(Text::swipeSensitivity));
     sensitivity->setFixedWidth(220);
     sensitivity->setRange(static_cast<int>(std::lround(GeneralPage::sensitivityMinimum * sliderScale)),
                           static_cast<int>(std::lround(GeneralPage::sensitivityMaximum * sliderScale)));
@@ -300,15 +303,18 @@ void GeneralPageWidget::buildConfigurationFile(FormSection* section) {
     auto* line = new QWidget(section);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    configPath_ = plainLabel(page_.configurationPath(), TextStyle::caption, line);
+    // A long path is cut in its middle rather than widening the page; the whole path is its
+    // tooltip.
+    configPath_ = new ElidedLabel(line);
+    configPath_->setElideMode(Qt::ElideMiddle);
     configPath_->setObjectName(QStringLiteral("ConfigPath"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(configPath_->font().pointSizeF());
+    mono.setPointSizeF(settings_style::font(TextStyle::caption, configPath_->font()).pointSizeF());
     configPath_->setFont(mono);
+    configPath_->setFullText(text(page_.configurationPath()));
     makeSecondary(*configPath_);
     configPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(configPath_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addWidget(configPath_, 1, Qt::AlignVCenter);
     row->addWidget(button(page_.revealTitle(), "Reveal", line, &GeneralPage::revealConfiguration), 0, Qt::AlignVCenter);
     row->addWidget(button(Text::reload, "Reload", line, &GeneralPage::reloadConfiguration), 0, Qt::AlignVCenter);
     section->addRow(line);
@@ -366,7 +372,7 @@ void GeneralPageWidget::refresh() {
 
     showMessage(*loginError_, page_.loginError());
     showMessage(*transferMessage_, page_.transferMessage());
-    setText(configPath_, page_.configurationPath());
+    configPath_->setFullText(text(page_.configurationPath()));
     for (const auto& [kind, line] : openFailures_) showMessage(*line, page_.openFailure(kind));
 }
 

@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class ElidedLabel;
+
 class FormSection;
 class Store;
 
@@ -91,7 +93,7 @@ private:
     QLabel* browserTabsNote_ = nullptr;
     QLabel* loginError_ = nullptr;
     QLabel* transferMessage_ = nullptr;
-    QLabel* configPath_ = nullptr;
+    ElidedLabel* configPath_ = nullptr;
     std::vector<std::pair<GeneralPage::Section, QLabel*>> openFailures_;
 
     Connection pageConnection_;

@@ -4,7 +4,9 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
+#include "Quillmont/settings/qt/ElidedLabel.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "platform/Accessibility.h"
@@ -34,7 +36,7 @@ constexpr const char* nameName = "LayoutName";
 // A picker over a table of choices, each carrying its value.
 template <typename Value, std::size_t N>
 QComboBox* picker(const std::array<LentoraSettingsPage::Choice<Value>, N>& choices, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ElidingPicker(parent);
     for (const auto& choice : choices) box->addItem(text(choice.label), QVariant::fromValue<qlonglong>(choice.value));
     return box;
 }
@@ -157,13 +159,12 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     gapValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     makeSecondary(*gapValue_);
     gapLine->addWidget(gapValue_);
-    // The stepper carries the row's title for assistive technology but shows none.
+    // The stepper's buttons say for assistive technology what they do to the gap.
     gapDown_ = stepButton(QStringLiteral("\u2212"), QStringLiteral("GapDown"), gapControl);
     gapUp_ = stepButton(QStringLiteral("+"), QStringLiteral("GapUp"), gapControl);
-    for (QToolButton* step : {gapDown_, gapUp_}) {
-        step->setAccessibleName(text(Page::gapTitle));
-        gapLine->addWidget(step);
-    }
+    setSpokenName(*gapDown_, text(Page::narrowerGapName));
+    setSpokenName(*gapUp_, text(Page::widerGapName));
+    for (QToolButton* step : {gapDown_, gapUp_}) gapLine->addWidget(step);
     connect(gapDown_, &QToolButton::clicked, this, [this] { model_->stepGap(-1); });
     connect(gapUp_, &QToolButton::clicked, this, [this] { model_->stepGap(1); });
     window->addRow(labelledRow(Page::gapTitle, gapControl, window));
@@ -234,7 +235,8 @@ void LentoraSettingsPageWidget::render() {
     auto handOver = page.handOver();
     const bool noWindowManager = handOver == LentoraSettingsPage::HandOver::startWindowManager;
     windowManagerBanner_->setVisible(noWindowManager);
-    status_->setVisible(!noWindowManager);
+    // An empty status leaves no empty row.
+    status_->setVisible(page.showsStatus());
     switch_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::switchToCorvane);
     switch_->setEnabled(page.canSwitchToCorvane());
     allowAccessibility_->parentWidget()->setVisible(handOver == LentoraSettingsPage::HandOver::allowAccessibility);
@@ -282,19 +284,21 @@ void LentoraSettingsPageWidget::renderLayouts() {
             auto* row = new QWidget(layoutRows_);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            auto* title = plainLabel(name, TextStyle::body, row);
+            // A long name is cut short rather than widening the page.
+            auto* title = new ElidedLabel(row);
             title->setObjectName(QString::fromUtf8(nameName));
-            line->addWidget(title);
-            line->addStretch(1);
+            title->setFullText(text(name));
+            line->addWidget(title, 1);
             auto* restore = new QPushButton(text(LentoraSettingsPage::restoreTitle), row);
             restore->setObjectName(QString::fromUtf8(restoreName));
+            setSpokenName(*restore, text(LentoraSettingsPage::restoreName(name)));
             connect(restore, &QPushButton::clicked, this, [this, id = id] { model_->restoreLayout(id); });
             line->addWidget(restore);
             auto* options = new QToolButton(row);
             options->setObjectName(QString::fromUtf8(optionsName));
             options->setAutoRaise(true);
             options->setIcon(SymbolIcons::tinted("ellipsis.circle", secondary(*this)));
-            options->setAccessibleName(text(LentoraSettingsPage::layoutOptionsLabel));
+            setSpokenName(*options, text(LentoraSettingsPage::layoutOptionsName(name)));
             options->setToolTip(text(LentoraSettingsPage::layoutOptionsLabel));
             options->setPopupMode(QToolButton::InstantPopup);
             options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

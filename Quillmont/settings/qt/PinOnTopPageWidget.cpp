@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/PinOnTopPageWidget.h"
 
 #include "Quillmont/actions/Store.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "platform/Services.h"
@@ -99,8 +100,9 @@ void PinOnTopPageWidget::render() {
     for (const auto& window : form.windows) {
         auto* button = new QPushButton(text(PinOnTopPage::unfreezeTitle), rows_);
         button->setProperty(windowNumberProperty, window.id);
+        setSpokenName(*button, text(PinOnTopPage::unfreezeName(window.title)));
         connect(button, &QPushButton::clicked, this, [this, id = window.id] { model_->unfreeze(id); });
-        layout->addWidget(labelledRow(window.title, button, rows_));
+        layout->addWidget(elidedRow(window.title, button, rows_));
     }
     rows_->setVisible(!form.windows.empty());
 }

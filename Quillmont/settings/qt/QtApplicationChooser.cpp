@@ -1,11 +1,15 @@
 #include "Quillmont/settings/qt/QtApplicationChooser.h"
 
 #include "Quillmont/qt/SymbolIcons.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +19,22 @@
 namespace corvane {
 
 using namespace settings_style;
+
+namespace {
+
+// The application's icon from the desktop's icon theme (or the file its entry names), else the
+// generic one.
+QIcon applicationIcon(const ApplicationEntry& entry, const QIcon& fallback) {
+    if (!entry.icon || entry.icon->empty()) return fallback;
+    const QString name = text(*entry.icon);
+    if (QFileInfo(name).isAbsolute()) {
+        QIcon file(name);
+        return file.isNull() || file.availableSizes().isEmpty() ? fallback : file;
+    }
+    return QIcon::fromTheme(name, fallback);
+}
+
+} // namespace
 
 QtApplicationChooser::QtApplicationChooser(Source source, std::function<QWidget*()> parentWindow)
     : source_(std::move(source)), parentWindow_(std::move(parentWindow)) {}
@@ -32,14 +52,23 @@ void QtApplicationChooser::chooseApplication(const Request& request, Completion 
     panel->setWindowTitle(text(request.message));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(plainLabel(request.message, TextStyle::headline, panel));
+    auto* title = plainLabel(request.message, TextStyle::headline, panel);
+    layout->addWidget(title);
+    // Typing narrows the list.
+    auto* filter = new QLineEdit(panel);
+    filter->setObjectName(QStringLiteral("Filter"));
+    filter->setPlaceholderText(text(filterPrompt));
+    filter->setClearButtonEnabled(true);
+    setSpokenName(*filter, text(filterPrompt));
+    layout->addWidget(filter);
     auto* list = new QListWidget(panel);
     list->setObjectName(QStringLiteral("Applications"));
-    for (const auto& entry : *entries) {
-        new QListWidgetItem(SymbolIcons::tinted("app.badge", panel->palette().color(QPalette::WindowText)),
-                            text(entry.name), list);
-    }
+    setSpokenName(*list, text(request.message));
+    list->setIconSize(QSize(24, 24));
+    const QIcon fallback = SymbolIcons::tinted("app.badge", panel->palette().color(QPalette::WindowText));
+    for (const auto& entry : *entries) new QListWidgetItem(applicationIcon(entry, fallback), text(entry.name), list);
     layout->addWidget(list, 1);
+    title->setBuddy(filter);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, panel);
     QPushButton* choose = buttons->addButton(text(request.prompt), QDialogButtonBox::AcceptRole);
     choose->setEnabled(false);
@@ -47,7 +76,19 @@ void QtApplicationChooser::chooseApplication(const Request& request, Completion 
     panel->resize(360, 420);
 
     QObject::connect(list, &QListWidget::currentRowChanged, choose,
-                     [choose](int row) { choose->setEnabled(row >= 0); });
+                     [choose, list](int row) { choose->setEnabled(row >= 0 && !list->isRowHidden(row)); });
+    QObject::connect(filter, &QLineEdit::textChanged, list, [entries, list, choose](const QString& typed) {
+        const std::string words = typed.toStdString();
+        int first = -1;
+        for (int row = 0; row < list->count(); ++row) {
+            const bool shown = applicationMatches((*entries)[static_cast<std::size_t>(row)], words);
+            list->setRowHidden(row, !shown);
+            if (shown && first < 0) first = row;
+        }
+        // The first match is the one "Choose" takes, unless the chosen one still shows.
+        if (list->currentRow() < 0 || list->isRowHidden(list->currentRow())) list->setCurrentRow(first);
+        choose->setEnabled(list->currentRow() >= 0 && !list->isRowHidden(list->currentRow()));
+    });
     QObject::connect(list, &QListWidget::itemDoubleClicked, panel, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::accepted, panel, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);

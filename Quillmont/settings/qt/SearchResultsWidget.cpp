@@ -3,15 +3,20 @@
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/SettingsWindowModel.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
+#include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/FormSection.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 #include "Quillmont/shell/qt/GestureGlyphDrawing.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -29,9 +34,15 @@ QSize ResultRowButton::minimumSizeHint() const {
 }
 
 void ResultRowButton::paintEvent(QPaintEvent*) {
-    if (!underMouse() && !isDown()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) {
+        // A ring in the accent colour marks the result the keyboard is on.
+        painter.setPen(QPen(accent(*this), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+    if (!underMouse() && !isDown()) return;
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(isDown() ? 0.12f : 0.06f);
     painter.setPen(Qt::NoPen);
@@ -58,9 +69,12 @@ QLabel* sectionHeader(std::string_view title, QWidget* parent) {
 
 } // namespace
 
-SearchResultsWidget::SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* parent)
-    : QScrollArea(parent), model_(model), services_(services), column_(nullptr) {
+SearchResultsWidget::SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services,
+                                         QWidget* searchField, QWidget* parent)
+    : QScrollArea(parent), model_(model), services_(services), searchField_(searchField), column_(nullptr) {
     setObjectName(QStringLiteral("SearchResults"));
+    // The results take the focus, not the area around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     modelConnection_ = model_.observe([this](SettingsWindowModel::Change change) {
@@ -75,6 +89,53 @@ SearchResultsWidget::~SearchResultsWidget() {
     storeConnection_.disconnect();
 }
 
+bool SearchResultsWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize && column_) keepReadable(*column_, viewport()->width());
+    return QScrollArea::viewportEvent(event);
+}
+
+std::vector<QAbstractButton*> SearchResultsWidget::allButtons() const {
+    std::vector<QAbstractButton*> buttons = settingsButtons_;
+    buttons.insert(buttons.end(), gestureButtons_.begin(), gestureButtons_.end());
+    return buttons;
+}
+
+bool SearchResultsWidget::focusResult(std::size_t index) {
+    const auto buttons = allButtons();
+    if (index >= buttons.size()) return false;
+    buttons[index]->setFocus(Qt::TabFocusReason);
+    ensureWidgetVisible(buttons[index]);
+    return true;
+}
+
+void SearchResultsWidget::addKeys(QAbstractButton& button) { button.installEventFilter(this); }
+
+bool SearchResultsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QScrollArea::eventFilter(watched, event);
+    const auto buttons = allButtons();
+    const auto found = std::find(buttons.begin(), buttons.end(), watched);
+    if (found == buttons.end()) return QScrollArea::eventFilter(watched, event);
+    const auto index = static_cast<std::size_t>(found - buttons.begin());
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Down:
+        focusResult(index + 1);
+        return true;
+    case Qt::Key_Up:
+        if (index > 0) {
+            focusResult(index - 1);
+        } else if (searchField_) {
+            searchField_->setFocus(Qt::BacktabFocusReason);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        (*found)->click();
+        return true;
+    default:
+        return QScrollArea::eventFilter(watched, event);
+    }
+}
+
 void SearchResultsWidget::refresh() {
     results_ = SearchResults::of(services_.store, model_.query(), services_.desktop());
     settingsButtons_.clear();
@@ -83,7 +144,7 @@ void SearchResultsWidget::refresh() {
 
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(20, 16, 20, 20);
+    column_->setContentsMargins(pageMargin, 16, pageMargin, 20);
     column_->setSpacing(6);
 
     if (!results_.settings.empty()) {
@@ -93,7 +154,10 @@ void SearchResultsWidget::refresh() {
             auto* button = new QPushButton(SymbolIcons::tinted(entry.symbol, accent(*this)), text(entry.title));
             button->setFlat(true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 2px;"));
+            // A ring in the accent colour marks the result the keyboard is on.
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { text-align: left; padding: 4px 2px; border: 2px solid transparent; }"
+                               "QPushButton:focus { border-color: palette(highlight); border-radius: 6px; }"));
             QPalette linkPalette = button->palette();
             linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
             button->setPalette(linkPalette);
@@ -101,6 +165,7 @@ void SearchResultsWidget::refresh() {
             connect(button, &QPushButton::clicked, this, [this, page] { model_.open(page, std::nullopt); });
             settingsSection_->addRow(button);
             settingsButtons_.push_back(button);
+            addKeys(*button);
         }
         column_->addWidget(settingsSection_);
         column_->addSpacing(14);
@@ -116,12 +181,14 @@ void SearchResultsWidget::refresh() {
     gesturesSection_->setFooter(SearchResults::footer);
     column_->addWidget(gesturesSection_);
     column_->addStretch(1);
+    keepReadable(*column_, viewport()->width());
     setWidget(content);
 }
 
 QWidget* SearchResultsWidget::gestureRow(const GestureSearchMatch& match, QWidget* parent) {
     auto* button = new ResultRowButton(parent);
     button->setToolTip(text(SearchResults::openHelp(match.fingers)));
+    setSpokenName(*button, text(SearchResults::spokenName(match)));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(4, 4, 8, 4);
     row->setSpacing(12);
@@ -146,6 +213,7 @@ QWidget* SearchResultsWidget::gestureRow(const GestureSearchMatch& match, QWidge
     const std::string name = match.gesture.name();
     connect(button, &QAbstractButton::clicked, this, [this, page, name] { model_.open(page, name); });
     gestureButtons_.push_back(button);
+    addKeys(*button);
     return button;
 }
 

@@ -38,7 +38,9 @@ protected:
 // the lists from scratch each time.
 class SearchResultsWidget final : public QScrollArea {
 public:
-    SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* parent = nullptr);
+    // Up from the first result goes back to `searchField` (when given).
+    SearchResultsWidget(SettingsWindowModel& model, const SettingsServices& services, QWidget* searchField = nullptr,
+                        QWidget* parent = nullptr);
     ~SearchResultsWidget() override;
 
     const SearchResults& results() const { return results_; }
@@ -51,12 +53,25 @@ public:
 
     // Rebuilds the lists for the model's query and the store as they are now.
     void refresh();
+    // Puts the keyboard focus on a result (in the order shown); false when there is none.
+    bool focusResult(std::size_t index);
+
+protected:
+    // Up and Down move between the results, Return opens one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Every result button in the order shown.
+    std::vector<QAbstractButton*> allButtons() const;
+    void addKeys(QAbstractButton& button);
+
     QWidget* gestureRow(const GestureSearchMatch& match, QWidget* parent);
 
     SettingsWindowModel& model_;
     SettingsServices services_;
+    QWidget* searchField_;
     SearchResults results_;
     QVBoxLayout* column_;
     FormSection* settingsSection_ = nullptr;

@@ -5,6 +5,7 @@
 #include "Quillmont/settings/MacGestureSettings.h"
 #include "Quillmont/settings/PermissionBanners.h"
 #include "Quillmont/settings/StoreWatch.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/AutoScrollPageWidget.h"
 #include "Quillmont/settings/qt/BannerWidgets.h"
 #include "Quillmont/settings/qt/GeneralPageWidget.h"
@@ -18,12 +19,15 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,10 +164,28 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
     search_->setObjectName(QStringLiteral("Search"));
     search_->setPlaceholderText(text(searchPrompt));
     search_->setClearButtonEnabled(true);
-    search_->addAction(SymbolIcons::tinted("magnifyingglass", secondary(*this)), QLineEdit::LeadingPosition);
+    setSpokenName(*search_, text(searchPrompt));
+    QAction* searchSymbol = search_->addAction(SymbolIcons::tinted("magnifyingglass", secondary(*this)),
+                                               QLineEdit::LeadingPosition);
+    connect(searchSymbol, &QAction::triggered, search_, [this] { search_->setFocus(Qt::OtherFocusReason); });
+    // The symbol's button and the clear button speak too (named on the buttons: a text on
+    // their actions would take room from the prompt).
+    const QAction* clear = search_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+    for (auto* button : search_->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == searchSymbol) setSpokenName(*button, text(searchSymbolName));
+        if (clear && button->defaultAction() == clear) setSpokenName(*button, text(clearSearchName));
+    }
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& query) { model_.setQuery(query.toStdString()); });
     sidebarLayout->addWidget(search_);
+    search_->installEventFilter(this);
+    // Ctrl+F (the desktop's Find key) goes to the search field from anywhere in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
     // The sidebar is as wide as the search field needs to show its whole prompt, and never
     // narrower than its ideal width; the list follows.
     const QMargins sidebarMargins = sidebarLayout->contentsMargins();
@@ -173,6 +195,7 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
 
     sidebar_ = new QListWidget(sidebarColumn);
     sidebar_->setObjectName(QStringLiteral("Pages"));
+    setSpokenName(*sidebar_, text(pagesName));
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
     sidebar_->setIconSize(QSize(18, 18));
@@ -197,6 +220,7 @@ SettingsRootWidget::SettingsRootWidget(const SettingsServices& services, QWidget
         item->setData(pageRole, static_cast<int>(entry.page.kind));
         item->setData(fingersRole, static_cast<qlonglong>(entry.page.fingers));
     }
+    sidebar_->installEventFilter(this);
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, [this] {
         auto selected = sidebar_->selectedItems();
         if (selected.isEmpty()) {
@@ -245,6 +269,47 @@ QString SettingsRootWidget::badge(const Page& page) const {
         if (isEntry(*item) && pageOf(*item) == page) return item->data(badgeRole).toString();
     }
     return {};
+}
+
+bool SettingsRootWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == search_) {
+        auto* results = dynamic_cast<SearchResultsWidget*>(detail_);
+        if (key == Qt::Key_Down && results && results->focusResult(0)) return true;
+        if (key == Qt::Key_Escape && !search_->text().isEmpty()) {
+            leaveSearch();
+            return true;
+        }
+    } else if (watched == sidebar_ && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        // The first and last rows may be section headers, which Qt's list would stop at.
+        selectEdgePage(key == Qt::Key_End);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsRootWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && model_.searching()) {
+        leaveSearch();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsRootWidget::leaveSearch() {
+    search_->clear();
+    search_->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsRootWidget::selectEdgePage(bool last) {
+    for (int step = 0; step < sidebar_->count(); ++step) {
+        QListWidgetItem* item = sidebar_->item(last ? sidebar_->count() - 1 - step : step);
+        if (!isEntry(*item)) continue;
+        sidebar_->setCurrentItem(item);
+        sidebar_->scrollToItem(item);
+        return;
+    }
 }
 
 void SettingsRootWidget::modelChanged(SettingsWindowModel::Change change) {
@@ -339,7 +404,7 @@ void SettingsRootWidget::revealFocus() {
 QWidget* SettingsRootWidget::makeDetail() {
     auto detail = model_.detail();
     if (detail.kind == SettingsWindowModel::Detail::Kind::searchResults)
-        return new SearchResultsWidget(model_, services_);
+        return new SearchResultsWidget(model_, services_, search_);
     switch (detail.page.kind) {
     case Page::Kind::fingers:
         return new GesturesPageWidget(services_, detail.page.fingers, model_.profile());

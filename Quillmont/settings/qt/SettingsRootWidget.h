@@ -28,6 +28,10 @@ public:
     static constexpr int sidebarMinimumWidth = 180;
     static constexpr int sidebarIdealWidth = 200;
     static constexpr const char* searchPrompt = "Search gestures and actions";
+    // What assistive technology calls the search field's buttons and the sidebar's list.
+    static constexpr const char* searchSymbolName = "Search";
+    static constexpr const char* clearSearchName = "Clear Search";
+    static constexpr const char* pagesName = "Settings pages";
 
     explicit SettingsRootWidget(const SettingsServices& services, QWidget* parent = nullptr);
     ~SettingsRootWidget() override;
@@ -43,7 +47,18 @@ public:
     // The badge text of a sidebar entry, empty for none.
     QString badge(const Page& page) const;
 
+protected:
+    // The search field's and the sidebar's keys: Down into the results, Escape out of a search,
+    // Home and End to the first and last page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape from a search result clears the search.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Clears the search and puts the focus back in its field.
+    void leaveSearch();
+    // Selects the first or last page of the sidebar.
+    void selectEdgePage(bool last);
     void modelChanged(SettingsWindowModel::Change change);
     void storeChanged();
     void refreshBadges();

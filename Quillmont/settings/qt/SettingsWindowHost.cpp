@@ -42,7 +42,7 @@ std::vector<ApplicationEntry> runningApplications(platform::Workspace& workspace
 std::vector<ApplicationEntry> desktopEntries(platform::Files& files) {
     std::vector<ApplicationEntry> entries;
     for (auto& entry : platform::DesktopEntries(files, files.applicationEntries()).shownApplications()) {
-        entries.push_back({std::move(entry.name), std::move(entry.file), std::move(entry.id)});
+        entries.push_back({std::move(entry.name), std::move(entry.file), std::move(entry.id), std::move(entry.icon)});
     }
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "Quillmont/settings/qt/ShortcutRecorderWidget.h"
 
 #include "Quillmont/settings/ShortcutRecorder.h"
+#include "Quillmont/settings/qt/AccessibleNames.h"
 #include "Quillmont/settings/qt/QtKeyCodes.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
 
@@ -54,8 +55,17 @@ ShortcutRecorderWidget::~ShortcutRecorderWidget() {
     recorder_.stop();
 }
 
+void ShortcutRecorderWidget::setSubject(const QString& subject) {
+    subject_ = subject;
+    const std::string words = subject.toStdString();
+    setSpokenName(*manualButton_, text(ShortcutRecorder::manualButtonSpokenName(words)));
+    if (field_) setSpokenName(*field_, text(ShortcutRecorder::manualFieldSpokenName(words)));
+    refresh();
+}
+
 void ShortcutRecorderWidget::refresh() {
     button_->setText(text(recorder_.buttonTitle()));
+    if (!subject_.isEmpty()) setSpokenName(*button_, text(recorder_.spokenName(subject_.toStdString())));
     // Tinted with the accent colour while recording.
     if (tinted_ != recorder_.recording()) {
         tinted_ = recorder_.recording();
@@ -122,7 +132,9 @@ void ShortcutRecorderWidget::openPopover() {
         auto* row = new QHBoxLayout(popover);
         field_ = new QLineEdit(popover);
         field_->setPlaceholderText(text(ShortcutRecorder::manualPlaceholder));
-        field_->setAccessibleName(QStringLiteral("Shortcut"));
+        field_->setAccessibleName(subject_.isEmpty()
+                                      ? QStringLiteral("Shortcut")
+                                      : text(ShortcutRecorder::manualFieldSpokenName(subject_.toStdString())));
         save_ = new QPushButton(QStringLiteral("Save"), popover);
         row->addWidget(field_, 1);
         row->addWidget(save_);

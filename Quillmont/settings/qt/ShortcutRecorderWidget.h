@@ -22,6 +22,10 @@ public:
     ShortcutRecorderWidget(ShortcutRecorder& recorder, QWidget* parent = nullptr);
     ~ShortcutRecorderWidget() override;
 
+    // Names the buttons for assistive technology after what they record for ("3-Finger Swipe
+    // Left").
+    void setSubject(const QString& subject);
+
     QPushButton* mainButton() const { return button_; }
     QPushButton* manualButton() const { return manualButton_; }
     // The manual-entry popover while it is open.
@@ -44,6 +48,7 @@ private:
     QPointer<QWidget> popover_;
     QLineEdit* field_ = nullptr;
     QPushButton* save_ = nullptr;
+    QString subject_;
     bool filtering_ = false;
     bool tinted_ = false;
     Connection connection_;

@@ -26,6 +26,8 @@ QFont headlineFont() { return OverlayStyle::headline(); }
 QFont captionFont(QFont::Weight weight = QFont::Normal) { return OverlayStyle::caption(weight); }
 QColor primary(double opacity = 1) { return OverlayStyle::white(opacity); }
 QColor secondary() { return OverlayStyle::secondary(); }
+// The panel's dark glass.
+QColor glassColour(int alpha = 255) { return QColor(38, 38, 42, alpha); }
 
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* result = new QLabel(parent);
@@ -163,6 +165,14 @@ void DockPreviewPanel::setContent(const DockPreviewContent& content, DockPreview
         accessButton_ = new QPushButton(QStringLiteral("Allow Window Thumbnails…"), content_);
         accessButton_->setDefault(true);
         accessButton_->setFocusPolicy(Qt::NoFocus);
+        // In the panel's colours, whatever the desktop's palette: light text on a lighter glass.
+        QPalette buttonColours = accessButton_->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            buttonColours.setColor(group, QPalette::Button, glassColour().lighter(170));
+            buttonColours.setColor(group, QPalette::ButtonText, primary());
+            buttonColours.setColor(group, QPalette::Window, glassColour());
+        }
+        accessButton_->setPalette(buttonColours);
         QObject::connect(accessButton_, &QPushButton::clicked, accessButton_, [allow = handlers.allowThumbnails] {
             if (allow) allow();
         });
@@ -198,7 +208,7 @@ void DockPreviewPanel::paintEvent(QPaintEvent*) {
     QRectF whole(rect());
     QPainterPath glass;
     glass.addRoundedRect(whole, glassRadius, glassRadius);
-    painter.fillPath(glass, QColor(38, 38, 42, 235));
+    painter.fillPath(glass, glassColour(235));
     OverlayStyle::strokeInside(painter, whole, glassRadius, primary(0.22));
 }
 

@@ -119,7 +119,10 @@ void QtAppView::showSettingsWindow() {
         root->setMinimumSize(settingsMinimumWidth, settingsMinimumHeight);
         settingsWindow_->setCentralWidget(root);
         if (ownedMainMenu_) settingsWindow_->setMenuBar(ownedMainMenu_.release());
-        settingsWindow_->resize(settingsWidth, settingsHeight);
+        // The content opens at its size; a menu bar drawn in the window comes on top of it.
+        const QMenuBar* bar = qobject_cast<QMenuBar*>(settingsWindow_->menuWidget());
+        const int barHeight = bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+        settingsWindow_->resize(settingsWidth, settingsHeight + barHeight);
         // Closing only hides the window; the next opening shows the same one.
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

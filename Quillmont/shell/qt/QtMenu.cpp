@@ -1,5 +1,7 @@
 #include "Quillmont/shell/qt/QtMenu.h"
 
+#include "Quillmont/shell/MenuMnemonics.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,8 +14,18 @@ namespace corvane {
 QtMenu::QtMenu(QMenu* menu, Chosen onChosen, QObject* parent)
     : QObject(parent), menu_(menu), onChosen_(std::move(onChosen)) {}
 
-QString QtMenu::menuText(const std::string& title) {
-    return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+std::vector<QString> QtMenu::levelTexts(const std::vector<MenuItem>& items) {
+    std::vector<std::string> titles;
+    std::vector<bool> takesKey;
+    for (const MenuItem& item : items) {
+        titles.push_back(item.title);
+        // What the keyboard can choose: submenus and commands that run something.
+        takesKey.push_back(item.kind == MenuItem::Kind::submenu ||
+                           (item.kind == MenuItem::Kind::command && item.action.has_value()));
+    }
+    std::vector<QString> texts;
+    for (const std::string& title : mnemonicTitles(titles, takesKey)) texts.push_back(QString::fromStdString(title));
+    return texts;
 }
 
 QKeySequence QtMenu::shortcut(const std::string& keyEquivalent) {
@@ -59,6 +71,7 @@ std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>
                                         std::vector<std::size_t> path) {
     std::vector<Node> nodes;
     bool panelShown = false;
+    const auto texts = levelTexts(items);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         Node node;
@@ -80,13 +93,13 @@ std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>
             node.action = menu->addSeparator();
             break;
         case MenuItem::Kind::submenu:
-            node.submenu = menu->addMenu(menuText(item.title));
+            node.submenu = menu->addMenu(texts[i]);
             node.action = node.submenu->menuAction();
             node.children = build(node.submenu, item.submenu, here);
             break;
         case MenuItem::Kind::heading:
         case MenuItem::Kind::command:
-            node.action = menu->addAction(menuText(item.title));
+            node.action = menu->addAction(texts[i]);
             node.action->setShortcut(shortcut(item.keyEquivalent));
             node.action->setCheckable(item.checkable);
             // Reads the item when chosen, so the latest apply() decides what runs.
@@ -104,17 +117,18 @@ std::vector<QtMenu::Node> QtMenu::build(QMenu* menu, const std::vector<MenuItem>
 }
 
 void QtMenu::update(const std::vector<Node>& nodes, const std::vector<MenuItem>& items) {
+    const auto texts = levelTexts(items);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].action) continue;
-        updateAction(nodes[i].action, items[i]);
+        updateAction(nodes[i].action, items[i], texts[i]);
         if (nodes[i].submenu) update(nodes[i].children, items[i].submenu);
     }
 }
 
-void QtMenu::updateAction(QAction* action, const MenuItem& item) {
+void QtMenu::updateAction(QAction* action, const MenuItem& item, const QString& text) {
     action->setVisible(item.visible);
     if (item.kind == MenuItem::Kind::separator) return;
-    action->setText(menuText(item.title));
+    if (action->text() != text) action->setText(text);
     action->setEnabled(item.enabled && (item.kind == MenuItem::Kind::submenu || item.action.has_value()));
     if (item.checkable) action->setChecked(item.checked);
 }
@@ -131,9 +145,11 @@ const MenuItem* QtMenu::itemAt(const std::vector<std::size_t>& path) const {
 }
 
 void QtMenu::fill(QMenuBar* bar, const std::vector<MenuItem>& items, const Chosen& onChosen) {
-    for (const MenuItem& top : items) {
+    const auto texts = levelTexts(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& top = items[i];
         if (top.kind != MenuItem::Kind::submenu) continue;
-        QMenu* menu = bar->addMenu(menuText(top.title));
+        QMenu* menu = bar->addMenu(texts[i]);
         auto* renderer = new QtMenu(menu, onChosen, menu);
         renderer->apply(top.submenu);
     }

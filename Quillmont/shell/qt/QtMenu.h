@@ -18,8 +18,9 @@ namespace corvane {
 // Renders menu items into a Qt menu and keeps it current: the first apply() builds the actions,
 // later ones with the same structure only update titles, visibility, enabling and check marks
 // (so an open menu keeps its actions), and a changed structure is built anew. Choosing an
-// action hands its item, as last applied, to `onChosen`. Titles are shown as plain text: an
-// "&" stays an ampersand. Given a layout panel, it shows the panel in place of the items marked
+// action hands its item, as last applied, to `onChosen`. Titles are shown as plain text (an "&"
+// stays an ampersand), each item that runs something with an access key of its own level
+// (mnemonicTitles). Given a layout panel, it shows the panel in place of the items marked
 // `layoutPanel`. Main thread.
 class QtMenu : public QObject {
 public:
@@ -41,8 +42,8 @@ public:
     static void fill(QMenuBar* bar, const std::vector<MenuItem>& items, const Chosen& onChosen);
     // "q" → Ctrl+Q (Command on macOS); an upper-case letter adds Shift; empty → none.
     static QKeySequence shortcut(const std::string& keyEquivalent);
-    // A title as a menu shows it literally (Qt reads "&" as a mnemonic marker).
-    static QString menuText(const std::string& title);
+    // The titles of one level, with their access keys.
+    static std::vector<QString> levelTexts(const std::vector<MenuItem>& items);
 
 private:
     struct Node {
@@ -54,7 +55,7 @@ private:
     static bool sameStructure(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b);
     std::vector<Node> build(QMenu* menu, const std::vector<MenuItem>& items, std::vector<std::size_t> path);
     static void update(const std::vector<Node>& nodes, const std::vector<MenuItem>& items);
-    static void updateAction(QAction* action, const MenuItem& item);
+    static void updateAction(QAction* action, const MenuItem& item, const QString& text);
     const MenuItem* itemAt(const std::vector<std::size_t>& path) const;
 
     QMenu* menu_;

@@ -538,3 +538,26 @@ TEST_F(LinuxActionRowTest, OnGnomeMissionControlAndShowHideAppsSayWhatDoesThem) 
     EXPECT_EQ(std::count(choices.begin(), choices.end(), ActionKind::showApps), 0) << "no launcher, no app grid";
     EXPECT_EQ(plain.summary(), "Not available on this system");
 }
+
+TEST_F(ActionRowTest, ControlsAreNamedAfterTheWholeGestureAndWhatTheyAreFor) {
+    struct Case {
+        std::unique_ptr<ActionRow> row;
+        ActionRow::Control control;
+        const char* name;
+    };
+    Case cases[] = {
+        {globalRow("3-swipe-left"), ActionRow::Control::picker, "3-Finger Swipe Left: action"},
+        // A profile row names the gesture, not the application's key.
+        {profileRow("4-pinch-in"), ActionRow::Control::picker, "4-Finger Pinch In: action"},
+        {globalRow("1-double-tap"), ActionRow::Control::repeatFaster, "1-Finger Double Tap: repeat faster"},
+        {globalRow("1-double-tap"), ActionRow::Control::repeatSlower, "1-Finger Double Tap: repeat slower"},
+        {globalRow("2-tap"), ActionRow::Control::command, "2-Finger Tap: command"},
+        // A row that is no gesture's (a finger snap) goes by its title.
+        {std::make_unique<ActionRow>(rowServices(), "finger-snap-2", "Double Snap", std::nullopt),
+         ActionRow::Control::layout, "Double Snap: layout"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.row->controlName(c.control), c.name);
+    // The app button carries the app it shows.
+    store->set(Action{.app = "/Applications/Safari.app"}, "3-tap");
+    EXPECT_EQ(globalRow("3-tap")->controlName(ActionRow::Control::application), "3-Finger Tap: app, Safari");
+}

@@ -24,6 +24,7 @@
 #include "Quillmont/windows/qt/QtPinButtonPanel.h"
 #include "platform/host/HostServices.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "support/MenuText.h"
 #include "support/QtApplication.h"
 
 #include <QAction>
@@ -193,7 +194,7 @@ TEST_F(AppTest, TheStatusMenuHoldsTheLayoutPanelWhereTheTrayDrawsAQtMenu) {
         EXPECT_NE(dynamic_cast<LayoutPanel*>(first->defaultWidget()), nullptr);
     } else {
         EXPECT_EQ(first, nullptr);
-        EXPECT_EQ(layouts->actions()[0]->text(), QStringLiteral("Arrange windows"));
+        EXPECT_EQ(shownTitle(*layouts->actions()[0]), QStringLiteral("Arrange windows"));
     }
 }
 

@@ -167,8 +167,9 @@ TEST_F(ActionRowWidgetTest, AKeyWithoutANameBeepsAndRecordingGoesOn) {
 }
 
 TEST_F(ActionRowWidgetTest, ASummaryIsElidedToTheRowsWidthAtEverySize) {
-    const std::string command =
-        "rsync --archive --delete --exclude .cache ~/Documents/Projects/ /media/backup/Projects/";
+    // Longer than a row has room for in the window's opening size, short enough for a row of the
+    // page's widest (readable) column.
+    const std::string command = "rsync --archive --delete ~/Documents/ /media/backup/";
     store->set(Action{.shell = command}, "3-tap");
     settle();
     ActionRowWidget& tap = row("3-tap");

@@ -1,8 +1,19 @@
+#include "Quillmont/settings/qt/QtApplicationChooser.h"
 #include "Quillmont/settings/qt/SettingsWindowHost.h"
 #include "platform/LocalFiles.h"
 #include "platform/host/freedesktop/XdgFolders.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "support/QtApplication.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +146,74 @@ TEST_F(DesktopEntriesTest, TheChooserListsRunningApplicationsThenTheDesktopsEntr
     ASSERT_EQ(listed.size(), running.size() + 2);
     EXPECT_TRUE(std::equal(running.begin(), running.end(), listed.begin()));
     EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), (std::vector<std::string>{"Editor", "Viewer"}));
+}
+
+TEST_F(DesktopEntriesTest, TheChooserShowsEachApplicationsIconAndFiltersAsOneTypes) {
+    ensureQtApplication();
+    entry(shared / "org.gnome.Nautilus.desktop", "[Desktop Entry]\nType=Application\nName=Files\nIcon=folder\n");
+    entry(shared / "firefox.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\nIcon=firefox\n");
+    entry(shared / "plain.desktop", "[Desktop Entry]\nType=Application\nName=Plain Editor\n");
+    platform::LocalFiles files(folder.path(), {.applicationEntries = {.folders = {user, shared}}});
+    const auto entries = desktopEntries(files);
+    ASSERT_EQ(entries.size(), 3u);
+    // The icon the entry names, for the icon theme.
+    std::map<std::string, std::optional<std::string>> icons;
+    for (const auto& application : entries) icons[application.name] = application.icon;
+    EXPECT_EQ(icons["Files"], "folder");
+    EXPECT_EQ(icons["Plain Editor"], std::nullopt);
+
+    // A theme that has a "folder" icon (the test's own), and none for Firefox.
+    platform::sim::TemporaryFolder themes;
+    const auto theme = themes.path() / "testtheme";
+    std::filesystem::create_directories(theme / "24x24/places");
+    std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=Test\nDirectories=24x24/places\n\n"
+                                            "[24x24/places]\nSize=24\nType=Fixed\n";
+    QImage red(24, 24, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.save(QString::fromStdString((theme / "24x24/places/folder.png").string()));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(themes.path().string())});
+    QIcon::setThemeName(QStringLiteral("testtheme"));
+
+    QWidget window;
+    std::optional<ApplicationChooser::Choice> chosen;
+    QtApplicationChooser chooser([&] { return entries; }, [&] { return &window; });
+    chooser.chooseApplication({"Choose", "Choose the app to open"}, [&](auto choice) { chosen = choice; });
+    QDialog* panel = chooser.panel();
+    ASSERT_NE(panel, nullptr);
+    auto* list = panel->findChild<QListWidget*>(QStringLiteral("Applications"));
+    auto* filter = panel->findChild<QLineEdit*>(QStringLiteral("Filter"));
+    ASSERT_TRUE(list && filter);
+    auto rowOf = [&](const char* name) {
+        return list->row(list->findItems(QString::fromUtf8(name), Qt::MatchExactly).value(0));
+    };
+    const QImage folderIcon = list->item(rowOf("Files"))->icon().pixmap(24, 24).toImage();
+    EXPECT_EQ(folderIcon.pixelColor(12, 12), QColor(Qt::red));
+    // Without a theme icon, the generic one.
+    EXPECT_NE(list->item(rowOf("Firefox"))->icon().pixmap(24, 24).toImage().pixelColor(12, 12), QColor(Qt::red));
+
+    // Typing narrows the list; what shows first is what "Choose" takes.
+    QTest::keyClicks(filter, QStringLiteral("fire"));
+    EXPECT_TRUE(list->isRowHidden(rowOf("Files")));
+    EXPECT_TRUE(list->isRowHidden(rowOf("Plain Editor")));
+    EXPECT_FALSE(list->isRowHidden(rowOf("Firefox")));
+    EXPECT_EQ(list->currentRow(), rowOf("Firefox"));
+    filter->clear();
+    EXPECT_FALSE(list->isRowHidden(rowOf("Files")));
+    QTest::keyClicks(filter, QStringLiteral("nothing like it"));
+    QAbstractButton* choose = nullptr;
+    for (QAbstractButton* button : panel->findChild<QDialogButtonBox*>()->buttons()) {
+        if (button->text() == QStringLiteral("Choose")) choose = button;
+    }
+    ASSERT_NE(choose, nullptr);
+    EXPECT_FALSE(choose->isEnabled());
+    filter->setText(QStringLiteral("edit"));
+    EXPECT_TRUE(choose->isEnabled());
+    choose->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->name, "Plain Editor");
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }

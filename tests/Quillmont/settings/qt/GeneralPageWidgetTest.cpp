@@ -57,6 +57,9 @@ TEST_F(GeneralPageWidgetTest, AFailedLoadShowsInTheHeaderAndReloadKeepsTheAssign
     settle();
     EXPECT_FALSE(child<QWidget>("ConfigError")->isVisible());
     EXPECT_EQ(store->actions().at("3-tap").keys, "cmd+y");
+    // Shown whole where the row has room for it (a narrow window cuts it in the middle).
+    root->resize(1200, 600);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(child<QLabel>("ConfigPath")->text(),
               QStringLiteral("~/Library/Application Support/Quillmont/config.json"));
 }

@@ -58,7 +58,8 @@ TEST_F(LentoraPageWidgetTest, TypingANameAndSavingAddsARowThatRestoresAndDeletes
 
     QToolButton* options = wmPage.layoutOptionsButton(0);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->accessibleName(), QStringLiteral("Layout options"));
+    // Named with its layout, so the rows of several layouts sound apart.
+    EXPECT_EQ(options->accessibleName(), QStringLiteral("Layout options: Coding"));
     ASSERT_EQ(options->menu()->actions().size(), 1);
     EXPECT_EQ(options->menu()->actions().front()->text(), QStringLiteral("Delete Layout"));
     options->menu()->actions().front()->trigger();
@@ -155,4 +156,8 @@ TEST_F(LentoraPageWidgetTest, WithoutAWindowManagerTheBannerStandsInForTheStatus
     settle();
     EXPECT_FALSE(visibleIn(wmPage.windowManagerBanner(), wmPage));
     EXPECT_TRUE(visibleIn(wmPage.statusLabel(), wmPage));
+    // With nothing to say the status line takes no row.
+    store->setLentoraStatus("");
+    settle();
+    EXPECT_FALSE(visibleIn(wmPage.statusLabel(), wmPage));
 }

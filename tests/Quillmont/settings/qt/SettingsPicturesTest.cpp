@@ -1,6 +1,7 @@
 #include "Quillmont/model/SavedWindowLayout.h"
 #include "Quillmont/settings/qt/ProfileBarWidget.h"
 #include "Quillmont/shell/AppCore.h"
+#include "Quillmont/shell/qt/QtAppView.h"
 #include "SettingsWidgetFixture.h"
 #include "platform/LocalFiles.h"
 #include "platform/host/freedesktop/XdgFolders.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -50,8 +52,8 @@ protected:
         return SettingsWidgetFixture::showRoot(onThisHost);
     }
 
-    QImage picture(const char* name) {
-        root->resize(860, 600);
+    QImage picture(const char* name, QSize size = QSize(QtAppView::settingsWidth, QtAppView::settingsHeight)) {
+        root->resize(size);
         settle();
         QApplication::processEvents();
         // Layouts that changed while being laid out (the profile bar's rows) settle too.
@@ -194,13 +196,7 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPage) {
     store->setLentoraAutoTile(true);
     // On an X11 session the window manager's hot keys are grabbed on the display.
     store->setLentoraStatus(AppCore::lentoraStatusText(true, true, false, {}));
-    SavedWindowLayout coding;
-    coding.id = Uuid::version4({1});
-    coding.name = "Coding";
-    SavedWindowLayout writing;
-    writing.id = Uuid::version4({2});
-    writing.name = "Writing";
-    store->setSavedWindowLayouts({coding, writing});
+    store->setSavedWindowLayouts({savedLayout(1, "Coding"), savedLayout(2, "Writing")});
     showRoot();
     root->model().setPage(Page::of(Page::Kind::lentora));
     QImage image = picture("settings-window-manager.png");
@@ -239,4 +235,36 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPageWithoutAWindowManager) {
     root->model().setPage(Page::of(Page::Kind::lentora));
     QImage image = picture("settings-window-manager-no-window-manager.png");
     EXPECT_GT(colours(image, QRect(250, 80, 600, 200)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheThreeFingerPageOnADarkDesktop) {
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    store->setEdgeDetection(true);
+    showRoot();
+    QImage image = picture("settings-3-fingers-dark.png");
+    root.reset();
+    QApplication::setPalette(light);
+    // Dark throughout: the page's corner and the sidebar's are dark, and the page drew.
+    EXPECT_LT(image.pixelColor(image.width() - 4, image.height() - 4).lightness(), 80);
+    EXPECT_LT(image.pixelColor(4, image.height() - 4).lightness(), 80);
+    EXPECT_GT(colours(image, QRect(250, 200, 600, 380)), 10);
+}
+
+TEST_F(SettingsPicturesTest, TheOneFingerPageAtTheSmallestWindow) {
+    store->set(Action{.keys = "ctrl+z", .preset = ActionKind::shortcutLoop, .repeatMilliseconds = 150}, "1-double-tap");
+    store->setEdgeDetection(true);
+    showRoot();
+    const QSize smallest(QtAppView::settingsMinimumWidth, QtAppView::settingsMinimumHeight);
+    root->resize(smallest);
+    // Opened from a search result: the row with its loop editor in the middle.
+    root->model().open(Page::fingerCount(1), "1-double-tap");
+    settle();
+    QImage image = picture("settings-minimum-size.png", smallest);
+    ASSERT_EQ(image.size(), smallest);
+    auto* area = qobject_cast<QScrollArea*>(root->detailPage());
+    ASSERT_NE(area, nullptr);
+    // The page fits the width: nothing to scroll sideways to.
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(colours(image, QRect(250, 100, 500, 360)), 10);
 }

@@ -339,4 +339,26 @@ TEST_F(OverlayPanelsTest, ThePlacementPreviewPaintsATranslucentAccentFillInsideA
     EXPECT_EQ(grabbedImage(panel).pixelColor(100, 60).alpha(), 0);
 }
 
+TEST_F(OverlayPanelsTest, TheDockPanelsButtonTakesThePanelsColoursWhateverTheDesktopsPalette) {
+    auto content = dockContent({{7, "Start Page", nullptr}}, {}, false);
+    const QPalette desktop = QApplication::palette();
+    for (const QColor window : {QColor(246, 245, 244), QColor(36, 36, 36)}) {
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::Button, window);
+        palette.setColor(QPalette::ButtonText, window.lightness() > 128 ? Qt::black : Qt::white);
+        QApplication::setPalette(palette);
+        QtDockPreviewView view;
+        view.show(content, Rect(100, 100, content.panelWidth, view.fittingHeight(content)), {nullptr, nullptr});
+        QPushButton* button = view.panel()->accessButton();
+        ASSERT_NE(button, nullptr);
+        // Light text on a button darker than it, as the panel's own texts on its glass.
+        const QColor face = button->palette().color(QPalette::Button);
+        const QColor words = button->palette().color(QPalette::ButtonText);
+        EXPECT_LT(face.lightness(), 100) << window.name().toStdString();
+        EXPECT_GE(contrastRatio(words, face), 4.5) << window.name().toStdString();
+    }
+    QApplication::setPalette(desktop);
+}
+
 } // namespace corvane

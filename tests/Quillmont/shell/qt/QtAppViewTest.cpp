@@ -2,11 +2,13 @@
 #include "support/PrivateDBusDaemon.h"
 #include "support/QtApplication.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QMainWindow>
 #include <QTest>
 
 #include <QSystemTrayIcon>
@@ -113,6 +115,32 @@ TEST(QtAppView, TheStatusItemAppearsWhenATrayStartsAfterIt) {
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("corvane-test-panel"));
     QDBusConnection::disconnectFromBus(QStringLiteral("corvane-test-program"));
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+TEST(QtAppView, TheSettingsWindowOpensWithItsContentAtItsSizeBelowTheMenuBar) {
+    ensureQtApplication();
+    QtAppView view(QtAppView::Callbacks{});
+    MenuItem close;
+    close.title = "Close";
+    close.keyEquivalent = "w";
+    close.action = MenuAction::performClose;
+    MenuItem file;
+    file.kind = MenuItem::Kind::submenu;
+    file.title = "File";
+    file.submenu.push_back(close);
+    view.installMainMenu({file});
+    view.showSettingsWindow();
+    QMainWindow* window = view.settingsWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_NE(window->menuWidget(), nullptr);
+    EXPECT_TRUE(window->menuWidget()->isVisible());
+    EXPECT_EQ(window->centralWidget()->size(), QSize(QtAppView::settingsWidth, QtAppView::settingsHeight));
+    window->close();
 }
 
 } // namespace corvane

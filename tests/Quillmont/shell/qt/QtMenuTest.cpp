@@ -1,6 +1,7 @@
 #include "Quillmont/shell/MainMenu.h"
 #include "Quillmont/shell/StatusMenu.h"
 #include "Quillmont/shell/qt/QtMenu.h"
+#include "support/MenuText.h"
 #include "support/QtApplication.h"
 #include "support/StoreFixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
 
     auto actions = menu.actions();
     ASSERT_EQ(actions.size(), qsizetype{StatusMenu::count});
-    EXPECT_EQ(actions[StatusMenu::info]->text(), QString::fromUtf8("0 trackpad(s) \u00b7 last: none yet"));
+    EXPECT_EQ(shownTitle(*actions[StatusMenu::info]), QString::fromUtf8("0 trackpad(s) \u00b7 last: none yet"));
     EXPECT_FALSE(actions[StatusMenu::info]->isEnabled());
     EXPECT_FALSE(actions[StatusMenu::stopShortcutLoop]->isVisible());
     EXPECT_TRUE(actions[StatusMenu::overlay]->isCheckable());
@@ -42,7 +43,7 @@ TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
     EXPECT_EQ(actions[StatusMenu::quit]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QMenu* layouts = actions[StatusMenu::layouts]->menu();
     ASSERT_NE(layouts, nullptr);
-    EXPECT_EQ(layouts->actions()[3]->text(), QString::fromUtf8("2 \u00d7 2"));
+    EXPECT_EQ(shownTitle(*layouts->actions()[3]), QString::fromUtf8("2 \u00d7 2"));
 
     // A later state updates the same actions.
     QAction* pause = actions[StatusMenu::pauseGestures];
@@ -52,12 +53,13 @@ TEST_F(QtMenuTest, RendersTheStatusMenuAndUpdatesItInPlace) {
     store.setConfigError("Config & more");
     renderer.apply(StatusMenu::items(store, {}));
     EXPECT_EQ(menu.actions()[StatusMenu::pauseGestures], pause);
-    EXPECT_EQ(pause->text(), QStringLiteral("Resume Gestures"));
+    EXPECT_EQ(shownTitle(*pause), QStringLiteral("Resume Gestures"));
     EXPECT_TRUE(menu.actions()[StatusMenu::stopShortcutLoop]->isVisible());
     EXPECT_TRUE(menu.actions()[StatusMenu::overlay]->isChecked());
     EXPECT_TRUE(menu.actions()[StatusMenu::moveOverlay]->isEnabled());
     // Shown literally: "&" is no mnemonic marker.
     EXPECT_EQ(menu.actions()[StatusMenu::info]->text(), QStringLiteral("Config && more"));
+    EXPECT_EQ(shownTitle(*menu.actions()[StatusMenu::info]), QStringLiteral("Config & more"));
 
     // Choosing hands over the item as last derived.
     pause->trigger();
@@ -92,7 +94,7 @@ TEST_F(QtMenuTest, ALayoutPanelStandsInPlaceOfItsItems) {
     auto* panel = qobject_cast<QWidgetAction*>(actions[0]);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panelsMade, 1);
-    EXPECT_EQ(actions[1]->text(), QStringLiteral("Quit All Apps"));
+    EXPECT_EQ(shownTitle(*actions[1]), QStringLiteral("Quit All Apps"));
 
     // Updates keep the panel and still reach the items after it.
     store.setLentoraAutoTile(true);
@@ -109,7 +111,7 @@ TEST_F(QtMenuTest, ALayoutPanelStandsInPlaceOfItsItems) {
     layouts = menu.actions()[StatusMenu::layouts]->menu();
     ASSERT_NE(layouts, nullptr);
     EXPECT_EQ(layouts->actions().size(), plainCount);
-    EXPECT_EQ(layouts->actions()[1]->text(), QStringLiteral("Split"));
+    EXPECT_EQ(shownTitle(*layouts->actions()[1]), QStringLiteral("Split"));
 }
 
 TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {
@@ -118,7 +120,7 @@ TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {
     QtMenu::fill(&bar, MainMenu::items(), [&](const MenuItem& item) { chosen.push_back(*item.action); });
     auto top = bar.actions();
     ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("Corvane"));
+    EXPECT_EQ(shownTitle(*top[0]), QStringLiteral("Corvane"));
     auto edit = top[1]->menu()->actions();
     ASSERT_EQ(edit.size(), 7);
     EXPECT_EQ(edit[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -126,6 +128,28 @@ TEST_F(QtMenuTest, MainMenuBarCarriesItsShortcuts) {
     EXPECT_EQ(top[0]->menu()->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
     edit[6]->trigger();
     EXPECT_EQ(chosen, std::vector<MenuAction>{MenuAction::performClose});
+}
+
+TEST_F(QtMenuTest, EveryMenuOfTheMenuBarHasAccessKeysOfItsOwn) {
+    QMenuBar bar;
+    QtMenu::fill(&bar, MainMenu::items(), [](const MenuItem&) {});
+    auto keysOf = [](const QList<QAction*>& level) {
+        QStringList keys;
+        for (QAction* action : level) {
+            if (action->isSeparator()) continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(key.isEmpty()) << action->text().toStdString();
+            keys << key.toString();
+        }
+        keys.removeDuplicates();
+        return keys.size();
+    };
+    EXPECT_EQ(keysOf(bar.actions()), bar.actions().size());
+    for (QAction* top : bar.actions()) {
+        int items = 0;
+        for (QAction* action : top->menu()->actions()) items += !action->isSeparator();
+        EXPECT_EQ(keysOf(top->menu()->actions()), items) << top->text().toStdString();
+    }
 }
 
 } // namespace corvane
