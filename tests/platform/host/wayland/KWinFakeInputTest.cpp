@@ -1,0 +1,179 @@
+#include "TestWaylandClient.h"
+#include "WaylandSession.h"
+
+#include "Quillmont/actions/KeyPoster.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/ManualScheduler.h"
+#include "platform/host/wayland/KWinFakeInput.h"
+#include "platform/host/wayland/WaylandEvents.h"
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+using platform::host::KWinFakeInput;
+using platform::host::WaylandEvents;
+using Key = test::TestWaylandClient::Key;
+
+// Whether KWin offers its fake input to this program now.
+bool fakeInputOffered() {
+    KWinFakeInput route;
+    return route.open(nullptr).ok();
+}
+
+// KWin offers fake input to the programs whose desktop entry names it, as the installed entry of
+// corvane does: this test program gets such an entry for the test's length. KWin reads the
+// entries' cache, which kbuildsycoca5 rebuilds, and looks for a new one at most every second and a
+// half: the grant waits, with a bound, until KWin sees it come, and at the end go.
+class FakeInputGrant {
+public:
+    explicit FakeInputGrant(test::TestWaylandClient& client) : client_(client) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (!data) return;
+        const auto folder = std::filesystem::path(data) / "applications";
+        std::filesystem::create_directories(folder);
+        entry_ = folder / "corvane-kwin-fake-input-test.desktop";
+        std::ofstream(entry_) << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
+                              << std::filesystem::canonical("/proc/self/exe").string()
+                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" << KWinFakeInput::interfaceName
+                              << "\n";
+        granted_ = rebuildCache() && until(true);
+    }
+    ~FakeInputGrant() {
+        if (entry_.empty()) return;
+        std::filesystem::remove(entry_);
+        if (rebuildCache()) until(false);
+    }
+    FakeInputGrant(const FakeInputGrant&) = delete;
+    FakeInputGrant& operator=(const FakeInputGrant&) = delete;
+
+    bool granted() const { return granted_; }
+
+private:
+    static bool rebuildCache() { return std::system("kbuildsycoca5 --noincremental >/dev/null 2>&1") == 0; }
+    // Waits on the compositor, a quarter second at a time, until the offer is as wanted.
+    bool until(bool offered) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (fakeInputOffered() == offered) return true;
+            client_.waitFor([] { return false; }, 250);
+        }
+        return false;
+    }
+
+    test::TestWaylandClient& client_;
+    std::filesystem::path entry_;
+    bool granted_ = false;
+};
+
+class KWinFakeInputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(test::currentDesktop(), "KDE") << "run under scripts/with-wayland --compositor kwin";
+        ASSERT_TRUE(client.connected()) << client.problem();
+        ASSERT_TRUE(client.waitFor([&] { return client.mapped(); }, 5000)) << "the window is shown";
+    }
+
+    KeyCombo combo(const char* text) {
+        auto parsed = parseKeyCombo(text);
+        EXPECT_TRUE(parsed) << text;
+        return parsed.value_or(KeyCombo{});
+    }
+
+    // The window has the keyboard focus once a keyboard exists: a headless seat gets its first
+    // keyboard with the first key posted, so a Shift tap makes one.
+    void focusWindow(WaylandEvents& events) {
+        if (client.waitFor([&] { return client.keyboardFocused(); }, 1000)) return;
+        constexpr std::uint16_t shiftKey = 56;
+        for (bool down : {true, false}) {
+            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down), platform::EventTarget::hidEventTap());
+        }
+        ASSERT_TRUE(client.waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
+    }
+
+    test::TestWaylandClient client;
+    std::vector<std::string> said;
+    platform::ManualScheduler scheduler;
+};
+
+} // namespace
+
+TEST_F(KWinFakeInputTest, WithoutTheDesktopEntryTheRouteIsRefusedAndSaysSoOnce) {
+    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    KeyPoster poster(events, scheduler);
+    poster.postPlain(combo("ctrl+k"));
+    poster.postPlain(combo("ctrl+k"));
+    EXPECT_FALSE(events.available());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.front().find("KWin fake input: keys, clicks and scrolls are not posted"), std::string::npos)
+        << said.front();
+    EXPECT_NE(said.front().find("X-KDE-Wayland-Interfaces"), std::string::npos) << said.front();
+    client.waitFor([] { return false; }, 200);
+    EXPECT_TRUE(client.keys().empty());
+}
+
+TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
+    FakeInputGrant grant(client);
+    ASSERT_TRUE(grant.granted()) << "kbuildsycoca5 (Debian package libkf5service-bin) and XDG_DATA_HOME";
+    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());
+    focusWindow(events);
+    const auto before = client.keys().size();
+
+    KeyPoster(events, scheduler).postPlain(combo("ctrl+shift+k"));
+    ASSERT_TRUE(client.waitFor([&] { return client.keys().size() >= before + 6; }, 5000));
+    const std::vector<Key> received(client.keys().begin() + static_cast<std::ptrdiff_t>(before), client.keys().end());
+    EXPECT_EQ(received, (std::vector<Key>{{KEY_LEFTCTRL, true},
+                                          {KEY_LEFTSHIFT, true},
+                                          {KEY_K, true},
+                                          {KEY_K, false},
+                                          {KEY_LEFTSHIFT, false},
+                                          {KEY_LEFTCTRL, false}}));
+    EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
+    EXPECT_TRUE(said.empty());
+}
+
+TEST_F(KWinFakeInputTest, AClickAndAScrollArriveWherePosted) {
+    FakeInputGrant grant(client);
+    ASSERT_TRUE(grant.granted());
+    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());
+    const Point at{300, 200};
+    // A headless seat gets its pointer with the first motion posted.
+    events.post(*events.createMouseEvent(std::nullopt, platform::MouseEventType::mouseMoved, {100, 100},
+                                         platform::MouseButton::left),
+                platform::EventTarget::hidEventTap());
+    if (!client.waitFor([&] { return client.pointerInside(); }, 1000)) {
+        events.post(*events.createMouseEvent(std::nullopt, platform::MouseEventType::mouseMoved, {120, 120},
+                                             platform::MouseButton::left),
+                    platform::EventTarget::hidEventTap());
+        ASSERT_TRUE(client.waitFor([&] { return client.pointerInside(); }, 5000)) << "the pointer is over the window";
+    }
+    for (auto type : {platform::MouseEventType::leftMouseDown, platform::MouseEventType::leftMouseUp}) {
+        events.post(*events.createMouseEvent(std::nullopt, type, at, platform::MouseButton::left),
+                    platform::EventTarget::hidEventTap());
+    }
+    events.post(*events.createScrollEvent(std::nullopt, platform::ScrollUnit::line, {-2}),
+                platform::EventTarget::hidEventTap());
+    ASSERT_TRUE(client.waitFor([&] { return client.buttons().size() >= 2 && !client.scrolls().empty(); }, 5000));
+    EXPECT_EQ(client.buttons()[0].code, static_cast<std::uint32_t>(BTN_LEFT));
+    EXPECT_TRUE(client.buttons()[0].down);
+    EXPECT_FALSE(client.buttons()[1].down);
+    EXPECT_DOUBLE_EQ(client.buttons()[0].x, at.x);
+    EXPECT_DOUBLE_EQ(client.buttons()[0].y, at.y);
+    double scrolled = 0;
+    for (const auto& scroll : client.scrolls()) {
+        if (scroll.axis == 0) scrolled += scroll.value;
+    }
+    EXPECT_GT(scrolled, 0) << "two lines down (the program's negative wheel) scroll down";
+}
+
+} // namespace corvane
