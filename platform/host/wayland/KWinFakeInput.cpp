@@ -113,8 +113,8 @@ void KWinFakeInput::moveTo(Point location) {
 
 void KWinFakeInput::scroll(Axis axis, std::int32_t steps) {
     if (!connection_ || connection_->broken) return;
-    const std::uint32_t which =
-        axis == Axis::vertical ? WL_POINTER_AXIS_VERTICAL_SCROLL : WL_POINTER_AXIS_HORIZONTAL_SCROLL;
+    const std::uint32_t which = axis == Axis::vertical ? WL_POINTER_AXIS_VERTICAL_SCROLL
+                                                       : WL_POINTER_AXIS_HORIZONTAL_SCROLL;
     org_kde_kwin_fake_input_axis(connection_->fakeInput, which, wl_fixed_from_double(steps * axisPerStep));
 }
 

@@ -74,8 +74,8 @@ std::optional<KeyboardEvent> WaylandEvents::createKeyboardEvent(std::optional<Ev
     return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
 }
 
-std::optional<MouseEvent> WaylandEvents::createMouseEvent(std::optional<EventSourceState> source,
-                                                          MouseEventType type, Point location, MouseButton button) {
+std::optional<MouseEvent> WaylandEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
+                                                          Point location, MouseButton button) {
     return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
 }
 

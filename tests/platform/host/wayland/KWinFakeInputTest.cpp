@@ -44,8 +44,7 @@ public:
         entry_ = folder / "corvane-kwin-fake-input-test.desktop";
         std::ofstream(entry_) << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
                               << std::filesystem::canonical("/proc/self/exe").string()
-                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" << KWinFakeInput::interfaceName
-                              << "\n";
+                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" << KWinFakeInput::interfaceName << "\n";
         granted_ = rebuildCache() && until(true);
     }
     ~FakeInputGrant() {
@@ -94,7 +93,8 @@ protected:
         if (client.waitFor([&] { return client.keyboardFocused(); }, 1000)) return;
         constexpr std::uint16_t shiftKey = 56;
         for (bool down : {true, false}) {
-            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down), platform::EventTarget::hidEventTap());
+            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down),
+                        platform::EventTarget::hidEventTap());
         }
         ASSERT_TRUE(client.waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
     }

@@ -96,10 +96,10 @@ void keyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
 void keyboardKey(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
     static_cast<State*>(data)->keys.push_back({key, state == WL_KEYBOARD_KEY_STATE_PRESSED});
 }
-void keyboardModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                       std::uint32_t) {}
+void keyboardModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+}
 void keyboardRepeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
-const wl_keyboard_listener keyboardListener{keyboardKeymap, keyboardEnter, keyboardLeave,
+const wl_keyboard_listener keyboardListener{keyboardKeymap, keyboardEnter,     keyboardLeave,
                                             keyboardKey,    keyboardModifiers, keyboardRepeat};
 
 void pointerEnter(void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
@@ -118,8 +118,7 @@ void pointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixe
 }
 void pointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state) {
     auto* client = static_cast<State*>(data);
-    client->buttons.push_back(
-        {button, state == WL_POINTER_BUTTON_STATE_PRESSED, client->pointerX, client->pointerY});
+    client->buttons.push_back({button, state == WL_POINTER_BUTTON_STATE_PRESSED, client->pointerX, client->pointerY});
 }
 void pointerAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {
     static_cast<State*>(data)->scrolls.push_back({axis, wl_fixed_to_double(value)});

@@ -1,0 +1,143 @@
+#include "platform/host/wayland/TestWaylandClient.h"
+#include "platform/host/wayland/WaylandSession.h"
+
+#include "Quillmont/actions/KeyPoster.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/ManualScheduler.h"
+#include "platform/host/RemoteDesktopRoute.h"
+#include "platform/host/wayland/WaylandEvents.h"
+#include "support/QtApplication.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+using platform::host::MutterRemoteDesktop;
+using platform::host::WaylandEvents;
+using Key = test::TestWaylandClient::Key;
+
+class MutterRemoteDesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ensureQtApplication();
+        ASSERT_EQ(test::currentDesktop(), "GNOME") << "run under scripts/with-wayland --compositor mutter";
+        ASSERT_TRUE(client.connected()) << client.problem();
+        ASSERT_TRUE(client.waitFor([&] { return client.mapped(); }, 5000)) << "the window is shown";
+    }
+
+    // Runs the program's event loop (the bus) and reads the compositor's events until `done` holds
+    // or the bound passes.
+    bool waitFor(const std::function<bool()>& done, int milliseconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            if (client.waitFor(done, 10)) return true;
+        }
+        return done();
+    }
+
+    // A headless seat gets its keyboard with the first key posted, and the window binds it only
+    // then: a Shift tap makes it, and the window then has the keyboard focus.
+    void focusWindow(WaylandEvents& events) {
+        constexpr std::uint16_t shiftKey = 56;
+        for (bool down : {true, false}) {
+            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down), platform::EventTarget::hidEventTap());
+        }
+        ASSERT_TRUE(waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
+    }
+
+    // Likewise the pointer comes with the first button posted; the window is under it, being
+    // full screen.
+    void pointWindow(WaylandEvents& events) {
+        for (auto type : {platform::MouseEventType::rightMouseDown, platform::MouseEventType::rightMouseUp}) {
+            events.post(*events.createMouseEvent(std::nullopt, type, {10, 10}, platform::MouseButton::right),
+                        platform::EventTarget::hidEventTap());
+        }
+        ASSERT_TRUE(waitFor([&] { return client.pointerInside(); }, 5000)) << "the pointer is over the window";
+    }
+
+    KeyCombo combo(const char* text) {
+        auto parsed = parseKeyCombo(text);
+        EXPECT_TRUE(parsed) << text;
+        return parsed.value_or(KeyCombo{});
+    }
+
+    test::TestWaylandClient client;
+    std::vector<std::string> said;
+    platform::ManualScheduler scheduler;
+};
+
+} // namespace
+
+TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
+    auto route = std::make_unique<MutterRemoteDesktop>();
+    auto& session = *route;
+    WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(events.available());
+    // Posted at once: the keys wait for the session to start.
+    focusWindow(events);
+    EXPECT_TRUE(session.started());
+    const auto before = client.keys().size();
+    KeyPoster(events, scheduler).postPlain(combo("ctrl+shift+k"));
+    ASSERT_TRUE(waitFor([&] { return client.keys().size() >= before + 6; }, 5000));
+    const std::vector<Key> received(client.keys().begin() + static_cast<std::ptrdiff_t>(before), client.keys().end());
+    EXPECT_EQ(received, (std::vector<Key>{{KEY_LEFTCTRL, true},
+                                               {KEY_LEFTSHIFT, true},
+                                               {KEY_K, true},
+                                               {KEY_K, false},
+                                               {KEY_LEFTSHIFT, false},
+                                               {KEY_LEFTCTRL, false}}));
+    EXPECT_TRUE(said.empty());
+}
+
+TEST_F(MutterRemoteDesktopTest, AClickAndAScrollArriveAtThePointer) {
+    auto route = std::make_unique<MutterRemoteDesktop>();
+    auto& session = *route;
+    WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(events.available());
+    ASSERT_TRUE(waitFor([&] { return session.started() || !said.empty(); }, 5000));
+    ASSERT_TRUE(said.empty()) << said.front();
+    pointWindow(events);
+    const auto before = client.buttons().size();
+    for (auto type : {platform::MouseEventType::leftMouseDown, platform::MouseEventType::leftMouseUp}) {
+        events.post(*events.createMouseEvent(std::nullopt, type, {10, 10}, platform::MouseButton::left),
+                    platform::EventTarget::hidEventTap());
+    }
+    events.post(*events.createScrollEvent(std::nullopt, platform::ScrollUnit::line, {-2}),
+                platform::EventTarget::hidEventTap());
+    ASSERT_TRUE(waitFor([&] { return client.buttons().size() >= before + 2 && !client.scrolls().empty(); }, 5000));
+    EXPECT_EQ(client.buttons()[before].code, static_cast<std::uint32_t>(BTN_LEFT));
+    EXPECT_TRUE(client.buttons()[before].down);
+    EXPECT_FALSE(client.buttons()[before + 1].down);
+    double scrolled = 0;
+    for (const auto& scroll : client.scrolls()) {
+        if (scroll.axis == 0) scrolled += scroll.value;
+    }
+    EXPECT_GT(scrolled, 0) << "two lines down (the program's negative wheel) scroll down";
+}
+
+TEST_F(MutterRemoteDesktopTest, WithoutTheServiceTheRouteSaysSoOnce) {
+    // A session bus that cannot be reached: the route fails after it was opened.
+    WaylandEvents events(std::make_unique<MutterRemoteDesktop>("unix:path=/nonexistent/corvane-test-bus"),
+                         [&](std::string_view line) { said.emplace_back(line); });
+    KeyPoster poster(events, scheduler);
+    poster.postPlain(combo("ctrl+k"));
+    poster.postPlain(combo("ctrl+k"));
+    ASSERT_TRUE(waitFor([&] { return !said.empty(); }, 5000));
+    waitFor([] { return false; }, 200);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said.front().rfind("GNOME remote desktop: keys, clicks and scrolls are not posted: ", 0), 0u)
+        << said.front();
+    EXPECT_TRUE(client.keys().empty());
+}
+
+} // namespace corvane
