@@ -4,9 +4,11 @@
 #include "platform/host/wayland/InputRoute.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace corvane {
@@ -84,6 +86,55 @@ private:
     AsyncBus::MethodCall sessionCall(const char* member) const;
 
     std::string session_;
+};
+
+// The RemoteDesktop portal (org.freedesktop.portal.RemoteDesktop): GNOME's way, and KDE Plasma's
+// where KWin does not grant its fake input. The session asks for the keyboard and the pointer; the
+// desktop asks the user once, and where the portal can keep the permission (version 2 and later)
+// it is asked to keep it until revoked: the token it gives back is kept through `tokens`, and
+// handed back at the next start, so the question does not come again.
+class PortalRemoteDesktop final : public RemoteDesktopRoute {
+public:
+    struct Tokens {
+        std::function<std::optional<std::string>()> load;
+        std::function<void(const std::string& token)> save;
+    };
+
+    explicit PortalRemoteDesktop(Tokens tokens, std::optional<std::string> busAddress = std::nullopt);
+
+    static constexpr const char* service = "org.freedesktop.portal.Desktop";
+
+    std::string name() const override { return "RemoteDesktop portal"; }
+
+    // One member of a request's options (a{sv}).
+    struct Option {
+        std::string key;
+        std::variant<std::string, std::uint32_t> value;
+    };
+
+private:
+    using Results = std::map<std::string, std::string>;
+    using Answer = std::function<void(Results results)>;
+
+    void begin() override;
+    void notifyKey(std::uint16_t code, bool down) override;
+    void notifyButton(std::uint16_t code, bool down) override;
+    void notifyScroll(Axis axis, std::int32_t steps) override;
+
+    // Sends one of the portal's requests and hands its Response's results to `answered`; a refusal
+    // or failure ends the route.
+    void request(const char* member, const std::string& what, std::vector<Option> options, Answer answered);
+    void heard(sd_bus_message* response);
+    void createSession();
+    void selectDevices();
+    void start();
+
+    Tokens tokens_;
+    std::uint32_t version_ = 0;
+    std::string session_;
+    std::uint64_t nextToken_ = 1;
+    // The requests waiting for their Response, by their handle token.
+    std::map<std::string, std::pair<std::string, Answer>> requests_;
 };
 
 } // namespace platform::host

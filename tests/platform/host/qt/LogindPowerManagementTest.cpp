@@ -2,6 +2,7 @@
 #include "platform/host/SessionBusCheck.h"
 #include "platform/host/TerminationSignals.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "support/PrivateDBus.h"
 #include "support/QtApplication.h"
 
 #include <QDBusArgument>
@@ -216,40 +217,17 @@ private:
 class PrivateSystemBus {
 public:
     PrivateSystemBus() {
-        ensureQtApplication();
         qDBusRegisterMetaType<FakeLogindInhibitor>();
         qDBusRegisterMetaType<QList<FakeLogindInhibitor>>();
-        const auto config = folder_.path() / "bus.conf";
-        address_ = "unix:path=" + (folder_.path() / "bus").string();
-        std::ofstream(config) << "<busconfig><type>system</type><listen>" << address_
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                                 "</policy></busconfig>";
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                                                      QString::fromStdString("--config-file=" + config.string())});
-        if (!daemon_.waitForStarted(5000) || !QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000)) return;
-        connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(address_), connectionName));
-        ready_ = connection_->isConnected() && connection_->registerService(QStringLiteral("org.freedesktop.login1")) &&
-                 connection_->registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind_);
+        bus_.offer(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"), &logind_);
     }
-    ~PrivateSystemBus() {
-        connection_.reset();
-        QDBusConnection::disconnectFromBus(connectionName);
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    bool ready() const { return ready_; }
-    const std::string& address() const { return address_; }
+    bool ready() const { return bus_.ready(); }
+    const std::string& address() const { return bus_.address(); }
     FakeLogind& logind() { return logind_; }
 
 private:
-    static inline const QString connectionName = QStringLiteral("corvane-test-fake-logind");
-    platform::sim::TemporaryFolder folder_;
-    std::string address_;
-    QProcess daemon_;
     FakeLogind logind_;
-    std::optional<QDBusConnection> connection_;
-    bool ready_ = false;
+    PrivateDBus bus_{"system", QStringLiteral("corvane-test-fake-logind")};
 };
 
 } // namespace

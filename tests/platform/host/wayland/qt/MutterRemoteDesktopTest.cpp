@@ -50,7 +50,8 @@ protected:
     void focusWindow(WaylandEvents& events) {
         constexpr std::uint16_t shiftKey = 56;
         for (bool down : {true, false}) {
-            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down), platform::EventTarget::hidEventTap());
+            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down),
+                        platform::EventTarget::hidEventTap());
         }
         ASSERT_TRUE(waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
     }
@@ -91,11 +92,11 @@ TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifier
     ASSERT_TRUE(waitFor([&] { return client.keys().size() >= before + 6; }, 5000));
     const std::vector<Key> received(client.keys().begin() + static_cast<std::ptrdiff_t>(before), client.keys().end());
     EXPECT_EQ(received, (std::vector<Key>{{KEY_LEFTCTRL, true},
-                                               {KEY_LEFTSHIFT, true},
-                                               {KEY_K, true},
-                                               {KEY_K, false},
-                                               {KEY_LEFTSHIFT, false},
-                                               {KEY_LEFTCTRL, false}}));
+                                          {KEY_LEFTSHIFT, true},
+                                          {KEY_K, true},
+                                          {KEY_K, false},
+                                          {KEY_LEFTSHIFT, false},
+                                          {KEY_LEFTCTRL, false}}));
     EXPECT_TRUE(said.empty());
 }
 
