@@ -30,9 +30,12 @@ WaylandEvents::~WaylandEvents() {
 
 bool WaylandEvents::available() {
     if (state_ == State::unopened) {
-        state_ = State::open;
         auto opened = route_->open([this](std::string why) { failed(why); });
-        if (!opened) failed(opened.error().description);
+        if (!opened) {
+            failed(opened.error().description);
+        } else if (state_ == State::unopened) {
+            state_ = State::open;
+        }
     }
     return state_ == State::open;
 }

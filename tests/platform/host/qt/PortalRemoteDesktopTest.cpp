@@ -36,19 +36,18 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
-        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
-            member == QLatin1String("Get")) {
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get")) {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(version_))));
             return true;
         }
         if (message.interface() != QLatin1String("org.freedesktop.portal.RemoteDesktop")) return false;
         auto options = [&](int index) { return qdbus_cast<QVariantMap>(arguments.value(index)); };
         auto respond = [&](const QVariantMap& request, std::uint32_t code, const QVariantMap& results) {
-            const QString path =
-                QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/") + request.value("handle_token").toString();
+            const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/") +
+                                 request.value("handle_token").toString();
             connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-            QDBusMessage response =
-                QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
             response << code << results;
             connection.send(response);
         };
@@ -59,8 +58,10 @@ public:
             const QVariantMap given = options(1);
             std::string line = "SelectDevices " + arguments.value(0).value<QDBusObjectPath>().path().toStdString() +
                                " types=" + std::to_string(given.value("types").toUInt());
-            if (given.contains("persist_mode")) line += " persist_mode=" + std::to_string(given.value("persist_mode").toUInt());
-            if (given.contains("restore_token")) line += " restore_token=" + given.value("restore_token").toString().toStdString();
+            if (given.contains("persist_mode"))
+                line += " persist_mode=" + std::to_string(given.value("persist_mode").toUInt());
+            if (given.contains("restore_token"))
+                line += " restore_token=" + given.value("restore_token").toString().toStdString();
             write(line);
             respond(given, 0, {});
         } else if (member == QLatin1String("Start")) {
@@ -69,8 +70,10 @@ public:
             if (version_ >= 2) results.insert(QStringLiteral("restore_token"), QStringLiteral("token-new"));
             respond(options(2), startCode_, startCode_ == 0 ? results : QVariantMap{});
         } else if (member.startsWith(QLatin1String("Notify"))) {
-            std::string line = member.toStdString() + " " + arguments.value(0).value<QDBusObjectPath>().path().toStdString();
-            for (int index = 2; index < arguments.size(); ++index) line += " " + arguments.value(index).toString().toStdString();
+            std::string line = member.toStdString() + " " +
+                               arguments.value(0).value<QDBusObjectPath>().path().toStdString();
+            for (int index = 2; index < arguments.size(); ++index)
+                line += " " + arguments.value(index).toString().toStdString();
             write(line);
             connection.send(message.createReply());
         } else {
@@ -159,11 +162,10 @@ TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowIn
         EXPECT_FALSE(portal.started()) << "the session starts from the event loop";
         ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
         EXPECT_TRUE(said.empty()) << said.front();
-        EXPECT_EQ(bus.portal().calls(), (Lines{"CreateSession corvane", given.selectDevices, "Start " + session,
-                                               "NotifyKeyboardKeycode " + session + " 29 1",
-                                               "NotifyKeyboardKeycode " + session + " 37 1",
-                                               "NotifyKeyboardKeycode " + session + " 37 0",
-                                               "NotifyKeyboardKeycode " + session + " 29 0"}));
+        EXPECT_EQ(bus.portal().calls(),
+                  (Lines{"CreateSession corvane", given.selectDevices, "Start " + session,
+                         "NotifyKeyboardKeycode " + session + " 29 1", "NotifyKeyboardKeycode " + session + " 37 1",
+                         "NotifyKeyboardKeycode " + session + " 37 0", "NotifyKeyboardKeycode " + session + " 29 0"}));
         EXPECT_EQ(token, given.savedAfter);
     }
 }
@@ -184,7 +186,8 @@ TEST(PortalRemoteDesktop, ClicksAndScrollsGoAsButtonsAndWheelSteps) {
     const Lines calls = bus.portal().calls();
     EXPECT_EQ(Lines(calls.begin() + 3, calls.end()),
               (Lines{"NotifyPointerButton " + session + " 273 1", "NotifyPointerButton " + session + " 273 0",
-                     "NotifyPointerAxisDiscrete " + session + " 0 -3", "NotifyPointerAxisDiscrete " + session + " 1 1"}));
+                     "NotifyPointerAxisDiscrete " + session + " 0 -3",
+                     "NotifyPointerAxisDiscrete " + session + " 1 1"}));
     EXPECT_TRUE(said.empty());
 }
 
@@ -206,8 +209,9 @@ TEST(PortalRemoteDesktop, ARefusedSessionSaysSoOnceAndPostsNothing) {
         << "no key goes to a refused session";
     EXPECT_EQ(said, (Lines{"RemoteDesktop portal: keys, clicks and scrolls are not posted: the user did not allow "
                            "posting keys, clicks and scrolls"}));
-    EXPECT_EQ(bus.portal().calls(), (Lines{"CreateSession corvane", "SelectDevices " + session + " types=3 persist_mode=2",
-                                           "Start " + session}));
+    EXPECT_EQ(bus.portal().calls(),
+              (Lines{"CreateSession corvane", "SelectDevices " + session + " types=3 persist_mode=2",
+                     "Start " + session}));
     EXPECT_FALSE(token.has_value());
     EXPECT_FALSE(events.available());
 }
