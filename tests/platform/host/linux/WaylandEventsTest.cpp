@@ -77,7 +77,8 @@ protected:
 
     std::shared_ptr<RecordingRoute::Log> log = std::make_shared<RecordingRoute::Log>();
     Lines said;
-    WaylandEvents events{std::make_unique<RecordingRoute>(log), [this](std::string_view line) { said.emplace_back(line); }};
+    WaylandEvents events{std::make_unique<RecordingRoute>(log),
+                         [this](std::string_view line) { said.emplace_back(line); }};
     platform::ManualScheduler scheduler;
     KeyPoster poster{events, scheduler};
 };
@@ -93,8 +94,10 @@ TEST_F(WaylandEventsTest, KeysGoByThePCKeyboardsCodesWithTheirModifiersAroundThe
         Lines keys;
     };
     const std::vector<Case> cases{
-        {"ctrl+shift+k", {down(KEY_LEFTCTRL), down(KEY_LEFTSHIFT), down(KEY_K), up(KEY_K), up(KEY_LEFTSHIFT), up(KEY_LEFTCTRL)}},
-        {"opt+cmd+a", {down(KEY_LEFTALT), down(KEY_LEFTMETA), down(KEY_A), up(KEY_A), up(KEY_LEFTMETA), up(KEY_LEFTALT)}},
+        {"ctrl+shift+k",
+         {down(KEY_LEFTCTRL), down(KEY_LEFTSHIFT), down(KEY_K), up(KEY_K), up(KEY_LEFTSHIFT), up(KEY_LEFTCTRL)}},
+        {"opt+cmd+a",
+         {down(KEY_LEFTALT), down(KEY_LEFTMETA), down(KEY_A), up(KEY_A), up(KEY_LEFTMETA), up(KEY_LEFTALT)}},
         {"left", {down(KEY_LEFT), up(KEY_LEFT)}},
         {"f5", {down(KEY_F5), up(KEY_F5)}},
         {"space", {down(KEY_SPACE), up(KEY_SPACE)}},
@@ -113,11 +116,12 @@ TEST_F(WaylandEventsTest, AModifierHeldByAPostedModifierKeyIsNotPressedAgain) {
     postKey(leftShiftKey, true);
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), KeyCombo::maskShift);
     postKey(kKey, true, KeyCombo::maskShift | KeyCombo::maskControl);
-    EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), KeyCombo::maskShift | KeyCombo::maskControl);
+    EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState),
+              KeyCombo::maskShift | KeyCombo::maskControl);
     postKey(kKey, false, KeyCombo::maskShift | KeyCombo::maskControl);
     postKey(leftShiftKey, false);
-    EXPECT_EQ(keyLines(log->events),
-              (Lines{down(KEY_LEFTSHIFT), down(KEY_LEFTCTRL), down(KEY_K), up(KEY_K), up(KEY_LEFTCTRL), up(KEY_LEFTSHIFT)}));
+    EXPECT_EQ(keyLines(log->events), (Lines{down(KEY_LEFTSHIFT), down(KEY_LEFTCTRL), down(KEY_K), up(KEY_K),
+                                            up(KEY_LEFTCTRL), up(KEY_LEFTSHIFT)}));
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
 }
 
@@ -140,7 +144,8 @@ TEST(WaylandEventsRefusal, ARouteThatCannotOpenSaysSoOnceAndCarriesNothing) {
     auto log = std::make_shared<RecordingRoute::Log>();
     log->refusal = "not offered";
     Lines said;
-    WaylandEvents events(std::make_unique<RecordingRoute>(log), [&](std::string_view line) { said.emplace_back(line); });
+    WaylandEvents events(std::make_unique<RecordingRoute>(log),
+                         [&](std::string_view line) { said.emplace_back(line); });
     platform::ManualScheduler scheduler;
     KeyPoster poster(events, scheduler);
     auto parsed = parseKeyCombo("ctrl+k");
@@ -180,9 +185,9 @@ TEST_F(WaylandEventsTest, ClicksMoveThenPressAndScrollsGoInWheelStepsDownAndRigh
                     platform::EventTarget::hidEventTap());
     }
     const std::string right = std::to_string(BTN_RIGHT);
-    EXPECT_EQ(keyLines(log->events), (Lines{"move 640,400", "button " + right + " down", "move 640,400",
-                                            "button " + right + " up", "scroll vertical -3", "scroll horizontal 2",
-                                            "scroll vertical 1", "scroll vertical 1"}));
+    EXPECT_EQ(keyLines(log->events),
+              (Lines{"move 640,400", "button " + right + " down", "move 640,400", "button " + right + " up",
+                     "scroll vertical -3", "scroll horizontal 2", "scroll vertical 1", "scroll vertical 1"}));
 }
 
 } // namespace corvane

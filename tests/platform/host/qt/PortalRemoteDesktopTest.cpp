@@ -21,7 +21,7 @@ namespace corvane {
 
 namespace {
 
-using platform::host::PortalRemoteDesktop;
+using platform::host::RemoteDesktopRoute;
 using platform::host::WaylandEvents;
 using Lines = std::vector<std::string>;
 
@@ -124,7 +124,8 @@ KeyCombo portalCombo(const char* text) {
     return parsed.value_or(KeyCombo{});
 }
 
-constexpr int portalBound = static_cast<int>(platform::host::RemoteDesktopRoute::callTimeout * 1000);
+const std::vector<RemoteDesktopRoute::Service> portalOnly{RemoteDesktopRoute::Service::portal};
+constexpr int portalBound = static_cast<int>(RemoteDesktopRoute::callTimeout * 1000);
 const std::string session = FakeRemoteDesktopPortal::sessionPath.toStdString();
 
 struct PersistenceCase {
@@ -151,9 +152,9 @@ TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowIn
         PortalBus bus(given.version);
         ASSERT_TRUE(bus.ready()) << "dbus-daemon (Debian's dbus-daemon package) runs a bus for the test";
         std::optional<std::string> token = given.saved;
-        PortalRemoteDesktop::Tokens tokens{[&] { return token; }, [&](const std::string& saved) { token = saved; }};
+        RemoteDesktopRoute::Tokens tokens{[&] { return token; }, [&](const std::string& saved) { token = saved; }};
         Lines said;
-        auto route = std::make_unique<PortalRemoteDesktop>(tokens, bus.address());
+        auto route = std::make_unique<RemoteDesktopRoute>(portalOnly, tokens, bus.address());
         auto& portal = *route;
         WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
         platform::ManualScheduler scheduler;
@@ -174,7 +175,7 @@ TEST(PortalRemoteDesktop, ClicksAndScrollsGoAsButtonsAndWheelSteps) {
     PortalBus bus(2);
     ASSERT_TRUE(bus.ready());
     Lines said;
-    WaylandEvents events(std::make_unique<PortalRemoteDesktop>(PortalRemoteDesktop::Tokens{}, bus.address()),
+    WaylandEvents events(std::make_unique<RemoteDesktopRoute>(portalOnly, RemoteDesktopRoute::Tokens{}, bus.address()),
                          [&](std::string_view line) { said.emplace_back(line); });
     for (auto type : {platform::MouseEventType::rightMouseDown, platform::MouseEventType::rightMouseUp}) {
         events.post(*events.createMouseEvent(std::nullopt, type, {5, 5}, platform::MouseButton::right),
@@ -196,9 +197,9 @@ TEST(PortalRemoteDesktop, ARefusedSessionSaysSoOnceAndPostsNothing) {
     PortalBus bus(2, cancelled);
     ASSERT_TRUE(bus.ready());
     std::optional<std::string> token;
-    PortalRemoteDesktop::Tokens tokens{[&] { return token; }, [&](const std::string& saved) { token = saved; }};
+    RemoteDesktopRoute::Tokens tokens{[&] { return token; }, [&](const std::string& saved) { token = saved; }};
     Lines said;
-    WaylandEvents events(std::make_unique<PortalRemoteDesktop>(tokens, bus.address()),
+    WaylandEvents events(std::make_unique<RemoteDesktopRoute>(portalOnly, tokens, bus.address()),
                          [&](std::string_view line) { said.emplace_back(line); });
     platform::ManualScheduler scheduler;
     KeyPoster poster(events, scheduler);
@@ -214,6 +215,28 @@ TEST(PortalRemoteDesktop, ARefusedSessionSaysSoOnceAndPostsNothing) {
                      "Start " + session}));
     EXPECT_FALSE(token.has_value());
     EXPECT_FALSE(events.available());
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+// Each service is tried in turn; the route says once that the last is not there either.
+TEST(PortalRemoteDesktop, WithoutThePortalTheNextServiceIsTriedAndTheLastSaysItIsMissing) {
+    PrivateDBus bus("session", QStringLiteral("corvane-test-empty-session"));
+    ASSERT_TRUE(bus.ready());
+    Lines said;
+    auto route = std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
+                                                                  RemoteDesktopRoute::Service::mutter},
+                                                      RemoteDesktopRoute::Tokens{}, bus.address());
+    auto& tried = *route;
+    WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
+    platform::ManualScheduler scheduler;
+    KeyPoster(events, scheduler).postPlain(portalCombo("ctrl+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.empty(); }, portalBound));
+    EXPECT_EQ(tried.service(), RemoteDesktopRoute::Service::mutter);
+    EXPECT_EQ(said, (Lines{"GNOME remote desktop: keys, clicks and scrolls are not posted: "
+                           "org.gnome.Mutter.RemoteDesktop is not on the session bus"}));
 }
 
 } // namespace corvane

@@ -21,7 +21,7 @@ namespace corvane {
 
 namespace {
 
-using platform::host::MutterRemoteDesktop;
+using platform::host::RemoteDesktopRoute;
 using platform::host::WaylandEvents;
 using Key = test::TestWaylandClient::Key;
 
@@ -80,7 +80,10 @@ protected:
 } // namespace
 
 TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
-    auto route = std::make_unique<MutterRemoteDesktop>();
+    // The portal first, as on a GNOME desktop: headless mutter has none, and its own service takes over.
+    auto route = std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
+                                                                  RemoteDesktopRoute::Service::mutter},
+                                                      RemoteDesktopRoute::Tokens{});
     auto& session = *route;
     WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available());
@@ -101,7 +104,10 @@ TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifier
 }
 
 TEST_F(MutterRemoteDesktopTest, AClickAndAScrollArriveAtThePointer) {
-    auto route = std::make_unique<MutterRemoteDesktop>();
+    // The portal first, as on a GNOME desktop: headless mutter has none, and its own service takes over.
+    auto route = std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
+                                                                  RemoteDesktopRoute::Service::mutter},
+                                                      RemoteDesktopRoute::Tokens{});
     auto& session = *route;
     WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available());
@@ -128,7 +134,9 @@ TEST_F(MutterRemoteDesktopTest, AClickAndAScrollArriveAtThePointer) {
 
 TEST_F(MutterRemoteDesktopTest, WithoutTheServiceTheRouteSaysSoOnce) {
     // A session bus that cannot be reached: the route fails after it was opened.
-    WaylandEvents events(std::make_unique<MutterRemoteDesktop>("unix:path=/nonexistent/corvane-test-bus"),
+    WaylandEvents events(std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::mutter},
+                                                              RemoteDesktopRoute::Tokens{},
+                                                              "unix:path=/nonexistent/corvane-test-bus"),
                          [&](std::string_view line) { said.emplace_back(line); });
     KeyPoster poster(events, scheduler);
     poster.postPlain(combo("ctrl+k"));
