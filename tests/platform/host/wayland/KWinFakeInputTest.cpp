@@ -22,7 +22,6 @@ namespace {
 
 using platform::host::KWinFakeInput;
 using platform::host::WaylandEvents;
-using Key = test::TestWaylandClient::Key;
 
 // Whether KWin offers its fake input to this program now.
 bool fakeInputOffered() {
@@ -91,11 +90,7 @@ protected:
     // keyboard with the first key posted, so a Shift tap makes one.
     void focusWindow(WaylandEvents& events) {
         if (client.waitFor([&] { return client.keyboardFocused(); }, 1000)) return;
-        constexpr std::uint16_t shiftKey = 56;
-        for (bool down : {true, false}) {
-            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down),
-                        platform::EventTarget::hidEventTap());
-        }
+        test::tapShift(events);
         ASSERT_TRUE(client.waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
     }
 
@@ -130,13 +125,7 @@ TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroun
 
     KeyPoster(events, scheduler).postPlain(combo("ctrl+shift+k"));
     ASSERT_TRUE(client.waitFor([&] { return client.keys().size() >= before + 6; }, 5000));
-    const std::vector<Key> received(client.keys().begin() + static_cast<std::ptrdiff_t>(before), client.keys().end());
-    EXPECT_EQ(received, (std::vector<Key>{{KEY_LEFTCTRL, true},
-                                          {KEY_LEFTSHIFT, true},
-                                          {KEY_K, true},
-                                          {KEY_K, false},
-                                          {KEY_LEFTSHIFT, false},
-                                          {KEY_LEFTCTRL, false}}));
+    EXPECT_EQ(client.keysSince(before), test::controlShiftKKeys());
     EXPECT_EQ(events.flagsState(platform::EventSourceState::hidSystemState), 0u);
     EXPECT_TRUE(said.empty());
 }
@@ -169,11 +158,7 @@ TEST_F(KWinFakeInputTest, AClickAndAScrollArriveWherePosted) {
     EXPECT_FALSE(client.buttons()[1].down);
     EXPECT_DOUBLE_EQ(client.buttons()[0].x, at.x);
     EXPECT_DOUBLE_EQ(client.buttons()[0].y, at.y);
-    double scrolled = 0;
-    for (const auto& scroll : client.scrolls()) {
-        if (scroll.axis == 0) scrolled += scroll.value;
-    }
-    EXPECT_GT(scrolled, 0) << "two lines down (the program's negative wheel) scroll down";
+    EXPECT_GT(client.scrolledDown(), 0) << "two lines down (the program's negative wheel) scroll down";
 }
 
 } // namespace corvane

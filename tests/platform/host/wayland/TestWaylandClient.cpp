@@ -235,12 +235,17 @@ const std::vector<TestWaylandClient::Key>& TestWaylandClient::keys() const { ret
 const std::vector<TestWaylandClient::Button>& TestWaylandClient::buttons() const { return state_->buttons; }
 const std::vector<TestWaylandClient::Scroll>& TestWaylandClient::scrolls() const { return state_->scrolls; }
 
-std::vector<std::uint32_t> TestWaylandClient::keysPressed() const {
-    std::vector<std::uint32_t> pressed;
-    for (const auto& key : state_->keys) {
-        if (key.down) pressed.push_back(key.code);
+std::vector<TestWaylandClient::Key> TestWaylandClient::keysSince(std::size_t from) const {
+    const auto& keys = state_->keys;
+    return {keys.begin() + static_cast<std::ptrdiff_t>(std::min(from, keys.size())), keys.end()};
+}
+
+double TestWaylandClient::scrolledDown() const {
+    double scrolled = 0;
+    for (const auto& scroll : state_->scrolls) {
+        if (scroll.axis == WL_POINTER_AXIS_VERTICAL_SCROLL) scrolled += scroll.value;
     }
-    return pressed;
+    return scrolled;
 }
 
 bool TestWaylandClient::waitFor(const std::function<bool()>& done, int milliseconds) {

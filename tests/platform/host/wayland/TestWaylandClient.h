@@ -49,8 +49,10 @@ public:
     const std::vector<Key>& keys() const;
     const std::vector<Button>& buttons() const;
     const std::vector<Scroll>& scrolls() const;
-    // The key codes that went down, in order.
-    std::vector<std::uint32_t> keysPressed() const;
+    // The keys received after the first `from`.
+    std::vector<Key> keysSince(std::size_t from) const;
+    // The vertical scrolling received, summed (positive down).
+    double scrolledDown() const;
 
     // The connection's state, for the compositor's callbacks.
     struct State;

@@ -23,7 +23,6 @@ namespace {
 
 using platform::host::RemoteDesktopRoute;
 using platform::host::WaylandEvents;
-using Key = test::TestWaylandClient::Key;
 
 class MutterRemoteDesktopTest : public testing::Test {
 protected:
@@ -48,11 +47,7 @@ protected:
     // A headless seat gets its keyboard with the first key posted, and the window binds it only
     // then: a Shift tap makes it, and the window then has the keyboard focus.
     void focusWindow(WaylandEvents& events) {
-        constexpr std::uint16_t shiftKey = 56;
-        for (bool down : {true, false}) {
-            events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down),
-                        platform::EventTarget::hidEventTap());
-        }
+        test::tapShift(events);
         ASSERT_TRUE(waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
     }
 
@@ -93,13 +88,7 @@ TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifier
     const auto before = client.keys().size();
     KeyPoster(events, scheduler).postPlain(combo("ctrl+shift+k"));
     ASSERT_TRUE(waitFor([&] { return client.keys().size() >= before + 6; }, 5000));
-    const std::vector<Key> received(client.keys().begin() + static_cast<std::ptrdiff_t>(before), client.keys().end());
-    EXPECT_EQ(received, (std::vector<Key>{{KEY_LEFTCTRL, true},
-                                          {KEY_LEFTSHIFT, true},
-                                          {KEY_K, true},
-                                          {KEY_K, false},
-                                          {KEY_LEFTSHIFT, false},
-                                          {KEY_LEFTCTRL, false}}));
+    EXPECT_EQ(client.keysSince(before), test::controlShiftKKeys());
     EXPECT_TRUE(said.empty());
 }
 
@@ -125,11 +114,7 @@ TEST_F(MutterRemoteDesktopTest, AClickAndAScrollArriveAtThePointer) {
     EXPECT_EQ(client.buttons()[before].code, static_cast<std::uint32_t>(BTN_LEFT));
     EXPECT_TRUE(client.buttons()[before].down);
     EXPECT_FALSE(client.buttons()[before + 1].down);
-    double scrolled = 0;
-    for (const auto& scroll : client.scrolls()) {
-        if (scroll.axis == 0) scrolled += scroll.value;
-    }
-    EXPECT_GT(scrolled, 0) << "two lines down (the program's negative wheel) scroll down";
+    EXPECT_GT(client.scrolledDown(), 0) << "two lines down (the program's negative wheel) scroll down";
 }
 
 TEST_F(MutterRemoteDesktopTest, WithoutTheServiceTheRouteSaysSoOnce) {
