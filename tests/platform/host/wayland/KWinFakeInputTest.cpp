@@ -86,12 +86,10 @@ protected:
         return parsed.value_or(KeyCombo{});
     }
 
-    // The window has the keyboard focus once a keyboard exists: a headless seat gets its first
-    // keyboard with the first key posted, so a Shift tap makes one.
     void focusWindow(WaylandEvents& events) {
-        if (client.waitFor([&] { return client.keyboardFocused(); }, 1000)) return;
-        test::tapShift(events);
-        ASSERT_TRUE(client.waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
+        ASSERT_TRUE(test::focusKeyboard(client, events, [&](const std::function<bool()>& done, int milliseconds) {
+            return client.waitFor(done, milliseconds);
+        })) << "the window has the keyboard focus";
     }
 
     test::TestWaylandClient client;

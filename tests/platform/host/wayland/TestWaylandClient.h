@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
         std::uint32_t code;
         bool down;
         friend bool operator==(const Key&, const Key&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Key& key) {
+            return out << key.code << (key.down ? " down" : " up");
+        }
     };
     struct Button {
         std::uint32_t code;

@@ -6,7 +6,9 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,32 @@ inline std::vector<TestWaylandClient::Key> controlShiftKKeys() {
             {KEY_K, false},       {KEY_LEFTSHIFT, false}, {KEY_LEFTCTRL, false}};
 }
 
-// A Shift tap: a headless seat gets its keyboard with the first key posted, and a window binds the
-// keyboard only once the seat has one.
-inline void tapShift(platform::EventServices& events) {
+// Waits, with a bound in milliseconds, until the condition holds: reading the compositor's
+// events, and whatever else the test's loop must run.
+using WaitFor = std::function<bool(const std::function<bool()>& done, int milliseconds)>;
+
+// Gives the window the keyboard and waits until every key posted before has arrived. A headless
+// seat gets its keyboard with the first key posted, and a window binds the keyboard only once the
+// seat has one: a Shift tap makes it; then a tap of the right Shift key marks the end, and once its
+// release has come, nothing posted earlier is still on its way.
+inline bool focusKeyboard(TestWaylandClient& client, platform::EventServices& events, const WaitFor& wait) {
+    auto tap = [&](std::uint16_t keyCode) {
+        for (bool down : {true, false}) {
+            events.post(*events.createKeyboardEvent(std::nullopt, keyCode, down), platform::EventTarget::hidEventTap());
+        }
+    };
     constexpr std::uint16_t shiftKey = 56;
-    for (bool down : {true, false}) {
-        events.post(*events.createKeyboardEvent(std::nullopt, shiftKey, down), platform::EventTarget::hidEventTap());
-    }
+    constexpr std::uint16_t rightShiftKey = 60;
+    tap(shiftKey);
+    if (!wait([&] { return client.keyboardFocused(); }, 5000)) return false;
+    const auto from = client.keys().size();
+    tap(rightShiftKey);
+    return wait(
+        [&] {
+            const auto keys = client.keysSince(from);
+            return std::find(keys.begin(), keys.end(), TestWaylandClient::Key{KEY_RIGHTSHIFT, false}) != keys.end();
+        },
+        5000);
 }
 
 } // namespace corvane::test

@@ -44,11 +44,10 @@ protected:
         return done();
     }
 
-    // A headless seat gets its keyboard with the first key posted, and the window binds it only
-    // then: a Shift tap makes it, and the window then has the keyboard focus.
     void focusWindow(WaylandEvents& events) {
-        test::tapShift(events);
-        ASSERT_TRUE(waitFor([&] { return client.keyboardFocused(); }, 5000)) << "the window has the focus";
+        ASSERT_TRUE(test::focusKeyboard(client, events, [&](const std::function<bool()>& done, int milliseconds) {
+            return waitFor(done, milliseconds);
+        })) << "the window has the keyboard focus";
     }
 
     // Likewise the pointer comes with the first button posted; the window is under it, being
