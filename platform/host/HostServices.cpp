@@ -73,9 +73,12 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     // Many devices, windows and connections at once must not run the process out of descriptors.
     if (auto raised = raiseDescriptorLimit(); !raised) diagnostics_.line("Corvane: " + raised.error().description);
     startX11(folders, environment);
+    startEventPosting(environment);
 }
 
 HostServices::~HostServices() {
+    virtualInput_.reset();
+    waylandEvents_.reset();
     // The services go before the connection they listen on.
     x11WindowCapture_.reset();
     x11WindowScreenshots_.reset();
@@ -142,9 +145,8 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
                               .entries = folders.desktopEntryOptions(environment),
                               .executableSearchPath = path ? path : "/usr/local/bin:/usr/bin:/bin"});
     x11HotKeys_ = std::make_unique<X11HotKeys>(x_);
-    auto ownPosts = std::make_shared<OwnKeyPosts>();
-    events_.setOwnPosts(ownPosts);
-    inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts);
+    events_.setOwnPosts(ownPosts_);
+    inputMonitoring_ = std::make_unique<X11InputMonitoring>(x_, ownPosts_);
     startWindowPictures();
     dock_ = std::make_unique<X11Dock>(
         x_, [windows = windows_.get()] { return windows->supports("_NET_SHOWING_DESKTOP"); },
@@ -172,6 +174,66 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     }
 }
 
+void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
+    auto variable = [&environment](const char* name) {
+        const char* value = environment(name);
+        return std::string(value ? value : "");
+    };
+    PostingSession session{.waylandDisplay = variable("WAYLAND_DISPLAY"),
+                           .sessionType = variable("XDG_SESSION_TYPE"),
+                           .currentDesktop = variable("XDG_CURRENT_DESKTOP"),
+                           .xDisplay = variable("DISPLAY"),
+                           .compositorReached = false,
+                           .globals = {}};
+    if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
+        std::string why;
+        wayland_ = WaylandConnection::open(why, session.waylandDisplay);
+        if (wayland_) {
+            session.compositorReached = true;
+            for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
+        }
+    }
+    const PostingChoice choice = chooseEventPostingRoute(session);
+    postingRoute_ = choice.route;
+    diagnostics_.line(choice.line);
+    switch (choice.route) {
+    case EventPostingRoute::xtest:
+    case EventPostingRoute::xtestOnXWayland:
+        postingEvents_ = &events_;
+        break;
+    case EventPostingRoute::wlroots:
+        virtualInput_ = std::make_unique<VirtualInputEvents>(wayland_, [this](std::string_view line) {
+            diagnostics_.line(line);
+        });
+        // An X11 program under XWayland gets these keys as its keyboard's: the input watching
+        // must know them for ours.
+        virtualInput_->setKeyNoted([posts = ownPosts_](std::uint32_t keyCode, std::int64_t tag) {
+            if (keyCode <= 0xff) posts->posted(static_cast<std::uint8_t>(keyCode), tag);
+        });
+        // The keyboard and pointer join the seat now, not at the first gesture.
+        virtualInput_->available();
+        postingEvents_ = virtualInput_.get();
+        break;
+    case EventPostingRoute::none:
+        postingEvents_ = &noEvents_;
+        break;
+    }
+    if (!virtualInput_) {
+        wayland_.reset();
+        return;
+    }
+    waylandEvents_ = std::make_unique<QSocketNotifier>(wayland_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(waylandEvents_.get(), &QSocketNotifier::activated, [connection = wayland_.get(), this] {
+        connection->dispatch();
+        if (!connection->isConnected() && waylandEvents_) waylandEvents_->setEnabled(false);
+    });
+    // Requests made since the last read go out before the loop waits.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, waylandEvents_.get(),
+                         [connection = wayland_.get()] { connection->flush(); });
+    }
+}
+
 void HostServices::startWindowPictures() {
     windowPictures_ = std::make_unique<X11WindowCaptureSource>(
         X11WindowCaptureSource::Options{.connection = x_, .pixelsPerPoint = qtPixelsPerPoint});
@@ -195,7 +257,7 @@ Services HostServices::services() {
     services.processes = &processes_;
     services.multitouch = &multitouch_;
     services.registry = &registry_;
-    services.events = &events_;
+    services.events = postingEvents_;
     services.sound = &sound_;
     services.hotKeys = &hotKeys_;
     services.windowCapture = &windowCapture_;

@@ -7,11 +7,13 @@
 #include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
+#include "platform/host/EventPostingRoute.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/LogindPowerManagement.h"
 #include "platform/host/QtPointer.h"
 #include "platform/host/QtScreens.h"
 #include "platform/host/QtSound.h"
+#include "platform/host/UnavailableEvents.h"
 #include "platform/host/UnavailableHotKeys.h"
 #include "platform/host/UnavailableScreenRecordingAccess.h"
 #include "platform/host/UnavailableWindowCapture.h"
@@ -21,6 +23,8 @@
 #include "platform/host/evdev/UdevTouchpadRegistry.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/wayland/VirtualInputEvents.h"
+#include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/x11/X11Accessibility.h"
 #include "platform/host/x11/X11Dock.h"
 #include "platform/host/x11/X11HotKeys.h"
@@ -57,7 +61,11 @@ namespace platform::host {
 //   windows and Accessibility (EWMH), window pictures (Composite), the screens' work area, hot keys
 //   (key grabs) and the watching of keys and the mouse (XInput 2);
 // - without one, each of those says once why it is off and the simulated desktop stands in, as it
-//   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps.
+//   does for what only macOS has (the Dock's settings, …). No microphone: no finger snaps;
+// - keys, clicks and scrolls go by the route chosen once at start from the session
+//   (chooseEventPostingRoute), which one line names: on a wlroots compositor its virtual keyboard
+//   and pointer, over a Wayland connection of the program's own read by the Qt event loop; XTest
+//   on an X display; never XTest unannounced on a Wayland session.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -74,12 +82,15 @@ public:
     sim::SimulatedDesktop& desktop() { return desktop_; }
     // The program's X connection; none without an X display.
     const std::shared_ptr<XConnection>& xConnection() const { return x_; }
+    // How keys, clicks and scrolls are posted.
+    EventPostingRoute postingRoute() const { return postingRoute_; }
 
 private:
     HostServices(const std::filesystem::path& home, const XdgFolders& folders,
                  const XdgFolders::Environment& environment);
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
     void startWindowPictures();
+    void startEventPosting(const XdgFolders::Environment& environment);
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -94,6 +105,9 @@ private:
     UdevTouchpadRegistry registry_;
     EvdevMultitouch multitouch_;
     XTestEvents events_;
+    UnavailableEvents noEvents_;
+    // The keys XTest posts, for the input watching to tell them from the user's.
+    std::shared_ptr<OwnKeyPosts> ownPosts_ = std::make_shared<OwnKeyPosts>();
     QtSound sound_;
     UnavailableHotKeys hotKeys_;
     UnavailableWindowCapture windowCapture_;
@@ -124,6 +138,13 @@ private:
     std::unique_ptr<X11ScreenRecordingAccess> x11ScreenRecordingAccess_;
     std::unique_ptr<X11WindowScreenshots> x11WindowScreenshots_;
     std::unique_ptr<X11WindowCapture> x11WindowCapture_;
+    // The Wayland connection of the posting route that needs one, read by the event loop, and
+    // the route's services, which go before it.
+    std::shared_ptr<WaylandConnection> wayland_;
+    std::unique_ptr<QSocketNotifier> waylandEvents_;
+    std::unique_ptr<VirtualInputEvents> virtualInput_;
+    EventPostingRoute postingRoute_ = EventPostingRoute::none;
+    EventServices* postingEvents_ = &noEvents_;
 };
 
 } // namespace platform::host

@@ -1,5 +1,7 @@
 #include "platform/host/x11/XModifierKeys.h"
 
+#include "platform/KeySymbols.h"
+
 // X's headers come last and their macros that collide with our names go at once.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -15,38 +17,12 @@ namespace corvane {
 
 namespace platform::host {
 
-namespace {
-
-struct Symbols {
-    std::uint32_t left;
-    std::uint32_t right;
-};
-
-// The X key symbols of a keyboard's modifier keys; none for fn, which X never sees.
-std::optional<Symbols> symbols(keycombo::ModifierKey key) {
-    switch (key) {
-    case keycombo::ModifierKey::control:
-        return Symbols{XK_Control_L, XK_Control_R};
-    case keycombo::ModifierKey::alt:
-        return Symbols{XK_Alt_L, XK_Alt_R};
-    case keycombo::ModifierKey::shift:
-        return Symbols{XK_Shift_L, XK_Shift_R};
-    case keycombo::ModifierKey::super:
-        return Symbols{XK_Super_L, XK_Super_R};
-    case keycombo::ModifierKey::fn:
-        break;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 const XModifierTable& xModifierKeys() {
     static const XModifierTable table = [] {
         XModifierTable result{};
         std::size_t count = 0;
         for (const auto& modifier : keycombo::modifierKeys()) {
-            auto found = symbols(modifier.key);
+            auto found = modifierSymbols(modifier.key);
             if (!found || count == result.size()) continue;
             result[count++] = {modifier.flag, modifier.keyCode, modifier.rightKeyCode, found->left, found->right};
         }

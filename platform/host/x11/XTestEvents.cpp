@@ -1,13 +1,12 @@
 #include "platform/host/x11/XTestEvents.h"
 
 #include "ZadizezIved/KeyCombo.h"
+#include "platform/KeySymbols.h"
 #include "platform/host/x11/XModifierKeys.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <set>
-#include <unordered_map>
 #include <variant>
 
 // X's headers come last and their macros that collide with our names go at once.
@@ -29,133 +28,9 @@ namespace {
 
 constexpr unsigned long noSymbol = 0;
 
-// The program's key codes to X key symbols; the modifier keys' are in xModifierKeys().
-const std::unordered_map<std::uint16_t, std::uint32_t>& keySymbols() {
-    static const std::unordered_map<std::uint16_t, std::uint32_t> table{
-        {0, XK_a},
-        {1, XK_s},
-        {2, XK_d},
-        {3, XK_f},
-        {4, XK_h},
-        {5, XK_g},
-        {6, XK_z},
-        {7, XK_x},
-        {8, XK_c},
-        {9, XK_v},
-        {10, XK_less},
-        {11, XK_b},
-        {12, XK_q},
-        {13, XK_w},
-        {14, XK_e},
-        {15, XK_r},
-        {16, XK_y},
-        {17, XK_t},
-        {18, XK_1},
-        {19, XK_2},
-        {20, XK_3},
-        {21, XK_4},
-        {22, XK_6},
-        {23, XK_5},
-        {24, XK_equal},
-        {25, XK_9},
-        {26, XK_7},
-        {27, XK_minus},
-        {28, XK_8},
-        {29, XK_0},
-        {30, XK_bracketright},
-        {31, XK_o},
-        {32, XK_u},
-        {33, XK_bracketleft},
-        {34, XK_i},
-        {35, XK_p},
-        {36, XK_Return},
-        {37, XK_l},
-        {38, XK_j},
-        {39, XK_apostrophe},
-        {40, XK_k},
-        {41, XK_semicolon},
-        {42, XK_backslash},
-        {43, XK_comma},
-        {44, XK_slash},
-        {45, XK_n},
-        {46, XK_m},
-        {47, XK_period},
-        {48, XK_Tab},
-        {49, XK_space},
-        {50, XK_grave},
-        {51, XK_BackSpace},
-        {53, XK_Escape},
-        {57, XK_Caps_Lock},
-        {64, XK_F17},
-        {65, XK_KP_Decimal},
-        {67, XK_KP_Multiply},
-        {69, XK_KP_Add},
-        {71, XK_Clear},
-        {75, XK_KP_Divide},
-        {76, XK_KP_Enter},
-        {78, XK_KP_Subtract},
-        {79, XK_F18},
-        {80, XK_F19},
-        {81, XK_KP_Equal},
-        {82, XK_KP_0},
-        {83, XK_KP_1},
-        {84, XK_KP_2},
-        {85, XK_KP_3},
-        {86, XK_KP_4},
-        {87, XK_KP_5},
-        {88, XK_KP_6},
-        {89, XK_KP_7},
-        {90, XK_F20},
-        {91, XK_KP_8},
-        {92, XK_KP_9},
-        {93, XK_yen},
-        {94, XK_underscore},
-        {95, XK_KP_Separator},
-        {96, XK_F5},
-        {97, XK_F6},
-        {98, XK_F7},
-        {99, XK_F3},
-        {100, XK_F8},
-        {101, XK_F9},
-        {102, XK_Eisu_toggle},
-        {103, XK_F11},
-        {104, XK_Hiragana_Katakana},
-        {105, XK_F13},
-        {106, XK_F16},
-        {107, XK_F14},
-        {109, XK_F10},
-        {111, XK_F12},
-        {113, XK_F15},
-        {114, XK_Help},
-        {115, XK_Home},
-        {116, XK_Prior},
-        {117, XK_Delete},
-        {118, XK_F4},
-        {119, XK_End},
-        {120, XK_F2},
-        {121, XK_Next},
-        {122, XK_F1},
-        {123, XK_Left},
-        {124, XK_Right},
-        {125, XK_Down},
-        {126, XK_Up},
-    };
-    return table;
-}
-
-bool isModifierSymbol(unsigned long symbol) {
-    if (symbol == XK_Caps_Lock) return true;
-    for (const auto& modifier : xModifierKeys()) {
-        if (symbol == modifier.symbol || symbol == modifier.rightSymbol) return true;
-    }
-    return false;
-}
-
 // An X request that fails (a key code gone from the map, say) must not end the program, which
 // is what Xlib's default handler does.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
-
-constexpr int pixelsPerStep = 10;
 
 } // namespace
 
@@ -254,31 +129,7 @@ bool XTestEvents::available() { return connection() != nullptr; }
 bool XTestEvents::preflightPostEventAccess() { return available(); }
 bool XTestEvents::requestPostEventAccess() { return available(); }
 
-std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) {
-    const auto& table = keySymbols();
-    auto found = table.find(keyCode);
-    if (found == table.end()) return xModifierSymbol(keyCode);
-    return found->second;
-}
-
-std::optional<KeyboardEvent> XTestEvents::createKeyboardEvent(std::optional<EventSourceState> source,
-                                                              std::uint16_t keyCode, bool keyDown) {
-    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
-}
-
-std::optional<MouseEvent> XTestEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                                        Point location, MouseButton button) {
-    return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
-}
-
-std::optional<ScrollEvent> XTestEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                          std::vector<std::int32_t> wheels) {
-    if (wheels.empty() || wheels.size() > 3) return std::nullopt;
-    return ScrollEvent{
-        .source = source, .units = units, .wheels = std::move(wheels), .location = {}, .flags = 0, .fields = {}};
-}
-
-std::optional<GestureEvent> XTestEvents::createEvent() { return GestureEvent{}; }
+std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) { return platform::keySymbol(keyCode); }
 
 void XTestEvents::post(const PostedEvent& event, EventTarget) {
     Connection* x = connection();
@@ -341,17 +192,13 @@ void XTestEvents::postMouse(const MouseEvent& event) {
     Connection& x = *connection_;
     XTestFakeMotionEvent(x.display, -1, static_cast<int>(event.location.x), static_cast<int>(event.location.y),
                          CurrentTime);
-    const bool down = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::rightMouseDown;
-    const bool up = event.type == MouseEventType::leftMouseUp || event.type == MouseEventType::rightMouseUp;
-    if (!down && !up) return;
-    const bool right = event.type == MouseEventType::rightMouseDown || event.type == MouseEventType::rightMouseUp ||
-                       event.button == MouseButton::right;
-    const unsigned button = right ? 3 : event.button == MouseButton::center ? 2 : 1;
-    XTestFakeButtonEvent(x.display, button, down ? 1 : 0, CurrentTime);
-    if (down)
-        x.buttonsDown.insert(button);
+    auto change = mouseButtonChange(event);
+    if (!change) return;
+    XTestFakeButtonEvent(x.display, change->button, change->down ? 1 : 0, CurrentTime);
+    if (change->down)
+        x.buttonsDown.insert(change->button);
     else
-        x.buttonsDown.erase(button);
+        x.buttonsDown.erase(change->button);
 }
 
 void XTestEvents::postScroll(const ScrollEvent& event) {
@@ -359,12 +206,7 @@ void XTestEvents::postScroll(const ScrollEvent& event) {
     // Positive values scroll up (vertical) or left (sideways).
     constexpr std::array<std::pair<unsigned, unsigned>, 2> buttons{{{4, 5}, {6, 7}}};
     for (std::size_t wheel = 0; wheel < std::min<std::size_t>(event.wheels.size(), buttons.size()); ++wheel) {
-        int steps = event.wheels[wheel];
-        if (event.units == ScrollUnit::pixel) {
-            const int pixels = x.pixelRemainder[wheel] + steps;
-            steps = pixels / pixelsPerStep;
-            x.pixelRemainder[wheel] = pixels % pixelsPerStep;
-        }
+        const int steps = scrollSteps(event, wheel, x.pixelRemainder[wheel]);
         const unsigned button = steps > 0 ? buttons[wheel].first : buttons[wheel].second;
         for (int i = 0; i < std::abs(steps); ++i) {
             XTestFakeButtonEvent(x.display, button, 1, CurrentTime);
@@ -377,12 +219,6 @@ std::uint64_t XTestEvents::flagsState(EventSourceState) {
     Connection* x = connection();
     if (!x) return 0;
     return x->masks.flags(x->modifierState());
-}
-
-std::uint64_t XTestEvents::eventTimestamp() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 } // namespace platform::host

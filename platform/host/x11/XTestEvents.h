@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventServices.h"
+#include "platform/PlainEventServices.h"
 #include "platform/host/x11/OwnKeyPosts.h"
 
 #include <array>
@@ -38,7 +38,7 @@ namespace platform::host {
 // unavailable: `say` hears one line that says why, and posted events are dropped.
 //
 // On destruction the keys and buttons it still holds are released. Main thread.
-class XTestEvents final : public EventServices {
+class XTestEvents final : public PlainEventServices {
 public:
     using Say = std::function<void(std::string_view line)>;
 
@@ -50,22 +50,11 @@ public:
     // Whether events can be posted (reaches the display on the first call).
     bool available();
 
-    std::optional<KeyboardEvent> createKeyboardEvent(std::optional<EventSourceState> source, std::uint16_t keyCode,
-                                                     bool keyDown) override;
-    std::optional<MouseEvent> createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                               Point location, MouseButton button) override;
-    std::optional<ScrollEvent> createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                 std::vector<std::int32_t> wheels) override;
-    std::optional<GestureEvent> createEvent() override;
     void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers down on the X server now (whoever pressed them), as event flags.
     std::uint64_t flagsState(EventSourceState state) override;
-    // The X server does not date the user's last input by kind.
-    std::optional<double> secondsSinceLastEvent(EventSourceState, UserInputType) override { return std::nullopt; }
     bool preflightPostEventAccess() override;
     bool requestPostEventAccess() override;
-    HIDEventBridge* hidEventBridge() override { return nullptr; }
-    std::uint64_t eventTimestamp() override;
 
     // Where each key it presses is noted with the event's tag, so that the input watcher can
     // tell these keys from the user's.
