@@ -126,7 +126,7 @@ KeyCombo portalCombo(const char* text) {
 
 const std::vector<RemoteDesktopRoute::Service> portalOnly{RemoteDesktopRoute::Service::portal};
 constexpr int portalBound = static_cast<int>(RemoteDesktopRoute::callTimeout * 1000);
-const std::string session = FakeRemoteDesktopPortal::sessionPath.toStdString();
+const std::string portalSession = FakeRemoteDesktopPortal::sessionPath.toStdString();
 
 struct PersistenceCase {
     const char* name;
@@ -142,10 +142,10 @@ struct PersistenceCase {
 // asked to keep it until revoked, given back the token saved last time and its new token is saved.
 TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowInOrder) {
     const std::vector<PersistenceCase> cases{
-        {"first start", 2, std::nullopt, "SelectDevices " + session + " types=3 persist_mode=2", "token-new"},
+        {"first start", 2, std::nullopt, "SelectDevices " + portalSession + " types=3 persist_mode=2", "token-new"},
         {"saved permission", 2, "token-old",
-         "SelectDevices " + session + " types=3 persist_mode=2 restore_token=token-old", "token-new"},
-        {"portal without persistence", 1, "token-old", "SelectDevices " + session + " types=3", "token-old"},
+         "SelectDevices " + portalSession + " types=3 persist_mode=2 restore_token=token-old", "token-new"},
+        {"portal without persistence", 1, "token-old", "SelectDevices " + portalSession + " types=3", "token-old"},
     };
     for (const auto& given : cases) {
         SCOPED_TRACE(given.name);
@@ -164,9 +164,9 @@ TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowIn
         ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
         EXPECT_TRUE(said.empty()) << said.front();
         EXPECT_EQ(bus.portal().calls(),
-                  (Lines{"CreateSession corvane", given.selectDevices, "Start " + session,
-                         "NotifyKeyboardKeycode " + session + " 29 1", "NotifyKeyboardKeycode " + session + " 37 1",
-                         "NotifyKeyboardKeycode " + session + " 37 0", "NotifyKeyboardKeycode " + session + " 29 0"}));
+                  (Lines{"CreateSession corvane", given.selectDevices, "Start " + portalSession,
+                         "NotifyKeyboardKeycode " + portalSession + " 29 1", "NotifyKeyboardKeycode " + portalSession + " 37 1",
+                         "NotifyKeyboardKeycode " + portalSession + " 37 0", "NotifyKeyboardKeycode " + portalSession + " 29 0"}));
         EXPECT_EQ(token, given.savedAfter);
     }
 }
@@ -186,9 +186,9 @@ TEST(PortalRemoteDesktop, ClicksAndScrollsGoAsButtonsAndWheelSteps) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
     const Lines calls = bus.portal().calls();
     EXPECT_EQ(Lines(calls.begin() + 3, calls.end()),
-              (Lines{"NotifyPointerButton " + session + " 273 1", "NotifyPointerButton " + session + " 273 0",
-                     "NotifyPointerAxisDiscrete " + session + " 0 -3",
-                     "NotifyPointerAxisDiscrete " + session + " 1 1"}));
+              (Lines{"NotifyPointerButton " + portalSession + " 273 1", "NotifyPointerButton " + portalSession + " 273 0",
+                     "NotifyPointerAxisDiscrete " + portalSession + " 0 -3",
+                     "NotifyPointerAxisDiscrete " + portalSession + " 1 1"}));
     EXPECT_TRUE(said.empty());
 }
 
@@ -211,8 +211,8 @@ TEST(PortalRemoteDesktop, ARefusedSessionSaysSoOnceAndPostsNothing) {
     EXPECT_EQ(said, (Lines{"RemoteDesktop portal: keys, clicks and scrolls are not posted: the user did not allow "
                            "posting keys, clicks and scrolls"}));
     EXPECT_EQ(bus.portal().calls(),
-              (Lines{"CreateSession corvane", "SelectDevices " + session + " types=3 persist_mode=2",
-                     "Start " + session}));
+              (Lines{"CreateSession corvane", "SelectDevices " + portalSession + " types=3 persist_mode=2",
+                     "Start " + portalSession}));
     EXPECT_FALSE(token.has_value());
     EXPECT_FALSE(events.available());
 }
