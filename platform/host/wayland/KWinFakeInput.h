@@ -3,26 +3,29 @@
 #include "platform/host/wayland/InputRoute.h"
 
 #include <memory>
-#include <optional>
-#include <string>
+
+struct org_kde_kwin_fake_input;
 
 namespace corvane {
 
 namespace platform::host {
 
-// KDE Plasma's route: KWin's fake-input interface (org_kde_kwin_fake_input) on a Wayland
-// connection of its own. KWin offers that interface only to programs whose desktop entry names it
-// (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input); without it the interface is not there and
-// opening says so. Keys need version 4 of the interface (Plasma 5.24 and later).
+class WaylandConnection;
+
+// KDE Plasma's route: KWin's fake-input interface (org_kde_kwin_fake_input), on the program's
+// Wayland connection. KWin offers that interface only to programs whose desktop entry names it
+// (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input) and starts them by their full path; without
+// it the interface is not there and opening says so. Keys need version 4 of the interface (Plasma
+// 5.24 and later). Keys go by the kernel's codes, as typed on the user's keyboard layout.
 class KWinFakeInput final : public InputRoute {
 public:
-    // The display's socket name; by default $WAYLAND_DISPLAY.
-    explicit KWinFakeInput(std::optional<std::string> display = std::nullopt);
+    // `connection` may be null (no compositor reached): opening then says so.
+    explicit KWinFakeInput(std::shared_ptr<WaylandConnection> connection);
     ~KWinFakeInput() override;
     KWinFakeInput(const KWinFakeInput&) = delete;
     KWinFakeInput& operator=(const KWinFakeInput&) = delete;
 
-    // The interface's name, as desktop entries and compositors' lists of globals name it.
+    // The interface's name, as desktop entries and the compositor's globals name it.
     static constexpr const char* interfaceName = "org_kde_kwin_fake_input";
 
     std::string name() const override { return "KWin fake input"; }
@@ -34,10 +37,13 @@ public:
     void flush() override;
 
 private:
-    struct Connection;
+    bool usable() const;
 
-    std::optional<std::string> displayName_;
-    std::unique_ptr<Connection> connection_;
+    std::shared_ptr<WaylandConnection> connection_;
+    org_kde_kwin_fake_input* fakeInput_ = nullptr;
+    std::uint32_t version_ = 0;
+    // Whether this route still lives, for the connection's lost handler, which may outlive it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Fail fail_;
 };
 

@@ -6,18 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <variant>
 
 namespace corvane {
 
 namespace platform::host {
-
-namespace {
-
-constexpr int pixelsPerStep = 10;
-
-} // namespace
 
 WaylandEvents::WaylandEvents(std::unique_ptr<InputRoute> route, Say say)
     : route_(std::move(route)), say_(std::move(say)) {}
@@ -71,25 +64,6 @@ void WaylandEvents::releaseAll() {
     pressedAround_.clear();
     route_->flush();
 }
-
-std::optional<KeyboardEvent> WaylandEvents::createKeyboardEvent(std::optional<EventSourceState> source,
-                                                                std::uint16_t keyCode, bool keyDown) {
-    return KeyboardEvent{.source = source, .keyCode = keyCode, .keyDown = keyDown, .flags = 0, .fields = {}};
-}
-
-std::optional<MouseEvent> WaylandEvents::createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                                          Point location, MouseButton button) {
-    return MouseEvent{.source = source, .type = type, .location = location, .button = button, .flags = 0, .fields = {}};
-}
-
-std::optional<ScrollEvent> WaylandEvents::createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                            std::vector<std::int32_t> wheels) {
-    if (wheels.empty() || wheels.size() > 3) return std::nullopt;
-    return ScrollEvent{
-        .source = source, .units = units, .wheels = std::move(wheels), .location = {}, .flags = 0, .fields = {}};
-}
-
-std::optional<GestureEvent> WaylandEvents::createEvent() { return GestureEvent{}; }
 
 void WaylandEvents::post(const PostedEvent& event, EventTarget) {
     if (!available()) return;
@@ -148,14 +122,11 @@ void WaylandEvents::postKey(const KeyboardEvent& event) {
 
 void WaylandEvents::postMouse(const MouseEvent& event) {
     route_->moveTo(event.location);
-    const bool down = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::rightMouseDown;
-    const bool up = event.type == MouseEventType::leftMouseUp || event.type == MouseEventType::rightMouseUp;
-    if (!down && !up) return;
-    const bool right = event.type == MouseEventType::rightMouseDown || event.type == MouseEventType::rightMouseUp ||
-                       event.button == MouseButton::right;
-    const std::uint16_t button = right ? BTN_RIGHT : event.button == MouseButton::center ? BTN_MIDDLE : BTN_LEFT;
-    route_->button(button, down);
-    if (down)
+    const auto change = mouseButtonChange(event);
+    if (!change) return;
+    const std::uint16_t button = change->button == 3 ? BTN_RIGHT : change->button == 2 ? BTN_MIDDLE : BTN_LEFT;
+    route_->button(button, change->down);
+    if (change->down)
         buttonsDown_.insert(button);
     else
         buttonsDown_.erase(button);
@@ -164,12 +135,7 @@ void WaylandEvents::postMouse(const MouseEvent& event) {
 void WaylandEvents::postScroll(const ScrollEvent& event) {
     constexpr std::array<InputRoute::Axis, 2> axes{InputRoute::Axis::vertical, InputRoute::Axis::horizontal};
     for (std::size_t wheel = 0; wheel < std::min(event.wheels.size(), axes.size()); ++wheel) {
-        int steps = event.wheels[wheel];
-        if (event.units == ScrollUnit::pixel) {
-            const int pixels = pixelRemainder_[wheel] + steps;
-            steps = pixels / pixelsPerStep;
-            pixelRemainder_[wheel] = pixels % pixelsPerStep;
-        }
+        const int steps = scrollSteps(event, wheel, pixelRemainder_[wheel]);
         // The program's positive values scroll up or left; Wayland's scroll down or right.
         if (steps != 0) route_->scroll(axes[wheel], -steps);
     }
@@ -186,12 +152,6 @@ std::uint64_t WaylandEvents::flagsState(EventSourceState) {
         }
     }
     return flags;
-}
-
-std::uint64_t WaylandEvents::eventTimestamp() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 } // namespace platform::host

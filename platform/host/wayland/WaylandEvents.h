@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EventServices.h"
+#include "platform/PlainEventServices.h"
 #include "platform/host/wayland/InputRoute.h"
 
 #include <array>
@@ -31,7 +31,7 @@ namespace platform::host {
 // says why, the keys and buttons still down are let go where the route still takes them, and
 // events are dropped from then on. On destruction the keys and buttons it holds are released.
 // Main thread.
-class WaylandEvents final : public EventServices {
+class WaylandEvents final : public PlainEventServices {
 public:
     using Say = std::function<void(std::string_view line)>;
     // Each key this service presses, by its kernel code, with the tag of the event it serves.
@@ -48,21 +48,10 @@ public:
 
     void setKeyNoted(KeyNoted noted) { noted_ = std::move(noted); }
 
-    std::optional<KeyboardEvent> createKeyboardEvent(std::optional<EventSourceState> source, std::uint16_t keyCode,
-                                                     bool keyDown) override;
-    std::optional<MouseEvent> createMouseEvent(std::optional<EventSourceState> source, MouseEventType type,
-                                               Point location, MouseButton button) override;
-    std::optional<ScrollEvent> createScrollEvent(std::optional<EventSourceState> source, ScrollUnit units,
-                                                 std::vector<std::int32_t> wheels) override;
-    std::optional<GestureEvent> createEvent() override;
     void post(const PostedEvent& event, EventTarget target) override;
     std::uint64_t flagsState(EventSourceState state) override;
-    // A compositor does not date the user's last input for other programs.
-    std::optional<double> secondsSinceLastEvent(EventSourceState, UserInputType) override { return std::nullopt; }
     bool preflightPostEventAccess() override;
     bool requestPostEventAccess() override;
-    HIDEventBridge* hidEventBridge() override { return nullptr; }
-    std::uint64_t eventTimestamp() override;
 
 private:
     enum class State { unopened, open, broken };

@@ -163,10 +163,11 @@ TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowIn
         EXPECT_FALSE(portal.started()) << "the session starts from the event loop";
         ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
         EXPECT_TRUE(said.empty()) << said.front();
-        EXPECT_EQ(bus.portal().calls(),
-                  (Lines{"CreateSession corvane", given.selectDevices, "Start " + portalSession,
-                         "NotifyKeyboardKeycode " + portalSession + " 29 1", "NotifyKeyboardKeycode " + portalSession + " 37 1",
-                         "NotifyKeyboardKeycode " + portalSession + " 37 0", "NotifyKeyboardKeycode " + portalSession + " 29 0"}));
+        EXPECT_EQ(bus.portal().calls(), (Lines{"CreateSession corvane", given.selectDevices, "Start " + portalSession,
+                                               "NotifyKeyboardKeycode " + portalSession + " 29 1",
+                                               "NotifyKeyboardKeycode " + portalSession + " 37 1",
+                                               "NotifyKeyboardKeycode " + portalSession + " 37 0",
+                                               "NotifyKeyboardKeycode " + portalSession + " 29 0"}));
         EXPECT_EQ(token, given.savedAfter);
     }
 }
@@ -185,10 +186,10 @@ TEST(PortalRemoteDesktop, ClicksAndScrollsGoAsButtonsAndWheelSteps) {
                 platform::EventTarget::hidEventTap());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
     const Lines calls = bus.portal().calls();
-    EXPECT_EQ(Lines(calls.begin() + 3, calls.end()),
-              (Lines{"NotifyPointerButton " + portalSession + " 273 1", "NotifyPointerButton " + portalSession + " 273 0",
-                     "NotifyPointerAxisDiscrete " + portalSession + " 0 -3",
-                     "NotifyPointerAxisDiscrete " + portalSession + " 1 1"}));
+    EXPECT_EQ(Lines(calls.begin() + 3, calls.end()), (Lines{"NotifyPointerButton " + portalSession + " 273 1",
+                                                            "NotifyPointerButton " + portalSession + " 273 0",
+                                                            "NotifyPointerAxisDiscrete " + portalSession + " 0 -3",
+                                                            "NotifyPointerAxisDiscrete " + portalSession + " 1 1"}));
     EXPECT_TRUE(said.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ManualScheduler.h"
 #include "platform/host/wayland/KWinFakeInput.h"
+#include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,20 @@ namespace corvane {
 namespace {
 
 using platform::host::KWinFakeInput;
+using platform::host::WaylandConnection;
 using platform::host::WaylandEvents;
 
 // Whether KWin offers its fake input to this program now.
 bool fakeInputOffered() {
-    KWinFakeInput route;
-    return route.open(nullptr).ok();
+    std::string why;
+    auto connection = WaylandConnection::open(why);
+    return connection && connection->offered(KWinFakeInput::interfaceName).has_value();
+}
+
+// The program's side: a Wayland connection of its own, and the route on it.
+std::unique_ptr<KWinFakeInput> fakeInputRoute() {
+    std::string why;
+    return std::make_unique<KWinFakeInput>(WaylandConnection::open(why));
 }
 
 // KWin offers fake input to the programs whose desktop entry names it, as the installed entry of
@@ -100,7 +109,7 @@ protected:
 } // namespace
 
 TEST_F(KWinFakeInputTest, WithoutTheDesktopEntryTheRouteIsRefusedAndSaysSoOnce) {
-    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    WaylandEvents events(fakeInputRoute(), [&](std::string_view line) { said.emplace_back(line); });
     KeyPoster poster(events, scheduler);
     poster.postPlain(combo("ctrl+k"));
     poster.postPlain(combo("ctrl+k"));
@@ -116,7 +125,7 @@ TEST_F(KWinFakeInputTest, WithoutTheDesktopEntryTheRouteIsRefusedAndSaysSoOnce) 
 TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
     FakeInputGrant grant(client);
     ASSERT_TRUE(grant.granted()) << "kbuildsycoca5 (Debian package libkf5service-bin) and XDG_DATA_HOME";
-    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    WaylandEvents events(fakeInputRoute(), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());
     focusWindow(events);
     const auto before = client.keys().size();
@@ -131,7 +140,7 @@ TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroun
 TEST_F(KWinFakeInputTest, AClickAndAScrollArriveWherePosted) {
     FakeInputGrant grant(client);
     ASSERT_TRUE(grant.granted());
-    WaylandEvents events(std::make_unique<KWinFakeInput>(), [&](std::string_view line) { said.emplace_back(line); });
+    WaylandEvents events(fakeInputRoute(), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());
     const Point at{300, 200};
     // A headless seat gets its pointer with the first motion posted.
