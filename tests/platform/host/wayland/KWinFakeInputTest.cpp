@@ -25,61 +25,11 @@ using platform::host::KWinFakeInput;
 using platform::host::WaylandConnection;
 using platform::host::WaylandEvents;
 
-// Whether KWin offers its fake input to this program now.
-bool fakeInputOffered() {
-    std::string why;
-    auto connection = WaylandConnection::open(why);
-    return connection && connection->offered(KWinFakeInput::interfaceName).has_value();
-}
-
 // The program's side: a Wayland connection of its own, and the route on it.
 std::unique_ptr<KWinFakeInput> fakeInputRoute() {
     std::string why;
     return std::make_unique<KWinFakeInput>(WaylandConnection::open(why));
 }
-
-// KWin offers fake input to the programs whose desktop entry names it, as the installed entry of
-// corvane does: this test program gets such an entry for the test's length. KWin reads the
-// entries' cache, which kbuildsycoca5 rebuilds, and looks for a new one at most every second and a
-// half: the grant waits, with a bound, until KWin sees it come, and at the end go.
-class FakeInputGrant {
-public:
-    explicit FakeInputGrant(test::TestWaylandClient& client) : client_(client) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        if (!data) return;
-        const auto folder = std::filesystem::path(data) / "applications";
-        std::filesystem::create_directories(folder);
-        entry_ = folder / "corvane-kwin-fake-input-test.desktop";
-        std::ofstream(entry_) << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
-                              << std::filesystem::canonical("/proc/self/exe").string()
-                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" << KWinFakeInput::interfaceName << "\n";
-        granted_ = rebuildCache() && until(true);
-    }
-    ~FakeInputGrant() {
-        if (entry_.empty()) return;
-        std::filesystem::remove(entry_);
-        if (rebuildCache()) until(false);
-    }
-    FakeInputGrant(const FakeInputGrant&) = delete;
-    FakeInputGrant& operator=(const FakeInputGrant&) = delete;
-
-    bool granted() const { return granted_; }
-
-private:
-    static bool rebuildCache() { return std::system("kbuildsycoca5 --noincremental >/dev/null 2>&1") == 0; }
-    // Waits on the compositor, a quarter second at a time, until the offer is as wanted.
-    bool until(bool offered) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            if (fakeInputOffered() == offered) return true;
-            client_.waitFor([] { return false; }, 250);
-        }
-        return false;
-    }
-
-    test::TestWaylandClient& client_;
-    std::filesystem::path entry_;
-    bool granted_ = false;
-};
 
 class KWinFakeInputTest : public testing::Test {
 protected:
@@ -123,7 +73,7 @@ TEST_F(KWinFakeInputTest, WithoutTheDesktopEntryTheRouteIsRefusedAndSaysSoOnce) 
 }
 
 TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
-    FakeInputGrant grant(client);
+    test::FakeInputGrant grant(client);
     ASSERT_TRUE(grant.granted()) << "kbuildsycoca5 (Debian package libkf5service-bin) and XDG_DATA_HOME";
     WaylandEvents events(fakeInputRoute(), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());
@@ -138,7 +88,7 @@ TEST_F(KWinFakeInputTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroun
 }
 
 TEST_F(KWinFakeInputTest, AClickAndAScrollArriveWherePosted) {
-    FakeInputGrant grant(client);
+    test::FakeInputGrant grant(client);
     ASSERT_TRUE(grant.granted());
     WaylandEvents events(fakeInputRoute(), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available()) << (said.empty() ? "" : said.front());

@@ -3,11 +3,15 @@
 #include "TestWaylandClient.h"
 
 #include "platform/EventServices.h"
+#include "platform/host/wayland/KWinFakeInput.h"
+#include "platform/host/wayland/WaylandConnection.h"
 
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,5 +57,56 @@ inline bool focusKeyboard(TestWaylandClient& client, platform::EventServices& ev
         },
         5000);
 }
+
+// Whether KWin offers its fake input to this program now.
+inline bool fakeInputOffered() {
+    std::string why;
+    auto connection = platform::host::WaylandConnection::open(why);
+    return connection && connection->offered(platform::host::KWinFakeInput::interfaceName).has_value();
+}
+
+// KWin offers fake input to the programs whose desktop entry names it, as the installed entry of
+// corvane does: this test program gets such an entry for the test's length. KWin reads the
+// entries' cache, which kbuildsycoca5 rebuilds, and looks for a new one at most every second and a
+// half: the grant waits, with a bound, until KWin sees it come, and at the end go.
+class FakeInputGrant {
+public:
+    explicit FakeInputGrant(TestWaylandClient& client) : client_(client) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (!data) return;
+        const auto folder = std::filesystem::path(data) / "applications";
+        std::filesystem::create_directories(folder);
+        entry_ = folder / "corvane-kwin-fake-input-test.desktop";
+        std::ofstream(entry_) << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
+                              << std::filesystem::canonical("/proc/self/exe").string()
+                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces="
+                              << platform::host::KWinFakeInput::interfaceName << "\n";
+        granted_ = rebuildCache() && until(true);
+    }
+    ~FakeInputGrant() {
+        if (entry_.empty()) return;
+        std::filesystem::remove(entry_);
+        if (rebuildCache()) until(false);
+    }
+    FakeInputGrant(const FakeInputGrant&) = delete;
+    FakeInputGrant& operator=(const FakeInputGrant&) = delete;
+
+    bool granted() const { return granted_; }
+
+private:
+    static bool rebuildCache() { return std::system("kbuildsycoca5 --noincremental >/dev/null 2>&1") == 0; }
+    // Waits on the compositor, a quarter second at a time, until the offer is as wanted.
+    bool until(bool offered) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (fakeInputOffered() == offered) return true;
+            client_.waitFor([] { return false; }, 250);
+        }
+        return false;
+    }
+
+    TestWaylandClient& client_;
+    std::filesystem::path entry_;
+    bool granted_ = false;
+};
 
 } // namespace corvane::test
