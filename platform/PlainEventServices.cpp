@@ -1,6 +1,7 @@
 #include "platform/PlainEventServices.h"
 
 #include <ctime>
+#include <variant>
 
 namespace corvane {
 
@@ -11,6 +12,17 @@ namespace {
 constexpr int pixelsPerStep = 10;
 
 } // namespace
+
+void PlainEventServices::post(const PostedEvent& event, EventTarget) {
+    if (!readyToPost()) return;
+    if (const auto* key = std::get_if<KeyboardEvent>(&event))
+        postKey(*key);
+    else if (const auto* mouse = std::get_if<MouseEvent>(&event))
+        postMouse(*mouse);
+    else if (const auto* scroll = std::get_if<ScrollEvent>(&event))
+        postScroll(*scroll);
+    sendPosted();
+}
 
 std::optional<KeyboardEvent> PlainEventServices::createKeyboardEvent(std::optional<EventSourceState> source,
                                                                      std::uint16_t keyCode, bool keyDown) {

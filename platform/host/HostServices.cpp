@@ -1,9 +1,9 @@
 #include "platform/host/HostServices.h"
 
+#include "ZadizezIved/Utf8.h"
+#include "platform/host/DescriptorLimit.h"
 #include "platform/host/RemoteDesktopRoute.h"
 #include "platform/host/wayland/KWinFakeInput.h"
-
-#include "platform/host/DescriptorLimit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -50,6 +50,23 @@ XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environmen
     return [](const char* name) -> const char* { return std::getenv(name); };
 }
 
+// The recorded touchpad that CORVANE_TOUCHPAD_RECORDING names, to play in place of the machine's;
+// none when it names none, or (said in one line) one that does not read.
+std::unique_ptr<RecordedTouchpads> recordedTouchpads(const XdgFolders::Environment& environment,
+                                                     StandardOutputDiagnostics& diagnostics) {
+    const char* file = environment("CORVANE_TOUCHPAD_RECORDING");
+    if (!file || !*file) return nullptr;
+    auto loaded = RecordedTouchpads::load(file);
+    if (!loaded.ok()) {
+        diagnostics.line("Corvane: " + printableText(loaded.error().description) +
+                         "; this machine's touchpads are read instead");
+        return nullptr;
+    }
+    diagnostics.line("Corvane: the touchpad recording " + printableText(file) +
+                     " plays in place of this machine's touchpads");
+    return std::move(loaded).value();
+}
+
 } // namespace
 
 HostServices::HostServices(std::optional<std::filesystem::path> home,
@@ -65,8 +82,9 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
                     .applicationEntries = folders.desktopEntryOptions(environment)}),
       preferences_(files_, folders.config / "Corvane", diagnostics_),
       touchpads_([this](std::string_view line) { diagnostics_.line(line); }),
-      registry_(touchpads_),
-      multitouch_(touchpads_, [this] { registry_.forget(); }),
+      recordedTouchpads_(recordedTouchpads(environment, diagnostics_)),
+      registry_(touchpadSource()),
+      multitouch_(touchpadSource(), [this] { registry_.forget(); }),
       events_([this](std::string_view line) { diagnostics_.line(line); }),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
@@ -176,6 +194,11 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
             "X11: typing does not pause gestures and window drags are not followed (the X server "
             "has no XInput 2)");
     }
+}
+
+TouchpadSource& HostServices::touchpadSource() {
+    if (recordedTouchpads_) return *recordedTouchpads_;
+    return touchpads_;
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "platform/host/UnavailableWindowScreenshots.h"
 #include "platform/host/evdev/DeviceNodeTouchpads.h"
 #include "platform/host/evdev/EvdevMultitouch.h"
+#include "platform/host/evdev/RecordedTouchpads.h"
 #include "platform/host/evdev/UdevTouchpadRegistry.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
@@ -55,8 +56,8 @@ namespace platform::host {
 // The corvane application's services, each port's backend chosen here once, at start:
 // - always: the Qt event loop, power through logind, files and user defaults under the XDG base
 //   directories ($XDG_CONFIG_HOME/Corvane), standard output, Qt's screens and pointer, child
-//   processes, the kernel's touchpads (evdev, udev hot-plug), the beep and the login item (an XDG
-//   autostart entry);
+//   processes, the kernel's touchpads (evdev, udev hot-plug; or a recorded one that
+//   CORVANE_TOUCHPAD_RECORDING names), the beep and the login item (an XDG autostart entry);
 // - on an X display (an X11 session or XWayland), through the program's one X connection, read by
 //   the Qt event loop: key and mouse posting (XTest), the applications and the frontmost one,
 //   windows and Accessibility (EWMH), window pictures (Composite), the screens' work area, hot keys
@@ -95,6 +96,7 @@ private:
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
     void startWindowPictures();
     void startEventPosting(const XdgFolders::Environment& environment);
+    TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
     LocalFiles files_;
@@ -105,6 +107,9 @@ private:
     UnavailableWindowScreenshots windowScreenshots_;
     LocalChildProcesses processes_;
     DeviceNodeTouchpads touchpads_;
+    // A recorded touchpad played in place of the machine's (CORVANE_TOUCHPAD_RECORDING names
+    // it); none normally.
+    std::unique_ptr<RecordedTouchpads> recordedTouchpads_;
     // Before the trackpads, which tell it when one goes away, and so gone after them.
     UdevTouchpadRegistry registry_;
     EvdevMultitouch multitouch_;

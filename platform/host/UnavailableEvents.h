@@ -11,10 +11,15 @@ namespace platform::host {
 // needs posting writes its failure line.
 class UnavailableEvents final : public PlainEventServices {
 public:
-    void post(const PostedEvent&, EventTarget) override {}
     std::uint64_t flagsState(EventSourceState) override { return 0; }
     bool preflightPostEventAccess() override { return false; }
     bool requestPostEventAccess() override { return false; }
+
+private:
+    bool readyToPost() override { return false; }
+    void postKey(const KeyboardEvent&) override {}
+    void postMouse(const MouseEvent&) override {}
+    void postScroll(const ScrollEvent&) override {}
 };
 
 } // namespace platform::host

@@ -2,6 +2,7 @@
 
 #include "platform/host/evdev/EventStream.h"
 #include "platform/host/evdev/KernelEvent.h"
+#include "platform/host/evdev/RecordedTouchpads.h"
 #include "platform/host/evdev/TouchpadSource.h"
 
 #include <linux/input.h>
@@ -68,19 +69,7 @@ public:
     }
 
     static std::vector<unsigned char> records(const std::vector<platform::host::KernelEvent>& events) {
-        std::vector<unsigned char> bytes(events.size() * sizeof(input_event));
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            input_event record{};
-            const double whole = std::floor(events[i].time);
-            record.input_event_sec = static_cast<decltype(record.input_event_sec)>(whole);
-            record.input_event_usec = static_cast<decltype(record.input_event_usec)>(
-                std::llround((events[i].time - whole) * 1e6));
-            record.type = events[i].type;
-            record.code = events[i].code;
-            record.value = events[i].value;
-            std::memcpy(bytes.data() + i * sizeof record, &record, sizeof record);
-        }
-        return bytes;
+        return platform::host::kernelEventRecords(events);
     }
 
     std::vector<platform::host::DeviceDescription> touchpads() override {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <variant>
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -136,16 +135,9 @@ std::uint32_t VirtualInputEvents::now() const {
                                       static_cast<std::uint64_t>(time.tv_nsec) / 1'000'000u);
 }
 
-void VirtualInputEvents::post(const PostedEvent& event, EventTarget) {
+bool VirtualInputEvents::readyToPost() {
     start();
-    if (!connected()) return;
-    if (const auto* key = std::get_if<KeyboardEvent>(&event))
-        postKey(*key);
-    else if (const auto* mouse = std::get_if<MouseEvent>(&event))
-        postMouse(*mouse);
-    else if (const auto* scroll = std::get_if<ScrollEvent>(&event))
-        postScroll(*scroll);
-    connection_->flush();
+    return connected();
 }
 
 void VirtualInputEvents::sendKey(std::uint32_t key, bool down, std::int64_t tag) {

@@ -62,7 +62,6 @@ public:
     bool available();
     void setKeyNoted(KeyNoted noted) { keyNoted_ = std::move(noted); }
 
-    void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers this keyboard holds now: the compositor tells no program what other
     // keyboards hold.
     std::uint64_t flagsState(EventSourceState state) override;
@@ -72,10 +71,12 @@ public:
 private:
     void start();
     bool connected();
-    void postKey(const KeyboardEvent& event);
+    bool readyToPost() override;
+    void postKey(const KeyboardEvent& event) override;
     void sendKey(std::uint32_t key, bool down, std::int64_t tag);
-    void postMouse(const MouseEvent& event);
-    void postScroll(const ScrollEvent& event);
+    void postMouse(const MouseEvent& event) override;
+    void postScroll(const ScrollEvent& event) override;
+    void sendPosted() override { connection_->flush(); }
     void releaseAll();
     std::uint32_t now() const;
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <variant>
 
 namespace corvane {
 
@@ -63,20 +62,6 @@ void WaylandEvents::releaseAll() {
     buttonsDown_.clear();
     pressedAround_.clear();
     route_->flush();
-}
-
-void WaylandEvents::post(const PostedEvent& event, EventTarget) {
-    if (!available()) return;
-    if (const auto* key = std::get_if<KeyboardEvent>(&event))
-        postKey(*key);
-    else if (const auto* mouse = std::get_if<MouseEvent>(&event))
-        postMouse(*mouse);
-    else if (const auto* scroll = std::get_if<ScrollEvent>(&event))
-        postScroll(*scroll);
-    else
-        return;
-    // Flushing may find the route broken, which lets go of what it holds.
-    if (state_ == State::open) route_->flush();
 }
 
 void WaylandEvents::postKey(const KeyboardEvent& event) {

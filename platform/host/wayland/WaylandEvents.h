@@ -48,7 +48,6 @@ public:
 
     void setKeyNoted(KeyNoted noted) { noted_ = std::move(noted); }
 
-    void post(const PostedEvent& event, EventTarget target) override;
     std::uint64_t flagsState(EventSourceState state) override;
     bool preflightPostEventAccess() override;
     bool requestPostEventAccess() override;
@@ -58,9 +57,14 @@ private:
 
     void failed(const std::string& why);
     void releaseAll();
-    void postKey(const KeyboardEvent& event);
-    void postMouse(const MouseEvent& event);
-    void postScroll(const ScrollEvent& event);
+    bool readyToPost() override { return available(); }
+    void postKey(const KeyboardEvent& event) override;
+    void postMouse(const MouseEvent& event) override;
+    void postScroll(const ScrollEvent& event) override;
+    // Flushing may find the route broken, which lets go of what it holds.
+    void sendPosted() override {
+        if (state_ == State::open) route_->flush();
+    }
 
     std::unique_ptr<InputRoute> route_;
     Say say_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <variant>
 
 // X's headers come last and their macros that collide with our names go at once.
 #include <X11/Xlib.h>
@@ -131,17 +130,7 @@ bool XTestEvents::requestPostEventAccess() { return available(); }
 
 std::optional<std::uint32_t> XTestEvents::keySymbol(std::uint16_t keyCode) { return platform::keySymbol(keyCode); }
 
-void XTestEvents::post(const PostedEvent& event, EventTarget) {
-    Connection* x = connection();
-    if (!x) return;
-    if (const auto* key = std::get_if<KeyboardEvent>(&event))
-        postKey(*key);
-    else if (const auto* mouse = std::get_if<MouseEvent>(&event))
-        postMouse(*mouse);
-    else if (const auto* scroll = std::get_if<ScrollEvent>(&event))
-        postScroll(*scroll);
-    XFlush(x->display);
-}
+void XTestEvents::sendPosted() { XFlush(connection_->display); }
 
 void XTestEvents::postKey(const KeyboardEvent& event) {
     Connection& x = *connection_;

@@ -50,7 +50,6 @@ public:
     // Whether events can be posted (reaches the display on the first call).
     bool available();
 
-    void post(const PostedEvent& event, EventTarget target) override;
     // The modifiers down on the X server now (whoever pressed them), as event flags.
     std::uint64_t flagsState(EventSourceState state) override;
     bool preflightPostEventAccess() override;
@@ -68,9 +67,11 @@ private:
     struct Connection;
 
     Connection* connection();
-    void postKey(const KeyboardEvent& event);
-    void postMouse(const MouseEvent& event);
-    void postScroll(const ScrollEvent& event);
+    bool readyToPost() override { return connection() != nullptr; }
+    void postKey(const KeyboardEvent& event) override;
+    void postMouse(const MouseEvent& event) override;
+    void postScroll(const ScrollEvent& event) override;
+    void sendPosted() override;
 
     Say say_;
     std::optional<std::string> displayName_;

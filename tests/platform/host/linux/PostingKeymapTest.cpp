@@ -44,10 +44,10 @@ TEST(PostingKeymap, EveryKeyTheProgramPostsHasAKeyOfItsOwn) {
     EXPECT_EQ(keys.size(), symbols.size());
     // Every modifier's left and right keys too.
     for (const auto& modifier : keycombo::modifierKeys()) {
-        auto symbols = platform::modifierSymbols(modifier.key);
-        if (!symbols) continue;
-        EXPECT_TRUE(keymap->evdevKey(symbols->left)) << modifier.word;
-        EXPECT_TRUE(keymap->evdevKey(symbols->right)) << modifier.word;
+        auto sides = platform::modifierSymbols(modifier.key);
+        if (!sides) continue;
+        EXPECT_TRUE(keymap->evdevKey(sides->left)) << modifier.word;
+        EXPECT_TRUE(keymap->evdevKey(sides->right)) << modifier.word;
     }
 }
 

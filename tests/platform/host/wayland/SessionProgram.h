@@ -42,13 +42,17 @@ public:
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         const std::optional<uid_t> user = sessionUser();
+        // Made before the fork: the child only writes it when it cannot become the program.
+        const std::string failed = "cannot start " + arguments.front() + " as the session's user\n";
         const pid_t pid = fork();
         if (pid == 0) {
             dup2(input[0], STDIN_FILENO);
             dup2(output[1], STDOUT_FILENO);
             for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-            if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0)) _exit(126);
-            execv(argv[0], argv.data());
+            if (!user || (setgroups(0, nullptr) == 0 && setgid(*user) == 0 && setuid(*user) == 0)) {
+                execv(argv[0], argv.data());
+            }
+            if (write(STDOUT_FILENO, failed.data(), failed.size()) < 0) _exit(126);
             _exit(127);
         }
         close(input[0]);

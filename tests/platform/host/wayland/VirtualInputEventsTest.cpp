@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -143,6 +144,19 @@ TEST_F(VirtualInputEventsTest, ClicksGoWhereTheyArePointedAndScrollsTurnIntoWhee
                  platform::EventTarget::hidEventTap());
     EXPECT_EQ(take(6), (Lines{"scroll down", "scroll down", "scroll left", "scroll up", "scroll up", "scroll up"}));
     EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+}
+
+TEST_F(VirtualInputEventsTest, AConnectionThatBrokeIsSaidOnceAndPostingIsRefused) {
+    // As when the compositor goes away: the socket ends.
+    ASSERT_EQ(::shutdown(connection->fileDescriptor(), SHUT_RDWR), 0);
+    // What the compositor sent before is read first, then the end.
+    for (int read = 0; read < 10 && connection->isConnected(); ++read) connection->dispatch();
+    EXPECT_FALSE(connection->isConnected());
+    poster->postPlain(combo("a"));
+    click(platform::MouseEventType::leftMouseDown, {10, 10}, platform::MouseButton::left);
+    EXPECT_FALSE(events->preflightPostEventAccess());
+    EXPECT_EQ(said, (Lines{"Wayland: keys, clicks and scrolls are no longer posted: the connection to the compositor "
+                           "ended"}));
 }
 
 } // namespace corvane
