@@ -235,7 +235,10 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
                            .sessionBus = !variable("DBUS_SESSION_BUS_ADDRESS").empty()};
     if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
         std::string why;
-        wayland_ = WaylandConnection::open(why, session.waylandDisplay);
+        // KWin takes seconds to answer a program its desktop entry grants fake input (about four
+        // here, headless): the bound is for a compositor that hangs, not a slow one.
+        constexpr double compositorAnswerSeconds = 10.0;
+        wayland_ = WaylandConnection::open(why, session.waylandDisplay, compositorAnswerSeconds);
         if (wayland_) {
             session.compositorReached = true;
             for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);

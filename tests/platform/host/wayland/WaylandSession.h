@@ -38,14 +38,18 @@ using WaitFor = std::function<bool(const std::function<bool()>& done, int millis
 // seat gets its keyboard with the first key posted, and a window binds the keyboard only once the
 // seat has one: a Shift tap makes it; then a tap of the right Shift key marks the end, and once its
 // release has come, nothing posted earlier is still on its way.
+inline constexpr std::uint16_t shiftKey = 56;
+inline constexpr std::uint16_t rightShiftKey = 60;
+
+// Presses and releases one of the program's key codes through the event port.
+inline void tapKey(platform::EventServices& events, std::uint16_t keyCode) {
+    for (bool down : {true, false}) {
+        events.post(*events.createKeyboardEvent(std::nullopt, keyCode, down), platform::EventTarget::hidEventTap());
+    }
+}
+
 inline bool focusKeyboard(TestWaylandClient& client, platform::EventServices& events, const WaitFor& wait) {
-    auto tap = [&](std::uint16_t keyCode) {
-        for (bool down : {true, false}) {
-            events.post(*events.createKeyboardEvent(std::nullopt, keyCode, down), platform::EventTarget::hidEventTap());
-        }
-    };
-    constexpr std::uint16_t shiftKey = 56;
-    constexpr std::uint16_t rightShiftKey = 60;
+    auto tap = [&](std::uint16_t keyCode) { tapKey(events, keyCode); };
     tap(shiftKey);
     if (!wait([&] { return client.keyboardFocused(); }, 5000)) return false;
     const auto from = client.keys().size();
@@ -71,21 +75,32 @@ inline bool fakeInputOffered() {
 // half: the grant waits, with a bound, until KWin sees it come, and at the end go.
 class FakeInputGrant {
 public:
-    explicit FakeInputGrant(TestWaylandClient& client) : client_(client) {
+    // Grants this test program, and the other programs named (by their path), KWin's fake input;
+    // `pause` waits a while on the session (about a quarter second) between looks.
+    FakeInputGrant(std::function<void()> pause, const std::vector<std::string>& others = {})
+        : pause_(std::move(pause)) {
         const char* data = std::getenv("XDG_DATA_HOME");
         if (!data) return;
         const auto folder = std::filesystem::path(data) / "applications";
         std::filesystem::create_directories(folder);
-        entry_ = folder / "corvane-kwin-fake-input-test.desktop";
-        std::ofstream(entry_) << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
-                              << std::filesystem::canonical("/proc/self/exe").string()
-                              << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces="
-                              << platform::host::KWinFakeInput::interfaceName << "\n";
+        std::vector<std::string> programs{"/proc/self/exe"};
+        programs.insert(programs.end(), others.begin(), others.end());
+        for (std::size_t index = 0; index < programs.size(); ++index) {
+            entries_.push_back(folder / ("corvane-kwin-fake-input-test-" + std::to_string(index) + ".desktop"));
+            std::ofstream(entries_.back())
+                << "[Desktop Entry]\nType=Application\nName=Corvane test\nExec="
+                << std::filesystem::canonical(programs[index]).string()
+                << "\nNoDisplay=true\nX-KDE-Wayland-Interfaces=" << platform::host::KWinFakeInput::interfaceName
+                << "\n";
+        }
+        // The entries are in one cache: once this program is offered the interface, so are the others.
         granted_ = rebuildCache() && until(true);
     }
+    explicit FakeInputGrant(TestWaylandClient& client)
+        : FakeInputGrant([&client] { client.waitFor([] { return false; }, 250); }) {}
     ~FakeInputGrant() {
-        if (entry_.empty()) return;
-        std::filesystem::remove(entry_);
+        if (entries_.empty()) return;
+        for (const auto& entry : entries_) std::filesystem::remove(entry);
         if (rebuildCache()) until(false);
     }
     FakeInputGrant(const FakeInputGrant&) = delete;
@@ -95,17 +110,17 @@ public:
 
 private:
     static bool rebuildCache() { return std::system("kbuildsycoca5 --noincremental >/dev/null 2>&1") == 0; }
-    // Waits on the compositor, a quarter second at a time, until the offer is as wanted.
+    // Looks, with a bound, until the offer is as wanted.
     bool until(bool offered) {
         for (int attempt = 0; attempt < 40; ++attempt) {
             if (fakeInputOffered() == offered) return true;
-            client_.waitFor([] { return false; }, 250);
+            pause_();
         }
         return false;
     }
 
-    TestWaylandClient& client_;
-    std::filesystem::path entry_;
+    std::function<void()> pause_;
+    std::vector<std::filesystem::path> entries_;
     bool granted_ = false;
 };
 
