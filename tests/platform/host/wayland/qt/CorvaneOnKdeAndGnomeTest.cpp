@@ -32,7 +32,8 @@ std::vector<std::string> keysPrintedSince(const SessionProgram& client, std::siz
     std::vector<std::string> keys;
     const auto& printed = client.printed();
     for (std::size_t index = from; index < printed.size(); ++index) {
-        if (printed[index].starts_with("press ") || printed[index].starts_with("release ")) keys.push_back(printed[index]);
+        if (printed[index].starts_with("press ") || printed[index].starts_with("release "))
+            keys.push_back(printed[index]);
     }
     return keys;
 }

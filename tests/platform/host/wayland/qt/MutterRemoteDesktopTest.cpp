@@ -24,6 +24,13 @@ namespace {
 using platform::host::RemoteDesktopRoute;
 using platform::host::WaylandEvents;
 
+// The portal first, as on a GNOME desktop: headless mutter has none, and its own service takes over.
+std::unique_ptr<RemoteDesktopRoute> gnomeRoute() {
+    return std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
+                                                            RemoteDesktopRoute::Service::mutter},
+                                                RemoteDesktopRoute::Tokens{});
+}
+
 class MutterRemoteDesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -74,10 +81,7 @@ protected:
 } // namespace
 
 TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifiersAroundThem) {
-    // The portal first, as on a GNOME desktop: headless mutter has none, and its own service takes over.
-    auto route = std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
-                                                                  RemoteDesktopRoute::Service::mutter},
-                                                      RemoteDesktopRoute::Tokens{});
+    auto route = gnomeRoute();
     auto& session = *route;
     WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available());
@@ -92,10 +96,7 @@ TEST_F(MutterRemoteDesktopTest, KeysPostedReachTheFocusedWindowWithTheirModifier
 }
 
 TEST_F(MutterRemoteDesktopTest, AClickAndAScrollArriveAtThePointer) {
-    // The portal first, as on a GNOME desktop: headless mutter has none, and its own service takes over.
-    auto route = std::make_unique<RemoteDesktopRoute>(std::vector{RemoteDesktopRoute::Service::portal,
-                                                                  RemoteDesktopRoute::Service::mutter},
-                                                      RemoteDesktopRoute::Tokens{});
+    auto route = gnomeRoute();
     auto& session = *route;
     WaylandEvents events(std::move(route), [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available());
