@@ -1,5 +1,8 @@
 #include "platform/host/RemoteDesktopRoute.h"
 
+#include "platform/KeySymbols.h"
+#include "platform/host/wayland/LinuxKeyCodes.h"
+
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
@@ -144,12 +147,18 @@ void RemoteDesktopRoute::whenStarted(std::function<void()> notify) {
 }
 
 void RemoteDesktopRoute::key(std::uint16_t code, bool down) {
-    whenStarted([this, code, down] {
-        callOrBreak("NotifyKeyboardKeycode", [this, code, down](sd_bus_message* call) {
+    // By key symbol where the program names the key: the service finds it on the user's own
+    // layout, so a shortcut types what it says whatever the layout; else by the kernel's code.
+    const auto programCode = programKeyCode(code);
+    const auto symbol = programCode ? keySymbol(*programCode) : std::nullopt;
+    whenStarted([this, code, symbol, down] {
+        const char* member = symbol ? "NotifyKeyboardKeysym" : "NotifyKeyboardKeycode";
+        const std::uint32_t value = symbol ? *symbol : code;
+        callOrBreak(member, [this, value, down](sd_bus_message* call) {
             if (service() == Service::mutter) {
-                return sd_bus_message_append(call, "ub", static_cast<std::uint32_t>(code), static_cast<int>(down));
+                return sd_bus_message_append(call, "ub", value, static_cast<int>(down));
             }
-            return sd_bus_message_append(call, "oa{sv}iu", session_.c_str(), 0, static_cast<std::int32_t>(code),
+            return sd_bus_message_append(call, "oa{sv}iu", session_.c_str(), 0, static_cast<std::int32_t>(value),
                                          static_cast<std::uint32_t>(down));
         });
     });

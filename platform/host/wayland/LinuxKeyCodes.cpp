@@ -95,6 +95,17 @@ std::optional<std::uint16_t> linuxKeyCode(std::uint16_t keyCode) {
     return std::nullopt;
 }
 
+std::optional<std::uint16_t> programKeyCode(std::uint16_t code) {
+    for (const auto& [program, kernel] : keyTable()) {
+        if (kernel == code) return program;
+    }
+    for (const auto& modifier : linuxModifierKeys()) {
+        if (code == modifier.code) return modifier.keyCode;
+        if (code == modifier.rightCode) return modifier.rightKeyCode;
+    }
+    return std::nullopt;
+}
+
 bool isLinuxModifierCode(std::uint16_t code) {
     if (code == KEY_CAPSLOCK) return true;
     for (const auto& modifier : linuxModifierKeys()) {

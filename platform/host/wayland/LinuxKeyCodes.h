@@ -28,6 +28,10 @@ const LinuxModifierTable& linuxModifierKeys();
 // none for keys a PC keyboard has no key for (fn).
 std::optional<std::uint16_t> linuxKeyCode(std::uint16_t keyCode);
 
+// The program's key code of the key at that kernel key code's place; none for keys the program
+// does not name. linuxKeyCode's inverse.
+std::optional<std::uint16_t> programKeyCode(std::uint16_t code);
+
 // Whether a kernel key code is one of a modifier's keys (or Caps Lock).
 bool isLinuxModifierCode(std::uint16_t code);
 

@@ -164,10 +164,11 @@ TEST(PortalRemoteDesktop, TheSessionAsksOnceForKeyboardAndPointerAndKeysFollowIn
         ASSERT_TRUE(QTest::qWaitFor([&] { return bus.portal().calls().size() >= 7 || !said.empty(); }, portalBound));
         EXPECT_TRUE(said.empty()) << said.front();
         EXPECT_EQ(bus.portal().calls(), (Lines{"CreateSession corvane", given.selectDevices, "Start " + portalSession,
-                                               "NotifyKeyboardKeycode " + portalSession + " 29 1",
-                                               "NotifyKeyboardKeycode " + portalSession + " 37 1",
-                                               "NotifyKeyboardKeycode " + portalSession + " 37 0",
-                                               "NotifyKeyboardKeycode " + portalSession + " 29 0"}));
+                                               // By key symbol: Control_L, then k.
+                                               "NotifyKeyboardKeysym " + portalSession + " 65507 1",
+                                               "NotifyKeyboardKeysym " + portalSession + " 107 1",
+                                               "NotifyKeyboardKeysym " + portalSession + " 107 0",
+                                               "NotifyKeyboardKeysym " + portalSession + " 65507 0"}));
         EXPECT_EQ(token, given.savedAfter);
     }
 }
