@@ -67,6 +67,12 @@ std::unique_ptr<RecordedTouchpads> recordedTouchpads(const XdgFolders::Environme
     return std::move(loaded).value();
 }
 
+// The X display the session names, as the X services and the posting route read it.
+std::string xDisplayName(const XdgFolders::Environment& environment) {
+    const char* display = environment("DISPLAY");
+    return display ? display : "";
+}
+
 } // namespace
 
 HostServices::HostServices(std::optional<std::filesystem::path> home,
@@ -85,7 +91,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
       recordedTouchpads_(recordedTouchpads(environment, diagnostics_)),
       registry_(touchpadSource()),
       multitouch_(touchpadSource(), [this] { registry_.forget(); }),
-      events_([this](std::string_view line) { diagnostics_.line(line); }),
+      events_([this](std::string_view line) { diagnostics_.line(line); }, xDisplayName(environment)),
       loginItem_(files_, folders.config / "autostart", runningProgram()),
       desktop_(desktopOptions(files_.homeDirectory(), scheduler_)) {
     // The simulated desktop stands in for the Mac's services, but the desktop the user sees is

@@ -115,7 +115,8 @@ private:
     EvdevMultitouch multitouch_;
     XTestEvents events_;
     UnavailableEvents noEvents_;
-    // The keys XTest posts, for the input watching to tell them from the user's.
+    // The keys the program posts (through XTest, or on Wayland into X11 programs under
+    // XWayland), for the X input watching to tell them from the user's.
     std::shared_ptr<OwnKeyPosts> ownPosts_ = std::make_shared<OwnKeyPosts>();
     QtSound sound_;
     UnavailableHotKeys hotKeys_;

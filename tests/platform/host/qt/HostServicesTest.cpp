@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,6 +135,37 @@ TEST_F(HostServicesTest, TheProgramsFilesFollowTheXdgBaseDirectories) {
     EXPECT_TRUE(std::filesystem::exists(home.path() / "settings" / "autostart" / "corvane.desktop"));
     ASSERT_TRUE(loginItem.unregisterItem());
     EXPECT_EQ(loginItem.status(), platform::LoginItemStatus::notRegistered);
+}
+
+TEST_F(HostServicesTest, KeysArePostedByTheRouteTheSessionOffersAndNeverByXTestUnannounced) {
+    using platform::host::EventPostingRoute;
+    struct Session {
+        const char* name;
+        std::map<std::string, std::string> variables;
+        EventPostingRoute route;
+    };
+    // No compositor answers at this name, and no X server at this display.
+    const std::vector<Session> sessions{
+        {"a Wayland session whose compositor cannot be reached",
+         {{"WAYLAND_DISPLAY", "corvane-no-such-display"}, {"XDG_SESSION_TYPE", "wayland"}},
+         EventPostingRoute::none},
+        {"the same with XWayland",
+         {{"WAYLAND_DISPLAY", "corvane-no-such-display"}, {"DISPLAY", ":4711"}},
+         EventPostingRoute::xtestOnXWayland},
+        {"an X11 session", {{"DISPLAY", ":4711"}, {"XDG_SESSION_TYPE", "x11"}}, EventPostingRoute::xtest},
+    };
+    for (const auto& session : sessions) {
+        platform::sim::TemporaryFolder home;
+        platform::host::HostServices host(home.path(), [&session](const char* name) -> const char* {
+            auto found = session.variables.find(name);
+            return found == session.variables.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(host.postingRoute(), session.route) << session.name;
+        auto& events = host.services().requireEvents();
+        EXPECT_NE(&events, &host.desktop().events()) << session.name;
+        // Nothing can post here: each action that needs posting is told so.
+        EXPECT_FALSE(events.preflightPostEventAccess()) << session.name;
+    }
 }
 
 TEST_F(HostServicesTest, AFirstLaunchOnThisDesktopWritesTheLinuxAssignments) {
