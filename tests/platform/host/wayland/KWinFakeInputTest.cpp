@@ -28,7 +28,7 @@ using platform::host::WaylandEvents;
 // The program's side: a Wayland connection of its own, and the route on it.
 std::unique_ptr<KWinFakeInput> fakeInputRoute() {
     std::string why;
-    return std::make_unique<KWinFakeInput>(WaylandConnection::open(why));
+    return std::make_unique<KWinFakeInput>(WaylandConnection::open(why, std::nullopt, test::kwinAnswerSeconds));
 }
 
 class KWinFakeInputTest : public testing::Test {

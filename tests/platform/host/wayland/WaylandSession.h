@@ -63,9 +63,12 @@ inline bool focusKeyboard(TestWaylandClient& client, platform::EventServices& ev
 }
 
 // Whether KWin offers its fake input to this program now.
+// KWin takes seconds to answer a program it grants fake input: a connection waits this long for it.
+inline constexpr double kwinAnswerSeconds = 10.0;
+
 inline bool fakeInputOffered() {
     std::string why;
-    auto connection = platform::host::WaylandConnection::open(why);
+    auto connection = platform::host::WaylandConnection::open(why, std::nullopt, kwinAnswerSeconds);
     return connection && connection->offered(platform::host::KWinFakeInput::interfaceName).has_value();
 }
 

@@ -106,7 +106,8 @@ TEST(KWinCorvane, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
     test::FakeInputGrant grant([&] { client->nextLine(0.25); }, programs);
     ASSERT_TRUE(grant.granted());
     std::string why;
-    WaylandEvents seat(std::make_unique<platform::host::KWinFakeInput>(platform::host::WaylandConnection::open(why)),
+    WaylandEvents seat(std::make_unique<platform::host::KWinFakeInput>(
+                           platform::host::WaylandConnection::open(why, std::nullopt, test::kwinAnswerSeconds)),
                        nullptr);
     ASSERT_TRUE(seat.available()) << why;
     swipeTypesIntoTheClient(*client, seat, "Keys, clicks and scrolls: KWin's fake input (KDE)");
