@@ -58,7 +58,17 @@ if(TARGET corvane)
     install(DIRECTORY ${companion}/${browser}/ DESTINATION ${to})
     install(FILES ${companion}/scroll.js DESTINATION ${to})
   endforeach()
-  install(FILES resources/linux/corvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The entry names the program by its full path under the prefix given at install time: KWin grants
+  # its fake input (keys, clicks and scrolls on KDE Plasma) to the program an entry's Exec names
+  # that way, and to no other.
+  install(CODE "
+    file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/resources/linux/corvane.desktop.in\" entry)
+    string(REPLACE \"@BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" entry \"\${entry}\")
+    set(to \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+    message(STATUS \"Installing: \${to}/corvane.desktop\")
+    file(MAKE_DIRECTORY \"\${to}\")
+    file(WRITE \"\${to}/corvane.desktop\" \"\${entry}\")
+  ")
   install(FILES resources/linux/corvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   # udev reads its rules from /usr/lib/udev/rules.d (under another prefix they are not read).
   install(FILES resources/linux/70-corvane-touchpads.rules DESTINATION lib/udev/rules.d)

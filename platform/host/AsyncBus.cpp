@@ -39,6 +39,12 @@ struct AsyncBus::Pending {
     Reply done;
 };
 
+struct AsyncBus::Listener {
+    AsyncBus* owner = nullptr;
+    sd_bus_slot* slot = nullptr;
+    Heard heard;
+};
+
 AsyncBus::AsyncBus(std::optional<std::string> address, QObject* parent)
     : QObject(parent), address_(std::move(address)), busTimer_(new QTimer(this)) {
     busTimer_->setSingleShot(true);
@@ -50,6 +56,31 @@ AsyncBus::~AsyncBus() {
     for (auto& [id, pending] : pending_) sd_bus_slot_unref(pending->slot);
     pending_.clear();
     close();
+}
+
+Status AsyncBus::listen(const std::string& matchRule, Heard heard) {
+    if (auto opened = open(); !opened) return opened.error();
+    auto listener = std::make_unique<Listener>();
+    listener->owner = this;
+    listener->heard = std::move(heard);
+    auto matched = [](sd_bus_message* signal, void* userdata, sd_bus_error*) {
+        auto* hearing = static_cast<Listener*>(userdata);
+        // Handed on from the event loop, once sd-bus is done with this turn.
+        std::shared_ptr<sd_bus_message> kept(sd_bus_message_ref(signal),
+                                             [](sd_bus_message* m) { sd_bus_message_unref(m); });
+        QTimer::singleShot(0, hearing->owner, [owner = hearing->owner, hearing, kept] {
+            for (const auto& listening : owner->listeners_) {
+                if (listening.get() == hearing && hearing->heard) return hearing->heard(kept.get());
+            }
+        });
+        return 0;
+    };
+    const int result = sd_bus_add_match_async(bus_, &listener->slot, matchRule.c_str(), matched, nullptr,
+                                              listener.get());
+    if (result < 0) return errnoError("The bus refused to pass on signals", result);
+    listeners_.push_back(std::move(listener));
+    rearm();
+    return Ok{};
 }
 
 void AsyncBus::call(const MethodCall& method, const Arguments& arguments, double timeoutSeconds, Reply done) {
@@ -138,6 +169,8 @@ Status AsyncBus::open() {
 }
 
 void AsyncBus::close() {
+    for (auto& listener : listeners_) sd_bus_slot_unref(listener->slot);
+    listeners_.clear();
     readable_.reset();
     writable_.reset();
     busTimer_->stop();

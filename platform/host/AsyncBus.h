@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 class QTimer;
@@ -55,8 +56,15 @@ public:
     // Calls waiting for their reply.
     std::size_t pendingCount() const { return pending_.size(); }
 
+    // Hears the signals that a match rule ("type='signal',interface='…'") selects: `heard` gets each
+    // message, valid during the call only, from the event loop, until this connection breaks or is
+    // destroyed. The rule goes to the bus without waiting for its answer.
+    using Heard = std::function<void(sd_bus_message* signal)>;
+    Status listen(const std::string& matchRule, Heard heard);
+
 private:
     struct Pending;
+    struct Listener;
 
     Status open();
     void close();
@@ -71,6 +79,7 @@ private:
     std::unique_ptr<QSocketNotifier> writable_;
     QTimer* busTimer_ = nullptr;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
     std::uint64_t nextId_ = 1;
 };
 

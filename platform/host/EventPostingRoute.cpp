@@ -22,6 +22,17 @@ std::string sessionName(const PostingSession& session) {
 
 } // namespace
 
+bool desktopNamed(const PostingSession& session, std::string_view desktop) {
+    std::string_view names = session.currentDesktop;
+    while (!names.empty()) {
+        const std::size_t colon = names.find(':');
+        if (names.substr(0, colon) == desktop) return true;
+        if (colon == std::string_view::npos) break;
+        names.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
 bool isWaylandSession(const PostingSession& session) {
     if (session.sessionType == "wayland") return true;
     if (session.sessionType == "x11") return false;
@@ -42,10 +53,22 @@ PostingChoice chooseEventPostingRoute(const PostingSession& session) {
         why = "this Wayland session names no Wayland display (WAYLAND_DISPLAY is not set)";
     } else if (!session.compositorReached) {
         why = "the Wayland compositor cannot be reached";
+    } else if (offers(session, "org_kde_kwin_fake_input")) {
+        return {EventPostingRoute::kwinFakeInput, prefix + "KWin's fake input (" + sessionName(session) + ")"};
     } else if (offers(session, "zwp_virtual_keyboard_manager_v1")) {
         return {EventPostingRoute::wlroots, prefix +
                                                 "the compositor's virtual keyboard and pointer (wlroots protocols, " +
                                                 sessionName(session) + ")"};
+    } else if ((desktopNamed(session, "KDE") || desktopNamed(session, "GNOME")) && !session.sessionBus) {
+        why = "the desktop's remote-desktop services need the session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
+    } else if (desktopNamed(session, "KDE")) {
+        return {EventPostingRoute::remoteDesktopPortal,
+                prefix + "the RemoteDesktop portal (" + sessionName(session) +
+                    "; KWin does not offer its fake input to this program, whose desktop entry must name "
+                    "org_kde_kwin_fake_input and start it by its full path)"};
+    } else if (desktopNamed(session, "GNOME")) {
+        return {EventPostingRoute::gnomeRemoteDesktop,
+                prefix + "the RemoteDesktop portal, else GNOME's own remote desktop (" + sessionName(session) + ")"};
     } else {
         why = "the compositor (" + sessionName(session) + ") offers none of the ways this program posts on Wayland";
     }

@@ -2,6 +2,8 @@
 
 #include "ZadizezIved/Utf8.h"
 #include "platform/host/DescriptorLimit.h"
+#include "platform/host/RemoteDesktopRoute.h"
+#include "platform/host/wayland/KWinFakeInput.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -120,6 +122,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
 }
 
 HostServices::~HostServices() {
+    routeEvents_.reset();
     virtualInput_.reset();
     waylandEvents_.reset();
     keyboardEvents_.reset();
@@ -237,6 +240,26 @@ TouchpadSource& HostServices::touchpadSource() {
     return touchpads_;
 }
 
+namespace {
+
+// Where the portal's permission to post is kept between starts: its restore token.
+constexpr std::string_view remoteDesktopTokenKey = "RemoteDesktopRestoreToken";
+
+RemoteDesktopRoute::Tokens remoteDesktopTokens(Preferences& preferences) {
+    return {.load = [&preferences]() -> std::optional<std::string> {
+                auto stored = preferences.value(Preferences::standardDomain, remoteDesktopTokenKey);
+                if (!stored || !stored->text()) return std::nullopt;
+                return *stored->text();
+            },
+            .save =
+                [&preferences](const std::string& token) {
+                    preferences.setValue(Preferences::standardDomain, remoteDesktopTokenKey, PreferenceValue(token));
+                    preferences.synchronize(Preferences::standardDomain);
+                }};
+}
+
+} // namespace
+
 void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
     auto variable = [&environment](const char* name) {
         const char* value = environment(name);
@@ -247,16 +270,21 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
                            .currentDesktop = variable("XDG_CURRENT_DESKTOP"),
                            .xDisplay = variable("DISPLAY"),
                            .compositorReached = false,
-                           .globals = {}};
+                           .globals = {},
+                           .sessionBus = !variable("DBUS_SESSION_BUS_ADDRESS").empty()};
     if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
         std::string why;
-        wayland_ = WaylandConnection::open(why, session.waylandDisplay);
+        // KWin takes seconds to answer a program its desktop entry grants fake input (about four
+        // here, headless): the bound is for a compositor that hangs, not a slow one.
+        constexpr double compositorAnswerSeconds = 10.0;
+        wayland_ = WaylandConnection::open(why, session.waylandDisplay, compositorAnswerSeconds);
         if (wayland_) {
             session.compositorReached = true;
             for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
         }
     }
     const PostingChoice choice = chooseEventPostingRoute(session);
+    auto say = [this](std::string_view line) { diagnostics_.line(line); };
     postingRoute_ = choice.route;
     // The last way on a Wayland session without a route of its own: the kernel's virtual
     // devices reach every program, where XTest reaches only XWayland's.
@@ -280,9 +308,7 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         postingEvents_ = &events_;
         break;
     case EventPostingRoute::wlroots:
-        virtualInput_ = std::make_unique<VirtualInputEvents>(wayland_, [this](std::string_view line) {
-            diagnostics_.line(line);
-        });
+        virtualInput_ = std::make_unique<VirtualInputEvents>(wayland_, say);
         // An X11 program under XWayland gets these keys as its keyboard's: the input watching
         // must know them for ours.
         virtualInput_->setKeyNoted([posts = ownPosts_](std::uint32_t keyCode, std::int64_t tag) {
@@ -292,11 +318,33 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         virtualInput_->available();
         postingEvents_ = virtualInput_.get();
         break;
+    case EventPostingRoute::kwinFakeInput:
+        routeEvents_ = std::make_unique<WaylandEvents>(std::make_unique<KWinFakeInput>(wayland_), say);
+        break;
+    case EventPostingRoute::remoteDesktopPortal:
+    case EventPostingRoute::gnomeRemoteDesktop: {
+        auto services = std::vector{RemoteDesktopRoute::Service::portal};
+        if (choice.route == EventPostingRoute::gnomeRemoteDesktop)
+            services.push_back(RemoteDesktopRoute::Service::mutter);
+        routeEvents_ = std::make_unique<WaylandEvents>(
+            std::make_unique<RemoteDesktopRoute>(std::move(services), remoteDesktopTokens(preferences_)), say);
+        break;
+    }
     case EventPostingRoute::none:
         postingEvents_ = &noEvents_;
         break;
     }
-    if (!virtualInput_) {
+    if (routeEvents_) {
+        // An X11 program under XWayland gets these keys as its keyboard's: the input watching must
+        // know them for ours (X numbers keys 8 above the kernel).
+        routeEvents_->setKeyNoted([posts = ownPosts_](std::uint16_t code, std::int64_t tag) {
+            if (code + 8 <= 0xff) posts->posted(static_cast<std::uint8_t>(code + 8), tag);
+        });
+        // The route opens now, not at the first gesture: the portal asks its question at start.
+        routeEvents_->available();
+        postingEvents_ = routeEvents_.get();
+    }
+    if (!virtualInput_ && choice.route != EventPostingRoute::kwinFakeInput) {
         wayland_.reset();
         return;
     }

@@ -30,6 +30,7 @@
 #include "platform/host/freedesktop/XdgFolders.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
+#include "platform/host/wayland/WaylandEvents.h"
 #include "platform/host/x11/X11Accessibility.h"
 #include "platform/host/x11/X11Dock.h"
 #include "platform/host/x11/X11HotKeys.h"
@@ -72,9 +73,11 @@ namespace platform::host {
 //   programs), the typing pause reads the keyboards from the kernel (evdev);
 // - keys, clicks and scrolls go by the route chosen once at start from the session
 //   (chooseEventPostingRoute), which one line names: on a wlroots compositor its virtual keyboard
-//   and pointer, over a Wayland connection of the program's own read by the Qt event loop; XTest
-//   on an X display; on another Wayland session /dev/uinput when it is writable; never XTest
-//   unannounced on a Wayland session.
+//   and pointer, on KWin its fake input, both over a Wayland connection of the program's own read
+//   by the Qt event loop; on KDE Plasma without fake input the RemoteDesktop portal, on GNOME the
+//   portal or else mutter's own remote desktop, on the session bus (sd-bus, never blocking), the
+//   portal's permission kept in the user defaults; XTest on an X display; on another Wayland
+//   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -167,6 +170,8 @@ private:
     std::shared_ptr<WaylandConnection> wayland_;
     std::unique_ptr<QSocketNotifier> waylandEvents_;
     std::unique_ptr<VirtualInputEvents> virtualInput_;
+    // KWin's fake input or a remote-desktop session.
+    std::unique_ptr<WaylandEvents> routeEvents_;
     EventPostingRoute postingRoute_ = EventPostingRoute::none;
     EventServices* postingEvents_ = &noEvents_;
 };

@@ -2,7 +2,7 @@
 #include "platform/host/SessionBusCheck.h"
 #include "platform/host/TerminationSignals.h"
 #include "platform/sim/TemporaryFolder.h"
-#include "support/PrivateDBusDaemon.h"
+#include "support/PrivateDBus.h"
 #include "support/QtApplication.h"
 
 #include <QDBusArgument>
@@ -231,28 +231,17 @@ private:
 class PrivateSystemBus {
 public:
     PrivateSystemBus() {
-        ensureQtApplication();
         qDBusRegisterMetaType<FakeLogindInhibitor>();
         qDBusRegisterMetaType<QList<FakeLogindInhibitor>>();
-        if (!daemon_.started()) return;
-        connection_.emplace(QDBusConnection::connectToBus(QString::fromStdString(daemon_.address()), connectionName));
-        ready_ = connection_->isConnected() && connection_->registerService(QStringLiteral("org.freedesktop.login1")) &&
-                 connection_->registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind_);
+        bus_.offer(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"), &logind_);
     }
-    ~PrivateSystemBus() {
-        connection_.reset();
-        QDBusConnection::disconnectFromBus(connectionName);
-    }
-    bool ready() const { return ready_; }
-    const std::string& address() const { return daemon_.address(); }
+    bool ready() const { return bus_.ready(); }
+    const std::string& address() const { return bus_.address(); }
     FakeLogind& logind() { return logind_; }
 
 private:
-    static inline const QString connectionName = QStringLiteral("corvane-test-fake-logind");
-    PrivateDBusDaemon daemon_{"system"};
     FakeLogind logind_;
-    std::optional<QDBusConnection> connection_;
-    bool ready_ = false;
+    PrivateDBus bus_{"system", QStringLiteral("corvane-test-fake-logind")};
 };
 
 } // namespace
