@@ -55,7 +55,14 @@ std::string Hotkeys::describe(const std::vector<LentoraAction>& actions, KeyComb
     std::string text;
     for (const LentoraAction action : actions) {
         if (!text.empty()) text += ", ";
-        if (auto keys = shortcut(action, style)) text += *keys + " ";
+        auto keys = shortcut(action, style);
+        if (style == KeyComboStyle::words) {
+            // Words run into the title ("Ctrl+Alt+Left Left"): the keys go after it.
+            text += std::string(action.title());
+            if (keys) text += " (" + *keys + ")";
+            continue;
+        }
+        if (keys) text += *keys + " ";
         text += action.title();
     }
     return text;

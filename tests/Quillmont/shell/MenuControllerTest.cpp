@@ -326,7 +326,8 @@ TEST_F(MenuControllerTest, OnALinuxDesktopTheStatusMenuReadsKeysInItsWords) {
                              desktop.screens(),
                              host,
                              DesktopConventions(platform::DesktopFamily::linuxDesktop)};
-    EXPECT_EQ(linuxMenu.statusMenu()[StatusMenu::takenHotkeys].title, "Held by another program: Ctrl+Alt+Right Right");
+    EXPECT_EQ(linuxMenu.statusMenu()[StatusMenu::takenHotkeys].title,
+              "Held by another program: Right (Ctrl+Alt+Right)");
 }
 
 } // namespace corvane

@@ -186,7 +186,7 @@ TEST_F(StatusMenuTest, ALinuxDesktopReadsTheHeldHotKeysInItsWords) {
     const auto menu = items(
         {.takenHotkeys = {LentoraAction::left, LentoraAction::quitAll}, .keyStyle = KeyComboStyle::words});
     EXPECT_EQ(menu[StatusMenu::takenHotkeys].title,
-              "Held by another program: Ctrl+Alt+Left Left, Shift+Super+Q Quit All Apps");
+              "Held by another program: Left (Ctrl+Alt+Left), Quit All Apps (Shift+Super+Q)");
 }
 
 } // namespace corvane

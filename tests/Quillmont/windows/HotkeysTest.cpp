@@ -174,7 +174,7 @@ TEST(HotkeysShown, EachHotKeyReadsInTheMacsSymbolsOrInTheLinuxDesktopsWords) {
         EXPECT_EQ(Hotkeys::action(*Hotkeys::combo(c.action)), c.action) << c.action.rawValue();
     }
     EXPECT_EQ(Hotkeys::describe({LentoraAction::left, LentoraAction::quitAll}, KeyComboStyle::words),
-              "Ctrl+Alt+Left Left, Shift+Super+Q Quit All Apps");
+              "Left (Ctrl+Alt+Left), Quit All Apps (Shift+Super+Q)");
 }
 
 } // namespace corvane
