@@ -79,8 +79,10 @@ struct WaylandConnectionListeners {
         static_cast<WaylandConnection::Output*>(data)->scale = std::max(1, factor);
     }
 
+    // A sync whose wait gave up has no flag any more: the connection destroys it when it goes.
     static void syncDone(void* data, wl_callback* callback, std::uint32_t) {
-        if (data) *static_cast<bool*>(data) = true;
+        if (!data) return;
+        *static_cast<bool*>(data) = true;
         wl_callback_destroy(callback);
     }
 
@@ -123,6 +125,7 @@ WaylandConnection::~WaylandConnection() {
         else
             wl_seat_destroy(seat_);
     }
+    for (wl_callback* callback : abandonedSyncs_) wl_callback_destroy(callback);
     if (registry_) wl_registry_destroy(registry_);
     if (display_) {
         if (connected_) wl_display_flush(display_);
@@ -172,12 +175,16 @@ bool WaylandConnection::roundtrip(double seconds) {
         if (left.count() <= 0) break;
         if (!readOnce(static_cast<int>(left.count()))) {
             lost();
-            return false;
+            break;
         }
     }
-    // A late answer must not write to `done` after it is gone.
-    if (!done) wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(callback), nullptr);
-    return done;
+    if (!done) {
+        // A late answer must not write to `done` after it is gone; the proxy goes with the
+        // connection.
+        wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(callback), nullptr);
+        abandonedSyncs_.push_back(callback);
+    }
+    return done && connected_;
 }
 
 void WaylandConnection::lost() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+struct wl_callback;
 struct wl_display;
 struct wl_interface;
 struct wl_registry;
@@ -87,6 +88,8 @@ private:
     std::vector<Global> globals_;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::function<void()>> lostHandlers_;
+    // Round trips given up on before their answer came.
+    std::vector<wl_callback*> abandonedSyncs_;
 
     friend struct WaylandConnectionListeners;
 };
