@@ -78,7 +78,7 @@ void TouchExplainer::frame(platform::MultitouchDevice device, std::span<const To
         return;
     }
     if (!trackpad.touch) {
-        trackpad.touch.emplace();
+        trackpad.touch = TouchStory{};
         trackpad.touch->began = timestamp;
     }
     TouchStory& touch = *trackpad.touch;
