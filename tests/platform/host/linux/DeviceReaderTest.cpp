@@ -220,9 +220,11 @@ TEST(DeviceReader, ThreadedADeviceThatFloodsIsReadToItsLastReport) {
     // reader that gave up early leaves the writer with a broken pipe, which ends its writing.
     constexpr int reports = 20000;
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&pipes] {
+    // clang 14 cannot capture a structured binding: the pipes by a name of their own.
+    PipeTouchpads& flooded = pipes;
+    std::thread writer([&flooded] {
         try {
-            writeFlood(pipes, reports);
+            writeFlood(flooded, reports);
         } catch (const std::exception&) {
         }
     });
