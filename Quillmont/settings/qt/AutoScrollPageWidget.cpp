@@ -133,10 +133,7 @@ AutoScrollPageWidget::AutoScrollPageWidget(const SettingsServices& services, QWi
     status_ = secondaryText("", TextStyle::body, section);
     status_->setObjectName(QStringLiteral("AutoScrollStatus"));
     section->addRow(status_);
-    accessibilityBanner_ = std::make_unique<AccessibilityBanner>(services_.scheduler, services_.accessibility,
-                                                                 services_.workspace,
-                                                                 services_.accessibility.isTrusted());
-    section->addRow(new AccessibilityBannerWidget(*accessibilityBanner_));
+    section->addRow(AccessibilityBannerWidget::forPage(services_, accessibilityBanner_));
     section->setFooter(model_->sectionFooter());
 
     modelConnection_ = model_->observe([this] { render(); });

@@ -2,8 +2,10 @@
 
 #include "Quillmont/qt/SymbolIcons.h"
 #include "Quillmont/settings/PermissionBanners.h"
+#include "Quillmont/settings/SettingsServices.h"
 #include "Quillmont/settings/qt/FormPage.h"
 #include "Quillmont/settings/qt/SettingsStyle.h"
+#include "platform/Accessibility.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +80,14 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
         row->addWidget(grant, 0, Qt::AlignVCenter);
     }
     refresh();
+}
+
+AccessibilityBannerWidget* AccessibilityBannerWidget::forPage(const SettingsServices& services,
+                                                              std::unique_ptr<AccessibilityBanner>& model,
+                                                              QWidget* parent) {
+    model = std::make_unique<AccessibilityBanner>(services.scheduler, services.accessibility, services.workspace,
+                                                  services.accessibility.isTrusted());
+    return new AccessibilityBannerWidget(*model, parent);
 }
 
 void AccessibilityBannerWidget::refresh() {

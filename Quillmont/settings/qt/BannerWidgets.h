@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 namespace corvane {
 
 class AccessibilityBanner;
+struct SettingsServices;
 class MacGestureBanner;
 class WatchingBanner;
 
@@ -40,6 +43,11 @@ private:
 class AccessibilityBannerWidget final : public BannerWidget {
 public:
     AccessibilityBannerWidget(AccessibilityBanner& banner, QWidget* parent = nullptr);
+
+    // A page's banner: its model over the page's services, kept in `model` (which must outlive the
+    // widget), and its widget under `parent`.
+    static AccessibilityBannerWidget* forPage(const SettingsServices& services,
+                                              std::unique_ptr<AccessibilityBanner>& model, QWidget* parent = nullptr);
 
 protected:
     void refresh() override;

@@ -59,10 +59,7 @@ GesturesPageWidget::GesturesPageWidget(const SettingsServices& services, std::in
     makeSecondary(*subtitle);
     titleLines->addWidget(subtitle);
     header->addRow(titles);
-    accessibilityBanner_ = std::make_unique<AccessibilityBanner>(services_.scheduler, services_.accessibility,
-                                                                 services_.workspace,
-                                                                 services_.accessibility.isTrusted());
-    header->addRow(new AccessibilityBannerWidget(*accessibilityBanner_));
+    header->addRow(AccessibilityBannerWidget::forPage(services_, accessibilityBanner_));
     configError_ = settings_style::configErrorLine(header, &configErrorText_);
     header->addRow(configError_);
     if (GesturePageText::conflictNote(fingers_, services_.desktop())) {

@@ -70,10 +70,7 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
     binder_.bind(
         *enable_, [&store] { return store.lentoraEnabled(); }, [&store](bool on) { store.setLentoraEnabled(on); });
     lentora->addRow(enable_);
-    accessibilityBanner_ = std::make_unique<AccessibilityBanner>(services_.scheduler, services_.accessibility,
-                                                                 services_.workspace,
-                                                                 services_.accessibility.isTrusted());
-    windowManagerBanner_ = new AccessibilityBannerWidget(*accessibilityBanner_, lentora);
+    windowManagerBanner_ = AccessibilityBannerWidget::forPage(services_, accessibilityBanner_, lentora);
     lentora->addRow(windowManagerBanner_);
     status_ = secondaryText("", TextStyle::body, lentora);
     status_->setObjectName(QStringLiteral("LentoraStatus"));
