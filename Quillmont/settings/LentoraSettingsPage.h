@@ -58,6 +58,13 @@ public:
     static constexpr const char* tileEditCaption =
         "Drag over another tile to swap on release. Option-drag to insert "
         "a window into a tile. Resize a tile to reflow the others.";
+    // The same where the key is called Alt (the insert follows the same modifier flag).
+    static constexpr const char* tileEditCaptionInWords =
+        "Drag over another tile to swap on release. Alt-drag to insert "
+        "a window into a tile. Resize a tile to reflow the others.";
+    static const char* tileEditCaptionFor(KeyComboStyle style) {
+        return style == KeyComboStyle::words ? tileEditCaptionInWords : tileEditCaption;
+    }
     static constexpr const char* repopulateTitle = "Repopulate Tiles";
     static constexpr const char* snapTitle = "Snap When Dragging to Screen Edges";
     static constexpr const char* gapTitle = "Gap Between Windows";

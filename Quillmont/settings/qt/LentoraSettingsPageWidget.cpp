@@ -133,7 +133,7 @@ LentoraSettingsPageWidget::LentoraSettingsPageWidget(const SettingsServices& ser
 
     // "Window Settings".
     FormSection* window = addSection(Page::windowHeader);
-    tileEditCaption_ = caption(Page::tileEditCaption, window);
+    tileEditCaption_ = caption(Page::tileEditCaptionFor(services_.desktop().keyComboStyle()), window);
     window->addRow(tileEditCaption_);
     repopulate_ = new QPushButton(text(Page::repopulateTitle), window);
     connect(repopulate_, &QPushButton::clicked, this, [this] { model_->repopulateTiles(); });

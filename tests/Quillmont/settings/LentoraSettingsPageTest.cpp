@@ -247,6 +247,15 @@ TEST_F(LentoraSettingsPageTest, RepopulatingBringsFloatedWindowsBackOnlyWhileTil
     EXPECT_FALSE(windowManager.repopulations[0].useQuadrants);
 }
 
+// The tile edits' note names the insert key as the desktop does.
+TEST_F(LentoraSettingsPageTest, TheTileEditNoteNamesTheInsertKeyInTheDesktopsWords) {
+    EXPECT_NE(std::string(LentoraSettingsPage::tileEditCaptionFor(KeyComboStyle::symbols)).find("Option-drag"),
+              std::string::npos);
+    const std::string words = LentoraSettingsPage::tileEditCaptionFor(KeyComboStyle::words);
+    EXPECT_NE(words.find("Alt-drag"), std::string::npos);
+    EXPECT_EQ(words.find("Option"), std::string::npos);
+}
+
 TEST_F(LentoraSettingsPageTest, TheShortcutsListEveryWindowActionInOrder) {
     auto rows = LentoraSettingsPage::keyboardShortcuts();
     ASSERT_EQ(rows.size(), 18u);
