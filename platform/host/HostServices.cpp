@@ -46,12 +46,24 @@ std::filesystem::path homeOr(const std::optional<std::filesystem::path>& home) {
     return home ? *home : LocalFiles::userHome();
 }
 
-// A Wayland session, whether or not XWayland gives it an X display too.
-bool waylandSession(const XdgFolders::Environment& environment) {
-    const char* type = environment("XDG_SESSION_TYPE");
-    const char* display = environment("WAYLAND_DISPLAY");
-    return (type && std::string_view(type) == "wayland") || (display && *display);
+// What the session says of itself in the environment (its compositor not asked yet).
+PostingSession sessionFrom(const XdgFolders::Environment& environment) {
+    auto variable = [&environment](const char* name) {
+        const char* value = environment(name);
+        return std::string(value ? value : "");
+    };
+    return PostingSession{.waylandDisplay = variable("WAYLAND_DISPLAY"),
+                          .sessionType = variable("XDG_SESSION_TYPE"),
+                          .currentDesktop = variable("XDG_CURRENT_DESKTOP"),
+                          .xDisplay = variable("DISPLAY"),
+                          .compositorReached = false,
+                          .globals = {},
+                          .sessionBus = !variable("DBUS_SESSION_BUS_ADDRESS").empty()};
 }
+
+// A Wayland session, whether or not XWayland gives it an X display too: the one rule the posting
+// route goes by.
+bool waylandSession(const XdgFolders::Environment& environment) { return isWaylandSession(sessionFrom(environment)); }
 
 XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environment>& environment) {
     if (environment) return *environment;
@@ -261,17 +273,7 @@ RemoteDesktopRoute::Tokens remoteDesktopTokens(Preferences& preferences) {
 } // namespace
 
 void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
-    auto variable = [&environment](const char* name) {
-        const char* value = environment(name);
-        return std::string(value ? value : "");
-    };
-    PostingSession session{.waylandDisplay = variable("WAYLAND_DISPLAY"),
-                           .sessionType = variable("XDG_SESSION_TYPE"),
-                           .currentDesktop = variable("XDG_CURRENT_DESKTOP"),
-                           .xDisplay = variable("DISPLAY"),
-                           .compositorReached = false,
-                           .globals = {},
-                           .sessionBus = !variable("DBUS_SESSION_BUS_ADDRESS").empty()};
+    PostingSession session = sessionFrom(environment);
     if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
         std::string why;
         // KWin takes seconds to answer a program its desktop entry grants fake input (about four
@@ -291,7 +293,7 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
     if (isWaylandSession(session) &&
         (choice.route == EventPostingRoute::none || choice.route == EventPostingRoute::xtestOnXWayland) &&
         UinputEvents::writable()) {
-        uinputEvents_ = std::make_unique<UinputEvents>([this](std::string_view line) { diagnostics_.line(line); });
+        uinputEvents_ = std::make_unique<UinputEvents>(say);
         // Made now: the desktop takes a moment to open a new device, and a key sent before that is lost.
         if (uinputEvents_->available()) {
             diagnostics_.line("Keys, clicks and scrolls: the kernel's virtual input device (/dev/uinput)");
