@@ -1,6 +1,11 @@
 #include "platform/KeySymbols.h"
 
+#include "platform/HotKeyService.h"
+
+#include <array>
 #include <unordered_map>
+
+#include <xkbcommon/xkbcommon.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -152,6 +157,22 @@ std::optional<std::uint32_t> keySymbol(std::uint16_t keyCode) {
         if (modifier.rightKeyCode == keyCode) return symbols->right;
     }
     return std::nullopt;
+}
+
+std::optional<KeyBinding> keyBinding(std::uint16_t keyCode, std::uint32_t modifiers) {
+    auto symbol = keySymbol(keyCode);
+    if (!symbol) return std::nullopt;
+    std::array<char, 64> name{};
+    const int length = xkb_keysym_get_name(*symbol, name.data(), name.size());
+    if (length <= 0) return std::nullopt;
+    KeyBinding binding;
+    binding.symbol = *symbol;
+    binding.symbolName.assign(name.data(), static_cast<std::size_t>(length));
+    binding.control = (modifiers & HotKeyService::controlKey) != 0;
+    binding.alt = (modifiers & HotKeyService::optionKey) != 0;
+    binding.shift = (modifiers & HotKeyService::shiftKey) != 0;
+    binding.super = (modifiers & HotKeyService::cmdKey) != 0;
+    return binding;
 }
 
 bool isModifierSymbol(std::uint32_t symbol) {

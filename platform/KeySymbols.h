@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace corvane {
 
@@ -24,6 +25,22 @@ struct ModifierSymbols {
     std::uint32_t right;
 };
 std::optional<ModifierSymbols> modifierSymbols(keycombo::ModifierKey key);
+
+// A hot key's registration in the words desktops use for their own key bindings (a compositor's
+// bindsym, KGlobalAccel, a GNOME accelerator): the key's symbol, its name ("Left", "a", "Return")
+// and the modifiers; none for a key without a symbol. `modifiers` are HotKeyService's bits
+// (cmdKey is Super).
+struct KeyBinding {
+    std::uint32_t symbol = 0;
+    std::string symbolName;
+    bool control = false;
+    bool alt = false;
+    bool shift = false;
+    bool super = false;
+
+    friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
+};
+std::optional<KeyBinding> keyBinding(std::uint16_t keyCode, std::uint32_t modifiers);
 
 // Whether a symbol is one of the modifiers' keys (Control, Alt, Shift, Super) or Caps Lock.
 bool isModifierSymbol(std::uint32_t symbol);
