@@ -10,6 +10,10 @@
 //   button 1 down at 100,120     a button (1 left, 2 middle, 3 right) at a point of the window
 //   button 1 up at 100,120
 //   scroll up | down | left | right   one wheel step
+//   closed                       the compositor asked the window to close; the client ends
+//
+// Options: --app-id ID (else "corvane-test-client"), --title TEXT, --windowed (a 640×480 window
+// the compositor places, not a full-screen one).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
@@ -46,6 +51,7 @@ struct Client {
     int width = 0;
     int height = 0;
     bool ready = false;
+    bool closed = false;
     xkb_context* context = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
@@ -206,7 +212,10 @@ void toplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32
         client.height = height;
     }
 }
-void toplevelClose(void*, xdg_toplevel*) {}
+void toplevelClose(void* data, xdg_toplevel*) {
+    say("closed");
+    static_cast<Client*>(data)->closed = true;
+}
 constexpr xdg_toplevel_listener toplevelListener{.configure = toplevelConfigure,
                                                  .close = toplevelClose,
                                                  .configure_bounds = nullptr,
@@ -253,7 +262,23 @@ constexpr wl_registry_listener registryListener{.global = global, .global_remove
 
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    std::string appId = "corvane-test-client";
+    std::string title = "Corvane test client";
+    bool windowed = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--windowed") {
+            windowed = true;
+        } else if (option == "--app-id" && i + 1 < argc) {
+            appId = argv[++i];
+        } else if (option == "--title" && i + 1 < argc) {
+            title = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: wayland-test-client [--app-id ID] [--title TEXT] [--windowed]\n");
+            return 2;
+        }
+    }
     Client client;
     client.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     client.display = wl_display_connect(nullptr);
@@ -273,15 +298,15 @@ int main() {
     xdg_surface_add_listener(client.shellSurface, &surfaceListener, &client);
     client.toplevel = xdg_surface_get_toplevel(client.shellSurface);
     xdg_toplevel_add_listener(client.toplevel, &toplevelListener, &client);
-    xdg_toplevel_set_title(client.toplevel, "Corvane test client");
-    xdg_toplevel_set_app_id(client.toplevel, "corvane-test-client");
-    // Full screen: a point of the window is the same point of the screen.
-    xdg_toplevel_set_fullscreen(client.toplevel, nullptr);
+    xdg_toplevel_set_title(client.toplevel, title.c_str());
+    xdg_toplevel_set_app_id(client.toplevel, appId.c_str());
+    // Full screen unless asked otherwise: a point of the window is the same point of the screen.
+    if (!windowed) xdg_toplevel_set_fullscreen(client.toplevel, nullptr);
     wl_surface_commit(client.surface);
     // Until the compositor goes or standard input closes.
     std::array<pollfd, 2> watched{pollfd{.fd = wl_display_get_fd(client.display), .events = POLLIN, .revents = 0},
                                   pollfd{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0}};
-    while (true) {
+    while (!client.closed) {
         while (wl_display_prepare_read(client.display) != 0) wl_display_dispatch_pending(client.display);
         wl_display_flush(client.display);
         if (poll(watched.data(), watched.size(), -1) < 0) {
