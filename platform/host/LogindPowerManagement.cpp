@@ -1,6 +1,6 @@
 #include "platform/host/LogindPowerManagement.h"
 
-#include "platform/host/AsyncBus.h"
+#include "platform/host/dbus/AsyncBus.h"
 
 #include <systemd/sd-bus.h>
 

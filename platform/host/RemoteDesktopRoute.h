@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host/AsyncBus.h"
+#include "platform/host/dbus/AsyncBus.h"
 #include "platform/host/wayland/InputRoute.h"
 
 #include <functional>

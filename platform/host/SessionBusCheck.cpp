@@ -1,6 +1,6 @@
 #include "platform/host/SessionBusCheck.h"
 
-#include "platform/host/AsyncBus.h"
+#include "platform/host/dbus/AsyncBus.h"
 
 #include <QTimer>
 

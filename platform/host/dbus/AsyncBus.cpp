@@ -1,4 +1,4 @@
-#include "platform/host/AsyncBus.h"
+#include "platform/host/dbus/AsyncBus.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
