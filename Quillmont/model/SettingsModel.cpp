@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace corvane {
 
@@ -53,6 +54,33 @@ const Action& showAppsDefault() {
     return action;
 }
 
+// A setting as the model keeps it, from what its entry reads, and its entry's stored form.
+template <typename Entry, typename Kept>
+Kept readSetting(const Entry& entry, const platform::Defaults& defaults, std::type_identity<Kept>) {
+    return entry.read(defaults);
+}
+PrimaryTilingStyle readSetting(const settings::Choice& entry, const platform::Defaults& defaults,
+                               std::type_identity<PrimaryTilingStyle>) {
+    return *PrimaryTilingStyle::fromRawValue(entry.read(defaults));
+}
+// The layouts are read after the others, naming in the log those that do not decode.
+std::vector<SavedWindowLayout> readSetting(const settings::Record&, const platform::Defaults&,
+                                           std::type_identity<std::vector<SavedWindowLayout>>) {
+    return {};
+}
+
+template <typename Entry, typename Kept>
+void writeSetting(const Entry& entry, platform::Defaults& defaults, const Kept& value) {
+    entry.write(defaults, value);
+}
+void writeSetting(const settings::Choice& entry, platform::Defaults& defaults, const PrimaryTilingStyle& value) {
+    entry.write(defaults, value.rawValue());
+}
+void writeSetting(const settings::Record&, platform::Defaults& defaults,
+                  const std::vector<SavedWindowLayout>& layouts) {
+    SavedWindowLayout::save(layouts, defaults);
+}
+
 } // namespace
 
 std::string_view SettingsModel::name(Field field) { return storeFieldName(field); }
@@ -64,7 +92,13 @@ SettingsModel::SettingsModel(const platform::Services& services)
       workspace_(services.requireWorkspace()),
       configURL_(files_.folder(platform::Files::Folder::applicationSupport) /
                  ConfigurationFile::applicationSupportPath),
-      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily())) {
+      defaultConfiguration_(ConfigurationFile::defaultTextFor(services.requireSystemInfo().desktopFamily()))
+#define CORVANE_SETTINGS_MODEL_READ(name, Name, Kept, ...) \
+    , name##_(readSetting(settings::name, defaults_, std::type_identity<Kept>{}))
+      // Each setting as its entry reads it.
+      CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_MODEL_READ)
+#undef CORVANE_SETTINGS_MODEL_READ
+{
     readSettings();
     // Layouts that do not decode are named in the window manager's log.
     Log log(files_, services.requireScheduler());
@@ -74,33 +108,11 @@ SettingsModel::SettingsModel(const platform::Services& services)
 SettingsModel::~SettingsModel() = default;
 
 void SettingsModel::readSettings() {
-    const auto& d = defaults_;
-    showGestureFeedback_ = settings::showGestureFeedback.read(d);
-    gestureHaptics_ = settings::gestureHaptics.read(d);
-    gestureHapticPulses_ = settings::gestureHapticPulses.read(d);
-
-    lentoraEnabled_ = settings::lentoraEnabled.read(d);
-    lentoraAutoTile_ = settings::lentoraAutoTile.read(d);
-    lentoraAutoTileSecondary_ = settings::lentoraAutoTileSecondary.read(d, lentoraAutoTile_);
-    lentoraPrimaryTilingStyle_ = *PrimaryTilingStyle::fromRawValue(settings::lentoraPrimaryTilingStyle.read(d));
-    lentoraPrimaryLimit_ = settings::lentoraPrimaryLimit.read(d);
-    lentoraSecondaryRows_ = settings::lentoraSecondaryRows.read(d);
-    lentoraSecondaryColumns_ = settings::lentoraSecondaryColumns.read(d);
-
-    listenForSnaps_ = settings::listenForSnaps.read(d);
-    showTrackpadOverlay_ = settings::showTrackpadOverlay.read(d);
-    showDockHoverPreviews_ = settings::showDockHoverPreviews.read(d);
-    showDockBrowserTabs_ = settings::showDockBrowserTabs.read(d);
-    showDemoOverlay_ = settings::showDemoOverlay.read(d);
+    // Until it is stored itself, as a Boolean, the secondary auto-tiling switch reads as the
+    // primary one does.
+    lentoraAutoTileSecondary_ = settings::lentoraAutoTileSecondary.read(defaults_, lentoraAutoTile_);
     // The overlay starts movable exactly when it starts shown.
-    moveTrackpadOverlay_ = settings::showTrackpadOverlay.read(d);
-    showQuadrantWindowPreview_ = settings::showQuadrantWindowPreview.read(d);
-
-    animateSystemPinches_ = settings::animateSystemPinches.read(d);
-    pauseGesturesWhileTyping_ = settings::pauseGesturesWhileTyping.read(d);
-    palmDetection_ = settings::palmDetection.read(d);
-    edgeDetection_ = settings::edgeDetection.read(d);
-    swipeDistance_ = settings::swipeDistance.read(d);
+    moveTrackpadOverlay_ = showTrackpadOverlay_;
 
     // A start that finds only the primary auto-tiling switch gives the secondary one the same
     // value once; from then on it keeps its own.
@@ -126,87 +138,23 @@ void SettingsModel::assign(Field field, T& member, T value) {
     member = std::move(value);
 }
 
-template <typename Setting, typename T>
-void SettingsModel::assignPersistent(const Setting& setting, T& member, T value) {
-    assign(*setting.field, member, value);
-    setting.write(defaults_, member);
+template <const auto& entry, typename T>
+void SettingsModel::assignSetting(T& member, T value) {
+    constexpr Field field = *entry.field;
+    assign(field, member, std::move(value));
+    // What some settings do besides: the overlay's movability follows its switch (announced
+    // after it, before it is written), and the swipe distance, once written, goes on.
+    if constexpr (field == Field::showTrackpadOverlay) setMoveTrackpadOverlay(member);
+    writeSetting(entry, defaults_, member);
+    if constexpr (field == Field::swipeDistance) swipeDistanceAssigned(member);
 }
 
 // ---- Settings
 
-void SettingsModel::setShowGestureFeedback(bool value) {
-    assignPersistent(settings::showGestureFeedback, showGestureFeedback_, value);
-}
-void SettingsModel::setGestureHaptics(bool value) {
-    assignPersistent(settings::gestureHaptics, gestureHaptics_, value);
-}
-void SettingsModel::setGestureHapticPulses(std::int64_t value) {
-    assignPersistent(settings::gestureHapticPulses, gestureHapticPulses_, value);
-}
-
-void SettingsModel::setSavedWindowLayouts(std::vector<SavedWindowLayout> value) {
-    assign(Field::savedWindowLayouts, savedWindowLayouts_, std::move(value));
-    SavedWindowLayout::save(savedWindowLayouts_, defaults_);
-}
-
-void SettingsModel::setLentoraEnabled(bool value) {
-    assignPersistent(settings::lentoraEnabled, lentoraEnabled_, value);
-}
-void SettingsModel::setLentoraAutoTile(bool value) {
-    assignPersistent(settings::lentoraAutoTile, lentoraAutoTile_, value);
-}
-void SettingsModel::setLentoraAutoTileSecondary(bool value) {
-    assignPersistent(settings::lentoraAutoTileSecondary, lentoraAutoTileSecondary_, value);
-}
-void SettingsModel::setLentoraPrimaryTilingStyle(PrimaryTilingStyle value) {
-    assign(Field::lentoraPrimaryTilingStyle, lentoraPrimaryTilingStyle_, value);
-    settings::lentoraPrimaryTilingStyle.write(defaults_, value.rawValue());
-}
-void SettingsModel::setLentoraPrimaryLimit(std::int64_t value) {
-    assignPersistent(settings::lentoraPrimaryLimit, lentoraPrimaryLimit_, value);
-}
-void SettingsModel::setLentoraSecondaryRows(std::int64_t value) {
-    assignPersistent(settings::lentoraSecondaryRows, lentoraSecondaryRows_, value);
-}
-void SettingsModel::setLentoraSecondaryColumns(std::int64_t value) {
-    assignPersistent(settings::lentoraSecondaryColumns, lentoraSecondaryColumns_, value);
-}
-
-void SettingsModel::setListenForSnaps(bool value) {
-    assignPersistent(settings::listenForSnaps, listenForSnaps_, value);
-}
-
-void SettingsModel::setShowTrackpadOverlay(bool value) {
-    assign(Field::showTrackpadOverlay, showTrackpadOverlay_, value);
-    setMoveTrackpadOverlay(value);
-    settings::showTrackpadOverlay.write(defaults_, value);
-}
-
-void SettingsModel::setShowDockHoverPreviews(bool value) {
-    assignPersistent(settings::showDockHoverPreviews, showDockHoverPreviews_, value);
-}
-void SettingsModel::setShowDockBrowserTabs(bool value) {
-    assignPersistent(settings::showDockBrowserTabs, showDockBrowserTabs_, value);
-}
-void SettingsModel::setShowDemoOverlay(bool value) {
-    assignPersistent(settings::showDemoOverlay, showDemoOverlay_, value);
-}
-void SettingsModel::setShowQuadrantWindowPreview(bool value) {
-    assignPersistent(settings::showQuadrantWindowPreview, showQuadrantWindowPreview_, value);
-}
-void SettingsModel::setAnimateSystemPinches(bool value) {
-    assignPersistent(settings::animateSystemPinches, animateSystemPinches_, value);
-}
-void SettingsModel::setPauseGesturesWhileTyping(bool value) {
-    assignPersistent(settings::pauseGesturesWhileTyping, pauseGesturesWhileTyping_, value);
-}
-void SettingsModel::setPalmDetection(bool value) { assignPersistent(settings::palmDetection, palmDetection_, value); }
-void SettingsModel::setEdgeDetection(bool value) { assignPersistent(settings::edgeDetection, edgeDetection_, value); }
-
-void SettingsModel::setSwipeDistance(double value) {
-    assignPersistent(settings::swipeDistance, swipeDistance_, value);
-    swipeDistanceAssigned(value);
-}
+#define CORVANE_SETTINGS_MODEL_SETTER(name, Name, Kept, ...) \
+    void SettingsModel::set##Name(Kept value) { assignSetting<settings::name>(name##_, std::move(value)); }
+CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_MODEL_SETTER)
+#undef CORVANE_SETTINGS_MODEL_SETTER
 
 void SettingsModel::swipeDistanceAssigned(double) {}
 

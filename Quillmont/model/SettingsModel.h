@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace corvane {
@@ -54,6 +55,9 @@ public:
     static constexpr std::size_t fieldCount = storeFieldCount;
     // The field's property name; a persistent setting's user-defaults key is this name.
     static std::string_view name(Field field);
+    // What a getter gives: a small value itself, anything else by reference.
+    template <typename T>
+    using Returned = std::conditional_t<std::is_trivially_copyable_v<T>, T, const T&>;
 
     // Reads every persistent setting from the standard user defaults of the services, and the
     // saved window layouts (those that do not decode are named in the window manager's log).
@@ -67,61 +71,18 @@ public:
 
     // ---- Settings (persistent) ---------------------------------------------------------------
 
-    bool showGestureFeedback() const { return showGestureFeedback_; }
-    void setShowGestureFeedback(bool value);
-    bool gestureHaptics() const { return gestureHaptics_; }
-    void setGestureHaptics(bool value);
-    // 1 or 2 pulses per action (any other stored value reads as 1 at the next launch).
-    std::int64_t gestureHapticPulses() const { return gestureHapticPulses_; }
-    void setGestureHapticPulses(std::int64_t value);
-
-    // Saved window layouts; assigning stores the whole list.
-    const std::vector<SavedWindowLayout>& savedWindowLayouts() const { return savedWindowLayouts_; }
-    void setSavedWindowLayouts(std::vector<SavedWindowLayout> value);
-
-    bool lentoraEnabled() const { return lentoraEnabled_; }
-    void setLentoraEnabled(bool value);
-    bool lentoraAutoTile() const { return lentoraAutoTile_; }
-    void setLentoraAutoTile(bool value);
-    bool lentoraAutoTileSecondary() const { return lentoraAutoTileSecondary_; }
-    void setLentoraAutoTileSecondary(bool value);
-    PrimaryTilingStyle lentoraPrimaryTilingStyle() const { return lentoraPrimaryTilingStyle_; }
-    void setLentoraPrimaryTilingStyle(PrimaryTilingStyle value);
-    // The integer settings are written as assigned; their ranges apply when read back.
-    std::int64_t lentoraPrimaryLimit() const { return lentoraPrimaryLimit_; }
-    void setLentoraPrimaryLimit(std::int64_t value);
-    std::int64_t lentoraSecondaryRows() const { return lentoraSecondaryRows_; }
-    void setLentoraSecondaryRows(std::int64_t value);
-    std::int64_t lentoraSecondaryColumns() const { return lentoraSecondaryColumns_; }
-    void setLentoraSecondaryColumns(std::int64_t value);
-
-    bool listenForSnaps() const { return listenForSnaps_; }
-    void setListenForSnaps(bool value);
-    // Turning the overlay on or off also makes it movable or not.
-    bool showTrackpadOverlay() const { return showTrackpadOverlay_; }
-    void setShowTrackpadOverlay(bool value);
-    bool showDockHoverPreviews() const { return showDockHoverPreviews_; }
-    void setShowDockHoverPreviews(bool value);
-    bool showDockBrowserTabs() const { return showDockBrowserTabs_; }
-    void setShowDockBrowserTabs(bool value);
-    bool showDemoOverlay() const { return showDemoOverlay_; }
-    void setShowDemoOverlay(bool value);
-    bool showQuadrantWindowPreview() const { return showQuadrantWindowPreview_; }
-    void setShowQuadrantWindowPreview(bool value);
-
-    bool animateSystemPinches() const { return animateSystemPinches_; }
-    void setAnimateSystemPinches(bool value);
-    bool pauseGesturesWhileTyping() const { return pauseGesturesWhileTyping_; }
-    void setPauseGesturesWhileTyping(bool value);
-    bool palmDetection() const { return palmDetection_; }
-    void setPalmDetection(bool value);
-    bool edgeDetection() const { return edgeDetection_; }
-    void setEdgeDetection(bool value);
-    // Minimum travel of a swipe, as a fraction of the trackpad. Each assignment also goes to
-    // swipeDistanceAssigned() (where the dispatcher hands it to the gesture pipeline); reading
-    // it at creation does not.
-    double swipeDistance() const { return swipeDistance_; }
-    void setSwipeDistance(double value);
+    // A getter and a setter for each row of StoreSettings.h: `name()` and `setName(value)`.
+    // Assigning announces the field, keeps the value and writes it in its stored form; the
+    // integer settings are written as assigned, their ranges apply when read back. Saved window
+    // layouts are assigned and stored as a whole list; turning the overlay on or off also makes
+    // it movable or not; each assignment of the swipe distance also goes to
+    // swipeDistanceAssigned() (where the dispatcher hands it to the gesture pipeline), while
+    // reading it at creation does not.
+#define CORVANE_SETTINGS_MODEL_ACCESSORS(name, Name, Kept, ...) \
+    Returned<Kept> name() const { return name##_; }             \
+    void set##Name(Kept value);
+    CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_MODEL_ACCESSORS)
+#undef CORVANE_SETTINGS_MODEL_ACCESSORS
 
     // The swipe distance used when none, or no usable one, is stored.
     static constexpr double defaultSwipeDistance = Recognizer::defaultSwipeDistance;
@@ -259,11 +220,12 @@ private:
     // Announces the change, then assigns.
     template <typename T>
     void assign(Field field, T& member, T value);
-    // Assigns the setting's field, then writes the setting (see SettingsTable.h).
-    template <typename Setting, typename T>
-    void assignPersistent(const Setting& setting, T& member, T value);
+    // Announces the field of the setting's entry (see SettingsTable.h), assigns it and writes it.
+    template <const auto& entry, typename T>
+    void assignSetting(T& member, T value);
     void setActions(ActionMap value);
 
+    // At creation, once every setting has read its own entry: what some read or write besides.
     void readSettings();
     std::optional<Action> defaultAction(std::string_view key) const;
 
@@ -277,7 +239,11 @@ private:
     mutable std::optional<std::optional<std::string>> appsLauncherPath_;
     Signal<Field> willChange_;
 
-    // Fields in declaration order.
+    // The settings, each read from its entry when the model is created.
+#define CORVANE_SETTINGS_MODEL_MEMBER(name, Name, Kept, ...) Kept name##_;
+    CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_MODEL_MEMBER)
+#undef CORVANE_SETTINGS_MODEL_MEMBER
+    // The state.
     ActionMap actions_;
     std::optional<std::string> configError_;
     std::optional<std::string> sleepStatus_;
@@ -285,35 +251,13 @@ private:
     bool isAutoScrolling_ = false;
     std::optional<std::string> autoScrollStatus_;
     bool gesturesPaused_ = false;
-    bool showGestureFeedback_ = false;
-    bool gestureHaptics_ = false;
-    std::int64_t gestureHapticPulses_ = 1;
-    std::vector<SavedWindowLayout> savedWindowLayouts_;
-    bool lentoraEnabled_ = true;
-    bool lentoraAutoTile_ = false;
-    bool lentoraAutoTileSecondary_ = false;
-    PrimaryTilingStyle lentoraPrimaryTilingStyle_ = PrimaryTilingStyle::mainLeft;
-    std::int64_t lentoraPrimaryLimit_ = 4;
-    std::int64_t lentoraSecondaryRows_ = 2;
-    std::int64_t lentoraSecondaryColumns_ = 4;
     std::string lentoraStatus_;
-    bool listenForSnaps_ = false;
     std::optional<std::string> snapStatus_;
-    bool showTrackpadOverlay_ = false;
-    bool showDockHoverPreviews_ = false;
-    bool showDockBrowserTabs_ = false;
-    bool showDemoOverlay_ = false;
     bool moveTrackpadOverlay_ = false;
-    bool showQuadrantWindowPreview_ = true;
     bool isShortcutLoopRunning_ = false;
     std::optional<std::string> lastGesture_;
     std::optional<std::string> flashing_;
-    bool animateSystemPinches_ = true;
-    bool pauseGesturesWhileTyping_ = true;
     bool typingMonitorAvailable_ = false;
-    bool palmDetection_ = true;
-    bool edgeDetection_ = false;
-    double swipeDistance_ = defaultSwipeDistance;
     // The last load succeeded, or a save has succeeded since.
     bool configLoaded_ = false;
 };

@@ -111,28 +111,11 @@ Row row(const Record& entry) { return {entry.key, entry.file, entry.type, std::n
 
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
-        row(showGestureFeedback),
-        row(gestureHaptics),
-        row(gestureHapticPulses),
-        row(savedWindowLayouts),
-        row(lentoraEnabled),
-        row(lentoraAutoTile),
-        row(lentoraAutoTileSecondary),
-        row(lentoraPrimaryTilingStyle),
-        row(lentoraPrimaryLimit),
-        row(lentoraSecondaryRows),
-        row(lentoraSecondaryColumns),
-        row(listenForSnaps),
-        row(showTrackpadOverlay),
-        row(showDockHoverPreviews),
-        row(showDockBrowserTabs),
-        row(showDemoOverlay),
-        row(showQuadrantWindowPreview),
-        row(animateSystemPinches),
-        row(pauseGesturesWhileTyping),
-        row(palmDetection),
-        row(edgeDetection),
-        row(swipeDistance),
+#define CORVANE_SETTINGS_STORE_ROW(name, ...) row(name),
+        // The store's settings, one row each of StoreSettings.h.
+        CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_STORE_ROW)
+#undef CORVANE_SETTINGS_STORE_ROW
+        // The settings of one feature each.
         row(autoScrollFast),
         row(autoScrollUp),
         row(useBrowserScrollCompanion),

@@ -22,10 +22,11 @@ class Preferences;
 // The program's persistent settings, one entry each: its key, the file it lives in, its type,
 // what it reads as when absent (or stored in a form it does not take) and its range. Every part
 // of the program reads and writes a setting through its entry, so each key, default and reading
-// rule is stated once. The store's settings carry the store field they persist, whose name is
-// their key; the others belong to one feature each: the auto-scroll options, the pin button's
-// switch, the window manager's suite, and values a feature keeps in a form of its own. Users'
-// files rely on these keys, files and defaults, so they stay as they are.
+// rule is stated once. The store's settings, one row each in StoreSettings.h, carry the store
+// field they persist, whose name is their key; the others belong to one feature each: the
+// auto-scroll options, the pin button's switch, the window manager's suite, and values a feature
+// keeps in a form of its own. Users' files rely on these keys, files and defaults, so they stay
+// as they are.
 namespace settings {
 
 // The file a setting lives in.
@@ -155,63 +156,17 @@ struct Record {
 
 // ---- The store's settings: the key is the field's name ------------------------------------
 
-constexpr Switch storeSwitch(StoreField field, bool fallback, Reading reading) {
-    return {storeFieldName(field), File::program, fallback, reading, field};
-}
-constexpr Count storeCount(StoreField field, std::int64_t fallback, std::int64_t minimum, std::int64_t maximum) {
-    return {storeFieldName(field), File::program, fallback, minimum, maximum, field};
-}
-
-inline constexpr Switch showGestureFeedback = storeSwitch(StoreField::showGestureFeedback, false,
-                                                          Reading::userDefaults);
-inline constexpr Switch gestureHaptics = storeSwitch(StoreField::gestureHaptics, false, Reading::userDefaults);
-// One pulse or two.
-inline constexpr Count gestureHapticPulses = storeCount(StoreField::gestureHapticPulses, 1, 1, 2);
-// The layouts, encoded as the window manager's layout list (SavedWindowLayout).
-inline constexpr Record savedWindowLayouts = {storeFieldName(StoreField::savedWindowLayouts), File::program, Type::data,
-                                              StoreField::savedWindowLayouts};
-inline constexpr Switch lentoraEnabled = storeSwitch(StoreField::lentoraEnabled, true, Reading::booleanOnly);
-inline constexpr Switch lentoraAutoTile = storeSwitch(StoreField::lentoraAutoTile, false, Reading::userDefaults);
-// Until it is stored itself, it reads as lentoraAutoTile does; the store then writes it once.
-inline constexpr Switch lentoraAutoTileSecondary = storeSwitch(StoreField::lentoraAutoTileSecondary, false,
-                                                               Reading::booleanOnly);
 // The raw texts of the primary display's tiling styles.
 inline constexpr std::array<std::string_view, 3> tilingStyles = {"quadrants", "mainLeft", "mainRight"};
-inline constexpr Choice lentoraPrimaryTilingStyle = {storeFieldName(StoreField::lentoraPrimaryTilingStyle),
-                                                     File::program, "mainLeft", tilingStyles,
-                                                     StoreField::lentoraPrimaryTilingStyle};
-inline constexpr Count lentoraPrimaryLimit = storeCount(StoreField::lentoraPrimaryLimit, 4, 2, 5);
-inline constexpr Count lentoraSecondaryRows = storeCount(StoreField::lentoraSecondaryRows, 2, 2, 3);
-inline constexpr Count lentoraSecondaryColumns = storeCount(StoreField::lentoraSecondaryColumns, 4, 4, 5);
-inline constexpr Switch listenForSnaps = storeSwitch(StoreField::listenForSnaps, false, Reading::userDefaults);
-// Showing the overlay also makes it movable; whether it is movable is not stored.
-inline constexpr Switch showTrackpadOverlay = storeSwitch(StoreField::showTrackpadOverlay, false,
-                                                          Reading::userDefaults);
-inline constexpr Switch showDockHoverPreviews = storeSwitch(StoreField::showDockHoverPreviews, false,
-                                                            Reading::userDefaults);
-inline constexpr Switch showDockBrowserTabs = storeSwitch(StoreField::showDockBrowserTabs, false,
-                                                          Reading::userDefaults);
-inline constexpr Switch showDemoOverlay = storeSwitch(StoreField::showDemoOverlay, false, Reading::userDefaults);
-inline constexpr Switch showQuadrantWindowPreview = storeSwitch(StoreField::showQuadrantWindowPreview, true,
-                                                                Reading::booleanOnly);
-inline constexpr Switch animateSystemPinches = storeSwitch(StoreField::animateSystemPinches, true,
-                                                           Reading::booleanOnly);
-inline constexpr Switch pauseGesturesWhileTyping = storeSwitch(StoreField::pauseGesturesWhileTyping, true,
-                                                               Reading::booleanOnly);
-inline constexpr Switch palmDetection = storeSwitch(StoreField::palmDetection, true, Reading::booleanOnly);
-inline constexpr Switch edgeDetection = storeSwitch(StoreField::edgeDetection, false, Reading::userDefaults);
-// The minimum travel of a swipe, as a fraction of the trackpad: what the sensitivity slider can
-// produce (with room for its rounding). Anything else stored (0, a negative or huge value, NaN)
-// would make resting fingers fire swipes or no swipe fire at all.
-inline constexpr Amount swipeDistance = {storeFieldName(StoreField::swipeDistance),
-                                         File::program,
-                                         0.12,
-                                         0.06,
-                                         0.24,
-                                         OutOfRange::fallback,
-                                         false,
-                                         1e-9,
-                                         StoreField::swipeDistance};
+
+// One entry per row of StoreSettings.h, named after its field.
+#define CORVANE_SETTINGS_STORE_ENTRY(name, Name, Kept, Kind, ...)          \
+    inline constexpr Kind name = {.key = storeFieldName(StoreField::name), \
+                                  .file = File::program,                   \
+                                  __VA_ARGS__,                             \
+                                  .field = StoreField::name};
+CORVANE_STORE_SETTINGS(CORVANE_SETTINGS_STORE_ENTRY)
+#undef CORVANE_SETTINGS_STORE_ENTRY
 
 // ---- Settings of one feature each, in the program's user defaults -------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quillmont/model/StoreSettings.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,55 +10,37 @@
 
 namespace corvane {
 
-// The observable fields of the store, in declaration order: the one list from which the
-// field enumeration, its count and the field names are generated.
-#define CORVANE_STORE_FIELDS(FIELD)  \
-    FIELD(actions)                   \
-    FIELD(configError)               \
-    FIELD(sleepStatus)               \
-    FIELD(deviceCount)               \
-    FIELD(isAutoScrolling)           \
-    FIELD(autoScrollStatus)          \
-    FIELD(gesturesPaused)            \
-    FIELD(showGestureFeedback)       \
-    FIELD(gestureHaptics)            \
-    FIELD(gestureHapticPulses)       \
-    FIELD(savedWindowLayouts)        \
-    FIELD(lentoraEnabled)            \
-    FIELD(lentoraAutoTile)           \
-    FIELD(lentoraAutoTileSecondary)  \
-    FIELD(lentoraPrimaryTilingStyle) \
-    FIELD(lentoraPrimaryLimit)       \
-    FIELD(lentoraSecondaryRows)      \
-    FIELD(lentoraSecondaryColumns)   \
-    FIELD(lentoraStatus)             \
-    FIELD(listenForSnaps)            \
-    FIELD(snapStatus)                \
-    FIELD(showTrackpadOverlay)       \
-    FIELD(showDockHoverPreviews)     \
-    FIELD(showDockBrowserTabs)       \
-    FIELD(showDemoOverlay)           \
-    FIELD(moveTrackpadOverlay)       \
-    FIELD(showQuadrantWindowPreview) \
-    FIELD(isShortcutLoopRunning)     \
-    FIELD(lastGesture)               \
-    FIELD(flashing)                  \
-    FIELD(animateSystemPinches)      \
-    FIELD(pauseGesturesWhileTyping)  \
-    FIELD(typingMonitorAvailable)    \
-    FIELD(palmDetection)             \
-    FIELD(edgeDetection)             \
-    FIELD(swipeDistance)
+// The observable fields of the store that are not stored: status texts and run-time state.
+#define CORVANE_STORE_STATE(FIELD) \
+    FIELD(actions)                 \
+    FIELD(configError)             \
+    FIELD(sleepStatus)             \
+    FIELD(deviceCount)             \
+    FIELD(isAutoScrolling)         \
+    FIELD(autoScrollStatus)        \
+    FIELD(gesturesPaused)          \
+    FIELD(lentoraStatus)           \
+    FIELD(snapStatus)              \
+    FIELD(moveTrackpadOverlay)     \
+    FIELD(isShortcutLoopRunning)   \
+    FIELD(lastGesture)             \
+    FIELD(flashing)                \
+    FIELD(typingMonitorAvailable)
+
+// Every observable field of the store: its persistent settings (StoreSettings.h), then its state.
+// The one list from which the field enumeration, its count and the field names are generated;
+// FIELD takes the field's name first, then whatever else its row holds.
+#define CORVANE_STORE_FIELDS(FIELD) CORVANE_STORE_SETTINGS(FIELD) CORVANE_STORE_STATE(FIELD)
 
 // An observable field of the store; the store announces each assignment with it.
 enum class StoreField {
-#define CORVANE_STORE_FIELD_CASE(field) field,
+#define CORVANE_STORE_FIELD_CASE(field, ...) field,
     CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_CASE)
 #undef CORVANE_STORE_FIELD_CASE
 };
 
 inline constexpr std::size_t storeFieldCount = 0
-#define CORVANE_STORE_FIELD_ONE(field) +1
+#define CORVANE_STORE_FIELD_ONE(field, ...) +1
     CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_ONE);
 #undef CORVANE_STORE_FIELD_ONE
 
@@ -83,7 +67,7 @@ private:
 // The fields' property names, in field order; a persistent setting's user-defaults key is its
 // field's name.
 inline constexpr std::array<std::string_view, storeFieldCount> storeFieldNames = {
-#define CORVANE_STORE_FIELD_NAME(field) #field,
+#define CORVANE_STORE_FIELD_NAME(field, ...) #field,
     CORVANE_STORE_FIELDS(CORVANE_STORE_FIELD_NAME)
 #undef CORVANE_STORE_FIELD_NAME
 };
