@@ -1,3 +1,4 @@
+#include "Quillmont/model/SettingsTable.h"
 #include "platform/CheckedMutex.h"
 #include "platform/LockChecks.h"
 #include "support/StoreFixture.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -50,7 +52,85 @@ const std::map<std::string, std::function<PreferenceValue(const Store&)>>& setti
 
 using StoreSettingsTest = StoreFixture;
 
+// A value other than what the setting reads as when nothing is stored, of each kind of entry.
+template <typename Kept>
+Kept otherThanFallback(const settings::Switch& entry) {
+    return !entry.fallback;
+}
+template <typename Kept>
+Kept otherThanFallback(const settings::Count& entry) {
+    return entry.fallback == entry.maximum ? entry.minimum : entry.maximum;
+}
+template <typename Kept>
+Kept otherThanFallback(const settings::Amount& entry) {
+    return entry.fallback == entry.maximum ? entry.minimum : entry.maximum;
+}
+template <typename Kept>
+Kept otherThanFallback(const settings::Choice& entry) {
+    auto other = std::ranges::find_if(entry.options, [&](std::string_view option) { return option != entry.fallback; });
+    return *Kept::fromRawValue(*other);
+}
+template <typename Kept>
+Kept otherThanFallback(const settings::Record&) {
+    Kept records(1);
+    records[0].name = "Work";
+    return records;
+}
+
+// A setting's value in the form the table states its fallback in; a record has none, and reads
+// as empty when nothing is stored.
+std::optional<PreferenceValue> inRowForm(bool value) { return value; }
+std::optional<PreferenceValue> inRowForm(std::int64_t value) { return value; }
+std::optional<PreferenceValue> inRowForm(double value) { return value; }
+std::optional<PreferenceValue> inRowForm(PrimaryTilingStyle value) { return std::string(value.rawValue()); }
+std::optional<PreferenceValue> inRowForm(const std::vector<SavedWindowLayout>& layouts) {
+    if (layouts.empty()) return std::nullopt;
+    return static_cast<std::int64_t>(layouts.size());
+}
+
+// Every setting of the store through its row: a first launch reads the table's fallback, an
+// assignment announces the setting's field once and writes it, and the next launch reads it back.
+class StoreSettingRowsTest : public StoreFixture {
+protected:
+    template <typename Kept, typename Entry, typename Get, typename Set>
+    void checkRow(const Entry& entry, Get get, Set set) {
+        SCOPED_TRACE(std::string(entry.key));
+        const auto& table = settings::table();
+        auto row = std::ranges::find(table, entry.key, &settings::Row::key);
+        ASSERT_NE(row, table.end());
+        ASSERT_TRUE(entry.field);
+        EXPECT_EQ(row->field, entry.field);
+
+        platform::sim::SimulatedDesktop fresh;
+        auto first = std::make_unique<Store>(fresh.services(), pipeline);
+        EXPECT_EQ(inRowForm(get(*first)), row->fallback);
+
+        const Kept other = otherThanFallback<Kept>(entry);
+        ASSERT_NE(Kept(get(*first)), other);
+        std::vector<Field> announced;
+        auto connection = first->observeWillChange([&](Field field) { announced.push_back(field); });
+        set(*first, other);
+        ASSERT_FALSE(announced.empty());
+        EXPECT_EQ(announced.front(), *entry.field);
+        EXPECT_EQ(std::ranges::count(announced, *entry.field), 1);
+        EXPECT_EQ(get(*first), other);
+        EXPECT_TRUE(fresh.preferences().value(platform::Preferences::standardDomain, entry.key));
+
+        Store next(fresh.services(), pipeline);
+        EXPECT_EQ(get(next), other);
+    }
+};
+
 } // namespace
+
+TEST_F(StoreSettingRowsTest, EveryRowReadsItsFallbackAndWritesAndAnnouncesEachAssignmentOnce) {
+#define CORVANE_TEST_STORE_SETTING_ROW(name, Name, Kept, ...)            \
+    checkRow<Kept>(                                                      \
+        settings::name, [](const Store& s) -> Kept { return s.name(); }, \
+        [](Store& s, Kept value) { s.set##Name(std::move(value)); });
+    CORVANE_STORE_SETTINGS(CORVANE_TEST_STORE_SETTING_ROW)
+#undef CORVANE_TEST_STORE_SETTING_ROW
+}
 
 TEST_F(StoreSettingsTest, FirstLaunchDefaults) {
     auto s = launch();
