@@ -2,9 +2,7 @@
 
 #include "platform/AXNames.h"
 
-#include <signal.h>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace corvane {
@@ -65,7 +63,7 @@ AXElement DesktopWindowsAccessibility::applicationElement(std::int32_t processId
 std::optional<DesktopWindow> DesktopWindowsAccessibility::window(std::uint32_t id) {
     for (auto& window : options_.windows->windows()) {
         if (window.id == id) {
-            processes_[id] = window.pid;
+            processes_.note(id, window.pid);
             return std::move(window);
         }
     }
@@ -77,7 +75,7 @@ std::vector<DesktopWindow> DesktopWindowsAccessibility::windowsOf(std::int32_t p
     if (pid <= 0) return {};
     auto windows = options_.windows->windows();
     std::erase_if(windows, [pid](const DesktopWindow& window) { return window.pid != pid || !window.normal; });
-    for (const auto& window : windows) processes_[window.id] = window.pid;
+    for (const auto& window : windows) processes_.note(window.id, window.pid);
     return windows;
 }
 
@@ -95,7 +93,7 @@ std::optional<DesktopWindow> DesktopWindowsAccessibility::focusedWindowOf(std::i
 bool DesktopWindowsAccessibility::applicationRuns(std::int32_t pid) {
     if (pid <= 0) return false;
     if (!windowsOf(pid).empty()) return true;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+    return processRuns(pid);
 }
 
 AXResult<AXValue> DesktopWindowsAccessibility::applicationAttribute(std::int32_t pid, std::string_view attribute) {
@@ -438,17 +436,11 @@ void DesktopWindowsAccessibility::settleMove(std::uint32_t id) {
         outcome.ended = current->frame;
         outcome.reached = reachedFrame(current->frame, move.asked);
     }
-    // An observer may add or end a subscription.
-    auto observers = observers_;
-    for (const auto& [key, observer] : observers) observer(outcome);
+    observers_.tell(outcome);
 }
 
 Subscription DesktopWindowsAccessibility::observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) {
-    const std::uint64_t key = nextObserver_++;
-    observers_.emplace(key, std::move(observer));
-    return Subscription([weak = std::weak_ptr<DesktopWindowsAccessibility*>(lifetime_), key] {
-        if (auto self = weak.lock()) (*self)->observers_.erase(key);
-    });
+    return observers_.add(std::move(observer));
 }
 
 AXError DesktopWindowsAccessibility::performAction(AXElement element, std::string_view action) {
@@ -492,7 +484,7 @@ AXResult<AXElement> DesktopWindowsAccessibility::elementAtPosition(AXElement app
         if (!frame || !frame->contains(point)) continue;
         // The frontmost window there hides the ones behind it, of this application or not.
         if (target.kind == Kind::application && window.pid != static_cast<std::int32_t>(target.value)) break;
-        processes_[window.id] = window.pid;
+        processes_.note(window.id, window.pid);
         return {AXError::success, windowElement(window.id)};
     }
     return {AXError::noValue, std::nullopt};
@@ -503,24 +495,10 @@ AXError DesktopWindowsAccessibility::setMessagingTimeout(AXElement element, doub
 }
 
 AXResult<std::int32_t> DesktopWindowsAccessibility::processIdentifier(AXElement element) {
-    WindowElement target = WindowElement::decode(element);
-    switch (target.kind) {
-    case Kind::application:
-        return {AXError::success, static_cast<std::int32_t>(target.value)};
-    case Kind::window:
-    case Kind::closeButton: {
-        if (auto found = window(target.value)) return {AXError::success, found->pid};
-        // The process stays part of an element that went away.
-        if (auto known = processes_.find(target.value); known != processes_.end()) {
-            return {AXError::success, known->second};
-        }
-        return {AXError::invalidUIElement, std::nullopt};
-    }
-    case Kind::systemWide:
-    case Kind::none:
-        break;
-    }
-    return {AXError::illegalArgument, std::nullopt};
+    return processes_.of(element, [this](std::uint32_t id) -> std::optional<std::int32_t> {
+        if (auto found = window(id)) return found->pid;
+        return std::nullopt;
+    });
 }
 
 AXResult<std::uint32_t> DesktopWindowsAccessibility::windowNumber(AXElement element) {

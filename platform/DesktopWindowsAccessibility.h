@@ -130,13 +130,12 @@ private:
     Options options_;
     MessagingTimeouts timeouts_;
     // The process of each window seen, for asking after the window is gone.
-    std::map<std::uint32_t, std::int32_t> processes_;
+    WindowProcesses processes_;
     std::map<std::uint32_t, Move> moves_;
     bool sendPosted_ = false;
     bool checkPosted_ = false;
     bool saidCannotMove_ = false;
-    std::map<std::uint64_t, std::function<void(const FrameOutcome&)>> observers_;
-    std::uint64_t nextObserver_ = 0;
+    FrameOutcomeObservers observers_;
     Subscription changes_;
     // Held weakly by posted work and timers, which do nothing once this is gone.
     std::shared_ptr<DesktopWindowsAccessibility*> lifetime_;

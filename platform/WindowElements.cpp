@@ -1,5 +1,8 @@
 #include "platform/WindowElements.h"
 
+#include <signal.h>
+#include <cerrno>
+
 namespace corvane {
 
 namespace platform {
@@ -64,6 +67,46 @@ double MessagingTimeouts::of(AXElement element) const {
         return global->second;
     }
     return defaultTimeout;
+}
+
+AXResult<std::int32_t> WindowProcesses::of(
+    AXElement element, const std::function<std::optional<std::int32_t>(std::uint32_t window)>& live) {
+    WindowElement target = WindowElement::decode(element);
+    switch (target.kind) {
+    case WindowElement::Kind::application:
+        return {AXError::success, static_cast<std::int32_t>(target.value)};
+    case WindowElement::Kind::window:
+    case WindowElement::Kind::closeButton: {
+        if (auto pid = live(target.value)) {
+            note(target.value, *pid);
+            return {AXError::success, *pid};
+        }
+        // The process stays part of an element that went away.
+        if (auto known = processes_.find(target.value); known != processes_.end()) {
+            return {AXError::success, known->second};
+        }
+        return {AXError::invalidUIElement, std::nullopt};
+    }
+    case WindowElement::Kind::systemWide:
+    case WindowElement::Kind::none:
+        break;
+    }
+    return {AXError::illegalArgument, std::nullopt};
+}
+
+bool processRuns(std::int32_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+Subscription FrameOutcomeObservers::add(Observer observer) {
+    const std::uint64_t key = next_++;
+    observers_->emplace(key, std::move(observer));
+    return Subscription([weak = std::weak_ptr<std::map<std::uint64_t, Observer>>(observers_), key] {
+        if (auto observers = weak.lock()) observers->erase(key);
+    });
+}
+
+void FrameOutcomeObservers::tell(const Accessibility::FrameOutcome& outcome) const {
+    auto observers = *observers_;
+    for (const auto& [key, observer] : observers) observer(outcome);
 }
 
 } // namespace platform

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/AXElement.h"
+#include "platform/Accessibility.h"
+#include "platform/Subscription.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace corvane {
@@ -42,6 +47,38 @@ public:
 
 private:
     std::map<std::uint64_t, double> timeouts_;
+};
+
+// The process of each window seen, so that an element still names its process after its window
+// went away.
+class WindowProcesses {
+public:
+    void note(std::uint32_t window, std::int32_t pid) { processes_[window] = pid; }
+    // The process of an application's, a window's or a close button's element: `live` gives a
+    // window's process while the window is there (none once it is gone).
+    AXResult<std::int32_t> of(AXElement element,
+                              const std::function<std::optional<std::int32_t>(std::uint32_t window)>& live);
+
+private:
+    std::map<std::uint32_t, std::int32_t> processes_;
+};
+
+// Whether a process runs (one of another user's counts).
+bool processRuns(std::int32_t pid);
+
+// Those who hear how frames set through Accessibility ended (Accessibility::observeFrameOutcomes).
+class FrameOutcomeObservers {
+public:
+    using Observer = std::function<void(const Accessibility::FrameOutcome&)>;
+    // Until the subscription ends (or these observers go).
+    Subscription add(Observer observer);
+    // Each observer hears it; an observer may add or end a subscription meanwhile.
+    void tell(const Accessibility::FrameOutcome& outcome) const;
+
+private:
+    std::shared_ptr<std::map<std::uint64_t, Observer>> observers_ =
+        std::make_shared<std::map<std::uint64_t, Observer>>();
+    std::uint64_t next_ = 0;
 };
 
 } // namespace platform

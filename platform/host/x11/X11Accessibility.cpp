@@ -3,9 +3,7 @@
 #include "platform/host/x11/X11Geometry.h"
 #include "platform/host/x11/XcbAccess.h"
 
-#include <signal.h>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace corvane {
@@ -94,7 +92,7 @@ std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
         const Window& window = *it;
         if (window.pid != pid || !window.belongsToApplication()) continue;
-        processes_[window.id] = window.pid;
+        processes_.note(window.id, window.pid);
         result.push_back(window);
     }
     return result;
@@ -119,7 +117,7 @@ bool X11Accessibility::applicationRuns(std::int32_t pid) {
     if (std::any_of(stacking.begin(), stacking.end(), [&](const Window& window) { return window.pid == pid; })) {
         return true;
     }
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+    return processRuns(pid);
 }
 
 bool X11Accessibility::supportsFullScreen() { return options_.windows->supports("_NET_WM_STATE_FULLSCREEN"); }
@@ -203,7 +201,7 @@ AXResult<AXValue> X11Accessibility::copyAttributeValue(AXElement element, std::s
     case Kind::window: {
         auto window = windows.window(target.value);
         if (!window) return failure(AXError::invalidUIElement);
-        processes_[window->id] = window->pid;
+        processes_.note(window->id, window->pid);
         return windowAttribute(*window, attribute);
     }
     case Kind::closeButton: {
@@ -528,17 +526,11 @@ void X11Accessibility::settleMove(std::uint32_t id, const Window* window) {
         outcome.ended = screens.toPoints(window->bounds());
         outcome.reached = reachedFrame(window->bounds(), move.expected, window->hints);
     }
-    // An observer may add or end a subscription.
-    auto observers = observers_;
-    for (const auto& [key, observer] : observers) observer(outcome);
+    observers_.tell(outcome);
 }
 
 Subscription X11Accessibility::observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) {
-    const std::uint64_t key = nextObserver_++;
-    observers_.emplace(key, std::move(observer));
-    return Subscription([weak = std::weak_ptr<X11Accessibility*>(lifetime_), key] {
-        if (auto self = weak.lock()) (*self)->observers_.erase(key);
-    });
+    return observers_.add(std::move(observer));
 }
 
 void X11Accessibility::settle(std::uint32_t id, AXElement element, const std::function<bool(const Window&)>& reached) {
@@ -613,7 +605,7 @@ AXResult<AXElement> X11Accessibility::elementAtPosition(AXElement application, P
         if (!window.bounds().contains(pixels)) continue;
         // The frontmost window there hides the ones behind it, of this application or not.
         if (target.kind == Kind::application && window.pid != static_cast<std::int32_t>(target.value)) break;
-        processes_[window.id] = window.pid;
+        processes_.note(window.id, window.pid);
         return {AXError::success, windowElement(window.id)};
     }
     return {AXError::noValue, std::nullopt};
@@ -624,27 +616,10 @@ AXError X11Accessibility::setMessagingTimeout(AXElement element, double seconds)
 }
 
 AXResult<std::int32_t> X11Accessibility::processIdentifier(AXElement element) {
-    Decoded target = decode(element);
-    switch (target.kind) {
-    case Kind::application:
-        return {AXError::success, static_cast<std::int32_t>(target.value)};
-    case Kind::window:
-    case Kind::closeButton: {
-        if (auto window = options_.windows->window(target.value)) {
-            processes_[window->id] = window->pid;
-            return {AXError::success, window->pid};
-        }
-        // The process stays part of an element that went away.
-        if (auto known = processes_.find(target.value); known != processes_.end()) {
-            return {AXError::success, known->second};
-        }
-        return {AXError::invalidUIElement, std::nullopt};
-    }
-    case Kind::systemWide:
-    case Kind::none:
-        break;
-    }
-    return {AXError::illegalArgument, std::nullopt};
+    return processes_.of(element, [this](std::uint32_t id) -> std::optional<std::int32_t> {
+        if (auto window = options_.windows->window(id)) return window->pid;
+        return std::nullopt;
+    });
 }
 
 AXResult<std::uint32_t> X11Accessibility::windowNumber(AXElement element) {
