@@ -3,9 +3,7 @@
 #include "platform/host/x11/X11Geometry.h"
 #include "platform/host/x11/XcbAccess.h"
 
-#include <signal.h>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace corvane {
@@ -16,15 +14,6 @@ namespace {
 
 using Window = X11Windows::Window;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::uint64_t systemWideIdentity = 1;
-constexpr int tagShift = 40;
-constexpr std::uint64_t applicationTag = 1;
-constexpr std::uint64_t windowTag = 2;
-constexpr std::uint64_t closeButtonTag = 3;
-constexpr double defaultTimeout = 1.0;
-
-AXElement tagged(std::uint64_t tag, std::uint32_t value) { return AXElement((tag << tagShift) | value); }
 
 AXResult<AXValue> answer(AXValue value) { return {AXError::success, std::move(value)}; }
 
@@ -44,14 +33,6 @@ std::string subrole(const Window& window) {
     default:
         return "AXUnknown";
     }
-}
-
-bool isReadOnlyWindowAttribute(std::string_view attribute) {
-    for (std::string_view name : {"AXRole", "AXSubrole", "AXTitle", "AXFrame", "AXCloseButton", "AXChildren",
-                                  "AXParent", "AXFullScreenButton", "AXZoomButton", "AXMinimizeButton"}) {
-        if (attribute == name) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -86,34 +67,20 @@ X11Accessibility::~X11Accessibility() {
     for (auto& [id, move] : moves_) move.timer.cancel();
 }
 
-AXElement X11Accessibility::windowElement(std::uint32_t window) { return tagged(windowTag, window); }
+AXElement X11Accessibility::windowElement(std::uint32_t window) { return WindowElement::window(window); }
 
-AXElement X11Accessibility::closeButtonElement(std::uint32_t window) { return tagged(closeButtonTag, window); }
+AXElement X11Accessibility::closeButtonElement(std::uint32_t window) { return WindowElement::closeButton(window); }
 
-X11Accessibility::Decoded X11Accessibility::decode(AXElement element) {
-    if (element.identity() == systemWideIdentity) return {Kind::systemWide, 0};
-    auto value = static_cast<std::uint32_t>(element.identity() & 0xFFFFFFFFu);
-    if ((element.identity() >> 32) & 0xFFu) return {};
-    switch (element.identity() >> tagShift) {
-    case applicationTag:
-        return {Kind::application, value};
-    case windowTag:
-        return {Kind::window, value};
-    case closeButtonTag:
-        return {Kind::closeButton, value};
-    default:
-        return {};
-    }
-}
+X11Accessibility::Decoded X11Accessibility::decode(AXElement element) { return WindowElement::decode(element); }
 
 bool X11Accessibility::isTrusted() { return options_.windows->windowManagerRuns(); }
 
 bool X11Accessibility::requestTrust(bool) { return isTrusted(); }
 
-AXElement X11Accessibility::systemWideElement() { return AXElement(systemWideIdentity); }
+AXElement X11Accessibility::systemWideElement() { return WindowElement::systemWide(); }
 
 AXElement X11Accessibility::applicationElement(std::int32_t processIdentifier) {
-    return tagged(applicationTag, static_cast<std::uint32_t>(processIdentifier));
+    return WindowElement::application(processIdentifier);
 }
 
 std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
@@ -125,7 +92,7 @@ std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
         const Window& window = *it;
         if (window.pid != pid || !window.belongsToApplication()) continue;
-        processes_[window.id] = window.pid;
+        processes_.note(window.id, window.pid);
         result.push_back(window);
     }
     return result;
@@ -150,18 +117,12 @@ bool X11Accessibility::applicationRuns(std::int32_t pid) {
     if (std::any_of(stacking.begin(), stacking.end(), [&](const Window& window) { return window.pid == pid; })) {
         return true;
     }
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+    return processRuns(pid);
 }
 
 bool X11Accessibility::supportsFullScreen() { return options_.windows->supports("_NET_WM_STATE_FULLSCREEN"); }
 
-double X11Accessibility::timeout(AXElement element) const {
-    if (auto own = timeouts_.find(element.identity()); own != timeouts_.end() && own->second > 0) return own->second;
-    if (auto global = timeouts_.find(systemWideIdentity); global != timeouts_.end() && global->second > 0) {
-        return global->second;
-    }
-    return defaultTimeout;
-}
+double X11Accessibility::timeout(AXElement element) const { return timeouts_.of(element); }
 
 AXResult<AXValue> X11Accessibility::applicationAttribute(std::int32_t pid, std::string_view attribute) {
     if (attribute == "AXRole") return answer("AXApplication");
@@ -240,7 +201,7 @@ AXResult<AXValue> X11Accessibility::copyAttributeValue(AXElement element, std::s
     case Kind::window: {
         auto window = windows.window(target.value);
         if (!window) return failure(AXError::invalidUIElement);
-        processes_[window->id] = window->pid;
+        processes_.note(window->id, window->pid);
         return windowAttribute(*window, attribute);
     }
     case Kind::closeButton: {
@@ -565,17 +526,11 @@ void X11Accessibility::settleMove(std::uint32_t id, const Window* window) {
         outcome.ended = screens.toPoints(window->bounds());
         outcome.reached = reachedFrame(window->bounds(), move.expected, window->hints);
     }
-    // An observer may add or end a subscription.
-    auto observers = observers_;
-    for (const auto& [key, observer] : observers) observer(outcome);
+    observers_.tell(outcome);
 }
 
 Subscription X11Accessibility::observeFrameOutcomes(std::function<void(const FrameOutcome&)> observer) {
-    const std::uint64_t key = nextObserver_++;
-    observers_.emplace(key, std::move(observer));
-    return Subscription([weak = std::weak_ptr<X11Accessibility*>(lifetime_), key] {
-        if (auto self = weak.lock()) (*self)->observers_.erase(key);
-    });
+    return observers_.add(std::move(observer));
 }
 
 void X11Accessibility::settle(std::uint32_t id, AXElement element, const std::function<bool(const Window&)>& reached) {
@@ -650,40 +605,21 @@ AXResult<AXElement> X11Accessibility::elementAtPosition(AXElement application, P
         if (!window.bounds().contains(pixels)) continue;
         // The frontmost window there hides the ones behind it, of this application or not.
         if (target.kind == Kind::application && window.pid != static_cast<std::int32_t>(target.value)) break;
-        processes_[window.id] = window.pid;
+        processes_.note(window.id, window.pid);
         return {AXError::success, windowElement(window.id)};
     }
     return {AXError::noValue, std::nullopt};
 }
 
 AXError X11Accessibility::setMessagingTimeout(AXElement element, double seconds) {
-    if (decode(element).kind == Kind::none || !(seconds >= 0)) return AXError::illegalArgument;
-    timeouts_[element.identity()] = seconds;
-    return AXError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AXResult<std::int32_t> X11Accessibility::processIdentifier(AXElement element) {
-    Decoded target = decode(element);
-    switch (target.kind) {
-    case Kind::application:
-        return {AXError::success, static_cast<std::int32_t>(target.value)};
-    case Kind::window:
-    case Kind::closeButton: {
-        if (auto window = options_.windows->window(target.value)) {
-            processes_[window->id] = window->pid;
-            return {AXError::success, window->pid};
-        }
-        // The process stays part of an element that went away.
-        if (auto known = processes_.find(target.value); known != processes_.end()) {
-            return {AXError::success, known->second};
-        }
-        return {AXError::invalidUIElement, std::nullopt};
-    }
-    case Kind::systemWide:
-    case Kind::none:
-        break;
-    }
-    return {AXError::illegalArgument, std::nullopt};
+    return processes_.of(element, [this](std::uint32_t id) -> std::optional<std::int32_t> {
+        if (auto window = options_.windows->window(id)) return window->pid;
+        return std::nullopt;
+    });
 }
 
 AXResult<std::uint32_t> X11Accessibility::windowNumber(AXElement element) {

@@ -161,3 +161,22 @@ TEST_F(LentoraPageWidgetTest, WithoutAWindowManagerTheBannerStandsInForTheStatus
     settle();
     EXPECT_FALSE(visibleIn(wmPage.statusLabel(), wmPage));
 }
+
+TEST_F(LentoraPageWidgetTest, TheBannerShowsWhatTheDesktopSaysIsMissingAndFollowsItWhileShown) {
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    desktop.setUntrustedReason("Turn on the Corvane extension: gnome-extensions enable corvane@example");
+    LentoraSettingsPageWidget& page = openLentoraPage();
+    auto lines = [&page] {
+        QStringList texts;
+        for (auto* label : page.windowManagerBanner()->findChildren<QLabel*>()) texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(
+        lines().contains(QStringLiteral("Turn on the Corvane extension: gnome-extensions enable corvane@example")));
+    EXPECT_FALSE(lines().contains(QStringLiteral("Start a window manager to arrange windows")));
+    desktop.setUntrustedReason("Allow the Corvane script in System Settings");
+    desktop.scheduler().advance(1.5);
+    settle();
+    EXPECT_TRUE(lines().contains(QStringLiteral("Allow the Corvane script in System Settings")));
+}
