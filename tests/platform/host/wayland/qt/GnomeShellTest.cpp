@@ -1,0 +1,260 @@
+// Other programs' windows and global hot keys on GNOME, through Corvane's GNOME Shell extension in
+// a headless GNOME Shell (scripts/with-wayland --compositor gnome-shell installs and turns it on).
+// Under another compositor these tests skip.
+#include "platform/host/wayland/SessionProgram.h"
+#include "platform/host/wayland/WaylandSession.h"
+
+#include "Quillmont/actions/KeyPoster.h"
+#include "ZadizezIved/KeyCombo.h"
+#include "platform/ManualScheduler.h"
+#include "platform/host/RemoteDesktopRoute.h"
+#include "platform/host/gnome/GnomeShellBus.h"
+#include "platform/host/gnome/GnomeShellHotKeys.h"
+#include "platform/host/gnome/GnomeShellWindows.h"
+#include "platform/host/wayland/WaylandEvents.h"
+#include "support/QtApplication.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+namespace {
+
+using platform::DesktopWindow;
+using platform::HotKeyService;
+using platform::host::GnomeShellBus;
+using platform::host::GnomeShellHotKeys;
+using platform::host::GnomeShellWindows;
+
+// Runs the program's event loop (the bus) until `done` holds or the bound passes, waiting on
+// events rather than spinning.
+bool shellWaitFor(const std::function<bool()>& done, int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+std::optional<DesktopWindow> windowOf(const std::vector<DesktopWindow>& windows, const std::string& appId) {
+    for (const auto& window : windows) {
+        if (window.appId == appId) return window;
+    }
+    return std::nullopt;
+}
+
+class GnomeShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ensureQtApplication();
+        auto* session = QDBusConnection::sessionBus().interface();
+        if (test::currentDesktop() != "GNOME" || !session ||
+            !session->isServiceRegistered(GnomeShellBus::shellName).value()) {
+            GTEST_SKIP() << "run under scripts/with-wayland --compositor gnome-shell";
+        }
+        bus = std::make_shared<GnomeShellBus>();
+    }
+
+    // Starts one of the tests' clients as a window the shell places, and waits until it is up.
+    std::unique_ptr<SessionProgram> startClient(const std::string& appId, const std::string& title) {
+        auto client = SessionProgram::start({CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", appId, "--title", title});
+        EXPECT_TRUE(client && client->waitForLine("ready")) << appId << " is up";
+        return client;
+    }
+
+    // Waits until the route lists the window of `appId` and `holds` is true of it.
+    std::optional<DesktopWindow> listed(GnomeShellWindows& windows, const std::string& appId,
+                                        const std::function<bool(const DesktopWindow&)>& holds = nullptr) {
+        std::optional<DesktopWindow> found;
+        shellWaitFor(
+            [&] {
+                const auto window = windowOf(windows.windows(), appId);
+                if (window && (!holds || holds(*window))) found = window;
+                return found.has_value();
+            },
+            10000);
+        return found;
+    }
+
+    std::shared_ptr<GnomeShellBus> bus;
+};
+
+} // namespace
+
+TEST_F(GnomeShellTest, TheWindowListNamesEachClientWithItsApplicationTitleAndProcess) {
+    GnomeShellWindows windows(bus);
+    auto first = startClient("corvane-gnome-first", "First window");
+    auto second = startClient("corvane-gnome-second", "Second window");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(shellWaitFor([&] { return windows.available(); }, 10000)) << windows.unavailableReason();
+    EXPECT_EQ(windows.unavailableReason(), "");
+    // Listed once placed (a window has its frame once it is shown).
+    auto placed = [](const DesktopWindow& window) { return window.frame.has_value(); };
+    const auto one = listed(windows, "corvane-gnome-first", placed);
+    const auto two = listed(windows, "corvane-gnome-second", placed);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->title, "First window");
+    EXPECT_EQ(two->title, "Second window");
+    EXPECT_EQ(one->pid, first->pid());
+    EXPECT_EQ(two->pid, second->pid());
+    EXPECT_TRUE(one->processConfirmed && two->processConfirmed);
+    EXPECT_TRUE(one->normal && two->normal);
+    EXPECT_NE(one->id, two->id);
+    ASSERT_TRUE(one->frame && two->frame);
+    EXPECT_EQ(one->frame->size.width, 640);
+    EXPECT_EQ(one->frame->size.height, 480);
+    // Front to back: the one raised last comes first.
+    ASSERT_TRUE(windows.raise(one->id));
+    ASSERT_TRUE(shellWaitFor([&] { return !windows.windows().empty() && windows.windows().front().id == one->id; }, 10000));
+    ASSERT_TRUE(windows.raise(two->id));
+    EXPECT_TRUE(shellWaitFor([&] { return windows.windows().front().id == two->id; }, 10000));
+}
+
+TEST_F(GnomeShellTest, TheFocusMovingToAnotherWindowIsHeard) {
+    GnomeShellWindows windows(bus);
+    auto first = startClient("corvane-gnome-focus-a", "A");
+    auto second = startClient("corvane-gnome-focus-b", "B");
+    ASSERT_TRUE(first && second);
+    const auto a = listed(windows, "corvane-gnome-focus-a");
+    const auto b = listed(windows, "corvane-gnome-focus-b");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(windows.activate(b->id));
+    ASSERT_TRUE(listed(windows, "corvane-gnome-focus-b", [](const DesktopWindow& window) { return window.focused; }));
+    int told = 0;
+    auto subscription = windows.observeChanges([&] { ++told; });
+    ASSERT_TRUE(windows.activate(a->id));
+    EXPECT_TRUE(listed(windows, "corvane-gnome-focus-a", [](const DesktopWindow& window) { return window.focused; }))
+        << "the focus came to the window activated";
+    EXPECT_GT(told, 0);
+    EXPECT_FALSE(windowOf(windows.windows(), "corvane-gnome-focus-b")->focused);
+}
+
+TEST_F(GnomeShellTest, ASetFrameMovesAndSizesTheWindowExactly) {
+    GnomeShellWindows windows(bus);
+    auto client = startClient("corvane-gnome-frame", "Frame");
+    ASSERT_TRUE(client);
+    const auto window = listed(windows, "corvane-gnome-frame");
+    ASSERT_TRUE(window);
+    const Rect wanted(100, 150, 500, 300);
+    ASSERT_TRUE(windows.setFrame(window->id, wanted));
+    const auto moved =
+        listed(windows, "corvane-gnome-frame", [&](const DesktopWindow& each) { return each.frame == wanted; });
+    const auto now = windowOf(windows.windows(), "corvane-gnome-frame");
+    ASSERT_TRUE(now && now->frame);
+    EXPECT_TRUE(moved) << "now at " << now->frame->origin.x << "," << now->frame->origin.y << " "
+                       << now->frame->size.width << "\u00d7" << now->frame->size.height;
+    EXPECT_FALSE(windows.setFrame(0, wanted)) << "no window has the number 0";
+}
+
+TEST_F(GnomeShellTest, TheWorkAreaLeavesOutTheTopBarOfTheMonitorNamedByItsConnector) {
+    GnomeShellWindows windows(bus);
+    auto client = startClient("corvane-gnome-monitor", "Monitor");
+    ASSERT_TRUE(client);
+    // Named as the screens port names it (the Wayland output's name, the connector).
+    ASSERT_TRUE(shellWaitFor([&] { return !windows.outputs().empty() && !windows.outputs()[0].name.empty(); }, 10000))
+        << windows.unavailableReason();
+    const auto outputs = windows.outputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].name, "Meta-0") << "headless GNOME Shell's virtual monitor";
+    const auto window = listed(windows, "corvane-gnome-monitor",
+                               [](const DesktopWindow& each) { return !each.output.empty(); });
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->output, "Meta-0");
+    EXPECT_EQ(outputs[0].frame, Rect(0, 0, 1280, 800));
+    // The top bar takes a strip at the top; the rest is the windows'.
+    EXPECT_EQ(outputs[0].usable.origin.x, 0);
+    EXPECT_GT(outputs[0].usable.origin.y, 0);
+    EXPECT_EQ(outputs[0].usable.size.width, 1280);
+    EXPECT_EQ(outputs[0].usable.origin.y + outputs[0].usable.size.height, 800);
+}
+
+TEST_F(GnomeShellTest, AHotKeyPressedReachesTheHandlerAndAKeyGnomeBindsIsRefused) {
+    GnomeShellHotKeys hotKeys(bus);
+    std::vector<platform::HotKeyID> pressed;
+    ASSERT_TRUE(hotKeys.installHandler([&](const platform::HotKeyID& hotKey) {
+        pressed.push_back(hotKey);
+        return HotKeyService::noErr;
+    }));
+    const auto k = parseKeyCombo("ctrl+opt+k");
+    ASSERT_TRUE(k);
+    const std::uint32_t controlOption = HotKeyService::controlKey | HotKeyService::optionKey;
+    const platform::HotKeyID wanted{0x436f7276, 7};
+    const auto registration = hotKeys.registerHotKey(k->keyCode, controlOption, wanted);
+    ASSERT_EQ(registration.status, HotKeyService::noErr);
+
+    // GNOME switches workspaces with Control+Alt+Left itself: the shell refuses it, and registering
+    // it again says so at once.
+    std::vector<platform::HotKeyID> refused;
+    auto refusals = hotKeys.observeRefusals([&](platform::HotKeyID hotKey) { refused.push_back(hotKey); });
+    const platform::HotKeyID left{0x436f7276, 8};
+    ASSERT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status, HotKeyService::noErr);
+    ASSERT_TRUE(shellWaitFor([&] { return !refused.empty(); }, 10000));
+    EXPECT_EQ(refused, std::vector{left});
+    EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status,
+              HotKeyService::eventHotKeyExistsErr);
+
+    // A key typed through GNOME's own remote desktop, as the program posts keys on GNOME.
+    auto client = startClient("corvane-gnome-keys", "Keys");
+    ASSERT_TRUE(client);
+    std::vector<std::string> said;
+    platform::host::WaylandEvents events(
+        std::make_unique<platform::host::RemoteDesktopRoute>(
+            std::vector{platform::host::RemoteDesktopRoute::Service::mutter},
+            platform::host::RemoteDesktopRoute::Tokens{}),
+        [&](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(events.available());
+    platform::ManualScheduler scheduler;
+    KeyPoster(events, scheduler).postPlain(*k);
+    ASSERT_TRUE(shellWaitFor([&] { return !pressed.empty() || !said.empty(); }, 10000)) << "the hot key was heard";
+    ASSERT_TRUE(said.empty()) << said.front();
+    EXPECT_EQ(pressed, std::vector{wanted});
+
+    // Unregistered, the key is the shell's again and reaches the window.
+    EXPECT_EQ(hotKeys.unregisterHotKey(*registration.ref), HotKeyService::noErr);
+    EXPECT_EQ(hotKeys.unregisterHotKey(*registration.ref), HotKeyService::eventHotKeyInvalidErr);
+}
+
+TEST_F(GnomeShellTest, APressSentByAnotherProgramOnTheBusIsNotBelieved) {
+    GnomeShellHotKeys hotKeys(bus);
+    int pressed = 0;
+    ASSERT_TRUE(hotKeys.installHandler([&](const platform::HotKeyID&) {
+        ++pressed;
+        return HotKeyService::noErr;
+    }));
+    const auto k = parseKeyCombo("ctrl+opt+shift+j");
+    ASSERT_TRUE(k);
+    ASSERT_EQ(hotKeys.registerHotKey(k->keyCode, HotKeyService::controlKey | HotKeyService::optionKey |
+                                                     HotKeyService::shiftKey,
+                                     {1, 1})
+                  .status,
+              HotKeyService::noErr);
+    // Another connection (this test's) sends the extension's signal for every small action number,
+    // the one the shell gave among them.
+    for (unsigned action = 0; action < 512; ++action) {
+        auto signal = QDBusMessage::createSignal(GnomeShellBus::objectPath, GnomeShellBus::interfaceName,
+                                                 "AcceleratorActivated");
+        signal << action;
+        ASSERT_TRUE(QDBusConnection::sessionBus().send(signal));
+    }
+    shellWaitFor([] { return false; }, 1000);
+    EXPECT_EQ(pressed, 0);
+}
+
+} // namespace corvane
