@@ -43,8 +43,8 @@ GnomeShellBus::~GnomeShellBus() = default;
 std::string GnomeShellBus::enableCommand() const {
     if (shellMajor_ && *shellMajor_ < 45) return std::string("gnome-extensions enable ") + olderShellExtensionUuid;
     if (shellMajor_) return std::string("gnome-extensions enable ") + extensionUuid;
-    return std::string("gnome-extensions enable ") + extensionUuid + " (GNOME 45 and later) or gnome-extensions enable " +
-           olderShellExtensionUuid + " (GNOME 43 and 44)";
+    return std::string("gnome-extensions enable ") + extensionUuid +
+           " (GNOME 45 and later) or gnome-extensions enable " + olderShellExtensionUuid + " (GNOME 43 and 44)";
 }
 
 Status GnomeShellBus::start() {
@@ -72,7 +72,8 @@ Status GnomeShellBus::start() {
         if (std::string_view(name) == shellName) ownerIs(after);
     });
     if (listening) {
-        listening = bus_->listen(std::string("type='signal',interface='") + interfaceName + "',path='" + objectPath + "'",
+        listening = bus_->listen(std::string("type='signal',interface='") + interfaceName + "',path='" + objectPath +
+                                     "'",
                                  [this](sd_bus_message* signal) {
                                      const char* sender = sd_bus_message_get_sender(signal);
                                      const char* member = sd_bus_message_get_member(signal);

@@ -26,9 +26,9 @@ GnomeShellHotKeys::GnomeShellHotKeys(std::shared_ptr<GnomeShellBus> bus)
 GnomeShellHotKeys::~GnomeShellHotKeys() {
     for (const auto& [ref, grab] : grabs_) {
         if (grab.action == 0) continue;
-        bus_->call("UngrabAccelerator",
-                   [action = grab.action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); },
-                   nullptr);
+        bus_->call(
+            "UngrabAccelerator",
+            [action = grab.action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); }, nullptr);
     }
 }
 
@@ -71,8 +71,9 @@ std::int32_t GnomeShellHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     if (found == grabs_.end()) return eventHotKeyInvalidErr;
     if (const auto action = found->second.action) {
         actions_.erase(action);
-        bus_->call("UngrabAccelerator",
-                   [action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); }, nullptr);
+        bus_->call(
+            "UngrabAccelerator", [action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); },
+            nullptr);
     }
     grabs_.erase(found);
     return noErr;

@@ -129,35 +129,25 @@ void GnomeShellWindows::answered(const Result<sd_bus_message*>& reply) {
     if (was != available_) changed();
 }
 
-void GnomeShellWindows::refreshWindows() {
-    if (windowsAsked_) {
-        windowsAgain_ = true;
+void GnomeShellWindows::ask(Question& question) {
+    if (question.asked) {
+        question.again = true;
         return;
     }
-    windowsAsked_ = true;
-    bus_->call("GetWindows", nullptr, [this, alive = std::weak_ptr<bool>(alive_)](Result<sd_bus_message*> reply) {
-        if (alive.expired()) return;
-        windowsAsked_ = false;
-        answered(reply);
-        if (reply) takeWindows(*reply);
-        if (std::exchange(windowsAgain_, false)) refreshWindows();
-    });
+    question.asked = true;
+    bus_->call(question.member, nullptr,
+               [this, &question, alive = std::weak_ptr<bool>(alive_)](Result<sd_bus_message*> reply) {
+                   if (alive.expired()) return;
+                   question.asked = false;
+                   answered(reply);
+                   if (reply) (this->*question.take)(*reply);
+                   if (std::exchange(question.again, false)) ask(question);
+               });
 }
 
-void GnomeShellWindows::refreshOutputs() {
-    if (outputsAsked_) {
-        outputsAgain_ = true;
-        return;
-    }
-    outputsAsked_ = true;
-    bus_->call("GetMonitors", nullptr, [this, alive = std::weak_ptr<bool>(alive_)](Result<sd_bus_message*> reply) {
-        if (alive.expired()) return;
-        outputsAsked_ = false;
-        answered(reply);
-        if (reply) takeOutputs(*reply);
-        if (std::exchange(outputsAgain_, false)) refreshOutputs();
-    });
-}
+void GnomeShellWindows::refreshWindows() { ask(windowsQuestion_); }
+
+void GnomeShellWindows::refreshOutputs() { ask(outputsQuestion_); }
 
 void GnomeShellWindows::takeWindows(sd_bus_message* reply) {
     static constexpr const char* entry = "tssssssiiiiiibbbbb";
@@ -269,8 +259,8 @@ void GnomeShellWindows::takeOutputNames(sd_bus_message* reply) {
     connectors_ = std::move(connectors);
     auto outputs = outputs_;
     for (auto& output : outputs) {
-        const auto found = connectors_.find({static_cast<std::int32_t>(output.frame.origin.x),
-                                             static_cast<std::int32_t>(output.frame.origin.y)});
+        const auto found = connectors_.find(
+            {static_cast<std::int32_t>(output.frame.origin.x), static_cast<std::int32_t>(output.frame.origin.y)});
         output.name = found == connectors_.end() ? std::string() : found->second;
     }
     if (outputs == outputs_) return;
@@ -329,8 +319,7 @@ std::optional<std::uint64_t> GnomeShellWindows::shellId(std::uint32_t id) const 
     return std::nullopt;
 }
 
-bool GnomeShellWindows::request(std::uint32_t id, const char* member,
-                                const std::function<int(sd_bus_message*)>& more) {
+bool GnomeShellWindows::request(std::uint32_t id, const char* member, const std::function<int(sd_bus_message*)>& more) {
     const auto shell = shellId(id);
     if (!available_ || !shell) return false;
     bus_->call(

@@ -85,11 +85,17 @@ private:
     // The shell's window numbers and this route's, both ways.
     std::map<std::uint64_t, std::uint32_t> ids_;
     std::uint32_t nextId_ = 1;
-    // A question on its way, and whether another is wanted once it is answered.
-    bool windowsAsked_ = false;
-    bool windowsAgain_ = false;
-    bool outputsAsked_ = false;
-    bool outputsAgain_ = false;
+    // One of the shell's lists: asked once at a time, and again once answered when news came
+    // meanwhile.
+    struct Question {
+        const char* member;
+        void (GnomeShellWindows::*take)(sd_bus_message* reply);
+        bool asked = false;
+        bool again = false;
+    };
+    void ask(Question& question);
+    Question windowsQuestion_{"GetWindows", &GnomeShellWindows::takeWindows};
+    Question outputsQuestion_{"GetMonitors", &GnomeShellWindows::takeOutputs};
     std::shared_ptr<Observers> observers_;
     // Ends with this route: answers still on their way find nothing to update.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -8,14 +8,13 @@
 #include "platform/host/gnome/GnomeShellWindows.h"
 #include "support/PrivateDBus.h"
 #include "support/QtApplication.h"
+#include "support/QtLoopWait.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +90,8 @@ public:
         } else if (member == QLatin1String("GrabAccelerator")) {
             const QString accelerator = message.arguments().value(0).toString();
             grabbed.push_back(accelerator.toStdString());
-            connection.send(message.createReply(accelerator == refused ? 0u : 100u + static_cast<uint>(grabbed.size())));
+            connection.send(
+                message.createReply(accelerator == refused ? 0u : 100u + static_cast<uint>(grabbed.size())));
         } else if (member == QLatin1String("MoveResize")) {
             std::string line = "MoveResize";
             for (const auto& argument : message.arguments()) line += " " + argument.toString().toStdString();
@@ -127,17 +127,6 @@ private:
     QString name_;
     QDBusConnection connection_;
 };
-
-bool standInWaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class GnomeShellStandInTest : public testing::Test {
 protected:
@@ -202,7 +191,7 @@ TEST_F(GnomeShellStandInTest, WhatTheShellSaysIsBoundedAndChecked) {
     shell.windows = {first, second, again, sandboxed, far};
 
     GnomeShellWindows windows(route());
-    ASSERT_TRUE(standInWaitFor([&] { return windows.windows().size() == 4; })) << windows.unavailableReason();
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.windows().size() == 4; })) << windows.unavailableReason();
     const auto listed = windows.windows();
     EXPECT_EQ(listed[0].appId, "org.example.Tracked") << "the application the shell tracks comes first";
     EXPECT_EQ(listed[0].title, "First");
@@ -228,7 +217,7 @@ TEST_F(GnomeShellStandInTest, OnlyTheShellsOwnConnectionIsBelieved) {
     first.focused = true;
     shell.windows = {first, standInWindow(9, "second", "Second")};
     GnomeShellWindows windows(route());
-    ASSERT_TRUE(standInWaitFor([&] { return windows.windows().size() == 2; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.windows().size() == 2; }));
     ASSERT_TRUE(windows.windows()[0].focused);
 
     // Another program on the bus says the focus moved or the list changed: nothing moves, and the
@@ -238,7 +227,7 @@ TEST_F(GnomeShellStandInTest, OnlyTheShellsOwnConnectionIsBelieved) {
     ASSERT_TRUE(other.connection().isConnected());
     emitFrom(other.connection(), "FocusChanged", {QVariant::fromValue(quint64{9})});
     emitFrom(other.connection(), "WindowsChanged");
-    standInWaitFor([] { return false; }, 300);
+    runQtLoopUntil([] { return false; }, 300);
     EXPECT_TRUE(windows.windows()[0].focused);
     EXPECT_FALSE(windows.windows()[1].focused);
     EXPECT_EQ(shell.windowLists, asked);
@@ -249,7 +238,7 @@ TEST_F(GnomeShellStandInTest, OnlyTheShellsOwnConnectionIsBelieved) {
     shell.windows[0].focused = false;
     shell.windows[1].focused = true;
     emitFrom(bus.connection(), "FocusChanged", {QVariant::fromValue(quint64{9})});
-    ASSERT_TRUE(standInWaitFor([&] { return windows.windows()[1].focused; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.windows()[1].focused; }));
     EXPECT_FALSE(windows.windows()[0].focused);
     EXPECT_GT(told, 0);
 }
@@ -258,12 +247,12 @@ TEST_F(GnomeShellStandInTest, RequestsNameTheShellsWindowInWholePixels) {
     startShell();
     shell.windows = {standInWindow(42, "app", "Window")};
     GnomeShellWindows windows(route());
-    ASSERT_TRUE(standInWaitFor([&] { return windows.windows().size() == 1; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.windows().size() == 1; }));
     const auto id = windows.windows()[0].id;
     EXPECT_TRUE(windows.setFrame(id, Rect(100.4, 200.6, 500, 300)));
     EXPECT_FALSE(windows.setFrame(id + 1, Rect(0, 0, 10, 10))) << "no such window";
     EXPECT_FALSE(windows.setFrame(id, Rect(0, 0, 0, 10))) << "no such frame";
-    ASSERT_TRUE(standInWaitFor([&] { return !shell.requests.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !shell.requests.empty(); }));
     EXPECT_EQ(shell.requests, std::vector<std::string>{"MoveResize 42 100 201 500 300"});
 }
 
@@ -282,8 +271,8 @@ TEST_P(GnomeShellStandInReasonTest, WhileTheExtensionIsOffTheReasonNamesTheComma
     auto shellBus = route();
     GnomeShellWindows windows(shellBus);
     // Once the shell said its version, or at once without a shell.
-    standInWaitFor([&] { return !GetParam().shellThere || shellBus->shellMajorVersion().has_value(); });
-    standInWaitFor([&] { return windows.unavailableReason() == GetParam().reason; }, 2000);
+    runQtLoopUntil([&] { return !GetParam().shellThere || shellBus->shellMajorVersion().has_value(); });
+    runQtLoopUntil([&] { return windows.unavailableReason() == GetParam().reason; }, 2000);
     EXPECT_FALSE(windows.available());
     EXPECT_EQ(windows.unavailableReason(), GetParam().reason);
 }
@@ -308,7 +297,7 @@ TEST_F(GnomeShellStandInTest, AKeyTheShellRefusesIsDroppedAndThenRefusedAtOnce) 
     EXPECT_EQ(hotKeys.registerHotKey(40, controlOption, {1, 9}).status, HotKeyService::eventHotKeyExistsErr)
         << "the same key twice";
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, {1, 2}).status, HotKeyService::noErr);
-    ASSERT_TRUE(standInWaitFor([&] { return !refused.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, (std::vector<platform::HotKeyID>{{1, 2}}));
     EXPECT_EQ(shell.grabbed, (std::vector<std::string>{"<Control><Alt>k", "<Control><Alt>Left"}));
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, {1, 2}).status,
@@ -325,24 +314,23 @@ TEST_F(GnomeShellStandInTest, PressesComeOnlyFromTheShellForAKeyItGrabbed) {
         return HotKeyService::noErr;
     });
     ASSERT_EQ(hotKeys.registerHotKey(40, HotKeyService::cmdKey, {5, 6}).status, HotKeyService::noErr);
-    ASSERT_TRUE(standInWaitFor([&] { return shell.grabbed.size() == 1; }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return shell.grabbed.size() == 1; }));
     // The stand-in numbers the first grab 101.
     OtherProgram other(bus.address(), QStringLiteral("corvane-test-other-presser"));
     emitFrom(other.connection(), "AcceleratorActivated", {QVariant::fromValue(101u)});
     emitFrom(bus.connection(), "AcceleratorActivated", {QVariant::fromValue(55u)});
-    standInWaitFor([] { return false; }, 300);
+    runQtLoopUntil([] { return false; }, 300);
     EXPECT_TRUE(pressed.empty());
     emitFrom(bus.connection(), "AcceleratorActivated", {QVariant::fromValue(101u)});
-    ASSERT_TRUE(standInWaitFor([&] { return !pressed.empty(); }));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !pressed.empty(); }));
     EXPECT_EQ(pressed, (std::vector<platform::HotKeyID>{{5, 6}}));
     EXPECT_EQ(shell.grabbed, std::vector<std::string>{"<Super>k"});
 }
 
 TEST(GnomeShellAccelerators, AreWrittenAsGnomeWritesThem) {
-    EXPECT_EQ(GnomeShellHotKeys::accelerator(KeyCombo::leftArrowKey, HotKeyService::controlKey |
-                                                                          HotKeyService::optionKey |
-                                                                          HotKeyService::shiftKey |
-                                                                          HotKeyService::cmdKey),
+    EXPECT_EQ(GnomeShellHotKeys::accelerator(KeyCombo::leftArrowKey,
+                                             HotKeyService::controlKey | HotKeyService::optionKey |
+                                                 HotKeyService::shiftKey | HotKeyService::cmdKey),
               "<Control><Alt><Shift><Super>Left");
     EXPECT_EQ(GnomeShellHotKeys::accelerator(36, HotKeyService::controlKey), "<Control>Return");
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("43.9"), 43);

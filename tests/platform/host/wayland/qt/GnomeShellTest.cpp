@@ -13,13 +13,12 @@
 #include "platform/host/gnome/GnomeShellWindows.h"
 #include "platform/host/wayland/WaylandEvents.h"
 #include "support/QtApplication.h"
+#include "support/QtLoopWait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,17 +39,11 @@ using platform::host::GnomeShellBus;
 using platform::host::GnomeShellHotKeys;
 using platform::host::GnomeShellWindows;
 
-// Runs the program's event loop (the bus) until `done` holds or the bound passes, waiting on
-// events rather than spinning.
-bool shellWaitFor(const std::function<bool()>& done, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+// Whether the shell has placed the window: GNOME puts a new window in the middle of the work area,
+// not where it had it before it was shown (at the origin, or without a size). A frame set before
+// that is the shell's to replace.
+bool placed(const DesktopWindow& window) {
+    return window.frame && (window.frame->origin.x != 0 || window.frame->origin.y != 0);
 }
 
 std::optional<DesktopWindow> windowOf(const std::vector<DesktopWindow>& windows, const std::string& appId) {
@@ -74,7 +67,8 @@ protected:
 
     // Starts one of the tests' clients as a window the shell places, and waits until it is up.
     std::unique_ptr<SessionProgram> startClient(const std::string& appId, const std::string& title) {
-        auto client = SessionProgram::start({CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", appId, "--title", title});
+        auto client = SessionProgram::start(
+            {CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", appId, "--title", title});
         EXPECT_TRUE(client && client->waitForLine("ready")) << appId << " is up";
         return client;
     }
@@ -83,7 +77,7 @@ protected:
     std::optional<DesktopWindow> listed(GnomeShellWindows& windows, const std::string& appId,
                                         const std::function<bool(const DesktopWindow&)>& holds = nullptr) {
         std::optional<DesktopWindow> found;
-        shellWaitFor(
+        runQtLoopUntil(
             [&] {
                 const auto window = windowOf(windows.windows(), appId);
                 if (window && (!holds || holds(*window))) found = window;
@@ -103,10 +97,8 @@ TEST_F(GnomeShellTest, TheWindowListNamesEachClientWithItsApplicationTitleAndPro
     auto first = startClient("corvane-gnome-first", "First window");
     auto second = startClient("corvane-gnome-second", "Second window");
     ASSERT_TRUE(first && second);
-    ASSERT_TRUE(shellWaitFor([&] { return windows.available(); }, 10000)) << windows.unavailableReason();
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.available(); }, 10000)) << windows.unavailableReason();
     EXPECT_EQ(windows.unavailableReason(), "");
-    // Listed once placed (a window has its frame once it is shown).
-    auto placed = [](const DesktopWindow& window) { return window.frame.has_value(); };
     const auto one = listed(windows, "corvane-gnome-first", placed);
     const auto two = listed(windows, "corvane-gnome-second", placed);
     ASSERT_TRUE(one && two);
@@ -122,9 +114,10 @@ TEST_F(GnomeShellTest, TheWindowListNamesEachClientWithItsApplicationTitleAndPro
     EXPECT_EQ(one->frame->size.height, 480);
     // Front to back: the one raised last comes first.
     ASSERT_TRUE(windows.raise(one->id));
-    ASSERT_TRUE(shellWaitFor([&] { return !windows.windows().empty() && windows.windows().front().id == one->id; }, 10000));
+    ASSERT_TRUE(
+        runQtLoopUntil([&] { return !windows.windows().empty() && windows.windows().front().id == one->id; }, 10000));
     ASSERT_TRUE(windows.raise(two->id));
-    EXPECT_TRUE(shellWaitFor([&] { return windows.windows().front().id == two->id; }, 10000));
+    EXPECT_TRUE(runQtLoopUntil([&] { return windows.windows().front().id == two->id; }, 10000));
 }
 
 TEST_F(GnomeShellTest, TheFocusMovingToAnotherWindowIsHeard) {
@@ -132,8 +125,8 @@ TEST_F(GnomeShellTest, TheFocusMovingToAnotherWindowIsHeard) {
     auto first = startClient("corvane-gnome-focus-a", "A");
     auto second = startClient("corvane-gnome-focus-b", "B");
     ASSERT_TRUE(first && second);
-    const auto a = listed(windows, "corvane-gnome-focus-a");
-    const auto b = listed(windows, "corvane-gnome-focus-b");
+    const auto a = listed(windows, "corvane-gnome-focus-a", placed);
+    const auto b = listed(windows, "corvane-gnome-focus-b", placed);
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(windows.activate(b->id));
     ASSERT_TRUE(listed(windows, "corvane-gnome-focus-b", [](const DesktopWindow& window) { return window.focused; }));
@@ -150,12 +143,12 @@ TEST_F(GnomeShellTest, ASetFrameMovesAndSizesTheWindowExactly) {
     GnomeShellWindows windows(bus);
     auto client = startClient("corvane-gnome-frame", "Frame");
     ASSERT_TRUE(client);
-    const auto window = listed(windows, "corvane-gnome-frame");
+    const auto window = listed(windows, "corvane-gnome-frame", placed);
     ASSERT_TRUE(window);
     const Rect wanted(100, 150, 500, 300);
     ASSERT_TRUE(windows.setFrame(window->id, wanted));
-    const auto moved =
-        listed(windows, "corvane-gnome-frame", [&](const DesktopWindow& each) { return each.frame == wanted; });
+    const auto moved = listed(windows, "corvane-gnome-frame",
+                              [&](const DesktopWindow& each) { return each.frame == wanted; });
     const auto now = windowOf(windows.windows(), "corvane-gnome-frame");
     ASSERT_TRUE(now && now->frame);
     EXPECT_TRUE(moved) << "now at " << now->frame->origin.x << "," << now->frame->origin.y << " "
@@ -168,7 +161,7 @@ TEST_F(GnomeShellTest, TheWorkAreaLeavesOutTheTopBarOfTheMonitorNamedByItsConnec
     auto client = startClient("corvane-gnome-monitor", "Monitor");
     ASSERT_TRUE(client);
     // Named as the screens port names it (the Wayland output's name, the connector).
-    ASSERT_TRUE(shellWaitFor([&] { return !windows.outputs().empty() && !windows.outputs()[0].name.empty(); }, 10000))
+    ASSERT_TRUE(runQtLoopUntil([&] { return !windows.outputs().empty() && !windows.outputs()[0].name.empty(); }, 10000))
         << windows.unavailableReason();
     const auto outputs = windows.outputs();
     ASSERT_EQ(outputs.size(), 1u);
@@ -205,7 +198,7 @@ TEST_F(GnomeShellTest, AHotKeyPressedReachesTheHandlerAndAKeyGnomeBindsIsRefused
     auto refusals = hotKeys.observeRefusals([&](platform::HotKeyID hotKey) { refused.push_back(hotKey); });
     const platform::HotKeyID left{0x436f7276, 8};
     ASSERT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status, HotKeyService::noErr);
-    ASSERT_TRUE(shellWaitFor([&] { return !refused.empty(); }, 10000));
+    ASSERT_TRUE(runQtLoopUntil([&] { return !refused.empty(); }, 10000));
     EXPECT_EQ(refused, std::vector{left});
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status,
               HotKeyService::eventHotKeyExistsErr);
@@ -214,15 +207,14 @@ TEST_F(GnomeShellTest, AHotKeyPressedReachesTheHandlerAndAKeyGnomeBindsIsRefused
     auto client = startClient("corvane-gnome-keys", "Keys");
     ASSERT_TRUE(client);
     std::vector<std::string> said;
-    platform::host::WaylandEvents events(
-        std::make_unique<platform::host::RemoteDesktopRoute>(
-            std::vector{platform::host::RemoteDesktopRoute::Service::mutter},
-            platform::host::RemoteDesktopRoute::Tokens{}),
-        [&](std::string_view line) { said.emplace_back(line); });
+    platform::host::WaylandEvents events(std::make_unique<platform::host::RemoteDesktopRoute>(
+                                             std::vector{platform::host::RemoteDesktopRoute::Service::mutter},
+                                             platform::host::RemoteDesktopRoute::Tokens{}),
+                                         [&](std::string_view line) { said.emplace_back(line); });
     ASSERT_TRUE(events.available());
     platform::ManualScheduler scheduler;
     KeyPoster(events, scheduler).postPlain(*k);
-    ASSERT_TRUE(shellWaitFor([&] { return !pressed.empty() || !said.empty(); }, 10000)) << "the hot key was heard";
+    ASSERT_TRUE(runQtLoopUntil([&] { return !pressed.empty() || !said.empty(); }, 10000)) << "the hot key was heard";
     ASSERT_TRUE(said.empty()) << said.front();
     EXPECT_EQ(pressed, std::vector{wanted});
 
@@ -240,9 +232,10 @@ TEST_F(GnomeShellTest, APressSentByAnotherProgramOnTheBusIsNotBelieved) {
     }));
     const auto k = parseKeyCombo("ctrl+opt+shift+j");
     ASSERT_TRUE(k);
-    ASSERT_EQ(hotKeys.registerHotKey(k->keyCode, HotKeyService::controlKey | HotKeyService::optionKey |
-                                                     HotKeyService::shiftKey,
-                                     {1, 1})
+    ASSERT_EQ(hotKeys
+                  .registerHotKey(k->keyCode,
+                                  HotKeyService::controlKey | HotKeyService::optionKey | HotKeyService::shiftKey,
+                                  {1, 1})
                   .status,
               HotKeyService::noErr);
     // Another connection (this test's) sends the extension's signal for every small action number,
@@ -253,7 +246,7 @@ TEST_F(GnomeShellTest, APressSentByAnotherProgramOnTheBusIsNotBelieved) {
         signal << action;
         ASSERT_TRUE(QDBusConnection::sessionBus().send(signal));
     }
-    shellWaitFor([] { return false; }, 1000);
+    runQtLoopUntil([] { return false; }, 1000);
     EXPECT_EQ(pressed, 0);
 }
 
