@@ -24,6 +24,16 @@ struct GnomeShellBus::Observers {
     std::map<std::uint64_t, std::function<void()>> owner;
 };
 
+bool isGnomeDesktop(std::string_view currentDesktop) {
+    while (!currentDesktop.empty()) {
+        const auto colon = currentDesktop.find(':');
+        if (currentDesktop.substr(0, colon) == "GNOME") return true;
+        if (colon == std::string_view::npos) break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
 std::optional<int> gnomeShellMajorVersion(std::string_view version) {
     int major = 0;
     std::size_t digits = 0;

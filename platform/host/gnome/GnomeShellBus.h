@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -74,6 +75,10 @@ private:
     std::optional<int> shellMajor_;
     std::shared_ptr<Observers> observers_;
 };
+
+// Whether XDG_CURRENT_DESKTOP names GNOME among its desktops ("GNOME", "ubuntu:GNOME",
+// "GNOME-Classic:GNOME").
+bool isGnomeDesktop(std::string_view currentDesktop);
 
 // The major version in a GNOME Shell version text ("43.9", "46.beta"); none for another text.
 std::optional<int> gnomeShellMajorVersion(std::string_view version);

@@ -327,7 +327,7 @@ TEST_F(GnomeShellStandInTest, PressesComeOnlyFromTheShellForAKeyItGrabbed) {
     EXPECT_EQ(shell.grabbed, std::vector<std::string>{"<Super>k"});
 }
 
-TEST(GnomeShellAccelerators, AreWrittenAsGnomeWritesThem) {
+TEST(GnomeShellTexts, AcceleratorsAndVersionsAreReadAndWrittenAsGnomeDoes) {
     EXPECT_EQ(GnomeShellHotKeys::accelerator(KeyCombo::leftArrowKey,
                                              HotKeyService::controlKey | HotKeyService::optionKey |
                                                  HotKeyService::shiftKey | HotKeyService::cmdKey),
@@ -336,6 +336,15 @@ TEST(GnomeShellAccelerators, AreWrittenAsGnomeWritesThem) {
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("43.9"), 43);
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("46"), 46);
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("x46"), std::nullopt);
+}
+
+TEST(GnomeShellTexts, AGnomeSessionIsOneWhoseDesktopsNameGnome) {
+    for (const char* gnome : {"GNOME", "ubuntu:GNOME", "GNOME-Classic:GNOME", "GNOME:other"}) {
+        EXPECT_TRUE(platform::host::isGnomeDesktop(gnome)) << gnome;
+    }
+    for (const char* other : {"", "KDE", "GNOME-Flashback", "sway", "XFCE:GNOMEish", ":"}) {
+        EXPECT_FALSE(platform::host::isGnomeDesktop(other)) << other;
+    }
 }
 
 } // namespace corvane
