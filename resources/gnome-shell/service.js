@@ -92,6 +92,9 @@ class CorvaneShellService {
         this._layoutSignal = Main.layoutManager.connect('monitors-changed', () => this._monitorsChanged());
         for (const window of display.list_all_windows())
             this._track(window);
+        // A program that asked while the extension was off hears that it answers now.
+        this._changed();
+        this._monitorsChanged();
     }
 
     disable() {

@@ -85,11 +85,20 @@ Status GnomeShellBus::start() {
         listening = bus_->listen(std::string("type='signal',interface='") + interfaceName + "',path='" + objectPath +
                                      "'",
                                  [this](sd_bus_message* signal) {
-                                     const char* sender = sd_bus_message_get_sender(signal);
                                      const char* member = sd_bus_message_get_member(signal);
-                                     if (owner_.empty() || !sender || owner_ != sender || !member) return;
-                                     auto observers = observers_->signals;
-                                     for (const auto& [id, heard] : observers) heard(member, signal);
+                                     if (fromShell(signal) && member) tell(member, signal);
+                                 });
+    }
+    if (listening) {
+        // The extension turned on or off (gnome-extensions enable, the Extensions app).
+        listening = bus_->listen("type='signal',interface='org.gnome.Shell.Extensions',member='ExtensionStateChanged'",
+                                 [this](sd_bus_message* signal) {
+                                     const char* uuid = nullptr;
+                                     if (!fromShell(signal) || sd_bus_message_read(signal, "s", &uuid) <= 0 || !uuid)
+                                         return;
+                                     const std::string_view named(uuid);
+                                     if (named == extensionUuid || named == olderShellExtensionUuid)
+                                         tell(extensionStateChanged, signal);
                                  });
     }
     if (!listening) {
@@ -105,6 +114,16 @@ Status GnomeShellBus::start() {
                });
     started_ = Ok{};
     return *started_;
+}
+
+bool GnomeShellBus::fromShell(sd_bus_message* signal) const {
+    const char* sender = sd_bus_message_get_sender(signal);
+    return !owner_.empty() && sender && owner_ == sender;
+}
+
+void GnomeShellBus::tell(const std::string& member, sd_bus_message* signal) {
+    auto observers = observers_->signals;
+    for (const auto& [id, heard] : observers) heard(member, signal);
 }
 
 void GnomeShellBus::ownerIs(std::string owner) {

@@ -55,8 +55,10 @@ public:
     // Calls one of the shell's own (mutter's) methods.
     void callShell(const AsyncBus::MethodCall& method, const AsyncBus::Arguments& arguments, AsyncBus::Reply done);
 
-    // Each signal of the extension's interface that the shell sends, with its member name; the
-    // message is valid during the call only.
+    // Each signal of the extension's interface that the shell sends, with its member name, and
+    // extensionStateChanged when the shell turned the extension on or off; the message is valid
+    // during the call only.
+    static constexpr const char* extensionStateChanged = "ExtensionStateChanged";
     using Heard = std::function<void(const std::string& member, sd_bus_message* signal)>;
     Subscription observeSignals(Heard heard);
     // Told after the shell's name changed hands (the shell came, went or started again).
@@ -66,6 +68,9 @@ private:
     struct Observers;
 
     void ownerIs(std::string owner);
+    // Whether the signal comes from the shell's connection.
+    bool fromShell(sd_bus_message* signal) const;
+    void tell(const std::string& member, sd_bus_message* signal);
     void askVersion();
 
     std::optional<std::string> address_;

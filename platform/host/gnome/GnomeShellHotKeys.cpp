@@ -19,17 +19,24 @@ GnomeShellHotKeys::GnomeShellHotKeys(std::shared_ptr<GnomeShellBus> bus)
     signals_ = bus_->observeSignals([this](const std::string& member, sd_bus_message* signal) {
         std::uint32_t action = 0;
         if (member == "AcceleratorActivated" && sd_bus_message_read(signal, "u", &action) > 0) pressed(action);
+        // Turned off, the extension let its grabs go; turned on, it has none: grabbed afresh, once
+        // the grabs it may still hold are let go (in order, on the one connection).
+        if (member == GnomeShellBus::extensionStateChanged) {
+            for (const auto& [known, ref] : actions_) ungrab(known);
+            grabAgain();
+        }
     });
     owner_ = bus_->observeOwner([this] { ownerChanged(); });
 }
 
 GnomeShellHotKeys::~GnomeShellHotKeys() {
-    for (const auto& [ref, grab] : grabs_) {
-        if (grab.action == 0) continue;
-        bus_->call(
-            "UngrabAccelerator",
-            [action = grab.action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); }, nullptr);
-    }
+    for (const auto& [action, ref] : actions_) ungrab(action);
+}
+
+void GnomeShellHotKeys::ungrab(std::uint32_t action) {
+    bus_->call(
+        "UngrabAccelerator", [action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); },
+        nullptr);
 }
 
 std::optional<std::string> GnomeShellHotKeys::accelerator(std::uint16_t keyCode, std::uint32_t modifiers) {
@@ -71,9 +78,7 @@ std::int32_t GnomeShellHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     if (found == grabs_.end()) return eventHotKeyInvalidErr;
     if (const auto action = found->second.action) {
         actions_.erase(action);
-        bus_->call(
-            "UngrabAccelerator", [action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); },
-            nullptr);
+        ungrab(action);
     }
     grabs_.erase(found);
     return noErr;
@@ -101,11 +106,7 @@ void GnomeShellHotKeys::grab(HotKeyRef ref) {
             const auto found = grabs_.find(ref);
             if (found == grabs_.end() || actions_.count(action)) {
                 // Unregistered meanwhile (or a number the shell gave twice): let it go.
-                if (action != 0) {
-                    bus_->call(
-                        "UngrabAccelerator",
-                        [action](sd_bus_message* call) { return sd_bus_message_append(call, "u", action); }, nullptr);
-                }
+                if (action != 0) ungrab(action);
                 return;
             }
             if (action == 0) {
@@ -121,7 +122,9 @@ void GnomeShellHotKeys::grab(HotKeyRef ref) {
         });
 }
 
-void GnomeShellHotKeys::ownerChanged() {
+void GnomeShellHotKeys::ownerChanged() { grabAgain(); }
+
+void GnomeShellHotKeys::grabAgain() {
     ++shellGeneration_;
     actions_.clear();
     refused_.clear();

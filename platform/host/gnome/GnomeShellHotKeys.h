@@ -54,6 +54,8 @@ private:
 
     void grab(HotKeyRef ref);
     void ownerChanged();
+    void grabAgain();
+    void ungrab(std::uint32_t action);
     void pressed(std::uint32_t action);
 
     std::shared_ptr<GnomeShellBus> bus_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -69,6 +70,9 @@ GnomeShellWindows::GnomeShellWindows(std::shared_ptr<GnomeShellBus> bus)
     signals_ = bus_->observeSignals([this](const std::string& member, sd_bus_message* signal) {
         if (member == "WindowsChanged") {
             refreshWindows();
+        } else if (member == GnomeShellBus::extensionStateChanged) {
+            refreshWindows();
+            refreshOutputs();
         } else if (member == "MonitorsChanged") {
             refreshOutputs();
         } else if (member == "FocusChanged") {

@@ -87,7 +87,34 @@ protected:
         return found;
     }
 
+    // Types the key combination through GNOME's own remote desktop, as the program posts keys on
+    // GNOME; a failure to post is in `said`.
+    void typeKey(const KeyCombo& combo) {
+        if (!events) {
+            events = std::make_unique<platform::host::WaylandEvents>(
+                std::make_unique<platform::host::RemoteDesktopRoute>(
+                    std::vector{platform::host::RemoteDesktopRoute::Service::mutter},
+                    platform::host::RemoteDesktopRoute::Tokens{}),
+                [this](std::string_view line) { said.emplace_back(line); });
+        }
+        ASSERT_TRUE(events->available());
+        KeyPoster(*events, scheduler).postPlain(combo);
+    }
+
+    // Turns one of the shell's extensions on or off as `gnome-extensions` does; whether the shell
+    // did.
+    bool turn(const char* method, const std::string& uuid) {
+        auto call = QDBusMessage::createMethodCall(GnomeShellBus::shellName, QStringLiteral("/org/gnome/Shell"),
+                                                   QStringLiteral("org.gnome.Shell.Extensions"), method);
+        call << QString::fromStdString(uuid);
+        const auto reply = QDBusConnection::sessionBus().call(call);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+
     std::shared_ptr<GnomeShellBus> bus;
+    std::unique_ptr<platform::host::WaylandEvents> events;
+    std::vector<std::string> said;
+    platform::ManualScheduler scheduler;
 };
 
 } // namespace
@@ -203,24 +230,46 @@ TEST_F(GnomeShellTest, AHotKeyPressedReachesTheHandlerAndAKeyGnomeBindsIsRefused
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status,
               HotKeyService::eventHotKeyExistsErr);
 
-    // A key typed through GNOME's own remote desktop, as the program posts keys on GNOME.
     auto client = startClient("corvane-gnome-keys", "Keys");
     ASSERT_TRUE(client);
-    std::vector<std::string> said;
-    platform::host::WaylandEvents events(std::make_unique<platform::host::RemoteDesktopRoute>(
-                                             std::vector{platform::host::RemoteDesktopRoute::Service::mutter},
-                                             platform::host::RemoteDesktopRoute::Tokens{}),
-                                         [&](std::string_view line) { said.emplace_back(line); });
-    ASSERT_TRUE(events.available());
-    platform::ManualScheduler scheduler;
-    KeyPoster(events, scheduler).postPlain(*k);
+    typeKey(*k);
     ASSERT_TRUE(runQtLoopUntil([&] { return !pressed.empty() || !said.empty(); }, 10000)) << "the hot key was heard";
     ASSERT_TRUE(said.empty()) << said.front();
     EXPECT_EQ(pressed, std::vector{wanted});
 
-    // Unregistered, the key is the shell's again and reaches the window.
+    // Unregistered once; then it is not known.
     EXPECT_EQ(hotKeys.unregisterHotKey(*registration.ref), HotKeyService::noErr);
     EXPECT_EQ(hotKeys.unregisterHotKey(*registration.ref), HotKeyService::eventHotKeyInvalidErr);
+}
+
+TEST_F(GnomeShellTest, TheExtensionTurnedOffAndOnAgainIsFollowedWithItsHotKeys) {
+    GnomeShellWindows windows(bus);
+    GnomeShellHotKeys hotKeys(bus);
+    int pressed = 0;
+    ASSERT_TRUE(hotKeys.installHandler([&](const platform::HotKeyID&) {
+        ++pressed;
+        return HotKeyService::noErr;
+    }));
+    const auto m = parseKeyCombo("ctrl+opt+m");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(hotKeys.registerHotKey(m->keyCode, HotKeyService::controlKey | HotKeyService::optionKey, {1, 3}).status,
+              HotKeyService::noErr);
+    ASSERT_TRUE(runQtLoopUntil([&] { return windows.available() && bus->shellMajorVersion(); }, 10000));
+    const std::string uuid = *bus->shellMajorVersion() < 45 ? GnomeShellBus::olderShellExtensionUuid
+                                                            : GnomeShellBus::extensionUuid;
+
+    ASSERT_TRUE(turn("DisableExtension", uuid));
+    EXPECT_TRUE(runQtLoopUntil([&] { return !windows.available(); }, 10000)) << "turned off, it is missed";
+    EXPECT_EQ(windows.unavailableReason(),
+              "Turn on Corvane\u2019s GNOME Shell extension: gnome-extensions enable " + uuid);
+
+    ASSERT_TRUE(turn("EnableExtension", uuid));
+    EXPECT_TRUE(runQtLoopUntil([&] { return windows.available(); }, 10000)) << "turned on, it answers again";
+    auto client = startClient("corvane-gnome-again", "Again");
+    ASSERT_TRUE(client);
+    typeKey(*m);
+    EXPECT_TRUE(runQtLoopUntil([&] { return pressed > 0 || !said.empty(); }, 10000)) << "the hot key was grabbed again";
+    EXPECT_TRUE(said.empty());
 }
 
 TEST_F(GnomeShellTest, APressSentByAnotherProgramOnTheBusIsNotBelieved) {
