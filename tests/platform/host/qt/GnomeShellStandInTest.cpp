@@ -327,6 +327,36 @@ TEST_F(GnomeShellStandInTest, PressesComeOnlyFromTheShellForAKeyItGrabbed) {
     EXPECT_EQ(shell.grabbed, std::vector<std::string>{"<Super>k"});
 }
 
+TEST_F(GnomeShellStandInTest, AShellStartedAgainGrabsTheKeysAgainAndTheOldOneIsNoLongerBelieved) {
+    startShell();
+    GnomeShellHotKeys hotKeys(route());
+    std::vector<platform::HotKeyID> pressed;
+    hotKeys.installHandler([&](const platform::HotKeyID& hotKey) {
+        pressed.push_back(hotKey);
+        return HotKeyService::noErr;
+    });
+    ASSERT_EQ(hotKeys.registerHotKey(40, HotKeyService::cmdKey, {5, 6}).status, HotKeyService::noErr);
+    ASSERT_TRUE(runQtLoopUntil([&] { return shell.grabbed.size() == 1; }));
+
+    // The shell goes, and another takes its name.
+    ASSERT_TRUE(bus.connection().unregisterService(GnomeShellBus::shellName));
+    OtherProgram restarted(bus.address(), QStringLiteral("corvane-test-shell-again"));
+    StandInShell again;
+    ASSERT_TRUE(restarted.connection().registerVirtualObject(GnomeShellBus::objectPath, &again));
+    ASSERT_TRUE(restarted.connection().registerVirtualObject(QStringLiteral("/org/gnome/Shell"), &again));
+    ASSERT_TRUE(restarted.connection().registerService(GnomeShellBus::shellName));
+    ASSERT_TRUE(runQtLoopUntil([&] { return again.grabbed.size() == 1; }));
+    EXPECT_EQ(again.grabbed, std::vector<std::string>{"<Super>k"});
+
+    // The new shell numbers its first grab 101 too; the old one's word no longer counts.
+    emitFrom(bus.connection(), "AcceleratorActivated", {QVariant::fromValue(101u)});
+    runQtLoopUntil([] { return false; }, 300);
+    EXPECT_TRUE(pressed.empty());
+    emitFrom(restarted.connection(), "AcceleratorActivated", {QVariant::fromValue(101u)});
+    ASSERT_TRUE(runQtLoopUntil([&] { return !pressed.empty(); }));
+    EXPECT_EQ(pressed, (std::vector<platform::HotKeyID>{{5, 6}}));
+}
+
 TEST(GnomeShellTexts, AcceleratorsAndVersionsAreReadAndWrittenAsGnomeDoes) {
     EXPECT_EQ(GnomeShellHotKeys::accelerator(KeyCombo::leftArrowKey,
                                              HotKeyService::controlKey | HotKeyService::optionKey |
