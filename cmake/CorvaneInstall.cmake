@@ -116,7 +116,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "recognizes taps, swipes, holds, circles, pinches and more, and runs the\n"
     "action assigned to each: a key combination (posted through XTest), a shell\n"
     "command or a system action. It lives in the system tray and has a settings\n"
-    "window. A built-in window manager arranges windows on X11 desktops.")
+    "window. A built-in window manager arranges windows on X11 desktops, and on\n"
+    "GNOME through the GNOME Shell extension it brings.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # "Reveal in Finder", the extension folder and links open with xdg-open.

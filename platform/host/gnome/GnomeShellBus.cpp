@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -23,16 +24,6 @@ struct GnomeShellBus::Observers {
     std::map<std::uint64_t, Heard> signals;
     std::map<std::uint64_t, std::function<void()>> owner;
 };
-
-bool isGnomeDesktop(std::string_view currentDesktop) {
-    while (!currentDesktop.empty()) {
-        const auto colon = currentDesktop.find(':');
-        if (currentDesktop.substr(0, colon) == "GNOME") return true;
-        if (colon == std::string_view::npos) break;
-        currentDesktop.remove_prefix(colon + 1);
-    }
-    return false;
-}
 
 std::optional<int> gnomeShellMajorVersion(std::string_view version) {
     int major = 0;
@@ -109,8 +100,13 @@ Status GnomeShellBus::start() {
     bus_->call({busName, "/org/freedesktop/DBus", busName, "GetNameOwner"}, named, callTimeout,
                [this](Result<sd_bus_message*> reply) {
                    const char* owner = nullptr;
-                   // No owner is an error reply: nothing changes hands until the shell comes.
-                   if (reply && sd_bus_message_read(*reply, "s", &owner) > 0 && owner && owner_.empty()) ownerIs(owner);
+                   if (reply && sd_bus_message_read(*reply, "s", &owner) > 0 && owner && owner_.empty()) {
+                       return ownerIs(owner);
+                   }
+                   // No owner is an error reply: nobody has the name until the shell comes.
+                   if (std::exchange(ownerKnown_, true)) return;
+                   auto observers = observers_->owner;
+                   for (const auto& [id, changed] : observers) changed();
                });
     started_ = Ok{};
     return *started_;
@@ -128,6 +124,7 @@ void GnomeShellBus::tell(const std::string& member, sd_bus_message* signal) {
 
 void GnomeShellBus::ownerIs(std::string owner) {
     if (!owner.empty() && !isUniqueName(owner)) return;
+    ownerKnown_ = true;
     if (owner == owner_) return;
     owner_ = std::move(owner);
     shellMajor_.reset();

@@ -44,6 +44,8 @@ public:
 
     // The unique name of the shell's connection; empty while no shell is on the bus.
     const std::string& owner() const { return owner_; }
+    // Whether the bus has said who owns the shell's name (or that nobody does).
+    bool ownerKnown() const { return ownerKnown_; }
     // The shell's major version (43, 46, …) once it has said it.
     std::optional<int> shellMajorVersion() const { return shellMajor_; }
     // The command that turns the extension on for the running shell's version (both where the
@@ -61,7 +63,8 @@ public:
     static constexpr const char* extensionStateChanged = "ExtensionStateChanged";
     using Heard = std::function<void(const std::string& member, sd_bus_message* signal)>;
     Subscription observeSignals(Heard heard);
-    // Told after the shell's name changed hands (the shell came, went or started again).
+    // Told after the shell's name changed hands (the shell came, went or started again), and once
+    // when the bus first says nobody has it.
     Subscription observeOwner(std::function<void()> changed);
 
 private:
@@ -77,13 +80,10 @@ private:
     std::unique_ptr<AsyncBus> bus_;
     std::optional<Status> started_;
     std::string owner_;
+    bool ownerKnown_ = false;
     std::optional<int> shellMajor_;
     std::shared_ptr<Observers> observers_;
 };
-
-// Whether XDG_CURRENT_DESKTOP names GNOME among its desktops ("GNOME", "ubuntu:GNOME",
-// "GNOME-Classic:GNOME").
-bool isGnomeDesktop(std::string_view currentDesktop);
 
 // The major version in a GNOME Shell version text ("43.9", "46.beta"); none for another text.
 std::optional<int> gnomeShellMajorVersion(std::string_view version);

@@ -10,7 +10,7 @@ namespace platform::host {
 
 struct GnomeShellHotKeys::Refusals {
     std::uint64_t next = 1;
-    std::map<std::uint64_t, std::function<void(HotKeyID)>> each;
+    std::map<std::uint64_t, Refused> each;
 };
 
 GnomeShellHotKeys::GnomeShellHotKeys(std::shared_ptr<GnomeShellBus> bus)
@@ -84,7 +84,7 @@ std::int32_t GnomeShellHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     return noErr;
 }
 
-Subscription GnomeShellHotKeys::observeRefusals(std::function<void(HotKeyID)> refused) {
+Subscription GnomeShellHotKeys::observeRefusals(Refused refused) {
     const auto id = refusals_->next++;
     refusals_->each.emplace(id, std::move(refused));
     return Subscription([weak = std::weak_ptr<Refusals>(refusals_), id] {
@@ -111,10 +111,11 @@ void GnomeShellHotKeys::grab(HotKeyRef ref) {
             }
             if (action == 0) {
                 const HotKeyID hotKey = found->second.hotKey;
-                refused_.insert(found->second.accelerator);
+                const std::string accelerator = found->second.accelerator;
+                refused_.insert(accelerator);
                 grabs_.erase(found);
                 auto refusals = refusals_->each;
-                for (const auto& [id, refused] : refusals) refused(hotKey);
+                for (const auto& [id, refused] : refusals) refused(hotKey, accelerator);
                 return;
             }
             found->second.action = action;

@@ -38,8 +38,9 @@ public:
     Registration registerHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID hotKey) override;
     std::int32_t unregisterHotKey(HotKeyRef hotKey) override;
 
-    // Told of each hot key the shell refused after it was registered.
-    Subscription observeRefusals(std::function<void(HotKeyID hotKey)> refused);
+    // Told of each hot key the shell refused after it was registered, with its accelerator.
+    using Refused = std::function<void(HotKeyID hotKey, const std::string& accelerator)>;
+    Subscription observeRefusals(Refused refused);
     // The key as a GNOME accelerator ("<Control><Alt>Left"); none for a key without a symbol.
     static std::optional<std::string> accelerator(std::uint16_t keyCode, std::uint32_t modifiers);
 

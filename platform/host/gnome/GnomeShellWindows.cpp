@@ -93,8 +93,8 @@ std::uint32_t GnomeShellWindows::abilities() const {
 }
 
 std::string GnomeShellWindows::unavailableReason() {
-    if (available_) return {};
     if (!problem_.empty() && bus_->owner().empty()) return "GNOME Shell cannot be reached: " + problem_;
+    if (available()) return {};
     if (bus_->owner().empty()) return "GNOME Shell is not running on this session bus.";
     return "Turn on Corvane\u2019s GNOME Shell extension: " + bus_->enableCommand();
 }
@@ -112,10 +112,16 @@ void GnomeShellWindows::changed() {
     for (const auto& [id, observer] : observers) observer();
 }
 
+bool GnomeShellWindows::settled() const {
+    return !problem_.empty() || (bus_->ownerKnown() && (bus_->owner().empty() || heard_));
+}
+
 void GnomeShellWindows::ownerChanged() {
     // Another shell numbers its windows afresh: what the last one said is gone.
-    const bool had = available_ || !windows_.empty() || !outputs_.empty();
+    const bool was = available();
+    const bool had = !windows_.empty() || !outputs_.empty();
     available_ = false;
+    heard_ = false;
     windows_.clear();
     outputs_.clear();
     ids_.clear();
@@ -123,14 +129,14 @@ void GnomeShellWindows::ownerChanged() {
         refreshWindows();
         refreshOutputs();
     }
-    if (had) changed();
+    if (had || was != available()) changed();
 }
 
 void GnomeShellWindows::answered(const Result<sd_bus_message*>& reply) {
-    const bool was = available_;
+    const bool was = available();
+    heard_ = true;
     available_ = static_cast<bool>(reply);
-    if (!reply) problem_ = reply.error().description;
-    if (was != available_) changed();
+    if (was != available()) changed();
 }
 
 void GnomeShellWindows::ask(Question& question) {

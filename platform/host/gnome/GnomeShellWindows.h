@@ -36,7 +36,9 @@ public:
 
     std::string name() const override { return "GNOME Shell"; }
     std::uint32_t abilities() const override;
-    bool available() override { return available_; }
+    // Until the shell has answered once (or the bus has said there is none), the route counts as
+    // answering: the program asks the user to turn the extension on only once it knows.
+    bool available() override { return available_ || !settled(); }
     std::string unavailableReason() override;
 
     std::vector<DesktopWindow> windows() override { return windows_; }
@@ -67,6 +69,9 @@ private:
     void answered(const Result<sd_bus_message*>& reply);
     void ownerChanged();
     void changed();
+    // Whether the bus cannot be reached, or said who owns the shell's name and, when a shell does,
+    // the shell answered.
+    bool settled() const;
     // The shell's number of one of this route's windows.
     std::optional<std::uint64_t> shellId(std::uint32_t id) const;
     bool request(std::uint32_t id, const char* member, const std::function<int(sd_bus_message*)>& more);
@@ -75,6 +80,9 @@ private:
     Subscription signals_;
     Subscription owner_;
     bool available_ = false;
+    // Whether this shell answered a question yet (or failed to).
+    bool heard_ = false;
+    // Why the session bus cannot be reached at all.
     std::string problem_;
     std::vector<DesktopWindow> windows_;
     std::vector<DesktopOutput> outputs_;

@@ -3,9 +3,11 @@
 // while the extension is off. The real shell runs in the GnomeShell tests under a compositor.
 #include "ZadizezIved/KeyCombo.h"
 #include "ZadizezIved/Utf8.h"
+#include "platform/host/HostServices.h"
 #include "platform/host/gnome/GnomeShellBus.h"
 #include "platform/host/gnome/GnomeShellHotKeys.h"
 #include "platform/host/gnome/GnomeShellWindows.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "support/PrivateDBus.h"
 #include "support/QtApplication.h"
 #include "support/QtLoopWait.h"
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -291,7 +294,11 @@ TEST_F(GnomeShellStandInTest, AKeyTheShellRefusesIsDroppedAndThenRefusedAtOnce) 
     startShell();
     GnomeShellHotKeys hotKeys(route());
     std::vector<platform::HotKeyID> refused;
-    auto refusals = hotKeys.observeRefusals([&](platform::HotKeyID hotKey) { refused.push_back(hotKey); });
+    std::vector<std::string> refusedKeys;
+    auto refusals = hotKeys.observeRefusals([&](platform::HotKeyID hotKey, const std::string& accelerator) {
+        refused.push_back(hotKey);
+        refusedKeys.push_back(accelerator);
+    });
     const std::uint32_t controlOption = HotKeyService::controlKey | HotKeyService::optionKey;
     EXPECT_EQ(hotKeys.registerHotKey(40, controlOption, {1, 1}).status, HotKeyService::noErr);
     EXPECT_EQ(hotKeys.registerHotKey(40, controlOption, {1, 9}).status, HotKeyService::eventHotKeyExistsErr)
@@ -299,6 +306,7 @@ TEST_F(GnomeShellStandInTest, AKeyTheShellRefusesIsDroppedAndThenRefusedAtOnce) 
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, {1, 2}).status, HotKeyService::noErr);
     ASSERT_TRUE(runQtLoopUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, (std::vector<platform::HotKeyID>{{1, 2}}));
+    EXPECT_EQ(refusedKeys, std::vector<std::string>{"<Control><Alt>Left"});
     EXPECT_EQ(shell.grabbed, (std::vector<std::string>{"<Control><Alt>k", "<Control><Alt>Left"}));
     EXPECT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, {1, 2}).status,
               HotKeyService::eventHotKeyExistsErr);
@@ -357,6 +365,41 @@ TEST_F(GnomeShellStandInTest, AShellStartedAgainGrabsTheKeysAgainAndTheOldOneIsN
     EXPECT_EQ(pressed, (std::vector<platform::HotKeyID>{{5, 6}}));
 }
 
+TEST_F(GnomeShellStandInTest, OnAGnomeWaylandSessionTheHostTakesWindowsAndHotKeysFromTheShell) {
+    startShell();
+    shell.windows = {standInWindow(3, "org.example.Editor", "Notes")};
+    struct Session {
+        const char* name;
+        const char* desktop;
+        const char* type;
+        bool gnome;
+    };
+    for (const auto& session :
+         {Session{"GNOME on Wayland", "ubuntu:GNOME", "wayland", true}, Session{"GNOME on X11", "GNOME", "x11", false},
+          Session{"KDE Plasma on Wayland", "KDE", "wayland", false}}) {
+        const std::map<std::string, std::string> variables{{"XDG_CURRENT_DESKTOP", session.desktop},
+                                                           {"XDG_SESSION_TYPE", session.type},
+                                                           {"WAYLAND_DISPLAY", "corvane-no-such-display"},
+                                                           {"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
+        platform::sim::TemporaryFolder home;
+        platform::host::HostServices host(home.path(), [&variables](const char* name) -> const char* {
+            auto found = variables.find(name);
+            return found == variables.end() ? nullptr : found->second.c_str();
+        });
+        auto services = host.services();
+        auto* hotKeys = dynamic_cast<GnomeShellHotKeys*>(services.hotKeys);
+        EXPECT_EQ(hotKeys != nullptr, session.gnome) << session.name;
+        if (!hotKeys) continue;
+        const auto before = shell.grabbed.size();
+        ASSERT_EQ(hotKeys->registerHotKey(KeyCombo::leftArrowKey, HotKeyService::cmdKey, {1, 1}).status,
+                  HotKeyService::noErr);
+        EXPECT_TRUE(runQtLoopUntil([&] { return shell.grabbed.size() > before; })) << "the shell is asked";
+        // The windows are the shell's.
+        ASSERT_NE(services.windowServer, nullptr);
+        EXPECT_TRUE(runQtLoopUntil([&] { return shell.windowLists > 0; })) << "the shell's list is asked for";
+    }
+}
+
 TEST(GnomeShellTexts, AcceleratorsAndVersionsAreReadAndWrittenAsGnomeDoes) {
     EXPECT_EQ(GnomeShellHotKeys::accelerator(KeyCombo::leftArrowKey,
                                              HotKeyService::controlKey | HotKeyService::optionKey |
@@ -366,15 +409,6 @@ TEST(GnomeShellTexts, AcceleratorsAndVersionsAreReadAndWrittenAsGnomeDoes) {
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("43.9"), 43);
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("46"), 46);
     EXPECT_EQ(platform::host::gnomeShellMajorVersion("x46"), std::nullopt);
-}
-
-TEST(GnomeShellTexts, AGnomeSessionIsOneWhoseDesktopsNameGnome) {
-    for (const char* gnome : {"GNOME", "ubuntu:GNOME", "GNOME-Classic:GNOME", "GNOME:other"}) {
-        EXPECT_TRUE(platform::host::isGnomeDesktop(gnome)) << gnome;
-    }
-    for (const char* other : {"", "KDE", "GNOME-Flashback", "sway", "XFCE:GNOMEish", ":"}) {
-        EXPECT_FALSE(platform::host::isGnomeDesktop(other)) << other;
-    }
 }
 
 } // namespace corvane

@@ -170,7 +170,10 @@ TEST_F(GnomeShellTest, ASetFrameMovesAndSizesTheWindowExactly) {
     GnomeShellWindows windows(bus);
     auto client = startClient("corvane-gnome-frame", "Frame");
     ASSERT_TRUE(client);
-    const auto window = listed(windows, "corvane-gnome-frame", placed);
+    // Once placed and focused: the shell sends the new window its focus in a configure of its own,
+    // which is not to cross the one that moves it.
+    const auto window = listed(windows, "corvane-gnome-frame",
+                               [](const DesktopWindow& each) { return placed(each) && each.focused; });
     ASSERT_TRUE(window);
     const Rect wanted(100, 150, 500, 300);
     ASSERT_TRUE(windows.setFrame(window->id, wanted));
@@ -222,7 +225,8 @@ TEST_F(GnomeShellTest, AHotKeyPressedReachesTheHandlerAndAKeyGnomeBindsIsRefused
     // GNOME switches workspaces with Control+Alt+Left itself: the shell refuses it, and registering
     // it again says so at once.
     std::vector<platform::HotKeyID> refused;
-    auto refusals = hotKeys.observeRefusals([&](platform::HotKeyID hotKey) { refused.push_back(hotKey); });
+    auto refusals = hotKeys.observeRefusals(
+        [&](platform::HotKeyID hotKey, const std::string&) { refused.push_back(hotKey); });
     const platform::HotKeyID left{0x436f7276, 8};
     ASSERT_EQ(hotKeys.registerHotKey(KeyCombo::leftArrowKey, controlOption, left).status, HotKeyService::noErr);
     ASSERT_TRUE(runQtLoopUntil([&] { return !refused.empty(); }, 10000));
