@@ -32,7 +32,7 @@ std::optional<DesktopWindowsRoute> gnomeShellRoute(const DesktopWindowsSession& 
     const char* address = session.environment ? session.environment("DBUS_SESSION_BUS_ADDRESS") : nullptr;
     auto kept = std::make_shared<Kept>();
     kept->bus = std::make_shared<GnomeShellBus>(address && *address ? std::optional<std::string>(address)
-                                                                     : std::optional<std::string>());
+                                                                    : std::optional<std::string>());
     auto windows = std::make_unique<GnomeShellWindows>(kept->bus);
     auto hotKeys = std::make_unique<GnomeShellHotKeys>(kept->bus);
     auto say = session.say;

@@ -273,6 +273,10 @@ TEST_P(GnomeShellStandInReasonTest, WhileTheExtensionIsOffTheReasonNamesTheComma
     if (GetParam().shellThere) startShell();
     auto shellBus = route();
     GnomeShellWindows windows(shellBus);
+    // Before the bus has said anything the route counts as answering: nothing is asked of the user
+    // yet.
+    EXPECT_TRUE(windows.available());
+    EXPECT_EQ(windows.unavailableReason(), "");
     // Once the shell said its version, or at once without a shell.
     runQtLoopUntil([&] { return !GetParam().shellThere || shellBus->shellMajorVersion().has_value(); });
     runQtLoopUntil([&] { return windows.unavailableReason() == GetParam().reason; }, 2000);
