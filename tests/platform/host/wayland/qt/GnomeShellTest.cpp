@@ -111,6 +111,16 @@ protected:
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     }
 
+    // Counts the presses the hot keys' handler hears; whether it was installed.
+    static bool countPresses(GnomeShellHotKeys& hotKeys, int& pressed) {
+        return hotKeys
+            .installHandler([&pressed](const platform::HotKeyID&) {
+                ++pressed;
+                return HotKeyService::noErr;
+            })
+            .has_value();
+    }
+
     std::shared_ptr<GnomeShellBus> bus;
     std::unique_ptr<platform::host::WaylandEvents> events;
     std::vector<std::string> said;
@@ -250,10 +260,7 @@ TEST_F(GnomeShellTest, TheExtensionTurnedOffAndOnAgainIsFollowedWithItsHotKeys) 
     GnomeShellWindows windows(bus);
     GnomeShellHotKeys hotKeys(bus);
     int pressed = 0;
-    ASSERT_TRUE(hotKeys.installHandler([&](const platform::HotKeyID&) {
-        ++pressed;
-        return HotKeyService::noErr;
-    }));
+    ASSERT_TRUE(countPresses(hotKeys, pressed));
     const auto m = parseKeyCombo("ctrl+opt+m");
     ASSERT_TRUE(m);
     ASSERT_EQ(hotKeys.registerHotKey(m->keyCode, HotKeyService::controlKey | HotKeyService::optionKey, {1, 3}).status,
@@ -279,10 +286,7 @@ TEST_F(GnomeShellTest, TheExtensionTurnedOffAndOnAgainIsFollowedWithItsHotKeys) 
 TEST_F(GnomeShellTest, APressSentByAnotherProgramOnTheBusIsNotBelieved) {
     GnomeShellHotKeys hotKeys(bus);
     int pressed = 0;
-    ASSERT_TRUE(hotKeys.installHandler([&](const platform::HotKeyID&) {
-        ++pressed;
-        return HotKeyService::noErr;
-    }));
+    ASSERT_TRUE(countPresses(hotKeys, pressed));
     const auto k = parseKeyCombo("ctrl+opt+shift+j");
     ASSERT_TRUE(k);
     ASSERT_EQ(hotKeys
