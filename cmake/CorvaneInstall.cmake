@@ -5,6 +5,9 @@
 #   share/corvane/resources/        the browser companion's extension folders, which the program
 #                                   copies for the user (a build keeps them beside the program)
 #   share/applications/corvane.desktop, share/icons/hicolor/scalable/apps/corvane.svg
+#   share/gnome-shell/extensions/UUID/  the GNOME Shell extension that shows Corvane the windows,
+#                                   one folder for GNOME 43-44 and one for 45 and later (the shell
+#                                   loads the one made for it once the user turns it on)
 #   share/lintian/overrides/corvane  the lintian tags that are wrong for this package, and why
 #   lib/udev/rules.d/70-corvane-touchpads.rules   the user at the seat may read touchpads
 #   share/corvane/udev/71-corvane-uinput.rules    for users who want posting through /dev/uinput
@@ -76,6 +79,9 @@ if(TARGET corvane)
   # choice puts it in force.
   install(FILES resources/linux/71-corvane-uinput.rules DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/udev)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/corvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(uuid IN LISTS CORVANE_GNOME_SHELL_UUIDS)
+    install(DIRECTORY ${CORVANE_GNOME_SHELL_EXTENSIONS}/${uuid} DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+  endforeach()
 endif()
 if(TARGET corvane-replay)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/corvane-replay.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -110,7 +116,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "recognizes taps, swipes, holds, circles, pinches and more, and runs the\n"
     "action assigned to each: a key combination (posted through XTest), a shell\n"
     "command or a system action. It lives in the system tray and has a settings\n"
-    "window. A built-in window manager arranges windows on X11 desktops.")
+    "window. A built-in window manager arranges windows on X11 desktops, and on\n"
+    "GNOME through the GNOME Shell extension it brings.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # "Reveal in Finder", the extension folder and links open with xdg-open.

@@ -1,5 +1,7 @@
 #include "platform/host/DesktopWindowsRoute.h"
 
+#include "platform/host/GnomeShellRoute.h"
+
 namespace corvane {
 
 namespace platform::host {
@@ -14,7 +16,7 @@ std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindow
     //  - other wlroots compositors: wlr-foreign-toplevel-management (no frames, no work area),
     //    on the Wayland connection when the compositor offers
     //    "zwlr_foreign_toplevel_manager_v1" (session.session.globals).
-    (void)session;
+    if (auto gnome = gnomeShellRoute(session)) return gnome;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DesktopWindows.h"
+#include "platform/HotKeyService.h"
 #include "platform/Scheduler.h"
 #include "platform/host/EventPostingRoute.h"
 #include "platform/host/wayland/WaylandConnection.h"
@@ -38,6 +39,8 @@ struct DesktopWindowsRoute {
     int descriptor = -1;
     std::function<void()> dispatch;
     std::function<void()> flush;
+    // The desktop's global hot keys, where the route carries them too (GNOME's Shell extension).
+    std::unique_ptr<HotKeyService> hotKeys;
     // Kept alive with the route and gone after its windows (a connection they share).
     std::shared_ptr<void> keep;
 };

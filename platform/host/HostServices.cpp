@@ -491,6 +491,7 @@ Services HostServices::services() {
         services.accessibility = desktopAccessibility_.get();
         services.screens = desktopScreens_.get();
         if (desktopListedWorkspace_) services.workspace = desktopListedWorkspace_.get();
+        if (desktopRoute_->hotKeys) services.hotKeys = desktopRoute_->hotKeys.get();
     }
     if (windowPictures_) {
         services.windowScreenshots = x11WindowScreenshots_.get();

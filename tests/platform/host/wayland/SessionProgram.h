@@ -78,6 +78,9 @@ public:
         stop();
     }
 
+    // Its process id while it runs; 0 once it ended.
+    pid_t pid() const { return pid_; }
+
     // Closes its standard input (a test client then ends).
     void endInput() {
         if (input_ >= 0) close(input_);

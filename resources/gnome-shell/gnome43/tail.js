@@ -1,0 +1,15 @@
+
+let corvaneService = null;
+
+function init() {
+}
+
+function enable() {
+    corvaneService = new CorvaneShellService();
+    corvaneService.enable();
+}
+
+function disable() {
+    corvaneService?.disable();
+    corvaneService = null;
+}
