@@ -4,13 +4,17 @@
 #include "platform/host/HostScheduler.h"
 #include "platform/host/dbus/AsyncBus.h"
 #include "platform/host/kwin/KGlobalAccelHotKeys.h"
+#include "platform/host/kwin/KWinSession.h"
 #include "platform/host/kwin/KWinWindows.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "support/PrivateDBusDaemon.h"
 
 #include "ZadizezIved/KeyCombo.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -190,6 +194,29 @@ TEST(KWinQtKeyCodes, KeyBindingsBecomeQtKeyCodesWithQtModifiers) {
         ASSERT_NE(code, codes.end()) << entry.key;
         EXPECT_EQ(platform::host::qtKeyCode(code->second, entry.modifiers), entry.qt) << entry.key;
     }
+}
+
+TEST(KWinSessionChoice, KdeIsOneOfTheDesktopsTheSessionNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"KDE", true},   {"ubuntu:KDE", true}, {"KDE:other", true}, {"GNOME", false},
+        {"KDEX", false}, {"", false},          {"kde", false},
+    };
+    for (const auto& [desktop, kde] : cases) EXPECT_EQ(platform::host::kdeDesktop(desktop), kde) << desktop;
+}
+
+TEST(KWinSessionChoice, TheScriptIsFoundBesideTheProgramElseWhereItIsInstalled) {
+    platform::sim::TemporaryFolder prefix;
+    const auto program = prefix.path() / "bin" / "corvane";
+    std::filesystem::create_directories(program.parent_path());
+    EXPECT_EQ(platform::host::kwinScriptOf(program), std::nullopt);
+    const auto installed = prefix.path() / "share/corvane/resources/kwin/corvane-windows.js";
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed) << "//";
+    EXPECT_EQ(platform::host::kwinScriptOf(program), installed);
+    const auto built = prefix.path() / "bin/resources/kwin/corvane-windows.js";
+    std::filesystem::create_directories(built.parent_path());
+    std::ofstream(built) << "//";
+    EXPECT_EQ(platform::host::kwinScriptOf(program), built);
 }
 
 } // namespace corvane

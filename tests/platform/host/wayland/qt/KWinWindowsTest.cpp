@@ -133,6 +133,12 @@ TEST_F(KWinWindowsTest, TheScriptListsEachClientWithItsAppIdTitleProcessAndFrame
     EXPECT_EQ(windows->outputs()[0].usable, (Rect{0, 0, 1280, 800}));
     EXPECT_EQ(windows->abilities() & platform::DesktopWindows::Ability::stacking,
               platform::DesktopWindows::Ability::stacking);
+    // Asked again, the script answers with the whole list.
+    int heard = 0;
+    auto observing = windows->observeChanges([&] { ++heard; });
+    windows->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, kwinBound));
+    EXPECT_TRUE(windowOf("org.example.First") && windowOf("org.example.Second"));
 }
 
 TEST_F(KWinWindowsTest, AFocusChangeIsHeardAndActivatingBringsTheWindowToTheFront) {
