@@ -234,6 +234,7 @@ void KWinWindows::answerWaiting() {
     queued_.clear();
     bus_->reply(*waiting_, [requests](sd_bus_message* m) { return sd_bus_message_append(m, "s", requests.c_str()); });
     waiting_.reset();
+    ++answeredCalls_;
 }
 
 bool KWinWindows::request(std::uint32_t id, std::string op, std::string extra) {

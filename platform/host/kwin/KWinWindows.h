@@ -65,6 +65,8 @@ public:
 
     // Asks the script for the whole list again (it answers with a report).
     void refresh();
+    // How many of the script's waiting calls were answered so far.
+    std::size_t answeredCalls() const { return answeredCalls_; }
 
     // Limits on what the script may tell.
     static constexpr std::size_t maximumReportBytes = 1u << 20;
@@ -116,6 +118,7 @@ private:
     std::vector<std::string> queued_;
     std::optional<AsyncBus::IncomingCall> waiting_;
     WorkItem idleAnswer_;
+    std::size_t answeredCalls_ = 0;
 
     std::map<std::uint64_t, std::function<void()>> observers_;
     std::uint64_t nextObserver_ = 1;

@@ -72,8 +72,10 @@ protected:
         bus = sessionBus();
     }
 
-    void startWindows() {
-        windows = std::make_unique<KWinWindows>(bus, *scheduler, KWinWindows::Options{kwinScript()},
+    void startWindows(double idleAnswerSeconds = 20) {
+        windows = std::make_unique<KWinWindows>(bus, *scheduler,
+                                                KWinWindows::Options{.script = kwinScript(),
+                                                                     .idleAnswerSeconds = idleAnswerSeconds},
                                                 [this](std::string_view line) { said.emplace_back(line); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return windows->available(); }, kwinBound))
             << windows->unavailableReason() << testing::PrintToString(said);
@@ -171,6 +173,18 @@ TEST_F(KWinWindowsTest, SetFrameMovesAndSizesTheClientExactly) {
         waitForWindow("org.example.Moved", [&](const DesktopWindow& window) { return window.frame == leftHalf; }));
 }
 
+TEST_F(KWinWindowsTest, RequestsStillReachTheScriptAfterItsWaitingCallsWereAnsweredIdle) {
+    auto client = startClient("org.example.Idle", "Idle");
+    ASSERT_TRUE(client);
+    startWindows(0.05);
+    ASSERT_TRUE(waitForWindow("org.example.Idle", [](const DesktopWindow&) { return true; }));
+    // Several of the script's calls come and are answered with nothing meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows->answeredCalls() >= 4; }, kwinBound));
+    const Rect wanted{30, 40, 320, 240};
+    ASSERT_TRUE(windows->setFrame(windowOf("org.example.Idle")->id, wanted));
+    EXPECT_TRUE(waitForWindow("org.example.Idle", [&](const DesktopWindow& window) { return window.frame == wanted; }));
+}
+
 TEST_F(KWinWindowsTest, AWindowIsMinimisedAndRestoredAndGoesFullScreen) {
     auto client = startClient("org.example.Small", "Small");
     ASSERT_TRUE(client);
@@ -233,6 +247,27 @@ TEST_F(KWinWindowsTest, AnotherBusClientIsRefusedAndCannotForgeAWindow) {
     EXPECT_EQ(*nextRefusal, "Only KWin talks to this object.");
     EXPECT_FALSE(windowOf("org.example.Forged"));
     EXPECT_TRUE(windowOf("org.example.Real"));
+}
+
+TEST_F(KWinWindowsTest, TheScriptIsUnloadedWhenTheRouteGoes) {
+    auto loaded = [&] {
+        std::optional<bool> answer;
+        bus->call(
+            {"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded"},
+            [](sd_bus_message* m) { return sd_bus_message_append(m, "s", KWinWindows::pluginName); }, 5,
+            [&](Result<sd_bus_message*> reply) {
+                int value = 0;
+                if (reply && sd_bus_message_read(*reply, "b", &value) >= 0) answer = value != 0;
+            });
+        return QTest::qWaitFor([&] { return answer.has_value(); }, kwinBound) && *answer;
+    };
+    startWindows();
+    EXPECT_TRUE(loaded());
+    windows.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded(); }, kwinBound));
+    // A later start loads it again.
+    startWindows();
+    EXPECT_TRUE(loaded());
 }
 
 TEST_F(KWinWindowsTest, WithoutItsScriptFileTheRouteSaysWhy) {
