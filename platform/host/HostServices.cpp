@@ -132,6 +132,15 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     }
     startEventPosting(environment);
     startDesktopWindows(folders, environment);
+    // On KDE Plasma's Wayland session global shortcuts are KWin's to hand out: X11 hears keys only
+    // while an XWayland program has the focus.
+    if (const PostingSession session = sessionFrom(environment);
+        isWaylandSession(session) && desktopNamed(session, "KDE") && session.sessionBus) {
+        kdeHotKeys_ = std::make_unique<KGlobalAccelHotKeys>(std::make_shared<AsyncBus>(
+                                                                std::string(environment("DBUS_SESSION_BUS_ADDRESS"))),
+                                                            [this](std::string_view line) { diagnostics_.line(line); });
+        diagnostics_.line("Hot keys: KDE's global shortcuts (KGlobalAccel)");
+    }
 }
 
 HostServices::~HostServices() {
@@ -492,6 +501,7 @@ Services HostServices::services() {
         services.screens = desktopScreens_.get();
         if (desktopListedWorkspace_) services.workspace = desktopListedWorkspace_.get();
     }
+    if (kdeHotKeys_) services.hotKeys = kdeHotKeys_.get();
     if (windowPictures_) {
         services.windowScreenshots = x11WindowScreenshots_.get();
         services.windowCapture = x11WindowCapture_.get();

@@ -33,6 +33,7 @@
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/kwin/KGlobalAccelHotKeys.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
@@ -152,6 +153,9 @@ private:
     std::unique_ptr<X11Windows> windows_;
     std::unique_ptr<X11Workspace> workspace_;
     std::unique_ptr<X11HotKeys> x11HotKeys_;
+    // KDE Plasma's global shortcuts (KGlobalAccel) on a Wayland session, over a session bus
+    // connection of their own.
+    std::unique_ptr<KGlobalAccelHotKeys> kdeHotKeys_;
     std::unique_ptr<X11InputMonitoring> inputMonitoring_;
     std::unique_ptr<X11Dock> dock_;
     std::unique_ptr<X11Screens> x11Screens_;

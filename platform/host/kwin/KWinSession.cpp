@@ -6,16 +6,6 @@ namespace corvane {
 
 namespace platform::host {
 
-bool kdeDesktop(std::string_view currentDesktop) {
-    while (!currentDesktop.empty()) {
-        const auto end = currentDesktop.find(':');
-        if (currentDesktop.substr(0, end) == "KDE") return true;
-        if (end == std::string_view::npos) break;
-        currentDesktop.remove_prefix(end + 1);
-    }
-    return false;
-}
-
 std::optional<std::filesystem::path> kwinScriptOf(const std::filesystem::path& program) {
     const auto folder = program.parent_path();
     for (const auto& resources : {folder / "resources", folder.parent_path() / "share" / "corvane" / "resources"}) {

@@ -2,14 +2,10 @@
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 namespace corvane {
 
 namespace platform::host {
-
-// Whether $XDG_CURRENT_DESKTOP (a colon-separated list, "KDE" on Plasma) names KDE.
-bool kdeDesktop(std::string_view currentDesktop);
 
 // The KWin script (resources/kwin/corvane-windows.js) of the program at `program`: in the
 // "resources" folder beside it in a build, else in share/corvane/resources of its prefix as

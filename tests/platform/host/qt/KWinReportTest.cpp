@@ -196,14 +196,6 @@ TEST(KWinQtKeyCodes, KeyBindingsBecomeQtKeyCodesWithQtModifiers) {
     }
 }
 
-TEST(KWinSessionChoice, KdeIsOneOfTheDesktopsTheSessionNames) {
-    const std::pair<const char*, bool> cases[] = {
-        {"KDE", true},   {"ubuntu:KDE", true}, {"KDE:other", true}, {"GNOME", false},
-        {"KDEX", false}, {"", false},          {"kde", false},
-    };
-    for (const auto& [desktop, kde] : cases) EXPECT_EQ(platform::host::kdeDesktop(desktop), kde) << desktop;
-}
-
 TEST(KWinSessionChoice, TheScriptIsFoundBesideTheProgramElseWhereItIsInstalled) {
     platform::sim::TemporaryFolder prefix;
     const auto program = prefix.path() / "bin" / "corvane";
