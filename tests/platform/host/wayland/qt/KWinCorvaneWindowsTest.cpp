@@ -1,8 +1,7 @@
 // The program's window manager and its profiles on KDE Plasma's Wayland session: the applications
 // come from our KWin script's window list, and corvane itself, its hot keys in KGlobalAccel, puts
 // the focused window on the left half at ⌃⌥←.
-#include "platform/host/wayland/SessionProgram.h"
-#include "platform/host/wayland/WaylandSession.h"
+#include "KWinTestSession.h"
 
 #include "Quillmont/actions/KeyPoster.h"
 #include "Quillmont/windows/WindowManager.h"
@@ -42,55 +41,10 @@ namespace {
 using platform::host::AsyncBus;
 using platform::host::KWinWindows;
 
-constexpr int kwinWait = 20000;
+using test::kwinSessionBus;
+constexpr int kwinWait = test::kwinBound;
 
-std::shared_ptr<AsyncBus> kwinSessionBus() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return std::make_shared<AsyncBus>(std::string(address ? address : ""));
-}
-
-std::filesystem::path builtKWinScript() { return projectFolder() / "resources/kwin/corvane-windows.js"; }
-
-std::unique_ptr<SessionProgram> windowedClient(const std::string& appId, bool sizes = false) {
-    std::vector<std::string> arguments{CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", appId, "--title", appId};
-    if (sizes) arguments.emplace_back("--sizes");
-    auto client = SessionProgram::start(arguments);
-    if (client && !client->waitForLine("ready")) return nullptr;
-    return client;
-}
-
-// Runs the Qt loop while reading the program's lines, until it printed `wanted`.
-bool programSaid(SessionProgram& program, const std::string& wanted, int milliseconds = kwinWait) {
-    return QTest::qWaitFor(
-        [&] {
-            program.nextLine(0.02);
-            const auto& printed = program.printed();
-            return std::find(printed.begin(), printed.end(), wanted) != printed.end();
-        },
-        milliseconds);
-}
-
-// The Qt key codes of the shortcuts KGlobalAccel holds for a component.
-std::vector<std::int32_t> componentKeys(AsyncBus& bus, const std::string& component) {
-    std::vector<std::int32_t> keys;
-    bool answered = false;
-    bus.call({"org.kde.kglobalaccel", "/component/" + component, "org.kde.kglobalaccel.Component", "allShortcutInfos"},
-             nullptr, 5, [&](Result<sd_bus_message*> reply) {
-                 answered = true;
-                 if (!reply || sd_bus_message_enter_container(*reply, 'a', "(ssssssaiai)") < 0) return;
-                 while (sd_bus_message_enter_container(*reply, 'r', "ssssssaiai") > 0) {
-                     for (int skipped = 0; skipped < 6; ++skipped) sd_bus_message_skip(*reply, "s");
-                     sd_bus_message_enter_container(*reply, 'a', "i");
-                     std::int32_t key = 0;
-                     while (sd_bus_message_read(*reply, "i", &key) > 0) keys.push_back(key);
-                     sd_bus_message_exit_container(*reply);
-                     sd_bus_message_skip(*reply, "ai");
-                     sd_bus_message_exit_container(*reply);
-                 }
-             });
-    if (!QTest::qWaitFor([&] { return answered; }, kwinWait)) return {};
-    return keys;
-}
+bool programSaid(SessionProgram& program, const std::string& wanted) { return test::programPrinted(program, wanted); }
 
 } // namespace
 
@@ -103,10 +57,10 @@ TEST(KWinCorvane, TheFrontmostApplicationFollowsTheFocusedWindow) {
         std::ofstream(entries.path() / (std::string(id) + ".desktop"))
             << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=/bin/true\n";
     }
-    auto writer = windowedClient("org.example.Writer");
-    auto reader = windowedClient("org.example.Reader");
+    auto writer = test::windowedClient("org.example.Writer", "Writer");
+    auto reader = test::windowedClient("org.example.Reader", "Reader");
     ASSERT_TRUE(writer && reader);
-    KWinWindows windows(kwinSessionBus(), scheduler, KWinWindows::Options{.script = builtKWinScript()});
+    KWinWindows windows(kwinSessionBus(), scheduler, KWinWindows::Options{.script = test::kwinScript()});
     platform::LocalFiles files(entries.path());
     platform::LocalChildProcesses processes;
     platform::DesktopWindowsWorkspace workspace(
@@ -144,19 +98,14 @@ TEST(KWinCorvane, ControlOptionLeftPutsTheFocusedWindowOnTheLeftHalf) {
 #else
     if (test::currentDesktop() != "KDE") GTEST_SKIP() << "run under scripts/with-wayland --compositor kwin";
     ensureQtApplication();
-    auto client = windowedClient("org.example.Snapped", true);
+    auto client = test::windowedClient("org.example.Snapped", "Snapped", true);
     ASSERT_TRUE(client);
     // The test presses the keys through KWin's fake input, as a user's keyboard would.
     test::FakeInputGrant grant([&] { client->nextLine(0.25); });
     ASSERT_TRUE(grant.granted());
     std::string why;
-    platform::host::WaylandEvents seat(std::make_unique<platform::host::KWinFakeInput>(
-                                           platform::host::WaylandConnection::open(why, std::nullopt,
-                                                                                   test::kwinAnswerSeconds)),
-                                       nullptr);
-    ASSERT_TRUE(seat.available()) << why;
-    test::tapKey(seat, test::shiftKey);
-    ASSERT_TRUE(programSaid(*client, "keyboard enter")) << testing::PrintToString(client->printed());
+    auto seat = test::kwinSeatFocusing(*client, why);
+    ASSERT_TRUE(seat) << why << testing::PrintToString(client->printed());
 
     platform::sim::TemporaryFolder home;
     std::filesystem::create_directories(home.path() / ".config/Quillmont");
@@ -176,8 +125,10 @@ TEST(KWinCorvane, ControlOptionLeftPutsTheFocusedWindowOnTheLeftHalf) {
     constexpr std::int32_t controlAltLeft = 0x04000000 | 0x08000000 | 0x01000012;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto keys = componentKeys(*bus, "corvane");
-            return std::find(keys.begin(), keys.end(), controlAltLeft) != keys.end();
+            const auto infos = test::componentShortcuts(*bus, "corvane");
+            return infos && std::any_of(infos->begin(), infos->end(), [&](const test::ShortcutInfo& info) {
+                       return std::find(info.keys.begin(), info.keys.end(), controlAltLeft) != info.keys.end();
+                   });
         },
         kwinWait))
         << testing::PrintToString(program->printed());
@@ -187,23 +138,15 @@ TEST(KWinCorvane, ControlOptionLeftPutsTheFocusedWindowOnTheLeftHalf) {
     const auto before = client->printed().size();
     for (auto type : {platform::MouseEventType::mouseMoved, platform::MouseEventType::mouseMoved,
                       platform::MouseEventType::leftMouseDown, platform::MouseEventType::leftMouseUp}) {
-        seat.post(*seat.createMouseEvent(std::nullopt, type, {325, 400}, platform::MouseButton::left),
-                  platform::EventTarget::hidEventTap());
+        seat->post(*seat->createMouseEvent(std::nullopt, type, {325, 400}, platform::MouseButton::left),
+                   platform::EventTarget::hidEventTap());
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            client->nextLine(0.02);
-            const auto& printed = client->printed();
-            return std::find(printed.begin() + static_cast<std::ptrdiff_t>(before), printed.end(), "keyboard enter") !=
-                   printed.end();
-        },
-        kwinWait))
-        << testing::PrintToString(client->printed());
+    ASSERT_TRUE(test::programPrinted(*client, "keyboard enter", before)) << testing::PrintToString(client->printed());
 
     const auto combo = parseKeyCombo("ctrl+opt+left");
     ASSERT_TRUE(combo);
     platform::ManualScheduler keyScheduler;
-    KeyPoster(seat, keyScheduler).postPlain(*combo);
+    KeyPoster(*seat, keyScheduler).postPlain(*combo);
     // The left half of the 1280×800 output, less the window manager's gap around windows and half
     // of it between them: the client is given its size, then the program ends.
     const double gap = WindowManager::defaultGap;
@@ -215,7 +158,7 @@ TEST(KWinCorvane, ControlOptionLeftPutsTheFocusedWindowOnTheLeftHalf) {
     EXPECT_EQ(program->stop(), 0) << testing::PrintToString(program->printed());
     // And its place, as KWin tells it once the program is gone.
     platform::host::HostScheduler scheduler;
-    KWinWindows windows(bus, scheduler, KWinWindows::Options{.script = builtKWinScript()});
+    KWinWindows windows(bus, scheduler, KWinWindows::Options{.script = test::kwinScript()});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto list = windows.windows();

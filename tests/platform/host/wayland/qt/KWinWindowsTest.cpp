@@ -1,8 +1,7 @@
 // Other programs' windows and global shortcuts on KDE Plasma: our KWin script, loaded into the
 // KWin that scripts/with-wayland --compositor kwin starts, reports the tests' own clients and
 // carries out the requests; KGlobalAccel (in that KWin) hands a shortcut's press to us.
-#include "platform/host/wayland/SessionProgram.h"
-#include "platform/host/wayland/WaylandSession.h"
+#include "KWinTestSession.h"
 
 #include "Quillmont/actions/KeyPoster.h"
 #include "ZadizezIved/KeyCombo.h"
@@ -39,28 +38,12 @@ using platform::host::AsyncBus;
 using platform::host::KGlobalAccelHotKeys;
 using platform::host::KWinWindows;
 
-// KWin answers within a few seconds even on a busy machine.
-constexpr int kwinBound = 15000;
-
-std::shared_ptr<AsyncBus> sessionBus() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return std::make_shared<AsyncBus>(std::string(address ? address : ""));
-}
-
-// The script as the build keeps it beside the program, else in the checkout.
-std::filesystem::path kwinScript() {
-#ifdef CORVANE_PROGRAM
-    const auto built = std::filesystem::path(CORVANE_PROGRAM).parent_path() / "resources/kwin/corvane-windows.js";
-    if (std::filesystem::exists(built)) return built;
-#endif
-    return projectFolder() / "resources/kwin/corvane-windows.js";
-}
+using test::kwinBound;
+using test::kwinScript;
+using test::kwinSessionBus;
 
 std::unique_ptr<SessionProgram> startClient(const std::string& appId, const std::string& title) {
-    auto client = SessionProgram::start(
-        {CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", appId, "--title", title});
-    if (client && !client->waitForLine("ready")) return nullptr;
-    return client;
+    return test::windowedClient(appId, title);
 }
 
 class KWinWindowsTest : public testing::Test {
@@ -69,7 +52,7 @@ protected:
         if (test::currentDesktop() != "KDE") GTEST_SKIP() << "run under scripts/with-wayland --compositor kwin";
         ensureQtApplication();
         scheduler = std::make_unique<platform::host::HostScheduler>();
-        bus = sessionBus();
+        bus = kwinSessionBus();
     }
 
     void startWindows(double idleAnswerSeconds = 20) {
@@ -220,7 +203,7 @@ TEST_F(KWinWindowsTest, AnotherBusClientIsRefusedAndCannotForgeAWindow) {
     ASSERT_TRUE(client);
     startWindows();
     ASSERT_TRUE(waitForWindow("org.example.Real", [](const DesktopWindow&) { return true; }));
-    auto intruder = sessionBus();
+    auto intruder = kwinSessionBus();
     const std::string forged =
         R"({"kind":"windows","windows":[{"id":"{forged}","desktopFileName":"org.example.Forged","caption":"x",)"
         R"("pid":1,"x":0,"y":0,"width":10,"height":10,"normalWindow":true}],"active":"{forged}","outputs":[]})";
@@ -288,7 +271,7 @@ protected:
     void SetUp() override {
         if (test::currentDesktop() != "KDE") GTEST_SKIP() << "run under scripts/with-wayland --compositor kwin";
         ensureQtApplication();
-        bus = sessionBus();
+        bus = kwinSessionBus();
     }
 
     std::unique_ptr<KGlobalAccelHotKeys> startHotKeys() {
@@ -299,32 +282,14 @@ protected:
         return hotKeys;
     }
 
-    // The action names KGlobalAccel keeps for our component.
+    // The actions KGlobalAccel keeps shortcuts of for our component.
     std::optional<std::vector<std::string>> ourActions() {
-        std::optional<std::vector<std::string>> actions;
-        bool answered = false;
-        bus->call({"org.kde.kglobalaccel", std::string("/component/") + KGlobalAccelHotKeys::componentName,
-                   "org.kde.kglobalaccel.Component", "allShortcutInfos"},
-                  nullptr, 5, [&](Result<sd_bus_message*> reply) {
-                      answered = true;
-                      if (!reply) return;
-                      actions.emplace();
-                      sd_bus_message_enter_container(*reply, 'a', "(ssssssaiai)");
-                      while (sd_bus_message_enter_container(*reply, 'r', "ssssssaiai") > 0) {
-                          const char* action = nullptr;
-                          sd_bus_message_read(*reply, "s", &action);
-                          for (int skipped = 0; skipped < 5; ++skipped) sd_bus_message_skip(*reply, "s");
-                          std::vector<std::int32_t> keys;
-                          sd_bus_message_enter_container(*reply, 'a', "i");
-                          std::int32_t key = 0;
-                          while (sd_bus_message_read(*reply, "i", &key) > 0) keys.push_back(key);
-                          sd_bus_message_exit_container(*reply);
-                          sd_bus_message_skip(*reply, "ai");
-                          sd_bus_message_exit_container(*reply);
-                          if (!keys.empty() && action) actions->emplace_back(action);
-                      }
-                  });
-        if (!QTest::qWaitFor([&] { return answered; }, kwinBound)) return std::nullopt;
+        auto infos = test::componentShortcuts(*bus, KGlobalAccelHotKeys::componentName);
+        if (!infos) return std::nullopt;
+        std::vector<std::string> actions;
+        for (const auto& info : *infos) {
+            if (!info.keys.empty()) actions.push_back(info.action);
+        }
         return actions;
     }
 
@@ -337,17 +302,6 @@ std::vector<std::string> linesSince(const SessionProgram& program, std::size_t f
     return {printed.begin() + static_cast<std::ptrdiff_t>(std::min(from, printed.size())), printed.end()};
 }
 
-// Runs the Qt loop while reading the client's lines, until it printed `wanted`.
-bool clientPrinted(SessionProgram& client, const std::string& wanted) {
-    return QTest::qWaitFor(
-        [&] {
-            client.nextLine(0.02);
-            const auto& printed = client.printed();
-            return std::find(printed.begin(), printed.end(), wanted) != printed.end();
-        },
-        kwinBound);
-}
-
 } // namespace
 
 TEST_F(KWinGlobalAccelTest, APressedShortcutReachesTheHandlerAndNotTheFocusedClient) {
@@ -356,15 +310,10 @@ TEST_F(KWinGlobalAccelTest, APressedShortcutReachesTheHandlerAndNotTheFocusedCli
     test::FakeInputGrant grant([&] { client->nextLine(0.25); });
     ASSERT_TRUE(grant.granted());
     std::string why;
-    platform::host::WaylandEvents seat(std::make_unique<platform::host::KWinFakeInput>(
-                                           platform::host::WaylandConnection::open(why, std::nullopt,
-                                                                                   test::kwinAnswerSeconds)),
-                                       nullptr);
-    ASSERT_TRUE(seat.available()) << why;
-    test::tapKey(seat, test::shiftKey);
-    ASSERT_TRUE(clientPrinted(*client, "keyboard enter")) << testing::PrintToString(client->printed());
-    test::tapKey(seat, test::rightShiftKey);
-    ASSERT_TRUE(clientPrinted(*client, "release Shift_R Shift")) << testing::PrintToString(client->printed());
+    auto seat = test::kwinSeatFocusing(*client, why);
+    ASSERT_TRUE(seat) << why << testing::PrintToString(client->printed());
+    test::tapKey(*seat, test::rightShiftKey);
+    ASSERT_TRUE(test::programPrinted(*client, "release Shift_R Shift")) << testing::PrintToString(client->printed());
 
     auto hotKeys = startHotKeys();
     std::vector<platform::HotKeyID> heard;
@@ -383,18 +332,12 @@ TEST_F(KWinGlobalAccelTest, APressedShortcutReachesTheHandlerAndNotTheFocusedCli
 
     const auto before = client->printed().size();
     platform::ManualScheduler keyScheduler;
-    KeyPoster(seat, keyScheduler).postPlain(*combo);
+    KeyPoster(*seat, keyScheduler).postPlain(*combo);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, kwinBound)) << testing::PrintToString(said);
     EXPECT_EQ(heard.front(), id);
     // The modifiers' own presses reach the client; the K never does.
-    test::tapKey(seat, test::rightShiftKey);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            client->nextLine(0.02);
-            const auto lines = linesSince(*client, before);
-            return std::find(lines.begin(), lines.end(), "release Shift_R Shift") != lines.end();
-        },
-        kwinBound));
+    test::tapKey(*seat, test::rightShiftKey);
+    ASSERT_TRUE(test::programPrinted(*client, "release Shift_R Shift", before));
     for (const auto& line : linesSince(*client, before)) {
         EXPECT_FALSE(line.starts_with("press K") || line.starts_with("release K")) << line;
     }
