@@ -3,7 +3,8 @@
 #   bin/corvane, bin/corvane-replay
 #   share/man/man1/corvane.1.gz, share/man/man1/corvane-replay.1.gz
 #   share/corvane/resources/        the browser companion's extension folders, which the program
-#                                   copies for the user (a build keeps them beside the program)
+#                                   copies for the user, and the KWin script (a build keeps them
+#                                   beside the program)
 #   share/applications/corvane.desktop, share/icons/hicolor/scalable/apps/corvane.svg
 #   share/gnome-shell/extensions/UUID/  the GNOME Shell extension that shows Corvane the windows,
 #                                   one folder for GNOME 43-44 and one for 45 and later (the shell
@@ -61,6 +62,9 @@ if(TARGET corvane)
     install(DIRECTORY ${companion}/${browser}/ DESTINATION ${to})
     install(FILES ${companion}/scroll.js DESTINATION ${to})
   endforeach()
+  # The KWin script that shows the program other programs' windows on KDE Plasma (KWin reads it
+  # from here when the program asks it to load it).
+  install(FILES resources/kwin/corvane-windows.js DESTINATION ${CMAKE_INSTALL_DATADIR}/corvane/resources/kwin)
   # The entry names the program by its full path under the prefix given at install time: KWin grants
   # its fake input (keys, clicks and scrolls on KDE Plasma) to the program an entry's Exec names
   # that way, and to no other.

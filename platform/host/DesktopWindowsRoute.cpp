@@ -1,10 +1,44 @@
 #include "platform/host/DesktopWindowsRoute.h"
 
 #include "platform/host/GnomeShellRoute.h"
+#include "platform/host/dbus/AsyncBus.h"
+#include "platform/host/kwin/KGlobalAccelHotKeys.h"
+#include "platform/host/kwin/KWinSession.h"
+#include "platform/host/kwin/KWinWindows.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace corvane {
 
 namespace platform::host {
+
+namespace {
+
+// KDE Plasma on Wayland: our KWin script, over a session bus connection of the route's own.
+std::optional<DesktopWindowsRoute> kwinRoute(const DesktopWindowsSession& session) {
+    if (!isWaylandSession(session.session) || !desktopNamed(session.session, "KDE") || !session.session.sessionBus ||
+        !session.mainQueue || !session.environment) {
+        return std::nullopt;
+    }
+    auto bus = std::make_shared<AsyncBus>(std::string(session.environment("DBUS_SESSION_BUS_ADDRESS")));
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Where it is installed, when it is nowhere: the reason KWin gives then names that file.
+    const auto script = kwinScriptOf(program).value_or(program.parent_path().parent_path() /
+                                                       "share/corvane/resources/kwin/corvane-windows.js");
+    DesktopWindowsRoute route;
+    route.windows = std::make_unique<KWinWindows>(bus, *session.mainQueue, KWinWindows::Options{.script = script},
+                                                  session.say);
+    // Global shortcuts are KWin's to hand out there: X11 hears keys only while an XWayland program
+    // has the focus.
+    route.hotKeys = std::make_unique<KGlobalAccelHotKeys>(bus, session.say);
+    if (session.say) session.say("Hot keys: KDE's global shortcuts (KGlobalAccel)");
+    route.keep = bus;
+    return route;
+}
+
+} // namespace
 
 std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindowsSession& session) {
     // Each desktop's route goes here, the most specific first, each returning its route when the
@@ -17,6 +51,7 @@ std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindow
     //    on the Wayland connection when the compositor offers
     //    "zwlr_foreign_toplevel_manager_v1" (session.session.globals).
     if (auto gnome = gnomeShellRoute(session)) return gnome;
+    if (auto route = kwinRoute(session)) return route;
     return std::nullopt;
 }
 

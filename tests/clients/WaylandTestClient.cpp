@@ -11,8 +11,9 @@
 //   button 1 up at 100,120
 //   scroll up | down | left | right   one wheel step
 //   closed                       the compositor asked the window to close; the client ends
+//   size 640x800                 with --sizes: the size the window took (at each configure)
 //
-// Options: --app-id ID (else "corvane-test-client"), --title TEXT, --windowed (a 640×480 window
+// Options: --app-id ID (else "corvane-test-client"), --title TEXT, --sizes, --windowed (a 640×480 window
 // the compositor places, not a full-screen one).
 #include <algorithm>
 #include <array>
@@ -36,6 +37,7 @@
 namespace {
 
 struct Client {
+    bool sayingSizes = false;
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
@@ -237,6 +239,7 @@ void surfaceConfigure(void* data, xdg_surface* shellSurface, std::uint32_t seria
         client.ready = true;
         say("ready");
     }
+    if (client.sayingSizes) say("size " + std::to_string(client.width) + "x" + std::to_string(client.height));
 }
 constexpr xdg_surface_listener surfaceListener{.configure = surfaceConfigure};
 
@@ -266,6 +269,7 @@ int main(int argc, char* argv[]) {
     std::string appId = "corvane-test-client";
     std::string title = "Corvane test client";
     bool windowed = false;
+    bool sizes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--windowed") {
@@ -274,12 +278,15 @@ int main(int argc, char* argv[]) {
             appId = argv[++i];
         } else if (option == "--title" && i + 1 < argc) {
             title = argv[++i];
+        } else if (option == "--sizes") {
+            sizes = true;
         } else {
-            std::fprintf(stderr, "usage: wayland-test-client [--app-id ID] [--title TEXT] [--windowed]\n");
+            std::fprintf(stderr, "usage: wayland-test-client [--app-id ID] [--title TEXT] [--sizes] [--windowed]\n");
             return 2;
         }
     }
     Client client;
+    client.sayingSizes = sizes;
     client.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     client.display = wl_display_connect(nullptr);
     if (!client.display || !client.context) {

@@ -26,6 +26,9 @@ std::uint64_t monotonicMicroseconds() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
+// How long the bus daemon may take to answer a request for a name.
+constexpr double nameTimeoutSeconds = 5;
+
 Error errnoError(const std::string& what, int negativeErrno) {
     return Error{what + " (" + std::strerror(-negativeErrno) + ")"};
 }
@@ -43,6 +46,13 @@ struct AsyncBus::Listener {
     AsyncBus* owner = nullptr;
     sd_bus_slot* slot = nullptr;
     Heard heard;
+};
+
+struct AsyncBus::ServedObject {
+    AsyncBus* owner = nullptr;
+    std::uint64_t id = 0;
+    sd_bus_slot* slot = nullptr;
+    Served served;
 };
 
 AsyncBus::AsyncBus(std::optional<std::string> address, QObject* parent)
@@ -81,6 +91,91 @@ Status AsyncBus::listen(const std::string& matchRule, Heard heard) {
     listeners_.push_back(std::move(listener));
     rearm();
     return Ok{};
+}
+
+void AsyncBus::requestName(const std::string& name, std::function<void(Status)> done) {
+    // DBUS_NAME_FLAG_DO_NOT_QUEUE: owned now, or not at all.
+    constexpr std::uint32_t doNotQueue = 4;
+    call(
+        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName"},
+        [name](sd_bus_message* message) { return sd_bus_message_append(message, "su", name.c_str(), doNotQueue); },
+        nameTimeoutSeconds,
+        [name, done = std::move(done)](Result<sd_bus_message*> reply) {
+            if (!done) return;
+            if (!reply) return done(Error{"The bus refused the name " + name + " (" + reply.error().description + ")"});
+            // 1: now its primary owner; 4: its owner already. Else another connection owns it.
+            std::uint32_t outcome = 0;
+            if (sd_bus_message_read(*reply, "u", &outcome) < 0 || (outcome != 1 && outcome != 4))
+                return done(Error{"Another program owns the bus name " + name});
+            done(Ok{});
+        });
+}
+
+Result<std::uint64_t> AsyncBus::serve(const std::string& path, Served served) {
+    if (auto opened = open(); !opened) return opened.error();
+    auto object = std::make_unique<ServedObject>();
+    object->owner = this;
+    object->id = nextId_++;
+    object->served = std::move(served);
+    auto called = [](sd_bus_message* message, void* userdata, sd_bus_error*) {
+        auto* serving = static_cast<ServedObject*>(userdata);
+        std::uint8_t type = 0;
+        if (sd_bus_message_get_type(message, &type) < 0 || type != SD_BUS_MESSAGE_METHOD_CALL) return 0;
+        IncomingCall call;
+        const char* sender = sd_bus_message_get_sender(message);
+        const char* interface = sd_bus_message_get_interface(message);
+        const char* member = sd_bus_message_get_member(message);
+        call.sender = sender ? sender : "";
+        call.interface = interface ? interface : "";
+        call.member = member ? member : "";
+        call.message.reset(sd_bus_message_ref(message), [](sd_bus_message* m) { sd_bus_message_unref(m); });
+        // Handed on from the event loop, once sd-bus is done with this turn; answered then or later.
+        QTimer::singleShot(0, serving->owner, [owner = serving->owner, id = serving->id, call = std::move(call)] {
+            for (const auto& kept : owner->objects_) {
+                // A copy: the object may stop being served from within.
+                if (kept->id == id && kept->served) return Served(kept->served)(call);
+            }
+        });
+        return 1;
+    };
+    const int result = sd_bus_add_object(bus_, &object->slot, path.c_str(), called, object.get());
+    if (result < 0) return errnoError("The object " + path + " couldn\u2019t be served", result);
+    const std::uint64_t id = object->id;
+    objects_.push_back(std::move(object));
+    rearm();
+    return id;
+}
+
+void AsyncBus::stopServing(std::uint64_t object) {
+    auto found = std::find_if(objects_.begin(), objects_.end(),
+                              [object](const auto& kept) { return kept->id == object; });
+    if (found == objects_.end()) return;
+    sd_bus_slot_unref((*found)->slot);
+    objects_.erase(found);
+}
+
+void AsyncBus::reply(const IncomingCall& call, const Arguments& arguments) {
+    if (!call.message || sd_bus_message_get_expect_reply(call.message.get()) <= 0) return;
+    sd_bus_message* answer = nullptr;
+    int result = sd_bus_message_new_method_return(call.message.get(), &answer);
+    if (result >= 0 && arguments) result = arguments(answer);
+    if (result >= 0) sendAnswer(answer);
+    sd_bus_message_unref(answer);
+}
+
+void AsyncBus::refuse(const IncomingCall& call, const std::string& errorName, const std::string& text) {
+    if (!call.message || sd_bus_message_get_expect_reply(call.message.get()) <= 0) return;
+    sd_bus_message* answer = nullptr;
+    const sd_bus_error error = SD_BUS_ERROR_MAKE_CONST(errorName.c_str(), text.c_str());
+    if (sd_bus_message_new_method_error(call.message.get(), &answer, &error) >= 0) sendAnswer(answer);
+    sd_bus_message_unref(answer);
+}
+
+void AsyncBus::sendAnswer(sd_bus_message* answer) {
+    // A call that came on an earlier connection has no one to answer it any more.
+    if (!bus_ || sd_bus_message_get_bus(answer) != bus_) return;
+    sd_bus_send(bus_, answer, nullptr);
+    rearm();
 }
 
 void AsyncBus::call(const MethodCall& method, const Arguments& arguments, double timeoutSeconds, Reply done) {
@@ -171,6 +266,8 @@ Status AsyncBus::open() {
 void AsyncBus::close() {
     for (auto& listener : listeners_) sd_bus_slot_unref(listener->slot);
     listeners_.clear();
+    for (auto& object : objects_) sd_bus_slot_unref(object->slot);
+    objects_.clear();
     readable_.reset();
     writable_.reset();
     busTimer_->stop();

@@ -62,9 +62,37 @@ public:
     using Heard = std::function<void(sd_bus_message* signal)>;
     Status listen(const std::string& matchRule, Heard heard);
 
+    // Asks the bus for a well-known name, without queueing behind another owner: `done` says
+    // whether this connection owns it now (from the event loop, unless this connection goes
+    // first).
+    void requestName(const std::string& name, std::function<void(Status)> done);
+
+    // A method call to an object this connection serves, kept until it is answered (or dropped
+    // unanswered, which the caller sees as its timeout).
+    struct IncomingCall {
+        // The caller's unique connection name (":1.42"), as the bus daemon stamps it.
+        std::string sender;
+        std::string interface;
+        std::string member;
+        std::shared_ptr<sd_bus_message> message;
+    };
+    // Serves the object at `path`: `served` gets each method call to it, from the event loop,
+    // until stopServing, or until this connection breaks or is destroyed. Each call is to be
+    // answered with reply or refuse, then or later. Gives the number that stops it.
+    using Served = std::function<void(const IncomingCall& call)>;
+    Result<std::uint64_t> serve(const std::string& path, Served served);
+    void stopServing(std::uint64_t object);
+    // Answers the call with these arguments (none when empty).
+    void reply(const IncomingCall& call, const Arguments& arguments);
+    // Answers the call with an error of this D-Bus name ("org.freedesktop.DBus.Error.AccessDenied").
+    void refuse(const IncomingCall& call, const std::string& errorName, const std::string& text);
+
 private:
     struct Pending;
     struct Listener;
+    struct ServedObject;
+
+    void sendAnswer(sd_bus_message* answer);
 
     Status open();
     void close();
@@ -80,6 +108,7 @@ private:
     QTimer* busTimer_ = nullptr;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
     std::vector<std::unique_ptr<Listener>> listeners_;
+    std::vector<std::unique_ptr<ServedObject>> objects_;
     std::uint64_t nextId_ = 1;
 };
 
