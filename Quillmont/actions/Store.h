@@ -64,8 +64,8 @@ public:
 
     // Shows an action's label in the action badge; set once by the application delegate.
     using GestureFeedback = std::function<void(const std::string& label)>;
-    const GestureFeedback& onGestureFeedback() const { return onGestureFeedback_; }
-    void setOnGestureFeedback(GestureFeedback callback) { onGestureFeedback_ = std::move(callback); }
+    const GestureFeedback& onGestureFeedback() const;
+    void setOnGestureFeedback(GestureFeedback callback);
 
     // Windows the minimize-all action minimized, for a later repopulation to bring back.
     std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() { return windowsMinimizedByCorvane_; }
@@ -177,7 +177,6 @@ private:
 
     GesturePipeline& pipeline_;
     SystemProbes probes_;
-    GestureFeedback onGestureFeedback_;
     std::vector<WindowManager::MinimizedWindow> windowsMinimizedByCorvane_;
 
     // Window services; null until first use when none were given, then the store's own.
