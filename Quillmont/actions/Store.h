@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/ShortcutLoop.h"
 #include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/actions/TilingRestore.h"
 #include "Quillmont/actions/WindowServices.h"
 #include "Quillmont/input/GestureActions.h"
 #include "Quillmont/model/SettingsModel.h"
@@ -43,7 +44,7 @@ class Accessibility;
 //
 // The header is in sections, one per feature; large behaviour goes into a component class the
 // store owns.
-class Store final : public SettingsModel, public GestureActions, public WindowServices {
+class Store final : public SettingsModel, public GestureActions, public WindowServices, public TilingRestore {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
@@ -68,7 +69,9 @@ public:
     void setOnGestureFeedback(GestureFeedback callback);
 
     // Windows the minimize-all action minimized, for a later repopulation to bring back.
-    std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() { return windowsMinimizedByCorvane_; }
+    std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() override {
+        return windowsMinimizedByCorvane_;
+    }
 
     // ---- Resolving a gesture -----------------------------------------------------------------
 
@@ -169,7 +172,7 @@ public:
 
     // Asks the window manager to lay out the tiled displays again, handing it the windows this
     // program minimized that are still minimized; those it restores leave the list.
-    void repopulateTiling(bool primary, bool secondary, bool useQuadrants);
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants) override;
 
 private:
     // Hands each new swipe distance to the gesture pipeline (under its lock).
