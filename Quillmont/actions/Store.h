@@ -167,6 +167,8 @@ public:
     // instance of the launcher with the arguments.
     void toggleDockAction(const std::string& name, const std::string& launcher,
                           const std::vector<std::string>& arguments);
+    // What carries out the system actions, for the parts that open the launcher themselves.
+    SystemActions& systemActions() { return *systemActions_; }
 
     // ---- Tiling -------------------------------------------------------------------------------
 
