@@ -1,13 +1,13 @@
 #include "Quillmont/actions/ActionFeedback.h"
 
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/Haptics.h"
 #include "platform/Services.h"
 
 namespace corvane {
 
-ActionFeedback::ActionFeedback(Store& store, const platform::Services& services)
-    : store_(store), haptics_(services.requireHaptics()), scheduler_(services.requireScheduler()) {}
+ActionFeedback::ActionFeedback(SettingsModel& settings, const platform::Services& services)
+    : settings_(settings), haptics_(services.requireHaptics()), scheduler_(services.requireScheduler()) {}
 
 ActionFeedback::~ActionFeedback() {
     pendingHaptic_.cancel();
@@ -15,15 +15,15 @@ ActionFeedback::~ActionFeedback() {
 }
 
 void ActionFeedback::report(const std::string& label, bool haptics) {
-    if (store_.gesturesPaused()) return;
-    if (store_.showGestureFeedback() && store_.onGestureFeedback()) store_.onGestureFeedback()(label);
-    if (!haptics || !store_.gestureHaptics()) return;
+    if (settings_.gesturesPaused()) return;
+    if (settings_.showGestureFeedback() && showLabel_) showLabel_(label);
+    if (!haptics || !settings_.gestureHaptics()) return;
 
     cancelPendingHaptic();
     haptics_.performGenericPulse();
-    if (store_.gestureHapticPulses() != 2) return;
+    if (settings_.gestureHapticPulses() != 2) return;
     pendingHaptic_ = scheduler_.after(secondPulseDelay, lifetime_.guard([](ActionFeedback& self) {
-        if (!self.store_.gestureHaptics() || self.store_.gesturesPaused()) return;
+        if (!self.settings_.gestureHaptics() || self.settings_.gesturesPaused()) return;
         self.pendingHaptic_ = {};
         self.haptics_.performGenericPulse();
     }));
@@ -35,12 +35,12 @@ void ActionFeedback::cancelPendingHaptic() {
 }
 
 void ActionFeedback::highlight(const std::string& trigger) {
-    store_.setLastGesture(trigger);
-    store_.setFlashing(trigger);
+    settings_.setLastGesture(trigger);
+    settings_.setFlashing(trigger);
     clearHighlight_.cancel();
     clearHighlight_ = scheduler_.after(highlightDuration, lifetime_.guard([](ActionFeedback& self) {
         self.clearHighlight_ = {};
-        self.store_.setFlashing(std::nullopt);
+        self.settings_.setFlashing(std::nullopt);
     }));
 }
 

@@ -1,6 +1,6 @@
 #include "Quillmont/actions/AllApplications.h"
 
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/actions/TilingRestore.h"
 #include "Quillmont/windows/AXReader.h"
 #include "Quillmont/windows/Geo.h"
 #include "ZadizezIved/Units.h"
@@ -22,8 +22,8 @@ constexpr Seconds applicationTimeout = 0.15;
 
 } // namespace
 
-AllApplications::AllApplications(Store& store, const platform::Services& services)
-    : store_(store),
+AllApplications::AllApplications(TilingRestore& tiling, const platform::Services& services)
+    : tiling_(tiling),
       workspace_(services.requireWorkspace()),
       accessibility_(services.requireAccessibility()),
       screens_(services.requireScreens()),
@@ -85,7 +85,7 @@ void AllApplications::minimizeWindows(const std::vector<std::int32_t>& processId
             if (accessibility_.setAttributeValue(window, platform::AXAttribute::minimized, true) !=
                 platform::AXError::success)
                 continue;
-            auto& minimized = store_.windowsMinimizedByCorvane();
+            auto& minimized = tiling_.windowsMinimizedByCorvane();
             std::erase_if(minimized,
                           [&](const WindowManager::MinimizedWindow& known) { return known.element == window; });
             minimized.push_back({window, id, display});
@@ -94,7 +94,7 @@ void AllApplications::minimizeWindows(const std::vector<std::int32_t>& processId
 }
 
 void AllApplications::showAll() {
-    scheduler_.post(lifetime_.guard([](AllApplications& self) { self.store_.repopulateTiling(true, false, true); }));
+    scheduler_.post(lifetime_.guard([](AllApplications& self) { self.tiling_.repopulateTiling(true, false, true); }));
 }
 
 } // namespace corvane

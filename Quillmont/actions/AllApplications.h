@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-class Store;
+class TilingRestore;
 
 namespace platform {
 class Accessibility;
@@ -24,7 +24,8 @@ struct Services;
 // thread.
 class AllApplications {
 public:
-    AllApplications(Store& store, const platform::Services& services);
+    // `tiling` keeps the windows minimizeAll minimized and lays them out again for showAll.
+    AllApplications(TilingRestore& tiling, const platform::Services& services);
     AllApplications(const AllApplications&) = delete;
     AllApplications& operator=(const AllApplications&) = delete;
 
@@ -32,7 +33,7 @@ public:
     // Finder's windows. A refusal writes a line naming the application (or the gesture).
     void closeAll(const std::string& gesture);
     // Chooses the applications now and, after the current gesture has been handled, minimizes
-    // their windows, recording them in the store's windowsMinimizedByCorvane.
+    // their windows, recording them in the tiling side's windowsMinimizedByCorvane.
     void minimizeAll();
     // After the current gesture has been handled, lays out the primary display again in
     // quadrants with the windows minimized by minimizeAll that are still minimized.
@@ -41,7 +42,7 @@ public:
 private:
     void minimizeWindows(const std::vector<std::int32_t>& processIdentifiers);
 
-    Store& store_;
+    TilingRestore& tiling_;
     platform::Workspace& workspace_;
     platform::Accessibility& accessibility_;
     platform::Screens& screens_;

@@ -1,6 +1,8 @@
 #include "Quillmont/actions/DockPinch.h"
 
-#include "Quillmont/actions/Store.h"
+#include "Quillmont/actions/SystemActions.h"
+#include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "platform/EventServices.h"
 #include "platform/Scheduler.h"
 
@@ -12,8 +14,8 @@ constexpr std::string_view launcherToggle = "com.apple.launchpad.toggle";
 
 } // namespace
 
-DockPinch::DockPinch(Store& store, platform::EventServices& events, platform::Scheduler& scheduler)
-    : store_(store), events_(events), scheduler_(scheduler), keys_(events, scheduler) {}
+DockPinch::DockPinch(Parts parts, platform::EventServices& events, platform::Scheduler& scheduler)
+    : parts_(parts), events_(events), scheduler_(scheduler), keys_(events, scheduler) {}
 
 bool DockPinch::send(const Recognizer::DockPinchFrame& frame, platform::MultitouchDevice device,
                      std::optional<ActionKind> action) {
@@ -21,13 +23,13 @@ bool DockPinch::send(const Recognizer::DockPinchFrame& frame, platform::Multitou
         if (owner_ || action != ActionKind::showApps) return false;
         // Pinching in over the search panel belongs to the panel; undoing a pinch does not.
         if (!frame.resuming && frame.gesture == Gesture::fiveFingerPinchIn &&
-            store_.probes().visibleSpotlightPanelPID(false)) {
+            parts_.probes.visibleSpotlightPanelPID(false)) {
             return false;
         }
         owner_ = device;
         ++terminalGeneration_;
         sign_ = frame.resuming ? 1.0 : -1.0;
-        shouldShowApps_ = !frame.resuming && !store_.probes().visibleSpotlightPanelPID(true);
+        shouldShowApps_ = !frame.resuming && !parts_.probes.visibleSpotlightPanelPID(true);
         post(Phase::began, frame.progress * sign_);
         return true;
     }
@@ -65,13 +67,13 @@ void DockPinch::cancel() {
 
 void DockPinch::followUp(bool showApps) {
     if (showApps) {
-        const auto& launcher = store_.appsLauncherPath();
-        if (launcher && !store_.probes().visibleSpotlightPanelPID(true)) {
-            store_.toggleDockAction(std::string(launcherToggle), *launcher, {});
+        const auto& launcher = parts_.settings.appsLauncherPath();
+        if (launcher && !parts_.probes.visibleSpotlightPanelPID(true)) {
+            parts_.system.toggleDockAction(std::string(launcherToggle), *launcher, {});
         }
         return;
     }
-    if (auto panel = store_.probes().visibleSpotlightPanelPID(false)) keys_.dismissSearchPanel(*panel);
+    if (auto panel = parts_.probes.visibleSpotlightPanelPID(false)) keys_.dismissSearchPanel(*panel);
 }
 
 std::optional<platform::GestureEvent> DockPinch::makeEvent(Phase phase, double offset) {

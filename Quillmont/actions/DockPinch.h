@@ -14,7 +14,9 @@
 
 namespace corvane {
 
-class Store;
+class SettingsModel;
+class SystemActions;
+class SystemProbes;
 
 namespace platform {
 class EventServices;
@@ -44,7 +46,15 @@ public:
     static constexpr Seconds repeatDelay = 0.2;
     static constexpr Seconds followUpDelay = 0.45;
 
-    DockPinch(Store& store, platform::EventServices& events, platform::Scheduler& scheduler);
+    // What the pinch needs besides the events and the clock: the settings (the apps launcher), the
+    // probes (whether the search panel shows) and the system actions (opening the launcher).
+    struct Parts {
+        const SettingsModel& settings;
+        SystemProbes& probes;
+        SystemActions& system;
+    };
+
+    DockPinch(Parts parts, platform::EventServices& events, platform::Scheduler& scheduler);
     DockPinch(const DockPinch&) = delete;
     DockPinch& operator=(const DockPinch&) = delete;
 
@@ -74,7 +84,7 @@ private:
     void post(Phase phase, double offset);
     void followUp(bool showApps);
 
-    Store& store_;
+    Parts parts_;
     platform::EventServices& events_;
     platform::Scheduler& scheduler_;
     KeyPoster keys_;

@@ -119,6 +119,8 @@ void Store::performSnap(std::int64_t count) {
 
 // ---- Gesture feedback
 
+const Store::GestureFeedback& Store::onGestureFeedback() const { return feedback_->showLabel(); }
+void Store::setOnGestureFeedback(GestureFeedback callback) { feedback_->setShowLabel(std::move(callback)); }
 void Store::reportGestureAction(const std::string& label, bool haptics) { feedback_->report(label, haptics); }
 const platform::WorkItem& Store::pendingHaptic() const { return feedback_->pendingHaptic(); }
 void Store::cancelPendingHaptic() { feedback_->cancelPendingHaptic(); }

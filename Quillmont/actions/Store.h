@@ -2,6 +2,7 @@
 
 #include "Quillmont/actions/ShortcutLoop.h"
 #include "Quillmont/actions/SystemProbes.h"
+#include "Quillmont/actions/TilingRestore.h"
 #include "Quillmont/actions/WindowServices.h"
 #include "Quillmont/input/GestureActions.h"
 #include "Quillmont/model/SettingsModel.h"
@@ -43,7 +44,7 @@ class Accessibility;
 //
 // The header is in sections, one per feature; large behaviour goes into a component class the
 // store owns.
-class Store final : public SettingsModel, public GestureActions, public WindowServices {
+class Store final : public SettingsModel, public GestureActions, public WindowServices, public TilingRestore {
 public:
     // ---- Creation and observation ------------------------------------------------------------
 
@@ -64,11 +65,13 @@ public:
 
     // Shows an action's label in the action badge; set once by the application delegate.
     using GestureFeedback = std::function<void(const std::string& label)>;
-    const GestureFeedback& onGestureFeedback() const { return onGestureFeedback_; }
-    void setOnGestureFeedback(GestureFeedback callback) { onGestureFeedback_ = std::move(callback); }
+    const GestureFeedback& onGestureFeedback() const;
+    void setOnGestureFeedback(GestureFeedback callback);
 
     // Windows the minimize-all action minimized, for a later repopulation to bring back.
-    std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() { return windowsMinimizedByCorvane_; }
+    std::vector<WindowManager::MinimizedWindow>& windowsMinimizedByCorvane() override {
+        return windowsMinimizedByCorvane_;
+    }
 
     // ---- Resolving a gesture -----------------------------------------------------------------
 
@@ -164,12 +167,14 @@ public:
     // instance of the launcher with the arguments.
     void toggleDockAction(const std::string& name, const std::string& launcher,
                           const std::vector<std::string>& arguments);
+    // What carries out the system actions, for the parts that open the launcher themselves.
+    SystemActions& systemActions() { return *systemActions_; }
 
     // ---- Tiling -------------------------------------------------------------------------------
 
     // Asks the window manager to lay out the tiled displays again, handing it the windows this
     // program minimized that are still minimized; those it restores leave the list.
-    void repopulateTiling(bool primary, bool secondary, bool useQuadrants);
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants) override;
 
 private:
     // Hands each new swipe distance to the gesture pipeline (under its lock).
@@ -177,7 +182,6 @@ private:
 
     GesturePipeline& pipeline_;
     SystemProbes probes_;
-    GestureFeedback onGestureFeedback_;
     std::vector<WindowManager::MinimizedWindow> windowsMinimizedByCorvane_;
 
     // Window services; null until first use when none were given, then the store's own.

@@ -26,7 +26,7 @@ LiveAppParts::LiveAppParts(const platform::Services& services, Store& store, Ges
       pipeline_(input.pipeline()),
       hostHandle_(std::make_shared<char>(), this),
       preview_(services, store.windowManager(), viewOr<SnapPreviewView>(views.placement, headlessPlacementView_)),
-      dockPinch_(store, services.requireEvents(), services.requireScheduler()),
+      dockPinch_({store, store.probes(), store.systemActions()}, services.requireEvents(), services.requireScheduler()),
       snapListener_(services.microphone ? SnapListener::create(services.requireScheduler(), *services.microphone)
                                         : nullptr),
       options_(GestureOptions::Sources{store, input.pipeline(), preview_, services.requireSystemInfo(),

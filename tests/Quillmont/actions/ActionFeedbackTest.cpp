@@ -1,4 +1,5 @@
 #include "Quillmont/actions/ActionFeedback.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "support/ActionFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,62 @@ TEST_F(ActionFeedbackTest, FingerSnapsRunTheirGlobalAssignmentWithoutAPulse) {
     EXPECT_EQ(takeLines(), Lines{"gesture: finger-snap-2"});
     EXPECT_EQ(labels, Lines{"Lock Screen"});
     EXPECT_TRUE(pulses().empty());
+}
+
+namespace {
+
+// The feedback alone, over a settings model of its own.
+class ActionFeedbackAloneTest : public testing::Test {
+protected:
+    ActionFeedbackAloneTest() {
+        feedback.setShowLabel([this](const std::string& label) { shown.push_back(label); });
+    }
+
+    platform::sim::SimulatedDesktop desktop;
+    SettingsModel settings{desktop.services()};
+    ActionFeedback feedback{settings, desktop.services()};
+    Lines shown;
+};
+
+} // namespace
+
+TEST_F(ActionFeedbackAloneTest, TheBadgeAndTheHapticsAnswerToTheirOwnSettings) {
+    struct Case {
+        std::string what;
+        bool showFeedback;
+        bool hapticsOn;
+        bool hapticsAllowed; // by the caller
+        std::int64_t pulses;
+        bool labelShown;
+        std::size_t pulsesPlayed;
+    };
+    const std::vector<Case> cases = {
+        {"both on", true, true, true, 1, true, 1},
+        {"badge off, haptics on", false, true, true, 1, false, 1},
+        {"badge on, haptics off", true, false, true, 2, true, 0},
+        {"badge on, haptics not allowed", true, true, false, 2, true, 0},
+        {"badge off, two pulses", false, true, true, 2, false, 2},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        const std::size_t earlierPulses = desktop.haptics().pulseTimes().size();
+        settings.setShowGestureFeedback(c.showFeedback);
+        settings.setGestureHaptics(c.hapticsOn);
+        settings.setGestureHapticPulses(c.pulses);
+        feedback.report(c.what, c.hapticsAllowed);
+        desktop.scheduler().advance(1);
+        EXPECT_EQ(shown, c.labelShown ? Lines{c.what} : Lines{}) << c.what;
+        EXPECT_EQ(desktop.haptics().pulseTimes().size() - earlierPulses, c.pulsesPlayed) << c.what;
+    }
+}
+
+TEST_F(ActionFeedbackAloneTest, LabelsBeforeTheBadgeIsSetUpAreDropped) {
+    settings.setShowGestureFeedback(true);
+    feedback.setShowLabel(nullptr);
+    feedback.report("Lock Screen", false);
+    feedback.setShowLabel([this](const std::string& label) { shown.push_back(label); });
+    feedback.report("Mission Control", false);
+    EXPECT_EQ(shown, Lines{"Mission Control"});
 }
 
 } // namespace corvane

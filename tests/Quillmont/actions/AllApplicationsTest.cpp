@@ -1,7 +1,10 @@
 #include "Quillmont/actions/AllApplications.h"
+#include "Quillmont/actions/TilingRestore.h"
 #include "support/ActionFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace corvane {
 
@@ -163,6 +166,59 @@ TEST_F(TilingBridgeTest, RepopulationGetsOnlyWindowsStillMinimizedAndForgetsThos
     list.clear();
     store->repopulateTiling(false, true, false);
     EXPECT_EQ(windowManager.repopulations.back(), (RecordingWindowManager::Repopulation{{}, false, true, false}));
+}
+
+namespace {
+
+// A tiling side that keeps the list and records each relayout asked for.
+class RecordingTilingRestore final : public TilingRestore {
+public:
+    std::vector<MinimizedWindow>& windowsMinimizedByCorvane() override { return minimized; }
+    void repopulateTiling(bool primary, bool secondary, bool useQuadrants) override {
+        relayouts.push_back({primary, secondary, useQuadrants});
+    }
+
+    std::vector<MinimizedWindow> minimized;
+    std::vector<std::array<bool, 3>> relayouts;
+};
+
+// The actions alone, on a desktop without screens, over a recording tiling side.
+class AllApplicationsAloneTest : public testing::Test {
+protected:
+    SimulatedDesktop desktop;
+    RecordingTilingRestore tiling;
+    AllApplications all{tiling, desktop.services()};
+};
+
+} // namespace
+
+TEST_F(AllApplicationsAloneTest, MinimizeAllLeavesThisProgramAndApplicationsLaunchedAfterTheGesture) {
+    auto& own = desktop.thisApplication().addWindow(Rect(100, 100, 400, 300), "Settings");
+    auto& document = desktop.addApplication({"com.apple.TextEdit", "TextEdit"}).addWindow(Rect(100, 100, 600, 400));
+    all.minimizeAll();
+    auto& note = desktop.addApplication({"com.apple.Notes", "Notes"}).addWindow(Rect(100, 100, 600, 400));
+    desktop.scheduler().advance(0);
+    EXPECT_TRUE(document.isMinimized());
+    EXPECT_FALSE(own.isMinimized());
+    EXPECT_FALSE(note.isMinimized()) << "the applications are chosen when the gesture comes";
+    EXPECT_EQ(tiling.minimized, (std::vector<MinimizedWindow>{record(document, std::nullopt)}));
+}
+
+TEST_F(AllApplicationsAloneTest, ShowAllAsksAfterTheGestureAndNotOnceTheActionsAreGone) {
+    all.showAll();
+    EXPECT_TRUE(tiling.relayouts.empty());
+    desktop.scheduler().advance(0);
+    EXPECT_EQ(tiling.relayouts, (std::vector<std::array<bool, 3>>{{true, false, true}}));
+
+    auto& document = desktop.addApplication({"com.apple.TextEdit", "TextEdit"}).addWindow(Rect(100, 100, 600, 400));
+    auto gone = std::make_unique<AllApplications>(tiling, desktop.services());
+    gone->minimizeAll();
+    gone->showAll();
+    gone.reset();
+    desktop.scheduler().advance(0);
+    EXPECT_EQ(tiling.relayouts.size(), 1u);
+    EXPECT_FALSE(document.isMinimized());
+    EXPECT_TRUE(tiling.minimized.empty());
 }
 
 } // namespace corvane

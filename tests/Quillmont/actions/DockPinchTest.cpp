@@ -1,6 +1,10 @@
 #include "Quillmont/actions/DockPinch.h"
 
+#include "Quillmont/actions/KeyPoster.h"
+#include "Quillmont/actions/SystemActions.h"
+#include "Quillmont/actions/SystemProbes.h"
 #include "Quillmont/input/KeyboardEventTag.h"
+#include "Quillmont/model/SettingsModel.h"
 #include "support/ActionFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +40,10 @@ protected:
         return campo.processIdentifier();
     }
 
-    DockPinch pinch{*store, desktop.events(), desktop.scheduler()};
+    // The store's parts, as the application hands them over.
+    DockPinch::Parts parts() { return {*store, store->probes(), store->systemActions()}; }
+
+    DockPinch pinch{parts(), desktop.events(), desktop.scheduler()};
 };
 
 } // namespace
@@ -204,7 +211,7 @@ TEST_F(DockPinchTest, NewerPinchesAndCancelsSilenceTheFinishingSteps) {
 }
 
 TEST_F(DockPinchTest, FinishingStepsDoNothingOnceThePinchIsGone) {
-    auto gone = std::make_unique<DockPinch>(*store, desktop.events(), desktop.scheduler());
+    auto gone = std::make_unique<DockPinch>(parts(), desktop.events(), desktop.scheduler());
     ASSERT_TRUE(gone->send(frame(Phase::began, 0.2), deviceA, ActionKind::showApps));
     ASSERT_TRUE(gone->send(frame(Phase::ended, 1.0), deviceA, std::nullopt));
     gone.reset();
@@ -226,11 +233,52 @@ TEST_F(DockPinchTest, TheProbeReadsBackABuiltEventWithoutPostingIt) {
     EXPECT_TRUE(pinch.probeSucceeded());
     EXPECT_TRUE(takeEffects().empty());
 
-    DockPinch failing{*store, desktop.events(), desktop.scheduler()};
+    DockPinch failing{parts(), desktop.events(), desktop.scheduler()};
     desktop.events().failCreation(platform::sim::SimulatedEvents::Creation::hidEvent);
     EXPECT_FALSE(failing.probeSucceeded());
     desktop.events().clearCreationFailures();
     EXPECT_FALSE(failing.probeSucceeded()); // found out once
+}
+
+namespace {
+
+// The pinch over parts of its own, on a desktop where the apps launcher may be missing.
+class DockPinchAloneTest : public testing::Test {
+protected:
+    // The Dock notifications sent so far.
+    std::vector<std::string> dockNotifications() {
+        std::vector<std::string> sent;
+        for (const auto& line : desktop.effects().lines())
+            if (line.find("dock notification") != std::string::npos) sent.push_back(line);
+        return sent;
+    }
+    // A four-finger pinch claimed, completed, and left to finish.
+    void completePinch() {
+        ASSERT_TRUE(pinch.send(frame(Phase::began, 0.2), deviceA, ActionKind::showApps));
+        ASSERT_TRUE(pinch.send(frame(Phase::ended, 1.0), deviceA, std::nullopt));
+        desktop.scheduler().advance(1);
+    }
+
+    platform::sim::SimulatedDesktop desktop;
+    SettingsModel settings{desktop.services()};
+    SystemProbes probes{desktop.services()};
+    KeyPoster keys{desktop.events(), desktop.scheduler()};
+    SystemActions system{settings, desktop.services(), keys};
+    DockPinch pinch{{settings, probes, system}, desktop.events(), desktop.scheduler()};
+};
+
+} // namespace
+
+TEST_F(DockPinchAloneTest, ACompletedPinchOpensNoLauncherWhereNoneIsInstalled) {
+    completePinch();
+    EXPECT_TRUE(dockNotifications().empty());
+    EXPECT_TRUE(pinch.shouldShowApps()) << "the pinch itself still asked for the apps";
+}
+
+TEST_F(DockPinchAloneTest, ACompletedPinchOpensTheLauncherWhereOneIsInstalled) {
+    desktop.installApplication("/System/Applications/Launchpad.app", "com.apple.launchpad.launcher");
+    completePinch();
+    EXPECT_EQ(dockNotifications(), Lines{"effect: dock notification com.apple.launchpad.toggle"});
 }
 
 } // namespace corvane

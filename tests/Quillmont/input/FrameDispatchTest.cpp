@@ -111,7 +111,7 @@ protected:
     SimulatedTrackpad& external = desktop.addTrackpad(false);
     GestureInput input{frames, multitouch};
     RecordingPreview preview;
-    DockPinch dockPinch{*store, desktop.events(), desktop.scheduler()};
+    DockPinch dockPinch{{*store, store->probes(), store->systemActions()}, desktop.events(), desktop.scheduler()};
     std::shared_ptr<TestHost> host = std::make_shared<TestHost>(*store, dockPinch, preview);
     GestureOptions options{{.store = *store,
                             .pipeline = *frames,
