@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -64,6 +65,18 @@ PostingSession sessionFrom(const XdgFolders::Environment& environment) {
 // A Wayland session, whether or not XWayland gives it an X display too: the one rule the posting
 // route goes by.
 bool waylandSession(const XdgFolders::Environment& environment) { return isWaylandSession(sessionFrom(environment)); }
+
+// Other programs' windows through the wlroots foreign-toplevel protocol: on a Wayland compositor
+// that offers it and has no better route of its own (sway's IPC tells frames; KWin and GNOME
+// have theirs).
+bool foreignToplevelChosen(const PostingSession& session, const XdgFolders::Environment& environment) {
+    const char* swaySocket = environment("SWAYSOCK");
+    return isWaylandSession(session) && session.compositorReached &&
+           std::find(session.globals.begin(), session.globals.end(), ForeignToplevelWindows::interfaceName) !=
+               session.globals.end() &&
+           !(swaySocket && *swaySocket) && !desktopNamed(session, "sway") && !desktopNamed(session, "KDE") &&
+           !desktopNamed(session, "GNOME");
+}
 
 XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environment>& environment) {
     if (environment) return *environment;
@@ -130,10 +143,13 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
         waylandInputMonitoring_ = std::make_unique<KeyboardAndMouseMonitoring>(
             *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
     }
-    startEventPosting(environment);
+    const PostingSession session = startEventPosting(environment);
+    startDesktopWindows(session, environment);
+    readWaylandConnection();
 }
 
 HostServices::~HostServices() {
+    foreignToplevelWindows_.reset();
     routeEvents_.reset();
     virtualInput_.reset();
     waylandEvents_.reset();
@@ -272,7 +288,7 @@ RemoteDesktopRoute::Tokens remoteDesktopTokens(Preferences& preferences) {
 
 } // namespace
 
-void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
+PostingSession HostServices::startEventPosting(const XdgFolders::Environment& environment) {
     PostingSession session = sessionFrom(environment);
     if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
         std::string why;
@@ -298,8 +314,7 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         if (uinputEvents_->available()) {
             diagnostics_.line("Keys, clicks and scrolls: the kernel's virtual input device (/dev/uinput)");
             postingEvents_ = uinputEvents_.get();
-            wayland_.reset();
-            return;
+            return session;
         }
         uinputEvents_.reset();
     }
@@ -346,7 +361,18 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         routeEvents_->available();
         postingEvents_ = routeEvents_.get();
     }
-    if (!virtualInput_ && choice.route != EventPostingRoute::kwinFakeInput) {
+    return session;
+}
+
+void HostServices::startDesktopWindows(const PostingSession& session, const XdgFolders::Environment& environment) {
+    if (!wayland_ || !foreignToplevelChosen(session, environment)) return;
+    foreignToplevelWindows_ = std::make_unique<ForeignToplevelWindows>(wayland_);
+}
+
+void HostServices::readWaylandConnection() {
+    // The connection stays only for the routes that speak Wayland.
+    if (!wayland_) return;
+    if (!virtualInput_ && postingRoute_ != EventPostingRoute::kwinFakeInput && !foreignToplevelWindows_) {
         wayland_.reset();
         return;
     }

@@ -28,6 +28,7 @@
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/wayland/ForeignToplevelWindows.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
@@ -103,7 +104,11 @@ private:
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
     void startKeyboards(const XdgFolders::Environment& environment);
     void startWindowPictures();
-    void startEventPosting(const XdgFolders::Environment& environment);
+    // Chooses how keys are posted; what the session says of itself, its compositor asked.
+    PostingSession startEventPosting(const XdgFolders::Environment& environment);
+    void startDesktopWindows(const PostingSession& session, const XdgFolders::Environment& environment);
+    // Has the event loop read the Wayland connection where a route uses it; closes it otherwise.
+    void readWaylandConnection();
     TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
@@ -165,13 +170,15 @@ private:
     std::unique_ptr<KeyboardAndMouseMonitoring> waylandInputMonitoring_;
     // Posting through /dev/uinput (none unless chosen).
     std::unique_ptr<UinputEvents> uinputEvents_;
-    // The Wayland connection of the posting route that needs one, read by the event loop, and
-    // the route's services, which go before it.
+    // The Wayland connection of the routes that need one, read by the event loop, and the
+    // routes' services, which go before it.
     std::shared_ptr<WaylandConnection> wayland_;
     std::unique_ptr<QSocketNotifier> waylandEvents_;
     std::unique_ptr<VirtualInputEvents> virtualInput_;
     // KWin's fake input or a remote-desktop session.
     std::unique_ptr<WaylandEvents> routeEvents_;
+    // Other programs' windows on a wlroots compositor without a route of its own (none elsewhere).
+    std::unique_ptr<ForeignToplevelWindows> foreignToplevelWindows_;
     EventPostingRoute postingRoute_ = EventPostingRoute::none;
     EventServices* postingEvents_ = &noEvents_;
 };
