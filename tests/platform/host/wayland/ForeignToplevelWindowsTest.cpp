@@ -157,14 +157,16 @@ TEST_F(ForeignToplevelWindowsTest, TitlesAreMadeValidTextOfBoundedLength) {
     }
 }
 
-TEST_F(ForeignToplevelWindowsTest, TheActivatedWindowComesFirstAndAChangeOfActivationIsHeard) {
+TEST_F(ForeignToplevelWindowsTest, TheActivatedWindowComesFirstThenTheOthersByTheirLastActivation) {
     if (!seatKeyboard) GTEST_SKIP() << "the compositor offers no virtual keyboard to give the seat a keyboard";
     ASSERT_TRUE(open("corvane.test.one", "One"));
     auto two = open("corvane.test.two", "Two");
     ASSERT_TRUE(two);
-    // The newest window has the focus.
-    ASSERT_TRUE(waitUntil([&] { return window("corvane.test.two")->focused; }));
-    EXPECT_EQ(appIds(), (std::vector<std::string>{"corvane.test.two", "corvane.test.one"}));
+    ASSERT_TRUE(open("corvane.test.three", "Three"));
+    // Each new window took the focus in turn.
+    ASSERT_TRUE(waitUntil([&] { return window("corvane.test.three")->focused; }));
+    EXPECT_EQ(appIds(), (std::vector<std::string>{"corvane.test.three", "corvane.test.two", "corvane.test.one"}));
+    EXPECT_FALSE(window("corvane.test.two")->focused);
     EXPECT_FALSE(window("corvane.test.one")->focused);
 
     int heard = 0;
@@ -174,8 +176,8 @@ TEST_F(ForeignToplevelWindowsTest, TheActivatedWindowComesFirstAndAChangeOfActiv
     ASSERT_TRUE(route->activate(window("corvane.test.one")->id));
     EXPECT_TRUE(waitUntil([&] { return window("corvane.test.one")->focused; }));
     EXPECT_GT(heard, 0);
-    EXPECT_EQ(appIds(), (std::vector<std::string>{"corvane.test.one", "corvane.test.two"}));
-    EXPECT_FALSE(window("corvane.test.two")->focused);
+    EXPECT_EQ(appIds(), (std::vector<std::string>{"corvane.test.one", "corvane.test.three", "corvane.test.two"}));
+    EXPECT_FALSE(window("corvane.test.three")->focused);
     // The client itself has the keyboard now.
     while (timesWritten(first, "keyboard enter") == entered && first.nextLine(10)) {
     }
@@ -187,6 +189,7 @@ TEST_F(ForeignToplevelWindowsTest, TheActivatedWindowComesFirstAndAChangeOfActiv
     ASSERT_TRUE(route->raise(two->id));
     EXPECT_TRUE(waitUntil([&] { return window("corvane.test.two")->focused; }));
     EXPECT_EQ(heard, before);
+    EXPECT_EQ(appIds(), (std::vector<std::string>{"corvane.test.two", "corvane.test.one", "corvane.test.three"}));
 }
 
 TEST_F(ForeignToplevelWindowsTest, FullScreenRequestsShowInTheState) {
