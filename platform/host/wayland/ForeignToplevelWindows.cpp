@@ -166,7 +166,10 @@ ForeignToplevelWindows::ForeignToplevelWindows(std::shared_ptr<WaylandConnection
     connection_->onLost([alive = std::weak_ptr<bool>(alive_), this] {
         if (auto living = alive.lock(); living && *living) lost();
     });
-    connection_->flush();
+    // The compositor lists the windows there already as soon as the list is bound: one round
+    // trip at start, as the connection's opening makes, and the first question finds them.
+    constexpr double compositorAnswerSeconds = 2.0;
+    connection_->roundtrip(compositorAnswerSeconds);
 }
 
 ForeignToplevelWindows::~ForeignToplevelWindows() {

@@ -34,8 +34,9 @@ public:
     // The protocol's global.
     static constexpr std::string_view interfaceName = "zwlr_foreign_toplevel_manager_v1";
 
-    // Binds the compositor's window list at once when the connection offers it. `connection` may
-    // be null (no compositor reached): the route then says so.
+    // Binds the compositor's window list when the connection offers it, and waits (two seconds at
+    // most) for the windows already there. `connection` may be null (no compositor reached): the
+    // route then says so.
     explicit ForeignToplevelWindows(std::shared_ptr<WaylandConnection> connection);
     ~ForeignToplevelWindows() override;
     ForeignToplevelWindows(const ForeignToplevelWindows&) = delete;

@@ -131,6 +131,12 @@ TEST_F(ForeignToplevelWindowsTest, TwoWindowsAppearWithTheirAppIdsAndTitlesAndNo
     EXPECT_EQ(route->abilities(), DesktopWindows::Ability::minimize | DesktopWindows::Ability::fullScreen |
                                       DesktopWindows::Ability::activate | DesktopWindows::Ability::close);
     EXPECT_TRUE(route->outputs().empty());
+
+    // A route made later knows the windows already there as soon as it is made.
+    ForeignToplevelWindows later(connection);
+    std::vector<std::string> known;
+    for (const auto& window : later.windows()) known.push_back(window.appId);
+    EXPECT_EQ(known, (std::vector<std::string>{"corvane.test.two", "corvane.test.one"}));
 }
 
 TEST_F(ForeignToplevelWindowsTest, TitlesAreMadeValidTextOfBoundedLength) {
