@@ -1,6 +1,7 @@
 // The foreign-toplevel route against a compositor of the tests' own, which says exactly what the
 // test wants, when it wants (news without "done", odd states, an older protocol, the end of the
 // list), and answers minimise requests, which sway leaves unanswered.
+#include "DesktopWindowsNews.h"
 #include "ForeignToplevelCompositor.h"
 
 #include "platform/host/wayland/ForeignToplevelWindows.h"
@@ -8,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,29 +47,12 @@ protected:
         compositor.reset();
     }
 
-    // Reads the compositor's news, waiting on its socket with a bound, until the condition holds.
-    bool until(const std::function<bool()>& done, double seconds = 5) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (true) {
-            connection->dispatch();
-            if (done()) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !connection->isConnected()) return false;
-            pollfd descriptor{.fd = connection->fileDescriptor(), .events = POLLIN, .revents = 0};
-            poll(&descriptor, 1, static_cast<int>(left.count()));
-        }
-    }
+    bool until(const std::function<bool()>& done) { return test::readNewsUntil(*connection, done, 5); }
 
     // Everything the compositor sent so far, handled.
     void settle() { ASSERT_TRUE(connection->roundtrip(5)); }
 
-    std::optional<DesktopWindow> listed(const std::string& appId) {
-        for (const auto& window : route->windows()) {
-            if (window.appId == appId) return window;
-        }
-        return std::nullopt;
-    }
+    std::optional<DesktopWindow> listed(const std::string& appId) { return test::windowWithAppId(*route, appId); }
 
     std::unique_ptr<ForeignToplevelCompositor> compositor;
     std::shared_ptr<WaylandConnection> connection;

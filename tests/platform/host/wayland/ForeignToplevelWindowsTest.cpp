@@ -1,5 +1,6 @@
 // The window list of the wlroots compositor the tests run in (scripts/with-wayland), through its
 // foreign-toplevel protocol: two windows of the tests' own client as the route sees and changes them.
+#include "DesktopWindowsNews.h"
 #include "SessionProgram.h"
 
 #include "ZadizezIved/Utf8.h"
@@ -9,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -73,12 +71,7 @@ protected:
         return found;
     }
 
-    std::optional<DesktopWindow> window(const std::string& appId) {
-        for (const auto& window : route->windows()) {
-            if (window.appId == appId) return window;
-        }
-        return std::nullopt;
-    }
+    std::optional<DesktopWindow> window(const std::string& appId) { return test::windowWithAppId(*route, appId); }
 
     std::vector<std::string> appIds() {
         std::vector<std::string> ids;
@@ -86,19 +79,7 @@ protected:
         return ids;
     }
 
-    // Reads the compositor's news, waiting on its socket with a bound, until the condition holds.
-    bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (true) {
-            connection->dispatch();
-            if (done()) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !connection->isConnected()) return false;
-            pollfd descriptor{.fd = connection->fileDescriptor(), .events = POLLIN, .revents = 0};
-            poll(&descriptor, 1, static_cast<int>(left.count()));
-        }
-    }
+    bool waitUntil(const std::function<bool()>& done) { return test::readNewsUntil(*connection, done, 10); }
 
     std::shared_ptr<WaylandConnection> connection;
     std::unique_ptr<VirtualInputEvents> seatKeyboard;
