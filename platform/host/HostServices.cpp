@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -65,18 +64,6 @@ PostingSession sessionFrom(const XdgFolders::Environment& environment) {
 // A Wayland session, whether or not XWayland gives it an X display too: the one rule the posting
 // route goes by.
 bool waylandSession(const XdgFolders::Environment& environment) { return isWaylandSession(sessionFrom(environment)); }
-
-// Other programs' windows through the wlroots foreign-toplevel protocol: on a Wayland compositor
-// that offers it and has no better route of its own (sway's IPC tells frames; KWin and GNOME
-// have theirs).
-bool foreignToplevelChosen(const PostingSession& session, const XdgFolders::Environment& environment) {
-    const char* swaySocket = environment("SWAYSOCK");
-    return isWaylandSession(session) && session.compositorReached &&
-           std::find(session.globals.begin(), session.globals.end(), ForeignToplevelWindows::interfaceName) !=
-               session.globals.end() &&
-           !(swaySocket && *swaySocket) && !desktopNamed(session, "sway") && !desktopNamed(session, "KDE") &&
-           !desktopNamed(session, "GNOME");
-}
 
 XdgFolders::Environment environmentOr(const std::optional<XdgFolders::Environment>& environment) {
     if (environment) return *environment;
@@ -143,13 +130,21 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
         waylandInputMonitoring_ = std::make_unique<KeyboardAndMouseMonitoring>(
             *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
     }
-    const PostingSession session = startEventPosting(environment);
-    startDesktopWindows(session, environment);
+    startEventPosting(environment);
+    startDesktopWindows(folders, environment);
     readWaylandConnection();
 }
 
 HostServices::~HostServices() {
-    foreignToplevelWindows_.reset();
+    // The ports made from the desktop's window list go before its route.
+    desktopScreens_.reset();
+    desktopAccessibility_.reset();
+    desktopWindowServer_.reset();
+    desktopListedWorkspace_.reset();
+    desktopWorkspace_.reset();
+    desktopRouteFlushing_.reset();
+    desktopRouteEvents_.reset();
+    desktopRoute_.reset();
     routeEvents_.reset();
     virtualInput_.reset();
     waylandEvents_.reset();
@@ -288,7 +283,7 @@ RemoteDesktopRoute::Tokens remoteDesktopTokens(Preferences& preferences) {
 
 } // namespace
 
-PostingSession HostServices::startEventPosting(const XdgFolders::Environment& environment) {
+void HostServices::startEventPosting(const XdgFolders::Environment& environment) {
     PostingSession session = sessionFrom(environment);
     if (isWaylandSession(session) && !session.waylandDisplay.empty()) {
         std::string why;
@@ -314,7 +309,7 @@ PostingSession HostServices::startEventPosting(const XdgFolders::Environment& en
         if (uinputEvents_->available()) {
             diagnostics_.line("Keys, clicks and scrolls: the kernel's virtual input device (/dev/uinput)");
             postingEvents_ = uinputEvents_.get();
-            return session;
+            return;
         }
         uinputEvents_.reset();
     }
@@ -361,18 +356,14 @@ PostingSession HostServices::startEventPosting(const XdgFolders::Environment& en
         routeEvents_->available();
         postingEvents_ = routeEvents_.get();
     }
-    return session;
-}
-
-void HostServices::startDesktopWindows(const PostingSession& session, const XdgFolders::Environment& environment) {
-    if (!wayland_ || !foreignToplevelChosen(session, environment)) return;
-    foreignToplevelWindows_ = std::make_unique<ForeignToplevelWindows>(wayland_);
 }
 
 void HostServices::readWaylandConnection() {
-    // The connection stays only for the routes that speak Wayland.
+    // The connection stays only for the routes that speak Wayland: posting's, or the window list's
+    // that shares it.
     if (!wayland_) return;
-    if (!virtualInput_ && postingRoute_ != EventPostingRoute::kwinFakeInput && !foreignToplevelWindows_) {
+    const bool windowsUseIt = desktopRoute_ && desktopRoute_->keep == wayland_;
+    if (!virtualInput_ && postingRoute_ != EventPostingRoute::kwinFakeInput && !windowsUseIt) {
         wayland_.reset();
         return;
     }
@@ -386,6 +377,78 @@ void HostServices::readWaylandConnection() {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, waylandEvents_.get(),
                          [connection = wayland_.get()] { connection->flush(); });
     }
+}
+
+void HostServices::startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment) {
+    PostingSession session = sessionFrom(environment);
+    if (wayland_) {
+        session.compositorReached = true;
+        for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
+    }
+    desktopRoute_ = chooseDesktopWindowsRoute(
+        DesktopWindowsSession{.session = session,
+                              .environment = environment,
+                              .mainQueue = &scheduler_,
+                              .say = [this](std::string_view line) { diagnostics_.line(line); },
+                              .wayland = wayland_});
+    if (!desktopRoute_ || !desktopRoute_->windows) {
+        desktopRoute_.reset();
+        return;
+    }
+    DesktopWindows& windows = *desktopRoute_->windows;
+    diagnostics_.line("Other programs' windows: " + printableText(windows.name()));
+    if (!windows.available()) diagnostics_.line(printableText(windows.unavailableReason()));
+    if (desktopRoute_->descriptor >= 0 && desktopRoute_->dispatch) {
+        desktopRouteEvents_ = std::make_unique<QSocketNotifier>(desktopRoute_->descriptor, QSocketNotifier::Read);
+        QObject::connect(desktopRouteEvents_.get(), &QSocketNotifier::activated,
+                         [dispatch = desktopRoute_->dispatch] { dispatch(); });
+    }
+    if (desktopRoute_->flush) {
+        // Requests made since the last read go out before the loop waits.
+        desktopRouteFlushing_ = std::make_unique<QObject>();
+        if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, desktopRouteFlushing_.get(),
+                             [flush = desktopRoute_->flush] { flush(); });
+        }
+    }
+    // On an X display (i3) the applications stay X11's; on a Wayland session, where X11 sees
+    // only XWayland's programs, they come from the route too.
+    if (waylandSession(environment) || !workspace_) {
+        const char* path = environment("PATH");
+        desktopWorkspace_ = std::make_unique<DesktopWindowsWorkspace>(DesktopWindowsWorkspace::Options{
+            .windows = &windows,
+            .applications = {.mainQueue = &scheduler_,
+                             .files = &files_,
+                             .processes = &processes_,
+                             .entries = folders.desktopEntryOptions(environment),
+                             .executableSearchPath = path ? path : "/usr/local/bin:/usr/bin:/bin",
+                             .launchTimeout = 10}});
+    }
+    desktopWindowServer_ = std::make_unique<DesktopWindowsServer>(windows, [this, &windows](std::uint32_t id) {
+        if (desktopWorkspace_) return desktopWorkspace_->applicationName(id);
+        for (const auto& window : windows.windows()) {
+            if (window.id != id || window.pid <= 0 || !listedWorkspace_) continue;
+            if (auto application = listedWorkspace_->runningApplication(window.pid)) return application->name;
+        }
+        return std::optional<std::string>();
+    });
+    if (desktopWorkspace_) {
+        desktopListedWorkspace_ = std::make_unique<ListingWorkspace>(*desktopWorkspace_, *desktopWindowServer_);
+    }
+    desktopAccessibility_ = std::make_unique<DesktopWindowsAccessibility>(
+        DesktopWindowsAccessibility::Options{.windows = &windows,
+                                             .mainQueue = &scheduler_,
+                                             .diagnostics = &diagnostics_,
+                                             .applicationName = [this](std::int32_t pid) -> std::optional<std::string> {
+                                                 // The applications as the program knows them.
+                                                 auto* used = desktopListedWorkspace_ ? desktopListedWorkspace_.get()
+                                                                                      : listedWorkspace_.get();
+                                                 auto application = used ? used->runningApplication(pid) : std::nullopt;
+                                                 return application ? application->name : std::nullopt;
+                                             },
+                                             .settleTime = 0.1});
+    desktopScreens_ = std::make_unique<DesktopWindowsScreens>(
+        x11Screens_ && !waylandSession(environment) ? static_cast<Screens&>(*x11Screens_) : screens_, windows);
 }
 
 void HostServices::startWindowPictures() {
@@ -429,6 +492,12 @@ Services HostServices::services() {
         services.dock = dock_.get();
         services.windowStacking = windowStacking_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
+    }
+    if (desktopRoute_) {
+        services.windowServer = desktopWindowServer_.get();
+        services.accessibility = desktopAccessibility_.get();
+        services.screens = desktopScreens_.get();
+        if (desktopListedWorkspace_) services.workspace = desktopListedWorkspace_.get();
     }
     if (windowPictures_) {
         services.windowScreenshots = x11WindowScreenshots_.get();

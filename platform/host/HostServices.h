@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/DesktopWindowsAccessibility.h"
+#include "platform/DesktopWindowsScreens.h"
+#include "platform/DesktopWindowsServer.h"
+#include "platform/DesktopWindowsWorkspace.h"
 #include "platform/FilePreferences.h"
 #include "platform/ListingWorkspace.h"
 #include "platform/LocalChildProcesses.h"
@@ -7,6 +11,7 @@
 #include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
+#include "platform/host/DesktopWindowsRoute.h"
 #include "platform/host/EventPostingRoute.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/KeyboardAndMouseMonitoring.h"
@@ -28,7 +33,6 @@
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
-#include "platform/host/wayland/ForeignToplevelWindows.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
@@ -53,6 +57,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QSocketNotifier;
 
 namespace corvane {
@@ -78,7 +83,11 @@ namespace platform::host {
 //   by the Qt event loop; on KDE Plasma without fake input the RemoteDesktop portal, on GNOME the
 //   portal or else mutter's own remote desktop, on the session bus (sd-bus, never blocking), the
 //   portal's permission kept in the user defaults; XTest on an X display; on another Wayland
-//   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session.
+//   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session;
+// - where the session has a route to the desktop's own window list (chooseDesktopWindowsRoute),
+//   which one line names: on a Wayland session the applications, the window list, Accessibility
+//   and the screens' usable areas come from it; on an X display (i3) the window list,
+//   Accessibility and the screens' usable areas do, and the applications stay X11's.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -104,9 +113,8 @@ private:
     void startX11(const XdgFolders& folders, const XdgFolders::Environment& environment);
     void startKeyboards(const XdgFolders::Environment& environment);
     void startWindowPictures();
-    // Chooses how keys are posted; what the session says of itself, its compositor asked.
-    PostingSession startEventPosting(const XdgFolders::Environment& environment);
-    void startDesktopWindows(const PostingSession& session, const XdgFolders::Environment& environment);
+    void startEventPosting(const XdgFolders::Environment& environment);
+    void startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment);
     // Has the event loop read the Wayland connection where a route uses it; closes it otherwise.
     void readWaylandConnection();
     TouchpadSource& touchpadSource();
@@ -177,10 +185,18 @@ private:
     std::unique_ptr<VirtualInputEvents> virtualInput_;
     // KWin's fake input or a remote-desktop session.
     std::unique_ptr<WaylandEvents> routeEvents_;
-    // Other programs' windows on a wlroots compositor without a route of its own (none elsewhere).
-    std::unique_ptr<ForeignToplevelWindows> foreignToplevelWindows_;
     EventPostingRoute postingRoute_ = EventPostingRoute::none;
     EventServices* postingEvents_ = &noEvents_;
+    // The desktop's own window list (none where the session has no route to one), its news read
+    // by the event loop, and the ports made from it, which go before it.
+    std::optional<DesktopWindowsRoute> desktopRoute_;
+    std::unique_ptr<QSocketNotifier> desktopRouteEvents_;
+    std::unique_ptr<QObject> desktopRouteFlushing_;
+    std::unique_ptr<DesktopWindowsWorkspace> desktopWorkspace_;
+    std::unique_ptr<ListingWorkspace> desktopListedWorkspace_;
+    std::unique_ptr<DesktopWindowsServer> desktopWindowServer_;
+    std::unique_ptr<DesktopWindowsAccessibility> desktopAccessibility_;
+    std::unique_ptr<DesktopWindowsScreens> desktopScreens_;
 };
 
 } // namespace platform::host

@@ -41,6 +41,8 @@ struct ForeignToplevelWindows::Toplevel {
     News current;
     // Whether its first news are complete (only then is it listed).
     bool known = false;
+    // Its stand-in process while it has no app_id (0: none given yet).
+    std::int32_t ownStandIn = 0;
     // When it was last activated (0: never since it was listed).
     std::uint64_t activatedAt = 0;
 
@@ -195,7 +197,7 @@ bool ForeignToplevelWindows::available() { return manager_ && connection_->isCon
 std::string ForeignToplevelWindows::unavailableReason() { return available() ? std::string() : missing_; }
 
 std::vector<DesktopWindow> ForeignToplevelWindows::windows() {
-    std::vector<const Toplevel*> listed;
+    std::vector<Toplevel*> listed;
     for (const auto& toplevel : toplevels_) {
         if (toplevel->known) listed.push_back(toplevel.get());
     }
@@ -207,11 +209,12 @@ std::vector<DesktopWindow> ForeignToplevelWindows::windows() {
     });
     std::vector<DesktopWindow> windows;
     windows.reserve(listed.size());
-    for (const Toplevel* toplevel : listed) {
+    for (Toplevel* toplevel : listed) {
         const auto& news = toplevel->current;
         DesktopWindow window;
         window.id = toplevel->id;
         window.appId = news.appId;
+        window.pid = standInProcess(*toplevel);
         window.title = news.title;
         for (wl_output* output : news.outputs) {
             window.output = connection_->outputName(output);
@@ -224,6 +227,18 @@ std::vector<DesktopWindow> ForeignToplevelWindows::windows() {
         windows.push_back(std::move(window));
     }
     return windows;
+}
+
+std::int32_t ForeignToplevelWindows::standInProcess(Toplevel& toplevel) {
+    // Numbers run out only after a billion applications; the last then stands for the rest.
+    auto next = [this] { return lastStandIn_ < INT32_MAX ? ++lastStandIn_ : lastStandIn_; };
+    if (toplevel.current.appId.empty()) {
+        if (toplevel.ownStandIn == 0) toplevel.ownStandIn = next();
+        return toplevel.ownStandIn;
+    }
+    auto known = standIns_.find(toplevel.current.appId);
+    if (known == standIns_.end()) known = standIns_.emplace(toplevel.current.appId, next()).first;
+    return known->second;
 }
 
 Subscription ForeignToplevelWindows::observeChanges(std::function<void()> observer) {

@@ -23,7 +23,9 @@ namespace platform::host {
 // on the program's Wayland connection. The protocol tells each window's app_id, title, outputs
 // and whether it is activated, minimised, maximised or full screen, and takes requests to
 // activate, minimise, full-screen and close it; it tells no positions, no stacking and no
-// processes, so windows have no frame and pid 0, and the list is in focus order.
+// processes, so windows have no frame and the list is in focus order. Each application (app_id)
+// gets a stand-in process number (DesktopWindow::standInProcesses and up, never confirmed), so
+// that the program knows its windows as one application's; a window without app_id is one alone.
 //
 // A window's news apply together when the compositor says it is done; a window appears once its
 // first news are complete and goes when the compositor says it closed. Each gets a number of our
@@ -64,6 +66,7 @@ public:
 
 private:
     Toplevel* find(std::uint32_t id);
+    std::int32_t standInProcess(Toplevel& toplevel);
     void changed();
     void closed(Toplevel* toplevel);
     void finished();
@@ -76,6 +79,9 @@ private:
     std::string missing_;
     std::vector<std::unique_ptr<Toplevel>> toplevels_;
     std::uint32_t lastId_ = 0;
+    // The stand-in process of each app_id, and the last given.
+    std::map<std::string, std::int32_t> standIns_;
+    std::int32_t lastStandIn_ = DesktopWindow::standInProcesses - 1;
     // Counts activations, so that the windows go in the order they were last activated.
     std::uint64_t activations_ = 0;
     std::map<std::uint64_t, std::function<void()>> observers_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -166,6 +167,14 @@ TEST_F(ForeignToplevelProtocolTest, AClosedWindowLeavesTheListAndARouteWithoutIt
     compositor->sendClosed(first);
     ASSERT_TRUE(until([&] { return route->windows().empty(); }));
     EXPECT_EQ(heard, 2);
+    // Windows that name no application are each an application of their own.
+    compositor->open("", "One");
+    compositor->open("", "Two");
+    ASSERT_TRUE(until([&] { return route->windows().size() == 2; }));
+    const auto unnamed = route->windows();
+    EXPECT_NE(unnamed[0].pid, unnamed[1].pid);
+    EXPECT_GE(std::min(unnamed[0].pid, unnamed[1].pid), DesktopWindow::standInProcesses);
+    EXPECT_EQ(route->windows()[0].pid, unnamed[0].pid) << "a window keeps its stand-in";
     // A route without its compositor lists nothing and says so.
     ForeignToplevelWindows unreachable(nullptr);
     EXPECT_FALSE(unreachable.available());

@@ -99,9 +99,11 @@ TEST_F(ForeignToplevelWindowsTest, TwoWindowsAppearWithTheirAppIdsAndTitlesAndNo
     EXPECT_NE(one->id, 0u);
     EXPECT_NE(two->id, 0u);
     EXPECT_NE(one->id, two->id);
+    EXPECT_NE(one->pid, two->pid);
     for (const auto& window : {*one, *two}) {
         EXPECT_FALSE(window.frame) << window.appId;
-        EXPECT_EQ(window.pid, 0) << window.appId;
+        // The protocol names no processes: each application has a stand-in no process has.
+        EXPECT_GE(window.pid, DesktopWindow::standInProcesses) << window.appId;
         EXPECT_FALSE(window.processConfirmed) << window.appId;
     }
     // The headless compositor's one output, by the name it gives it, once it says where each is.
@@ -209,6 +211,8 @@ TEST_F(ForeignToplevelWindowsTest, CloseEndsTheClientAndTheClosedWindowLeavesThe
     ASSERT_TRUE(again);
     EXPECT_NE(again->id, one->id);
     EXPECT_NE(again->id, two->id);
+    // Still the same application.
+    EXPECT_EQ(again->pid, one->pid);
 }
 
 TEST_F(ForeignToplevelWindowsTest, MinimiseRequestsGoOutForKnownWindowsOnly) {
