@@ -109,6 +109,24 @@ private:
     std::string file_;
 };
 
+// corvane as a user starts it (QT_QPA_PLATFORM=wayland) in that home, its touchpad the recording,
+// with more of the environment where given.
+std::unique_ptr<SessionProgram> startCorvane(const ProgramHome& home, const std::string& recording,
+                                             std::vector<std::string> environment = {}) {
+    // Qt's Wayland plugin leaves its proxies to the end of the process; full stacks let the
+    // leak check tell them from the program's own.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment.insert(environment.end(),
+                       {"HOME=" + home.folder().string(), "QT_QPA_PLATFORM=wayland",
+                        "CORVANE_TOUCHPAD_RECORDING=" + recording,
+                        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":fast_unwind_on_malloc=0"});
+#ifdef CORVANE_PROGRAM
+    return SessionProgram::start({CORVANE_PROGRAM}, environment);
+#else
+    return nullptr;
+#endif
+}
+
 } // namespace
 
 TEST(CorvaneOnWayland, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
@@ -133,14 +151,7 @@ TEST(CorvaneOnWayland, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
 
     ProgramHome home(R"({"3-swipe-left": {"keys": "ctrl+shift+t"}})");
     const std::string recording = (projectFolder() / "tests/data/evdev/i2c-three-finger-swipe-left.events").string();
-    // Qt's Wayland plugin leaves its proxies to the end of the process; full stacks let the
-    // leak check tell them from the program's own.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    auto program = SessionProgram::start({CORVANE_PROGRAM},
-                                         {"HOME=" + home.folder().string(), "QT_QPA_PLATFORM=wayland",
-                                          "CORVANE_TOUCHPAD_RECORDING=" + recording,
-                                          "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                                              ":fast_unwind_on_malloc=0"});
+    auto program = startCorvane(home, recording);
     ASSERT_TRUE(program);
     EXPECT_TRUE(program->waitForLine(
         "Keys, clicks and scrolls: the compositor's virtual keyboard and pointer (wlroots protocols, sway)", 30))
@@ -182,11 +193,7 @@ TEST(CorvaneOnWayland, WithoutPositionsAskedHalvesAreRefusedWithOneLine) {
     ProgramHome home(R"({"3-swipe-left": {"keys": "ctrl+opt+left"}})");
     TwoSwipes swipes;
     ASSERT_FALSE(swipes.file().empty());
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    auto program = SessionProgram::start(
-        {CORVANE_PROGRAM}, {"HOME=" + home.folder().string(), "QT_QPA_PLATFORM=wayland",
-                            "CORVANE_TOUCHPAD_RECORDING=" + swipes.file(), "SWAYSOCK=", "XDG_CURRENT_DESKTOP=wlroots",
-                            "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":fast_unwind_on_malloc=0"});
+    auto program = startCorvane(home, swipes.file(), {"SWAYSOCK=", "XDG_CURRENT_DESKTOP=wlroots"});
     ASSERT_TRUE(program);
     EXPECT_TRUE(program->waitForLine("Other programs' windows: wlroots foreign-toplevel", 30))
         << testing::PrintToString(program->printed());
