@@ -26,8 +26,12 @@ struct DesktopWindow {
     // An X11 window's WM_CLASS instance, where there is one (XWayland, i3).
     std::string instance;
     std::string title;
-    // The window's process; 0 when the desktop does not say.
+    // The window's process; 0 when the desktop does not say. A desktop that names no processes at
+    // all may give each application a stand-in number of its own instead, at or above
+    // standInProcesses, which no process ever has (the kernel's pids stay below 2^22); such a
+    // window's process is never confirmed.
     std::int32_t pid = 0;
+    static constexpr std::int32_t standInProcesses = 1 << 30;
     // Whether the desktop vouches for that process (it read it from the client's connection),
     // rather than repeating what the window claims (_NET_WM_PID). Only such a process may be
     // made to quit by force.

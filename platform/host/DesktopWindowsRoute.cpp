@@ -1,5 +1,6 @@
 #include "platform/host/DesktopWindowsRoute.h"
 
+#include "platform/host/ForeignToplevelRoute.h"
 #include "platform/host/GnomeShellRoute.h"
 #include "platform/host/dbus/AsyncBus.h"
 #include "platform/host/kwin/KGlobalAccelHotKeys.h"
@@ -52,6 +53,8 @@ std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindow
     //    "zwlr_foreign_toplevel_manager_v1" (session.session.globals).
     if (auto gnome = gnomeShellRoute(session)) return gnome;
     if (auto route = kwinRoute(session)) return route;
+    // The least specific, last.
+    if (auto route = foreignToplevelRoute(session)) return route;
     return std::nullopt;
 }
 

@@ -132,6 +132,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     }
     startEventPosting(environment);
     startDesktopWindows(folders, environment);
+    readWaylandConnection();
 }
 
 HostServices::~HostServices() {
@@ -308,7 +309,6 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         if (uinputEvents_->available()) {
             diagnostics_.line("Keys, clicks and scrolls: the kernel's virtual input device (/dev/uinput)");
             postingEvents_ = uinputEvents_.get();
-            wayland_.reset();
             return;
         }
         uinputEvents_.reset();
@@ -356,7 +356,14 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
         routeEvents_->available();
         postingEvents_ = routeEvents_.get();
     }
-    if (!virtualInput_ && choice.route != EventPostingRoute::kwinFakeInput) {
+}
+
+void HostServices::readWaylandConnection() {
+    // The connection stays only for the routes that speak Wayland: posting's, or the window list's
+    // that shares it.
+    if (!wayland_) return;
+    const bool windowsUseIt = desktopRoute_ && desktopRoute_->keep == wayland_;
+    if (!virtualInput_ && postingRoute_ != EventPostingRoute::kwinFakeInput && !windowsUseIt) {
         wayland_.reset();
         return;
     }

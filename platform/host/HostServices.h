@@ -115,6 +115,8 @@ private:
     void startWindowPictures();
     void startEventPosting(const XdgFolders::Environment& environment);
     void startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment);
+    // Has the event loop read the Wayland connection where a route uses it; closes it otherwise.
+    void readWaylandConnection();
     TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
@@ -176,8 +178,8 @@ private:
     std::unique_ptr<KeyboardAndMouseMonitoring> waylandInputMonitoring_;
     // Posting through /dev/uinput (none unless chosen).
     std::unique_ptr<UinputEvents> uinputEvents_;
-    // The Wayland connection of the posting route that needs one, read by the event loop, and
-    // the route's services, which go before it.
+    // The Wayland connection of the routes that need one, read by the event loop, and the
+    // routes' services, which go before it.
     std::shared_ptr<WaylandConnection> wayland_;
     std::unique_ptr<QSocketNotifier> waylandEvents_;
     std::unique_ptr<VirtualInputEvents> virtualInput_;

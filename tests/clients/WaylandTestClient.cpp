@@ -332,6 +332,21 @@ int main(int argc, char* argv[]) {
             if (read(STDIN_FILENO, ignored.data(), ignored.size()) <= 0) break;
         }
     }
+    // Everything it made goes before the end, so that the leak check at its end has nothing to say.
+    if (client.keyboard) wl_keyboard_destroy(client.keyboard);
+    if (client.pointer) wl_pointer_destroy(client.pointer);
+    if (client.buffer) wl_buffer_destroy(client.buffer);
+    xdg_toplevel_destroy(client.toplevel);
+    xdg_surface_destroy(client.shellSurface);
+    wl_surface_destroy(client.surface);
+    if (client.seat) wl_seat_destroy(client.seat);
+    xdg_wm_base_destroy(client.shell);
+    wl_shm_destroy(client.shm);
+    wl_compositor_destroy(client.compositor);
+    wl_registry_destroy(client.registry);
     wl_display_disconnect(client.display);
+    if (client.state) xkb_state_unref(client.state);
+    if (client.keymap) xkb_keymap_unref(client.keymap);
+    xkb_context_unref(client.context);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/host/wayland/WaylandConnection.h"
 
+#include "platform/host/wayland/CompositorText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +24,8 @@ struct WaylandConnection::Output {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t scale = 1;
+    // The compositor's name for it ("HDMI-A-1"), from version 4 of wl_output; empty before.
+    std::string outputName;
     bool turned = false; // a quarter turn either way: width and height swap
     bool known = false;  // once the first "done" came
 
@@ -45,7 +49,7 @@ struct WaylandConnectionListeners {
             auto output = std::make_unique<WaylandConnection::Output>();
             output->name = name;
             output->output = static_cast<wl_output*>(
-                wl_registry_bind(self->registry_, name, &wl_output_interface, std::min<std::uint32_t>(version, 3)));
+                wl_registry_bind(self->registry_, name, &wl_output_interface, std::min<std::uint32_t>(version, 4)));
             wl_output_add_listener(output->output, &outputListener, output.get());
             self->outputs_.push_back(std::move(output));
         }
@@ -79,6 +83,14 @@ struct WaylandConnectionListeners {
         static_cast<WaylandConnection::Output*>(data)->scale = std::max(1, factor);
     }
 
+    // The compositor's word, kept as valid text of a bounded length.
+    static void name(void* data, wl_output*, const char* text) {
+        constexpr std::size_t longestName = 256;
+        static_cast<WaylandConnection::Output*>(data)->outputName = compositorText(text, longestName);
+    }
+
+    static void description(void*, wl_output*, const char*) {}
+
     // A sync whose wait gave up has no flag any more: the connection destroys it when it goes.
     static void syncDone(void* data, wl_callback* callback, std::uint32_t) {
         if (!data) return;
@@ -88,7 +100,7 @@ struct WaylandConnectionListeners {
 
     static constexpr wl_registry_listener registryListener{.global = global, .global_remove = globalRemove};
     static constexpr wl_output_listener outputListener{
-        .geometry = geometry, .mode = mode, .done = done, .scale = scale, .name = nullptr, .description = nullptr};
+        .geometry = geometry, .mode = mode, .done = done, .scale = scale, .name = name, .description = description};
     static constexpr wl_callback_listener syncListener{.done = syncDone};
 };
 
@@ -207,6 +219,13 @@ void* WaylandConnection::bind(const wl_interface* interface, std::uint32_t versi
                                 std::min({version, global.version, static_cast<std::uint32_t>(interface->version)}));
     }
     return nullptr;
+}
+
+std::string WaylandConnection::outputName(const wl_output* output) const {
+    for (const auto& known : outputs_) {
+        if (known->output == output) return known->outputName;
+    }
+    return {};
 }
 
 std::optional<Rect> WaylandConnection::layoutBounds() const {

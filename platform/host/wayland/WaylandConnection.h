@@ -13,6 +13,7 @@
 struct wl_callback;
 struct wl_display;
 struct wl_interface;
+struct wl_output;
 struct wl_registry;
 struct wl_seat;
 
@@ -71,6 +72,9 @@ public:
     // The box around every output, in the compositor's logical coordinates (origin at the top
     // left of the layout, y down); none before the outputs said their place and size.
     std::optional<Rect> layoutBounds() const;
+    // The name the compositor gives one of the outputs this connection bound ("HDMI-A-1"); empty
+    // when it is not one of them or the compositor names no outputs (before version 4 of wl_output).
+    std::string outputName(const wl_output* output) const;
 
     struct Output;
 
