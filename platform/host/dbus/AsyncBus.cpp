@@ -166,7 +166,10 @@ void AsyncBus::reply(const IncomingCall& call, const Arguments& arguments) {
 void AsyncBus::refuse(const IncomingCall& call, const std::string& errorName, const std::string& text) {
     if (!call.message || sd_bus_message_get_expect_reply(call.message.get()) <= 0) return;
     sd_bus_message* answer = nullptr;
-    const sd_bus_error error = SD_BUS_ERROR_MAKE_CONST(errorName.c_str(), text.c_str());
+    // sd-bus's own initialiser macro is a C compound literal, which C++ compilers differ on.
+    sd_bus_error error{};
+    error.name = errorName.c_str();
+    error.message = text.c_str();
     if (sd_bus_message_new_method_error(call.message.get(), &answer, &error) >= 0) sendAnswer(answer);
     sd_bus_message_unref(answer);
 }
