@@ -66,18 +66,20 @@ struct DesktopOutput {
 class DesktopWindows {
 public:
     // What a route can do; a desktop that lets programs do less says so through what it lacks.
-    enum Ability : std::uint32_t {
+    // Bits of abilities(), named Ability::frames and so on (a struct rather than an enum: the
+    // names are also those of the requests below).
+    struct Ability {
         // Frames are known (DesktopWindow::frame) and setFrame moves and sizes windows.
-        frames = 1u << 0,
-        minimize = 1u << 1,
-        fullScreen = 1u << 2,
-        activate = 1u << 3,
-        raise = 1u << 4,
-        close = 1u << 5,
+        static constexpr std::uint32_t frames = 1u << 0;
+        static constexpr std::uint32_t minimize = 1u << 1;
+        static constexpr std::uint32_t fullScreen = 1u << 2;
+        static constexpr std::uint32_t activate = 1u << 3;
+        static constexpr std::uint32_t raise = 1u << 4;
+        static constexpr std::uint32_t close = 1u << 5;
         // The usable area of each output (outputs()).
-        workArea = 1u << 6,
+        static constexpr std::uint32_t workArea = 1u << 6;
         // The window list is in stacking order (front to back), not only in focus order.
-        stacking = 1u << 7,
+        static constexpr std::uint32_t stacking = 1u << 7;
     };
 
     virtual ~DesktopWindows() = default;
