@@ -113,7 +113,10 @@ TEST_F(SwayIpc, TheListShowsEachClientWithItsAppIdAndProcessAndFollowsTheFocus) 
     EXPECT_TRUE(one.processConfirmed);
     EXPECT_EQ(one.output, "HEADLESS-1");
     EXPECT_TRUE(one.tiled);
-    ASSERT_TRUE(one.frame);
+    // The two share the screen side by side, each with its title bar (which sway reports apart
+    // from the container's rectangle) on top.
+    EXPECT_EQ(one.frame, std::optional<Rect>(Rect(0, 0, 640, 800)));
+    EXPECT_EQ(two.frame, std::optional<Rect>(Rect(640, 0, 640, 800)));
     // The newest window has the focus and comes first.
     EXPECT_TRUE(two.focused);
     EXPECT_EQ(windows->windows().front().appId, "org.corvane.Second");
