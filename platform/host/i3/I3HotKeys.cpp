@@ -91,7 +91,7 @@ HotKeyService::Registration I3HotKeys::registerHotKey(std::uint16_t keyCode, std
 
 void I3HotKeys::bind(const Bound& bound) {
     if (configuration_ && configuration_->contains(bound.normal)) {
-        sayOnce("taken", "sway: the hot key " + bound.combination +
+        sayOnce("taken", "Hot keys: " + bound.combination +
                              " is bound by the configuration now, which keeps it for its own command");
         return;
     }
@@ -100,7 +100,7 @@ void I3HotKeys::bind(const Bound& bound) {
                           alive = std::weak_ptr<bool>(alive_)](const nlohmann::json* reply) {
                              if (alive.expired()) return;
                              if (auto refusal = refused(reply)) {
-                                 sayOnce("bind", "sway: the hot key " + combination +
+                                 sayOnce("bind", "Hot keys: " + combination +
                                                      " could not be bound: " + printableText(*refusal, 200));
                              }
                          });

@@ -270,7 +270,7 @@ TEST(I3HotKeysFakeServer, AReloadedConfigurationIsReadAgainAndTheKeysBoundAgainA
     const auto again = server.payloads(i3ipc::runCommand);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_TRUE(again[0].starts_with("bindsym --no-repeat Ctrl+a nop corvane-hotkey-")) << again[0];
-    EXPECT_EQ(said, (Said{"sway: the hot key Ctrl+b is bound by the configuration now, which keeps it for its own "
+    EXPECT_EQ(said, (Said{"Hot keys: Ctrl+b is bound by the configuration now, which keeps it for its own "
                           "command"}));
     hotKeys.reset();
     EXPECT_EQ(server.payloads(i3ipc::runCommand),

@@ -1,10 +1,14 @@
 // Other programs' windows under i3 on X11 through its IPC (scripts/with-xvfb --window-manager i3
 // names its socket in I3SOCK): the pretend application's window is tiled when it opens, and a
-// frame asked for floats it there, title bar included.
+// frame asked for floats it there, title bar included. Hot keys stay the X server's key grabs:
+// i3 takes no bindsym at run time, and its own bindings' keys are grabbed already.
 #include "TestXWindow.h"
 
 #include "platform/host/i3/I3Connection.h"
+#include "platform/host/i3/I3HotKeys.h"
 #include "platform/host/i3/I3Windows.h"
+#include "platform/host/x11/X11HotKeys.h"
+#include "platform/host/x11/XConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@ namespace {
 
 using platform::DesktopWindow;
 using platform::host::I3Connection;
+using platform::host::I3HotKeys;
 using platform::host::I3Windows;
 
 class I3OnX11 : public testing::Test {
@@ -100,6 +105,36 @@ TEST_F(I3OnX11, ATiledWindowMovesToTheAskedFrameAsAFloatingWindow) {
     EXPECT_LE(client.x + client.width, 700);
     EXPECT_LE(client.y + client.height, 500);
     EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+}
+
+TEST_F(I3OnX11, TheRootWindowNamesTheSocketForProgramsStartedWithoutIt) {
+    std::string why;
+    auto x = platform::host::XConnection::open(why);
+    ASSERT_TRUE(x) << why;
+    EXPECT_EQ(x->rootText("I3_SOCKET_PATH"), std::optional<std::string>(std::getenv("I3SOCK")));
+}
+
+TEST_F(I3OnX11, HotKeysStayKeyGrabsWhichFindI3sOwnBindingsTaken) {
+    constexpr std::uint16_t f12Key = 111;
+    // i3 refuses to bind at run time.
+    I3HotKeys bound(connection, [this](std::string_view line) { said.emplace_back(line); });
+    ASSERT_TRUE(connection->roundtrip(5));
+    EXPECT_EQ(bound.registerHotKey(f12Key, platform::HotKeyService::cmdKey, {1, 1}).status,
+              platform::HotKeyService::noErr);
+    ASSERT_TRUE(connection->roundtrip(5));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("Hot keys: Mod4+F12 could not be bound: ")) << said[0];
+
+    // The key grabs: the configuration's Mod4+Shift+F12 is i3's, Mod4+F12 is free.
+    std::string why;
+    auto x = platform::host::XConnection::open(why);
+    ASSERT_TRUE(x) << why;
+    platform::host::X11HotKeys grabs(x);
+    EXPECT_EQ(grabs.registerHotKey(f12Key, platform::HotKeyService::cmdKey | platform::HotKeyService::shiftKey, {1, 2})
+                  .status,
+              platform::HotKeyService::eventHotKeyExistsErr);
+    EXPECT_EQ(grabs.registerHotKey(f12Key, platform::HotKeyService::cmdKey, {1, 3}).status,
+              platform::HotKeyService::noErr);
 }
 
 } // namespace corvane
