@@ -52,6 +52,17 @@ std::string I3Connection::socketFromEnvironment(const Environment& environment) 
     return "";
 }
 
+std::optional<std::string> I3Connection::commandRefusal(const nlohmann::json* reply) {
+    if (!reply) return std::string("the connection ended before the answer");
+    if (!reply->is_array()) return std::string("the answer was not understood");
+    for (const auto& result : *reply) {
+        if (result.is_object() && result.value("success", false) == true) continue;
+        const auto error = result.is_object() ? result.find("error") : result.end();
+        return error != result.end() && error->is_string() ? error->get<std::string>() : std::string("refused");
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<I3Connection> I3Connection::open(std::string& why, const std::string& socketPath) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // The socket a session names in its environment: SWAYSOCK, else I3SOCK; empty when neither.
     // (On X11, i3 also names it in the root window's I3_SOCKET_PATH.)
     static std::string socketFromEnvironment(const Environment& environment);
+
+    // The first refusal in a RUN_COMMAND answer (a list of {"success": …, "error": …}): the
+    // desktop's words, or what went wrong with the answer; none when every command went through.
+    static std::optional<std::string> commandRefusal(const nlohmann::json* reply);
 
     // Connects to the socket; none when it cannot, with `why` saying why in a few words.
     static std::shared_ptr<I3Connection> open(std::string& why, const std::string& socketPath);

@@ -12,21 +12,6 @@ namespace corvane {
 
 namespace platform::host {
 
-namespace {
-
-// The first refusal in a command's reply; none when every command went through.
-std::optional<std::string> refused(const nlohmann::json* reply) {
-    if (!reply || !reply->is_array()) return std::string("no answer");
-    for (const auto& result : *reply) {
-        if (result.is_object() && result.value("success", false) == true) continue;
-        const auto error = result.is_object() ? result.find("error") : result.end();
-        return error != result.end() && error->is_string() ? error->get<std::string>() : std::string("refused");
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 I3HotKeys::I3HotKeys(std::shared_ptr<I3Connection> connection, Say say)
     : connection_(std::move(connection)), say_(std::move(say)) {
     events_ = connection_->listen({i3ipc::bindingEvent, i3ipc::workspaceEvent}, [this](const nlohmann::json& event) {
@@ -99,7 +84,7 @@ void I3HotKeys::bind(const Bound& bound) {
                          [this, combination = bound.combination,
                           alive = std::weak_ptr<bool>(alive_)](const nlohmann::json* reply) {
                              if (alive.expired()) return;
-                             if (auto refusal = refused(reply)) {
+                             if (auto refusal = I3Connection::commandRefusal(reply)) {
                                  sayOnce("bind", "Hot keys: " + combination +
                                                      " could not be bound: " + printableText(*refusal, 200));
                              }

@@ -22,19 +22,6 @@ std::string frameCommands(Rect frame) {
            pixels(frame.origin.x) + " " + pixels(frame.origin.y);
 }
 
-// The first refusal in a command's reply (a list of {"success": …, "error": …}); none when every
-// command went through.
-std::optional<std::string> refusal(const nlohmann::json* reply) {
-    if (!reply) return std::string("the connection ended before the answer");
-    if (!reply->is_array()) return std::string("the answer was not understood");
-    for (const auto& result : *reply) {
-        if (result.is_object() && result.value("success", false) == true) continue;
-        const auto error = result.is_object() ? result.find("error") : result.end();
-        return error != result.end() && error->is_string() ? error->get<std::string>() : std::string("refused");
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 I3Windows::I3Windows(std::shared_ptr<I3Connection> connection, Say say, X11Process x11Process)
@@ -157,7 +144,7 @@ bool I3Windows::command(std::uint32_t id, const std::string& commands, const std
     connection_->request(i3ipc::runCommand, text,
                          [this, kind, alive = std::weak_ptr<bool>(alive_)](const nlohmann::json* reply) {
                              if (alive.expired()) return;
-                             if (auto refused = refusal(reply)) {
+                             if (auto refused = I3Connection::commandRefusal(reply)) {
                                  sayOnce(kind, name_ + ": a window's " + kind +
                                                    " was refused: " + printableText(*refused, 200));
                              }
