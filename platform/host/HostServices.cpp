@@ -131,9 +131,14 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
             *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
     }
     startEventPosting(environment);
+    startCompositorHotKeys(environment);
 }
 
 HostServices::~HostServices() {
+    // Unbound while the connection is there.
+    compositorHotKeys_.reset();
+    hotKeyEvents_.reset();
+    hotKeyConnection_.reset();
     routeEvents_.reset();
     virtualInput_.reset();
     waylandEvents_.reset();
@@ -362,6 +367,37 @@ void HostServices::startEventPosting(const XdgFolders::Environment& environment)
     }
 }
 
+void HostServices::startCompositorHotKeys(const XdgFolders::Environment& environment) {
+    const char* sway = environment("SWAYSOCK");
+    if (!waylandSession(environment) || !sway || !*sway) return;
+    std::string why;
+    hotKeyConnection_ = I3Connection::open(why, sway);
+    if (!hotKeyConnection_) {
+        diagnostics_.line("Hot keys: none, sway's IPC socket does not answer (" + why + ")");
+        return;
+    }
+    compositorHotKeys_ = std::make_unique<I3HotKeys>(hotKeyConnection_,
+                                                     [this](std::string_view line) { diagnostics_.line(line); });
+    // The user's own bindings are known before the first key is registered (at most this long).
+    constexpr double compositorAnswerSeconds = 2.0;
+    if (!hotKeyConnection_->roundtrip(compositorAnswerSeconds)) {
+        diagnostics_.line("Hot keys: sway did not tell its configuration; keys it binds itself may be bound over");
+    }
+    hotKeyEvents_ = std::make_unique<QSocketNotifier>(hotKeyConnection_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(hotKeyEvents_.get(), &QSocketNotifier::activated, [connection = hotKeyConnection_.get(), this] {
+        connection->dispatch();
+        if (!connection->isConnected() && hotKeyEvents_) {
+            hotKeyEvents_->setEnabled(false);
+            diagnostics_.line("Hot keys: the connection to sway ended (" + printableText(connection->problem()) + ")");
+        }
+    });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, hotKeyEvents_.get(),
+                         [connection = hotKeyConnection_.get()] { connection->flush(); });
+    }
+    diagnostics_.line("Hot keys: bound in sway through its IPC");
+}
+
 void HostServices::startWindowPictures() {
     windowPictures_ = std::make_unique<X11WindowCaptureSource>(X11WindowCaptureSource::Options{
         .connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
@@ -410,6 +446,8 @@ Services HostServices::services() {
         services.screenRecordingAccess = x11ScreenRecordingAccess_.get();
     }
     if (waylandInputMonitoring_) services.inputMonitoring = waylandInputMonitoring_.get();
+    // Also over XWayland's key grabs, which hear keys only while an X11 program has the focus.
+    if (compositorHotKeys_) services.hotKeys = compositorHotKeys_.get();
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;
     return services;

@@ -28,6 +28,8 @@
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/i3/I3Connection.h"
+#include "platform/host/i3/I3HotKeys.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
@@ -77,7 +79,10 @@ namespace platform::host {
 //   by the Qt event loop; on KDE Plasma without fake input the RemoteDesktop portal, on GNOME the
 //   portal or else mutter's own remote desktop, on the session bus (sd-bus, never blocking), the
 //   portal's permission kept in the user defaults; XTest on an X display; on another Wayland
-//   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session.
+//   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session;
+// - on sway, hot keys are bound in the compositor over its IPC socket (SWAYSOCK), on a connection
+//   of their own read by the Qt event loop (under i3 on X11 they stay key grabs: i3 takes no
+//   bindings at run time).
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -104,6 +109,7 @@ private:
     void startKeyboards(const XdgFolders::Environment& environment);
     void startWindowPictures();
     void startEventPosting(const XdgFolders::Environment& environment);
+    void startCompositorHotKeys(const XdgFolders::Environment& environment);
     TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
@@ -173,6 +179,10 @@ private:
     // KWin's fake input or a remote-desktop session.
     std::unique_ptr<WaylandEvents> routeEvents_;
     EventPostingRoute postingRoute_ = EventPostingRoute::none;
+    // sway's hot keys (none elsewhere), on their own IPC connection read by the event loop.
+    std::shared_ptr<I3Connection> hotKeyConnection_;
+    std::unique_ptr<QSocketNotifier> hotKeyEvents_;
+    std::unique_ptr<I3HotKeys> compositorHotKeys_;
     EventServices* postingEvents_ = &noEvents_;
 };
 
