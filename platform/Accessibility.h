@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -31,6 +32,10 @@ public:
     // managed at all, which no setting of this program can grant.
     enum class TrustSource { userPermission, windowManager };
     virtual TrustSource trustSource() { return TrustSource::userPermission; }
+    // While untrusted, where the system can say: one line saying what is missing and what the
+    // user can do about it (a desktop's extension to turn on, a script to allow); empty when
+    // there is nothing more to say than the trust source.
+    virtual std::string untrustedReason() { return {}; }
 
     // The element that stands for the whole system (focused application, focused element).
     virtual AXElement systemWideElement() = 0;

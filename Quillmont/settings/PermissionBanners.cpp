@@ -34,11 +34,21 @@ void WatchingBanner::hidden() {
 
 AccessibilityBanner::AccessibilityBanner(platform::Scheduler& scheduler, platform::Accessibility& accessibility,
                                          platform::Workspace& workspace, bool trusted)
-    : WatchingBanner(scheduler), accessibility_(accessibility), workspace_(workspace), trusted_(trusted) {}
+    : WatchingBanner(scheduler),
+      accessibility_(accessibility),
+      workspace_(workspace),
+      trusted_(trusted),
+      reason_(trusted ? std::string() : accessibility.untrustedReason()) {}
 
-const char* AccessibilityBanner::title() const { return offersGrant() ? permissionTitle : windowManagerTitle; }
+const char* AccessibilityBanner::title() const {
+    if (offersGrant()) return permissionTitle;
+    return reason_.empty() ? windowManagerTitle : desktopTitle;
+}
 
-const char* AccessibilityBanner::message() const { return offersGrant() ? permissionMessage : windowManagerMessage; }
+std::string AccessibilityBanner::message() const {
+    if (offersGrant()) return permissionMessage;
+    return reason_.empty() ? windowManagerMessage : reason_;
+}
 
 bool AccessibilityBanner::offersGrant() const {
     return accessibility_.trustSource() == platform::Accessibility::TrustSource::userPermission;
@@ -48,8 +58,10 @@ void AccessibilityBanner::grantAccess() { opened(requestAccessibility(accessibil
 
 void AccessibilityBanner::check() {
     bool trusted = accessibility_.isTrusted();
-    if (trusted == trusted_) return;
+    std::string reason = trusted ? std::string() : accessibility_.untrustedReason();
+    if (trusted == trusted_ && reason == reason_) return;
     trusted_ = trusted;
+    reason_ = std::move(reason);
     changed();
 }
 

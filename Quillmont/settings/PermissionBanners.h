@@ -71,7 +71,8 @@ private:
 
 // "Allow Corvane to send shortcuts": shown while the program lacks Accessibility access. Where
 // that trust is a window manager that must run (an X11 desktop without one), the banner says so
-// instead and offers no button, since nothing can be granted.
+// instead and offers no button, since nothing can be granted; where the system says what is
+// missing and what to do (a desktop's extension or script to turn on), it shows that line.
 class AccessibilityBanner final : public WatchingBanner {
 public:
     static constexpr const char* permissionTitle = "Allow Corvane to send shortcuts";
@@ -83,6 +84,7 @@ public:
         "Corvane moves windows through an EWMH window manager (Openbox, Xfwm, KWin, Mutter, \u2026) and none runs "
         "on this display; until one does, window layouts, repeating shortcuts and auto scroll are off. Gestures "
         "are detected either way.";
+    static constexpr const char* desktopTitle = "Let Corvane arrange this desktop\u2019s windows";
 
     // `trusted` is the answer of the moment, given by the creator.
     AccessibilityBanner(platform::Scheduler& scheduler, platform::Accessibility& accessibility,
@@ -91,7 +93,7 @@ public:
     bool trusted() const { return trusted_; }
     bool visible() const override { return !trusted_; }
     const char* title() const;
-    const char* message() const;
+    std::string message() const;
     // Whether "Grant Access…" can do anything here.
     bool offersGrant() const;
     // "Grant Access…".
@@ -103,6 +105,8 @@ private:
     platform::Accessibility& accessibility_;
     platform::Workspace& workspace_;
     bool trusted_;
+    // What the system says is missing (Accessibility::untrustedReason); empty when it says nothing.
+    std::string reason_;
 };
 
 // "macOS gestures can conflict with Corvane": shown while some of macOS's own trackpad gestures

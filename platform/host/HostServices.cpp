@@ -131,6 +131,7 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
             *keyboardMonitoring_, inputMonitoring_ && inputMonitoring_->available() ? inputMonitoring_.get() : nullptr);
     }
     startEventPosting(environment);
+    startDesktopWindows(folders, environment);
     startCompositorHotKeys(environment);
 }
 
@@ -139,6 +140,15 @@ HostServices::~HostServices() {
     compositorHotKeys_.reset();
     hotKeyEvents_.reset();
     hotKeyConnection_.reset();
+    // The ports made from the desktop's window list go before its route.
+    desktopScreens_.reset();
+    desktopAccessibility_.reset();
+    desktopWindowServer_.reset();
+    desktopListedWorkspace_.reset();
+    desktopWorkspace_.reset();
+    desktopRouteFlushing_.reset();
+    desktopRouteEvents_.reset();
+    desktopRoute_.reset();
     routeEvents_.reset();
     virtualInput_.reset();
     waylandEvents_.reset();
@@ -398,6 +408,98 @@ void HostServices::startCompositorHotKeys(const XdgFolders::Environment& environ
     diagnostics_.line("Hot keys: bound in sway through its IPC");
 }
 
+void HostServices::startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment) {
+    PostingSession session = sessionFrom(environment);
+    if (wayland_) {
+        session.compositorReached = true;
+        for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
+    }
+    // i3 names its socket on the root window too, for programs started without I3SOCK.
+    XdgFolders::Environment withSocket = environment;
+    std::shared_ptr<std::string> rootSocket;
+    if (x_ && !waylandSession(environment) && I3Connection::socketFromEnvironment(environment).empty()) {
+        if (auto named = x_->rootText("I3_SOCKET_PATH"); named && !named->empty()) {
+            rootSocket = std::make_shared<std::string>(*named);
+            withSocket = [environment, rootSocket](const char* name) -> const char* {
+                return std::string_view(name) == "I3SOCK" ? rootSocket->c_str() : environment(name);
+            };
+        }
+    }
+    I3Windows::X11Process x11Process;
+    if (windows_ && !waylandSession(environment)) {
+        x11Process = [windows = windows_.get()](std::uint32_t x11Window) {
+            auto window = windows->window(x11Window);
+            return window ? I3Windows::Process{.pid = window->pid, .confirmed = window->processConfirmed}
+                          : I3Windows::Process{};
+        };
+    }
+    desktopRoute_ = chooseDesktopWindowsRoute(
+        DesktopWindowsSession{.session = session,
+                              .environment = withSocket,
+                              .mainQueue = &scheduler_,
+                              .say = [this](std::string_view line) { diagnostics_.line(line); },
+                              .wayland = wayland_,
+                              .x11Process = std::move(x11Process)});
+    if (!desktopRoute_ || !desktopRoute_->windows) {
+        desktopRoute_.reset();
+        return;
+    }
+    DesktopWindows& windows = *desktopRoute_->windows;
+    diagnostics_.line("Other programs' windows: " + printableText(windows.name()));
+    if (!windows.available()) diagnostics_.line(printableText(windows.unavailableReason()));
+    if (desktopRoute_->descriptor >= 0 && desktopRoute_->dispatch) {
+        desktopRouteEvents_ = std::make_unique<QSocketNotifier>(desktopRoute_->descriptor, QSocketNotifier::Read);
+        QObject::connect(desktopRouteEvents_.get(), &QSocketNotifier::activated,
+                         [dispatch = desktopRoute_->dispatch] { dispatch(); });
+    }
+    if (desktopRoute_->flush) {
+        // Requests made since the last read go out before the loop waits.
+        desktopRouteFlushing_ = std::make_unique<QObject>();
+        if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, desktopRouteFlushing_.get(),
+                             [flush = desktopRoute_->flush] { flush(); });
+        }
+    }
+    // On an X display (i3) the applications stay X11's; on a Wayland session, where X11 sees
+    // only XWayland's programs, they come from the route too.
+    if (waylandSession(environment) || !workspace_) {
+        const char* path = environment("PATH");
+        desktopWorkspace_ = std::make_unique<DesktopWindowsWorkspace>(DesktopWindowsWorkspace::Options{
+            .windows = &windows,
+            .applications = {.mainQueue = &scheduler_,
+                             .files = &files_,
+                             .processes = &processes_,
+                             .entries = folders.desktopEntryOptions(environment),
+                             .executableSearchPath = path ? path : "/usr/local/bin:/usr/bin:/bin",
+                             .launchTimeout = 10}});
+    }
+    desktopWindowServer_ = std::make_unique<DesktopWindowsServer>(windows, [this, &windows](std::uint32_t id) {
+        if (desktopWorkspace_) return desktopWorkspace_->applicationName(id);
+        for (const auto& window : windows.windows()) {
+            if (window.id != id || window.pid <= 0 || !listedWorkspace_) continue;
+            if (auto application = listedWorkspace_->runningApplication(window.pid)) return application->name;
+        }
+        return std::optional<std::string>();
+    });
+    if (desktopWorkspace_) {
+        desktopListedWorkspace_ = std::make_unique<ListingWorkspace>(*desktopWorkspace_, *desktopWindowServer_);
+    }
+    desktopAccessibility_ = std::make_unique<DesktopWindowsAccessibility>(
+        DesktopWindowsAccessibility::Options{.windows = &windows,
+                                             .mainQueue = &scheduler_,
+                                             .diagnostics = &diagnostics_,
+                                             .applicationName = [this](std::int32_t pid) -> std::optional<std::string> {
+                                                 // The applications as the program knows them.
+                                                 auto* used = desktopListedWorkspace_ ? desktopListedWorkspace_.get()
+                                                                                      : listedWorkspace_.get();
+                                                 auto application = used ? used->runningApplication(pid) : std::nullopt;
+                                                 return application ? application->name : std::nullopt;
+                                             },
+                                             .settleTime = 0.1});
+    desktopScreens_ = std::make_unique<DesktopWindowsScreens>(
+        x11Screens_ && !waylandSession(environment) ? static_cast<Screens&>(*x11Screens_) : screens_, windows);
+}
+
 void HostServices::startWindowPictures() {
     windowPictures_ = std::make_unique<X11WindowCaptureSource>(X11WindowCaptureSource::Options{
         .connection = x_, .windows = windows_.get(), .pixelsPerPoint = qtPixelsPerPoint});
@@ -439,6 +541,12 @@ Services HostServices::services() {
         services.dock = dock_.get();
         services.windowStacking = windowStacking_.get();
         if (inputMonitoring_->available()) services.inputMonitoring = inputMonitoring_.get();
+    }
+    if (desktopRoute_) {
+        services.windowServer = desktopWindowServer_.get();
+        services.accessibility = desktopAccessibility_.get();
+        services.screens = desktopScreens_.get();
+        if (desktopListedWorkspace_) services.workspace = desktopListedWorkspace_.get();
     }
     if (windowPictures_) {
         services.windowScreenshots = x11WindowScreenshots_.get();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/DesktopWindowsAccessibility.h"
+#include "platform/DesktopWindowsScreens.h"
+#include "platform/DesktopWindowsServer.h"
+#include "platform/DesktopWindowsWorkspace.h"
 #include "platform/FilePreferences.h"
 #include "platform/ListingWorkspace.h"
 #include "platform/LocalChildProcesses.h"
@@ -7,6 +11,7 @@
 #include "platform/RandomIdentifiers.h"
 #include "platform/Services.h"
 #include "platform/StandardOutputDiagnostics.h"
+#include "platform/host/DesktopWindowsRoute.h"
 #include "platform/host/EventPostingRoute.h"
 #include "platform/host/HostScheduler.h"
 #include "platform/host/KeyboardAndMouseMonitoring.h"
@@ -54,6 +59,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QSocketNotifier;
 
 namespace corvane {
@@ -82,7 +88,11 @@ namespace platform::host {
 //   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session;
 // - on sway, hot keys are bound in the compositor over its IPC socket (SWAYSOCK), on a connection
 //   of their own read by the Qt event loop (under i3 on X11 they stay key grabs: i3 takes no
-//   bindings at run time).
+//   bindings at run time);
+// - where the session has a route to the desktop's own window list (chooseDesktopWindowsRoute),
+//   which one line names: on a Wayland session the applications, the window list, Accessibility
+//   and the screens' usable areas come from it; on an X display (i3) the window list,
+//   Accessibility and the screens' usable areas do, and the applications stay X11's.
 // Needs a QApplication; main thread.
 class HostServices {
 public:
@@ -110,6 +120,7 @@ private:
     void startWindowPictures();
     void startEventPosting(const XdgFolders::Environment& environment);
     void startCompositorHotKeys(const XdgFolders::Environment& environment);
+    void startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment);
     TouchpadSource& touchpadSource();
 
     HostScheduler scheduler_;
@@ -184,6 +195,16 @@ private:
     std::unique_ptr<QSocketNotifier> hotKeyEvents_;
     std::unique_ptr<I3HotKeys> compositorHotKeys_;
     EventServices* postingEvents_ = &noEvents_;
+    // The desktop's own window list (none where the session has no route to one), its news read
+    // by the event loop, and the ports made from it, which go before it.
+    std::optional<DesktopWindowsRoute> desktopRoute_;
+    std::unique_ptr<QSocketNotifier> desktopRouteEvents_;
+    std::unique_ptr<QObject> desktopRouteFlushing_;
+    std::unique_ptr<DesktopWindowsWorkspace> desktopWorkspace_;
+    std::unique_ptr<ListingWorkspace> desktopListedWorkspace_;
+    std::unique_ptr<DesktopWindowsServer> desktopWindowServer_;
+    std::unique_ptr<DesktopWindowsAccessibility> desktopAccessibility_;
+    std::unique_ptr<DesktopWindowsScreens> desktopScreens_;
 };
 
 } // namespace platform::host

@@ -52,6 +52,10 @@ bool SimulatedAccessibility::isTrusted() { return desktop_.trusted_; }
 
 Accessibility::TrustSource SimulatedAccessibility::trustSource() { return desktop_.trustSource_; }
 
+std::string SimulatedAccessibility::untrustedReason() {
+    return isTrusted() ? std::string() : desktop_.untrustedReason_;
+}
+
 bool SimulatedAccessibility::requestTrust(bool prompt) {
     if (prompt && !desktop_.trusted_) {
         ++desktop_.trustPrompts_;

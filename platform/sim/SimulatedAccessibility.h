@@ -37,6 +37,7 @@ public:
 
     bool isTrusted() override;
     TrustSource trustSource() override;
+    std::string untrustedReason() override;
     bool requestTrust(bool prompt) override;
     AXElement systemWideElement() override;
     AXElement applicationElement(std::int32_t processIdentifier) override;

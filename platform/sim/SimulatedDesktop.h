@@ -257,6 +257,8 @@ public:
     bool isTrusted() const { return trusted_; }
     // What trust rests on (a user's permission unless set: an X11 desktop's window manager).
     void setTrustSource(Accessibility::TrustSource source) { trustSource_ = source; }
+    // What the Accessibility says is missing while untrusted (Accessibility::untrustedReason).
+    void setUntrustedReason(std::string reason) { untrustedReason_ = std::move(reason); }
     int trustPromptCount() const { return trustPrompts_; }
     // Reading the attribute fails with the error: on one element, or on every element when
     // none is given.
@@ -327,6 +329,7 @@ private:
 
     bool trusted_;
     Accessibility::TrustSource trustSource_ = Accessibility::TrustSource::userPermission;
+    std::string untrustedReason_;
     int trustPrompts_ = 0;
     bool windowNumbersAvailable_ = true;
     bool windowListReadable_ = true;

@@ -67,11 +67,12 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     row->addWidget(symbolLabel("lock.shield", orange(), 26, content()), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(plainLabel(banner_.title(), TextStyle::headline, content()));
-    auto* message = plainLabel(banner_.message(), TextStyle::callout, content());
-    message->setWordWrap(true);
-    makeSecondary(*message);
-    lines->addWidget(message);
+    title_ = plainLabel(banner_.title(), TextStyle::headline, content());
+    lines->addWidget(title_);
+    message_ = plainLabel(banner_.message(), TextStyle::callout, content());
+    message_->setWordWrap(true);
+    makeSecondary(*message_);
+    lines->addWidget(message_);
     lines->addWidget(openFailureLine());
     row->addLayout(lines, 1);
     if (banner_.offersGrant()) {
@@ -91,6 +92,9 @@ AccessibilityBannerWidget* AccessibilityBannerWidget::forPage(const SettingsServ
 }
 
 void AccessibilityBannerWidget::refresh() {
+    // What is missing may change while the banner shows (a desktop's extension turned on, then off).
+    title_->setText(text(banner_.title()));
+    message_->setText(text(banner_.message()));
     content()->setVisible(banner_.visible());
     showOpenFailure();
 }

@@ -54,6 +54,8 @@ protected:
 
 private:
     AccessibilityBanner& banner_;
+    QLabel* title_ = nullptr;
+    QLabel* message_ = nullptr;
 };
 
 class MacGestureBannerWidget final : public BannerWidget {

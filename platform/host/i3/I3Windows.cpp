@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <cmath>
 
 namespace corvane {
@@ -28,13 +30,25 @@ I3Windows::I3Windows(std::shared_ptr<I3Connection> connection, Say say, X11Proce
     : connection_(std::move(connection)), say_(std::move(say)), x11Process_(std::move(x11Process)) {
     // sway names itself in its version; i3 does not.
     name_ = "i3";
-    connection_->request(i3ipc::getVersion, "",
-                         [this, alive = std::weak_ptr<bool>(alive_)](const nlohmann::json* reply) {
-                             if (alive.expired() || !reply || !reply->is_object()) return;
-                             const auto variant = reply->find("variant");
-                             if (variant != reply->end() && variant->is_string())
-                                 name_ = printableText(variant->get<std::string>(), 40);
-                         });
+    std::weak_ptr<bool> alive = alive_;
+    connection_->request(i3ipc::getVersion, "", [this, alive](const nlohmann::json* reply) {
+        if (alive.expired() || !reply || !reply->is_object()) return;
+        const auto variant = reply->find("variant");
+        if (variant != reply->end() && variant->is_string()) name_ = printableText(variant->get<std::string>(), 40);
+        // The program's own windows (overlays, the settings window) float: sway would tile them
+        // and push the user's windows aside for each overlay. (i3 on X11 leaves overlays alone.)
+        if (name_ == "sway") {
+            connection_->request(i3ipc::runCommand,
+                                 "for_window [pid=" + std::to_string(::getpid()) + "] floating enable",
+                                 [this, alive](const nlohmann::json* answer) {
+                                     if (alive.expired()) return;
+                                     if (auto refused = I3Connection::commandRefusal(answer)) {
+                                         sayOnce("own windows", name_ + ": the program's own windows may be tiled: " +
+                                                                    printableText(*refused, 200));
+                                     }
+                                 });
+        }
+    });
     events_ = connection_->listen({i3ipc::windowEvent, i3ipc::workspaceEvent, i3ipc::outputEvent},
                                   [this](const nlohmann::json&) { refresh(); });
     refresh();

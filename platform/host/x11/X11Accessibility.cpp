@@ -17,15 +17,6 @@ namespace {
 using Window = X11Windows::Window;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t systemWideIdentity = 1;
-constexpr int tagShift = 40;
-constexpr std::uint64_t applicationTag = 1;
-constexpr std::uint64_t windowTag = 2;
-constexpr std::uint64_t closeButtonTag = 3;
-constexpr double defaultTimeout = 1.0;
-
-AXElement tagged(std::uint64_t tag, std::uint32_t value) { return AXElement((tag << tagShift) | value); }
-
 AXResult<AXValue> answer(AXValue value) { return {AXError::success, std::move(value)}; }
 
 AXResult<AXValue> failure(AXError error) { return {error, std::nullopt}; }
@@ -44,14 +35,6 @@ std::string subrole(const Window& window) {
     default:
         return "AXUnknown";
     }
-}
-
-bool isReadOnlyWindowAttribute(std::string_view attribute) {
-    for (std::string_view name : {"AXRole", "AXSubrole", "AXTitle", "AXFrame", "AXCloseButton", "AXChildren",
-                                  "AXParent", "AXFullScreenButton", "AXZoomButton", "AXMinimizeButton"}) {
-        if (attribute == name) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -86,34 +69,20 @@ X11Accessibility::~X11Accessibility() {
     for (auto& [id, move] : moves_) move.timer.cancel();
 }
 
-AXElement X11Accessibility::windowElement(std::uint32_t window) { return tagged(windowTag, window); }
+AXElement X11Accessibility::windowElement(std::uint32_t window) { return WindowElement::window(window); }
 
-AXElement X11Accessibility::closeButtonElement(std::uint32_t window) { return tagged(closeButtonTag, window); }
+AXElement X11Accessibility::closeButtonElement(std::uint32_t window) { return WindowElement::closeButton(window); }
 
-X11Accessibility::Decoded X11Accessibility::decode(AXElement element) {
-    if (element.identity() == systemWideIdentity) return {Kind::systemWide, 0};
-    auto value = static_cast<std::uint32_t>(element.identity() & 0xFFFFFFFFu);
-    if ((element.identity() >> 32) & 0xFFu) return {};
-    switch (element.identity() >> tagShift) {
-    case applicationTag:
-        return {Kind::application, value};
-    case windowTag:
-        return {Kind::window, value};
-    case closeButtonTag:
-        return {Kind::closeButton, value};
-    default:
-        return {};
-    }
-}
+X11Accessibility::Decoded X11Accessibility::decode(AXElement element) { return WindowElement::decode(element); }
 
 bool X11Accessibility::isTrusted() { return options_.windows->windowManagerRuns(); }
 
 bool X11Accessibility::requestTrust(bool) { return isTrusted(); }
 
-AXElement X11Accessibility::systemWideElement() { return AXElement(systemWideIdentity); }
+AXElement X11Accessibility::systemWideElement() { return WindowElement::systemWide(); }
 
 AXElement X11Accessibility::applicationElement(std::int32_t processIdentifier) {
-    return tagged(applicationTag, static_cast<std::uint32_t>(processIdentifier));
+    return WindowElement::application(processIdentifier);
 }
 
 std::vector<Window> X11Accessibility::windowsOf(std::int32_t pid) {
@@ -155,13 +124,7 @@ bool X11Accessibility::applicationRuns(std::int32_t pid) {
 
 bool X11Accessibility::supportsFullScreen() { return options_.windows->supports("_NET_WM_STATE_FULLSCREEN"); }
 
-double X11Accessibility::timeout(AXElement element) const {
-    if (auto own = timeouts_.find(element.identity()); own != timeouts_.end() && own->second > 0) return own->second;
-    if (auto global = timeouts_.find(systemWideIdentity); global != timeouts_.end() && global->second > 0) {
-        return global->second;
-    }
-    return defaultTimeout;
-}
+double X11Accessibility::timeout(AXElement element) const { return timeouts_.of(element); }
 
 AXResult<AXValue> X11Accessibility::applicationAttribute(std::int32_t pid, std::string_view attribute) {
     if (attribute == "AXRole") return answer("AXApplication");
@@ -657,9 +620,7 @@ AXResult<AXElement> X11Accessibility::elementAtPosition(AXElement application, P
 }
 
 AXError X11Accessibility::setMessagingTimeout(AXElement element, double seconds) {
-    if (decode(element).kind == Kind::none || !(seconds >= 0)) return AXError::illegalArgument;
-    timeouts_[element.identity()] = seconds;
-    return AXError::success;
+    return timeouts_.set(element, seconds);
 }
 
 AXResult<std::int32_t> X11Accessibility::processIdentifier(AXElement element) {

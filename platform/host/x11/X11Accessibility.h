@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
+#include "platform/WindowElements.h"
 #include "platform/host/x11/X11Screens.h"
 #include "platform/host/x11/X11Windows.h"
 
@@ -96,11 +97,8 @@ public:
     static AXElement closeButtonElement(std::uint32_t window);
 
 private:
-    enum class Kind { none, systemWide, application, window, closeButton };
-    struct Decoded {
-        Kind kind = Kind::none;
-        std::uint32_t value = 0;
-    };
+    using Kind = WindowElement::Kind;
+    using Decoded = WindowElement;
     static Decoded decode(AXElement element);
 
     std::vector<X11Windows::Window> windowsOf(std::int32_t pid);
@@ -144,7 +142,7 @@ private:
     bool supportsFullScreen();
 
     Options options_;
-    std::map<std::uint64_t, double> timeouts_;
+    MessagingTimeouts timeouts_;
     // The process of each window seen, for asking after the window is gone.
     std::map<std::uint32_t, std::int32_t> processes_;
     std::map<std::uint32_t, Move> moves_;

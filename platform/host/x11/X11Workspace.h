@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ChildProcesses.h"
+#include "platform/DesktopApplications.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Files.h"
 #include "platform/Scheduler.h"
@@ -96,41 +97,20 @@ public:
         std::string_view url, const std::function<bool(const std::string&)>& installed);
 
 private:
-    struct Record;
-    struct Application;
-    struct PendingLaunch;
-    class Completions;
+    using Application = DesktopApplications::Application;
 
-    std::vector<std::uint32_t> clientWindows();
-    const Record* record(const X11Windows::Window& window);
+    const DesktopApplications::Identity* record(const X11Windows::Window& window);
     std::vector<Application> applications();
     std::optional<Application> applicationOf(std::uint32_t window);
-    const DesktopEntry* entryForClass(const std::string& instance, const std::string& className,
-                                      std::optional<std::int32_t> pid);
-    const std::vector<DesktopEntry>& entries(bool refresh);
-    std::optional<std::filesystem::path> findProgram(const std::string& name);
-    bool launchDetached(const std::vector<std::string>& commandLine, const std::optional<std::string>& workingDirectory,
-                        std::string& why);
     void handleEvent(const XEventRef& event);
-    void clientListChanged();
-    void activeWindowChanged();
-    void finishLaunch(std::uint64_t id, Result<RunningApplication> outcome);
 
     Options options_;
-    // By the windows' serials (X11Windows::Window::serial).
-    std::map<std::uint64_t, Record> records_;
-    // The processes this program started.
-    std::set<std::int32_t> started_;
-    std::vector<DesktopEntry> entries_;
-    double entriesLoaded_ = -1;
-    std::map<std::uint64_t, std::function<void(const RunningApplication&)>> observers_;
-    std::uint64_t nextObserver_ = 1;
-    std::optional<std::pair<std::int32_t, std::string>> lastActive_;
-    std::map<std::uint64_t, std::unique_ptr<PendingLaunch>> launches_;
-    std::uint64_t nextLaunch_ = 1;
+    // What each window's class and process say about its application, by the windows' serials
+    // (X11Windows::Window::serial).
+    std::map<std::uint64_t, DesktopApplications::Identity> records_;
+    // Desktop entries, launches, opening and the activation observers, as every Linux desktop has them.
+    std::unique_ptr<DesktopApplications> desktop_;
     Subscription events_;
-    std::unique_ptr<Completions> completions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace platform::host

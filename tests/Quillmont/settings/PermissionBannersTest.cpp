@@ -72,6 +72,28 @@ TEST_F(PermissionBannersTest, WhereAWindowManagerIsWhatIsMissingTheBannerSaysSoA
     EXPECT_FALSE(banner.offersGrant());
 }
 
+TEST_F(PermissionBannersTest, WhereTheDesktopSaysWhatIsMissingTheBannerShowsThatLine) {
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    desktop.setUntrustedReason("Turn on the Corvane extension: gnome-extensions enable corvane@example");
+    AccessibilityBanner banner(desktop.scheduler(), desktop.accessibility(), desktop.workspace(), false);
+    EXPECT_EQ(std::string(banner.title()), AccessibilityBanner::desktopTitle);
+    EXPECT_EQ(banner.message(), "Turn on the Corvane extension: gnome-extensions enable corvane@example");
+    EXPECT_FALSE(banner.offersGrant());
+    // A new line while it shows reaches the view.
+    banner.shown();
+    auto connection = banner.observe([this] { ++changes; });
+    desktop.setUntrustedReason("Allow the Corvane script in System Settings");
+    desktop.scheduler().advance(1.5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(banner.message(), "Allow the Corvane script in System Settings");
+    // Nothing more to say: the window manager's text.
+    desktop.setUntrustedReason("");
+    desktop.scheduler().advance(1.5);
+    EXPECT_EQ(std::string(banner.title()), AccessibilityBanner::windowManagerTitle);
+    banner.hidden();
+}
+
 TEST_F(PermissionBannersTest, ABannerWhoseSettingsDoNotOpenSaysSoUntilTheyDo) {
     desktop.setTrusted(false);
     macGestures.active = {"Apps"};

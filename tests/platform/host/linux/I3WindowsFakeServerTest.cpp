@@ -54,7 +54,7 @@ json fakeTree(const std::vector<std::pair<std::uint64_t, std::string>>& windows)
 
 json succeeded() { return json::array({{{"success", true}}}); }
 
-// The route on a connection to a stand-in for sway: what it asks and how it takes the answers.
+// The route on a connection to a stand-in for i3: what it asks and how it takes the answers.
 class I3WindowsFakeServer : public testing::Test {
 protected:
     void SetUp() override {
@@ -69,7 +69,8 @@ protected:
         ASSERT_EQ(types, (std::vector<std::uint32_t>{i3ipc::getVersion, i3ipc::subscribe, i3ipc::getTree,
                                                      i3ipc::getWorkspaces}));
         EXPECT_EQ(json::parse(first[1].payload), json::array({"window", "workspace", "output"}));
-        server.reply(i3ipc::getVersion, {{"human_readable", "1.7"}, {"variant", "sway"}});
+        // i3 (sway says so in "variant").
+        server.reply(i3ipc::getVersion, {{"human_readable", "4.22 (2023-01-02)"}});
         server.reply(i3ipc::subscribe, {{"success", true}});
     }
 
@@ -93,7 +94,7 @@ TEST_F(I3WindowsFakeServer, NewsDuringAReadAsksForOneMoreReadAfterItHoweverMuchC
     // Still the first read: nothing asked again yet.
     EXPECT_TRUE(server.requests().empty());
     answerLayout(fakeTree({{7, "first"}}));
-    EXPECT_EQ(windows->name(), "sway");
+    EXPECT_EQ(windows->name(), "i3");
     ASSERT_EQ(windows->windows().size(), 1u);
     EXPECT_EQ(windows->windows()[0].appId, "first");
     EXPECT_EQ(changeCount, 1);
@@ -148,8 +149,8 @@ TEST_F(I3WindowsFakeServer, RequestsAreCommandsOnTheContainerAndARefusalIsSaidOn
     EXPECT_TRUE(windows->setFrame(id, {0, 0, 300, 200}));
     server.requests();
     server.reply(i3ipc::runCommand, refused);
-    EXPECT_EQ(said, (Said{"sway: a window's frame was refused: No matching node.",
-                          "sway: a window's focus was refused: No matching node."}));
+    EXPECT_EQ(said, (Said{"i3: a window's frame was refused: No matching node.",
+                          "i3: a window's focus was refused: No matching node."}));
 }
 
 TEST_F(I3WindowsFakeServer, AMinimisedWindowComesBackAsItWasTiledOrAtItsFloatingFrame) {
@@ -203,6 +204,18 @@ TEST_F(I3WindowsFakeServer, ALengthPastAnyAnswerEndsTheConnectionAndTheRouteSays
     EXPECT_NE(windows->unavailableReason().find("larger than any answer expected"), std::string::npos)
         << windows->unavailableReason();
     EXPECT_FALSE(windows->setFrame(windows->windows().at(0).id, {0, 0, 100, 100}));
+}
+
+TEST(I3WindowsOnAFakeSway, TheProgramsOwnWindowsFloatOnSway) {
+    test::FakeI3Server server;
+    auto connection = server.connect();
+    ASSERT_TRUE(connection);
+    I3Windows windows(connection, {});
+    server.requests();
+    server.reply(i3ipc::getVersion, {{"human_readable", "1.7"}, {"variant", "sway"}});
+    EXPECT_EQ(windows.name(), "sway");
+    EXPECT_EQ(server.payloads(i3ipc::runCommand),
+              (std::vector<std::string>{"for_window [pid=" + std::to_string(getpid()) + "] floating enable"}));
 }
 
 TEST(I3HotKeysFakeServer, AKeyIsBoundThroughTheDesktopAndItsBindingEventReachesTheHandler) {

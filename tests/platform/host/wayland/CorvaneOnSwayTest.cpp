@@ -1,6 +1,6 @@
 // The whole program on sway: corvane itself, started as a user starts it, binds the window
-// manager's hot keys in sway, so that ⌃⌥← no longer reaches the focused window while it runs,
-// and unbinds them when it quits.
+// manager's hot keys in sway, so that ⌃⌥← no longer reaches the focused window while it runs
+// but puts that window on the left half of the screen, and unbinds them when it quits.
 #include "ProgramHome.h"
 #include "SessionProgram.h"
 
@@ -8,13 +8,21 @@
 #include "ZadizezIved/KeyCombo.h"
 #include "platform/ManualScheduler.h"
 #include "platform/host/i3/I3Connection.h"
+#include "platform/host/i3/I3Windows.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +49,45 @@ std::vector<std::string> pressesOf(SessionProgram& client, KeyPoster& poster,
     return presses;
 }
 
+// The frame sway lists for the window of that app id, once it is `wanted` (reading sway's news
+// for at most ten seconds); the last one seen otherwise.
+std::optional<Rect> frameOnceItIs(platform::host::I3Connection& connection, platform::host::I3Windows& windows,
+                                  const std::string& appId, Rect wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::optional<Rect> frame;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& window : windows.windows()) {
+            if (window.appId == appId) frame = window.frame;
+        }
+        if (frame == std::optional<Rect>(wanted)) break;
+        pollfd watched{.fd = connection.fileDescriptor(), .events = POLLIN, .revents = 0};
+        poll(&watched, 1, 100);
+        connection.dispatch();
+    }
+    return frame;
+}
+
+// The windows sway lists, for a failure's message.
+std::string listed(platform::host::I3Windows& windows) {
+    std::string text;
+    for (const auto& window : windows.windows()) {
+        text += window.appId + " " + testing::PrintToString(window.frame.value_or(Rect{})) +
+                (window.tiled ? " tiled" : "") + "\n";
+    }
+    return text;
+}
+
+// What the window manager wrote to its log, for a failure's message.
+std::string windowManagerLog(const ProgramHome& home) {
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.folder())) {
+        if (entry.path().filename() != "Corvane-Lentora.log") continue;
+        std::ifstream file(entry.path());
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    return text;
+}
+
 } // namespace
 
 TEST(CorvaneOnSway, TheWindowManagersHotKeysAreBoundInSwayWhileTheProgramRuns) {
@@ -51,7 +98,8 @@ TEST(CorvaneOnSway, TheWindowManagersHotKeysAreBoundInSwayWhileTheProgramRuns) {
     std::string why;
     auto wayland = platform::host::WaylandConnection::open(why);
     ASSERT_TRUE(wayland) << why;
-    auto client = SessionProgram::start({CORVANE_WAYLAND_TEST_CLIENT});
+    // A window that sway tiles over the whole screen, the only one.
+    auto client = SessionProgram::start({CORVANE_WAYLAND_TEST_CLIENT, "--windowed", "--app-id", "org.corvane.Halved"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(client->waitForLine("ready")) << testing::PrintToString(client->printed());
     platform::host::VirtualInputEvents keyboard(wayland, {});
@@ -82,8 +130,16 @@ TEST(CorvaneOnSway, TheWindowManagersHotKeysAreBoundInSwayWhileTheProgramRuns) {
     ipc->request(platform::host::i3ipc::getVersion, "");
     ASSERT_TRUE(ipc->roundtrip(5));
 
+    platform::host::I3Windows windows(ipc, {});
+    ASSERT_TRUE(ipc->roundtrip(5));
+    EXPECT_EQ(frameOnceItIs(*ipc, windows, "org.corvane.Halved", {0, 0, 1280, 800}), Rect(0, 0, 1280, 800));
+
     EXPECT_EQ(pressesOf(*client, poster, *wayland, "ctrl+opt+left"),
               (std::vector<std::string>{"press Control_L", "press Alt_L Control", "press a"}));
+    // The window manager's left half of the screen's usable area (no bar: the whole height), less
+    // its gap of 8 points between windows and the screen's edges.
+    EXPECT_EQ(frameOnceItIs(*ipc, windows, "org.corvane.Halved", {8, 8, 628, 784}), Rect(8, 8, 628, 784))
+        << testing::PrintToString(program->printed()) << windowManagerLog(home) << listed(windows);
 
     // Quitting unbinds them: the key reaches the window again.
     EXPECT_EQ(program->stop(), 0) << testing::PrintToString(program->printed());
