@@ -182,6 +182,21 @@ bool I3Connection::roundtrip(double seconds) {
     return connected_;
 }
 
+bool I3Connection::waitUntil(const std::function<bool()>& done, double seconds) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() +
+                          std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0 || !connected_) return false;
+        flush();
+        pollfd descriptor{.fd = socket_, .events = POLLIN, .revents = 0};
+        if (::poll(&descriptor, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+        dispatch();
+    }
+    return true;
+}
+
 void I3Connection::handle(i3ipc::Message message) {
     // A title may hold any bytes; the JSON parser takes only valid UTF-8.
     const auto json = nlohmann::json::parse(validUtf8(message.payload), nullptr, false);

@@ -59,6 +59,9 @@ public:
     // Waits at most `seconds` until every request made so far has its reply, handling what
     // arrives. For the start and tests, never in the program's event loop.
     bool roundtrip(double seconds);
+    // Reads and handles what arrives until `done` holds, waiting at most `seconds`; whether it
+    // came to hold. For tests, never in the program's event loop.
+    bool waitUntil(const std::function<bool()>& done, double seconds);
 
     // Sends a request (at once, as far as the socket takes it); its reply goes to `reply` (which
     // may be empty).

@@ -35,11 +35,13 @@ I3Windows::I3Windows(std::shared_ptr<I3Connection> connection, Say say, X11Proce
         if (alive.expired() || !reply || !reply->is_object()) return;
         const auto variant = reply->find("variant");
         if (variant != reply->end() && variant->is_string()) name_ = printableText(variant->get<std::string>(), 40);
-        // The program's own windows (overlays, the settings window) float: sway would tile them
-        // and push the user's windows aside for each overlay. (i3 on X11 leaves overlays alone.)
+        // The program's own windows (overlays, the settings window) float and take no focus when
+        // they appear: sway would tile them and push the user's windows aside for each overlay,
+        // and an overlay that took the focus would change the frontmost application it shows
+        // (over and over). (i3 on X11 leaves the overlays alone.)
         if (name_ == "sway") {
-            connection_->request(i3ipc::runCommand,
-                                 "for_window [pid=" + std::to_string(::getpid()) + "] floating enable",
+            const std::string ours = "[pid=" + std::to_string(::getpid()) + "]";
+            connection_->request(i3ipc::runCommand, "for_window " + ours + " floating enable; no_focus " + ours,
                                  [this, alive](const nlohmann::json* answer) {
                                      if (alive.expired()) return;
                                      if (auto refused = I3Connection::commandRefusal(answer)) {

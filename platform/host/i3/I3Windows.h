@@ -28,8 +28,9 @@ namespace platform::host {
 //    (tiled again, or at its floating frame);
 //  - full screen, focus, close (kill).
 // A command the desktop refuses (its reply says so) is said once per kind of request through
-// `say`. On sway the program's own windows float (a tiled overlay would push the others aside). The process of an X11
-// window (i3) is what `x11Process` reads of it, when given. Main thread.
+// `say`. On sway the program's own windows float and take no focus when they appear (a tiled
+// overlay would push the others aside, a focused one would take the frontmost application's place). The process of an
+// X11 window (i3) is what `x11Process` reads of it, when given. Main thread.
 class I3Windows final : public DesktopWindows {
 public:
     using Say = std::function<void(std::string_view line)>;

@@ -206,7 +206,7 @@ TEST_F(I3WindowsFakeServer, ALengthPastAnyAnswerEndsTheConnectionAndTheRouteSays
     EXPECT_FALSE(windows->setFrame(windows->windows().at(0).id, {0, 0, 100, 100}));
 }
 
-TEST(I3WindowsOnAFakeSway, TheProgramsOwnWindowsFloatOnSway) {
+TEST(I3WindowsOnAFakeSway, TheProgramsOwnWindowsFloatAndTakeNoFocusOnSway) {
     test::FakeI3Server server;
     auto connection = server.connect();
     ASSERT_TRUE(connection);
@@ -215,7 +215,8 @@ TEST(I3WindowsOnAFakeSway, TheProgramsOwnWindowsFloatOnSway) {
     server.reply(i3ipc::getVersion, {{"human_readable", "1.7"}, {"variant", "sway"}});
     EXPECT_EQ(windows.name(), "sway");
     EXPECT_EQ(server.payloads(i3ipc::runCommand),
-              (std::vector<std::string>{"for_window [pid=" + std::to_string(getpid()) + "] floating enable"}));
+              (std::vector<std::string>{"for_window [pid=" + std::to_string(getpid()) +
+                                        "] floating enable; no_focus [pid=" + std::to_string(getpid()) + "]"}));
 }
 
 TEST(I3HotKeysFakeServer, AKeyIsBoundThroughTheDesktopAndItsBindingEventReachesTheHandler) {

@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,17 +50,15 @@ std::vector<std::string> pressesOf(SessionProgram& client, KeyPoster& poster,
 // for at most ten seconds); the last one seen otherwise.
 std::optional<Rect> frameOnceItIs(platform::host::I3Connection& connection, platform::host::I3Windows& windows,
                                   const std::string& appId, Rect wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::optional<Rect> frame;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& window : windows.windows()) {
-            if (window.appId == appId) frame = window.frame;
-        }
-        if (frame == std::optional<Rect>(wanted)) break;
-        pollfd watched{.fd = connection.fileDescriptor(), .events = POLLIN, .revents = 0};
-        poll(&watched, 1, 100);
-        connection.dispatch();
-    }
+    connection.waitUntil(
+        [&] {
+            for (const auto& window : windows.windows()) {
+                if (window.appId == appId) frame = window.frame;
+            }
+            return frame == std::optional<Rect>(wanted);
+        },
+        10);
     return frame;
 }
 

@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -42,24 +39,6 @@ std::shared_ptr<I3Connection> swayConnection() {
     return connection;
 }
 
-// Reads the connections until `done` holds, at most `milliseconds`.
-bool pumpUntil(const std::vector<I3Connection*>& connections, const std::function<bool()>& done, int milliseconds) {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (left <= 0) return false;
-        std::vector<pollfd> watched;
-        for (auto* connection : connections) {
-            connection->flush();
-            watched.push_back({.fd = connection->fileDescriptor(), .events = POLLIN, .revents = 0});
-        }
-        poll(watched.data(), watched.size(), static_cast<int>(std::min<long long>(left, 100)));
-        for (auto* connection : connections) connection->dispatch();
-    }
-    return true;
-}
-
 class SwayIpc : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,9 +51,7 @@ protected:
         EXPECT_EQ(windows->name(), "sway");
     }
 
-    bool pump(const std::function<bool()>& done, int milliseconds = 5000) {
-        return pumpUntil({connection.get()}, done, milliseconds);
-    }
+    bool pump(const std::function<bool()>& done) { return connection->waitUntil(done, 5); }
 
     // Starts a windowed client with this app id and waits until the list shows it.
     std::unique_ptr<SessionProgram> startClient(const std::string& appId) {
@@ -259,8 +236,7 @@ TEST_F(SwayHotKeys, ARegisteredKeyReachesTheHandlerAndNotTheFocusedWindowUntilUn
     ASSERT_EQ(registered.status, HotKeyService::noErr);
     ASSERT_TRUE(connection->roundtrip(5));
     type("ctrl+opt+left");
-    EXPECT_TRUE(pumpUntil(
-        {connection.get()}, [&] { return !pressed.empty(); }, 5000));
+    EXPECT_TRUE(connection->waitUntil([&] { return !pressed.empty(); }, 5));
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{7}));
     EXPECT_EQ(pressesUntilMarker(), (std::vector<std::string>{"press Control_L", "press Alt_L Control", "press a"}));
 

@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -48,20 +45,7 @@ protected:
         EXPECT_EQ(windows->name(), "i3");
     }
 
-    // Reads the connection until `done` holds, at most five seconds.
-    bool pump(const std::function<bool()>& done) {
-        using clock = std::chrono::steady_clock;
-        const auto deadline = clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-            if (left <= 0) return false;
-            connection->flush();
-            pollfd watched{.fd = connection->fileDescriptor(), .events = POLLIN, .revents = 0};
-            poll(&watched, 1, static_cast<int>(std::min<long long>(left, 100)));
-            connection->dispatch();
-        }
-        return true;
-    }
+    bool pump(const std::function<bool()>& done) { return connection->waitUntil(done, 5); }
 
     std::optional<DesktopWindow> window(const std::string& className) {
         for (const auto& window : windows->windows()) {
