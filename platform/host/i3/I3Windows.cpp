@@ -113,11 +113,14 @@ void I3Windows::refresh() {
 
 void I3Windows::apply(const nlohmann::json& tree, const nlohmann::json* workspaces) {
     auto layout = decodeLayout(tree, workspaces);
+    const std::int32_t ownProcess = ::getpid();
     std::vector<Known> windows;
     std::map<std::uint64_t, std::uint32_t> ids;
     std::map<std::uint32_t, Process> x11Processes;
     for (auto& found : layout.windows) {
         if (found.conId == 0 || ids.contains(found.conId)) continue;
+        // Other programs' windows: the program's own (its overlays) are not among them.
+        if (found.window.pid == ownProcess && found.window.processConfirmed) continue;
         auto id = ids_.find(found.conId);
         found.window.id = id != ids_.end() ? id->second : nextId_++;
         ids.emplace(found.conId, found.window.id);

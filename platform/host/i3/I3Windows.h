@@ -17,7 +17,8 @@ namespace corvane {
 
 namespace platform::host {
 
-// Other programs' windows on sway, and on i3 under X11, through their IPC: the windows and the
+// Other programs' windows on sway, and on i3 under X11, through their IPC (the program's own, which
+// sway vouches for, left out): the windows and the
 // outputs' usable areas come from the layout tree (GET_TREE, and GET_WORKSPACES for the
 // workspace each output shows), read again whenever a window, workspace or output event says
 // something changed (one read at a time: news during a read asks for one more after it, however

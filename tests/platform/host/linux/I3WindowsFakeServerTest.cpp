@@ -127,6 +127,14 @@ TEST_F(I3WindowsFakeServer, IdsStayWithTheirContainerAndAreNeverGivenAgain) {
     EXPECT_FALSE(windows->setFrame(before[0].id, {0, 0, 100, 100}));
 }
 
+TEST_F(I3WindowsFakeServer, TheProgramsOwnWindowsAreNotAmongTheOtherProgramsWindows) {
+    auto tree = fakeTree({{7, "other"}, {8, "corvane"}});
+    tree["nodes"][0]["nodes"][0]["nodes"][1]["pid"] = getpid();
+    answerLayout(tree);
+    ASSERT_EQ(windows->windows().size(), 1u);
+    EXPECT_EQ(windows->windows()[0].appId, "other");
+}
+
 TEST_F(I3WindowsFakeServer, RequestsAreCommandsOnTheContainerAndARefusalIsSaidOncePerKind) {
     answerLayout(fakeTree({{7, "first"}}));
     const auto id = windows->windows().at(0).id;
