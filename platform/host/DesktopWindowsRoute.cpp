@@ -1,8 +1,11 @@
 #include "platform/host/DesktopWindowsRoute.h"
 
+#include "ZadizezIved/Utf8.h"
 #include "platform/host/ForeignToplevelRoute.h"
 #include "platform/host/GnomeShellRoute.h"
 #include "platform/host/dbus/AsyncBus.h"
+#include "platform/host/i3/I3Connection.h"
+#include "platform/host/i3/I3Windows.h"
 #include "platform/host/kwin/KGlobalAccelHotKeys.h"
 #include "platform/host/kwin/KWinSession.h"
 #include "platform/host/kwin/KWinWindows.h"
@@ -39,6 +42,30 @@ std::optional<DesktopWindowsRoute> kwinRoute(const DesktopWindowsSession& sessio
     return route;
 }
 
+// sway's or i3's IPC socket, when the session names one.
+std::optional<DesktopWindowsRoute> i3Route(const DesktopWindowsSession& session) {
+    if (!session.environment) return std::nullopt;
+    const std::string socket = I3Connection::socketFromEnvironment(session.environment);
+    if (socket.empty()) return std::nullopt;
+    std::string why;
+    auto connection = I3Connection::open(why, socket);
+    if (!connection) {
+        if (session.say) session.say("Other programs' windows: sway's or i3's IPC does not answer (" + why + ")");
+        return std::nullopt;
+    }
+    auto windows = std::make_unique<I3Windows>(connection, session.say, session.x11Process);
+    // The layout is there before the program's first questions (at most this long).
+    constexpr double desktopAnswerSeconds = 2.0;
+    connection->roundtrip(desktopAnswerSeconds);
+    DesktopWindowsRoute route;
+    route.windows = std::move(windows);
+    route.descriptor = connection->fileDescriptor();
+    route.dispatch = [raw = connection.get()] { raw->dispatch(); };
+    route.flush = [raw = connection.get()] { raw->flush(); };
+    route.keep = connection;
+    return route;
+}
+
 } // namespace
 
 std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindowsSession& session) {
@@ -51,6 +78,7 @@ std::optional<DesktopWindowsRoute> chooseDesktopWindowsRoute(const DesktopWindow
     //  - other wlroots compositors: wlr-foreign-toplevel-management (no frames, no work area),
     //    on the Wayland connection when the compositor offers
     //    "zwlr_foreign_toplevel_manager_v1" (session.session.globals).
+    if (auto route = i3Route(session)) return route;
     if (auto gnome = gnomeShellRoute(session)) return gnome;
     if (auto route = kwinRoute(session)) return route;
     // The least specific, last.

@@ -4,6 +4,7 @@
 #include "platform/HotKeyService.h"
 #include "platform/Scheduler.h"
 #include "platform/host/EventPostingRoute.h"
+#include "platform/host/i3/I3Windows.h"
 #include "platform/host/wayland/WaylandConnection.h"
 
 #include <functional>
@@ -28,6 +29,9 @@ struct DesktopWindowsSession {
     // The program's own Wayland connection where the posting route kept one open (none
     // otherwise: a route that needs one opens its own).
     std::shared_ptr<WaylandConnection> wayland;
+    // On an X display: the process of an X11 window as the X server tells it (i3's tree names
+    // none); empty elsewhere.
+    I3Windows::X11Process x11Process;
 };
 
 // A desktop's window list as HostServices runs it: the route's DesktopWindows, and how the Qt

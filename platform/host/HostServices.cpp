@@ -133,9 +133,14 @@ HostServices::HostServices(const std::filesystem::path& home, const XdgFolders& 
     startEventPosting(environment);
     startDesktopWindows(folders, environment);
     readWaylandConnection();
+    startCompositorHotKeys(environment);
 }
 
 HostServices::~HostServices() {
+    // Unbound while the connection is there.
+    compositorHotKeys_.reset();
+    hotKeyEvents_.reset();
+    hotKeyConnection_.reset();
     // The ports made from the desktop's window list go before its route.
     desktopScreens_.reset();
     desktopAccessibility_.reset();
@@ -379,18 +384,69 @@ void HostServices::readWaylandConnection() {
     }
 }
 
+void HostServices::startCompositorHotKeys(const XdgFolders::Environment& environment) {
+    const char* sway = environment("SWAYSOCK");
+    if (!waylandSession(environment) || !sway || !*sway) return;
+    std::string why;
+    hotKeyConnection_ = I3Connection::open(why, sway);
+    if (!hotKeyConnection_) {
+        diagnostics_.line("Hot keys: none, sway's IPC socket does not answer (" + why + ")");
+        return;
+    }
+    compositorHotKeys_ = std::make_unique<I3HotKeys>(hotKeyConnection_,
+                                                     [this](std::string_view line) { diagnostics_.line(line); });
+    // The user's own bindings are known before the first key is registered (at most this long).
+    constexpr double compositorAnswerSeconds = 2.0;
+    if (!hotKeyConnection_->roundtrip(compositorAnswerSeconds)) {
+        diagnostics_.line("Hot keys: sway did not tell its configuration; keys it binds itself may be bound over");
+    }
+    hotKeyEvents_ = std::make_unique<QSocketNotifier>(hotKeyConnection_->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(hotKeyEvents_.get(), &QSocketNotifier::activated, [connection = hotKeyConnection_.get(), this] {
+        connection->dispatch();
+        if (!connection->isConnected() && hotKeyEvents_) {
+            hotKeyEvents_->setEnabled(false);
+            diagnostics_.line("Hot keys: the connection to sway ended (" + printableText(connection->problem()) + ")");
+        }
+    });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, hotKeyEvents_.get(),
+                         [connection = hotKeyConnection_.get()] { connection->flush(); });
+    }
+    diagnostics_.line("Hot keys: bound in sway through its IPC");
+}
+
 void HostServices::startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment) {
     PostingSession session = sessionFrom(environment);
     if (wayland_) {
         session.compositorReached = true;
         for (const auto& global : wayland_->globals()) session.globals.push_back(global.interface);
     }
+    // i3 names its socket on the root window too, for programs started without I3SOCK.
+    XdgFolders::Environment withSocket = environment;
+    std::shared_ptr<std::string> rootSocket;
+    if (x_ && !waylandSession(environment) && I3Connection::socketFromEnvironment(environment).empty()) {
+        if (auto named = x_->rootText("I3_SOCKET_PATH"); named && !named->empty()) {
+            rootSocket = std::make_shared<std::string>(*named);
+            withSocket = [environment, rootSocket](const char* name) -> const char* {
+                return std::string_view(name) == "I3SOCK" ? rootSocket->c_str() : environment(name);
+            };
+        }
+    }
+    I3Windows::X11Process x11Process;
+    if (windows_ && !waylandSession(environment)) {
+        x11Process = [windows = windows_.get()](std::uint32_t x11Window) {
+            auto window = windows->window(x11Window);
+            return window ? I3Windows::Process{.pid = window->pid, .confirmed = window->processConfirmed}
+                          : I3Windows::Process{};
+        };
+    }
     desktopRoute_ = chooseDesktopWindowsRoute(
         DesktopWindowsSession{.session = session,
-                              .environment = environment,
+                              .environment = withSocket,
                               .mainQueue = &scheduler_,
                               .say = [this](std::string_view line) { diagnostics_.line(line); },
-                              .wayland = wayland_});
+                              .wayland = wayland_,
+                              .x11Process = std::move(x11Process)});
     if (!desktopRoute_ || !desktopRoute_->windows) {
         desktopRoute_.reset();
         return;
@@ -506,6 +562,8 @@ Services HostServices::services() {
         services.screenRecordingAccess = x11ScreenRecordingAccess_.get();
     }
     if (waylandInputMonitoring_) services.inputMonitoring = waylandInputMonitoring_.get();
+    // Also over XWayland's key grabs, which hear keys only while an X11 program has the focus.
+    if (compositorHotKeys_) services.hotKeys = compositorHotKeys_.get();
     // No sound classifier here to hear finger snaps, and the simulated one would never answer.
     services.microphone = nullptr;
     return services;

@@ -33,6 +33,8 @@
 #include "platform/host/evdev/UinputEvents.h"
 #include "platform/host/freedesktop/XdgAutostartLoginItem.h"
 #include "platform/host/freedesktop/XdgFolders.h"
+#include "platform/host/i3/I3Connection.h"
+#include "platform/host/i3/I3HotKeys.h"
 #include "platform/host/wayland/VirtualInputEvents.h"
 #include "platform/host/wayland/WaylandConnection.h"
 #include "platform/host/wayland/WaylandEvents.h"
@@ -84,6 +86,9 @@ namespace platform::host {
 //   portal or else mutter's own remote desktop, on the session bus (sd-bus, never blocking), the
 //   portal's permission kept in the user defaults; XTest on an X display; on another Wayland
 //   session /dev/uinput when it is writable; never XTest unannounced on a Wayland session;
+// - on sway, hot keys are bound in the compositor over its IPC socket (SWAYSOCK), on a connection
+//   of their own read by the Qt event loop (under i3 on X11 they stay key grabs: i3 takes no
+//   bindings at run time);
 // - where the session has a route to the desktop's own window list (chooseDesktopWindowsRoute),
 //   which one line names: on a Wayland session the applications, the window list, Accessibility
 //   and the screens' usable areas come from it; on an X display (i3) the window list,
@@ -114,6 +119,7 @@ private:
     void startKeyboards(const XdgFolders::Environment& environment);
     void startWindowPictures();
     void startEventPosting(const XdgFolders::Environment& environment);
+    void startCompositorHotKeys(const XdgFolders::Environment& environment);
     void startDesktopWindows(const XdgFolders& folders, const XdgFolders::Environment& environment);
     // Has the event loop read the Wayland connection where a route uses it; closes it otherwise.
     void readWaylandConnection();
@@ -186,6 +192,10 @@ private:
     // KWin's fake input or a remote-desktop session.
     std::unique_ptr<WaylandEvents> routeEvents_;
     EventPostingRoute postingRoute_ = EventPostingRoute::none;
+    // sway's hot keys (none elsewhere), on their own IPC connection read by the event loop.
+    std::shared_ptr<I3Connection> hotKeyConnection_;
+    std::unique_ptr<QSocketNotifier> hotKeyEvents_;
+    std::unique_ptr<I3HotKeys> compositorHotKeys_;
     EventServices* postingEvents_ = &noEvents_;
     // The desktop's own window list (none where the session has no route to one), its news read
     // by the event loop, and the ports made from it, which go before it.

@@ -118,6 +118,12 @@ std::optional<std::string> XConnection::windowManagerName() {
     return xcb::text(*this, *check, state_->ewmh._NET_WM_NAME).value_or("");
 }
 
+std::optional<std::string> XConnection::rootText(std::string_view property) {
+    const std::uint32_t name = atom(property);
+    if (name == 0) return std::nullopt;
+    return xcb::text(*this, root(), name);
+}
+
 void XConnection::selectRootEvents(std::uint32_t mask) {
     if ((state_->rootMask | mask) == state_->rootMask) return;
     state_->rootMask |= mask;

@@ -54,6 +54,9 @@ public:
     // The name of an EWMH window manager when one runs (its _NET_SUPPORTING_WM_CHECK window
     // exists and names itself), none otherwise.
     std::optional<std::string> windowManagerName();
+    // A text property of the root window (valid UTF-8), such as the one where i3 names its IPC
+    // socket; none when it is not set.
+    std::optional<std::string> rootText(std::string_view property);
 
     // Adds event mask bits (XCB_EVENT_MASK_*) to what this connection hears of the root
     // window; the services share the one selection, so no bit a service asked for is lost.

@@ -1,6 +1,7 @@
 // The whole program on a Wayland session: corvane itself, started as a user starts it
 // (QT_QPA_PLATFORM=wayland) inside the compositor, its touchpad a recorded three-finger swipe,
 // delivers the assigned keys to the focused window of another program.
+#include "ProgramHome.h"
 #include "SessionProgram.h"
 
 #include "platform/host/wayland/ForeignToplevelWindows.h"
@@ -27,31 +28,6 @@
 namespace corvane {
 
 namespace {
-
-// A home of its own for the program, with its configuration; the session's user owns it.
-class ProgramHome {
-public:
-    explicit ProgramHome(const std::string& configuration) {
-        char name[] = "/tmp/corvane-wayland-home-XXXXXX";
-        folder_ = mkdtemp(name) ? name : "";
-        std::filesystem::create_directories(folder_ / ".config/Quillmont");
-        std::ofstream(folder_ / ".config/Quillmont/config.json") << configuration;
-        if (auto user = SessionProgram::sessionUser()) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
-                EXPECT_EQ(lchown(entry.path().c_str(), *user, *user), 0);
-            }
-            EXPECT_EQ(lchown(folder_.c_str(), *user, *user), 0);
-        }
-    }
-    ~ProgramHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
 
 std::vector<std::string> keyLines(const SessionProgram& client) {
     std::vector<std::string> keys;

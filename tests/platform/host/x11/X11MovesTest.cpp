@@ -7,6 +7,7 @@
 #include "HostDesktop.h"
 #include "HostSwipeSession.h"
 
+#include "Quillmont/actions/Store.h"
 #include "Quillmont/windows/WindowManager.h"
 #include "platform/host/x11/XcbAccess.h"
 
