@@ -105,7 +105,7 @@ std::unique_ptr<SessionProgram> startCorvane(const ProgramHome& home, const std:
 
 } // namespace
 
-TEST(CorvaneOnWayland, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
+TEST(CorvaneOnWayland, AThreeFingerSwipeTypesTheFocusedApplicationsShortcutIntoItsWindow) {
 #ifndef CORVANE_PROGRAM
     GTEST_SKIP() << "corvane is not built (CORVANE_BUILD_QT is off)";
 #else
@@ -125,7 +125,12 @@ TEST(CorvaneOnWayland, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
     ASSERT_TRUE(seatKeyboard.available());
     ASSERT_TRUE(client->waitForLine("keyboard enter")) << testing::PrintToString(client->printed());
 
-    ProgramHome home(R"({"3-swipe-left": {"keys": "ctrl+shift+t"}})");
+    // The focused window's application has a profile of its own, which sway's window list lets the
+    // program follow: its shortcut is typed, not the global one (which a global keys assignment
+    // would not type inside an application anyway).
+    ProgramHome home(R"({"3-swipe-left": {"keys": "ctrl+shift+e"},
+                         "app-profile:corvane-test-client": {},
+                         "app-gesture:corvane-test-client:3-swipe-left": {"keys": "ctrl+shift+t"}})");
     const std::string recording = (projectFolder() / "tests/data/evdev/i2c-three-finger-swipe-left.events").string();
     auto program = startCorvane(home, recording);
     ASSERT_TRUE(program);
@@ -139,7 +144,8 @@ TEST(CorvaneOnWayland, AThreeFingerSwipeTypesItsShortcutIntoTheFocusedWindow) {
         "release T Control+Shift", "release Shift_L Control+Shift", "release Control_L Control"};
     while (keyLines(*client).size() < typed.size() && client->nextLine(10)) {
     }
-    EXPECT_EQ(keyLines(*client), typed);
+    EXPECT_EQ(keyLines(*client), typed) << testing::PrintToString(client->printed()) << "\n"
+                                        << testing::PrintToString(program->printed());
     // It ends cleanly when asked to, as at logout.
     EXPECT_EQ(program->stop(), 0) << testing::PrintToString(program->printed());
 #endif

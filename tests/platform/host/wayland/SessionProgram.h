@@ -116,8 +116,6 @@ public:
     }
 
     int status() const { return status_; }
-    // Its process id while it runs; 0 once it ended.
-    pid_t pid() const { return pid_; }
 
     // The next line it writes, waiting at most `seconds`; none when none came (or it ended).
     std::optional<std::string> nextLine(double seconds = 10) {
