@@ -61,7 +61,7 @@ public:
     platform::sim::SimulatedTrackpad& second = desktop.addTrackpad(false);
     GestureInput input{pipeline, multitouch};
     Store store_{desktop.services(), *pipeline};
-    DockPinch dockPinch_{store_, desktop.events(), desktop.scheduler()};
+    DockPinch dockPinch_{{store_, store_.probes(), store_.systemActions()}, desktop.events(), desktop.scheduler()};
     HeadlessSnapPreview placementView_;
     QuadrantWindowPreview preview_{desktop.services(), store_.windowManager(), placementView_};
     GestureOptions options{{.store = store_,
