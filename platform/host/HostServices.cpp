@@ -179,11 +179,16 @@ void HostServices::startX11(const XdgFolders& folders, const XdgFolders::Environ
     x_ = display && *display ? XConnection::open(why, std::string(display)) : nullptr;
     if (!display || !*display) why = "DISPLAY is not set";
     if (!x_) {
-        // Typing still pauses gestures: the keyboards are read from the kernel.
-        diagnostics_.line(
-            "X11: the frontmost application and its profile are not followed and hot keys are "
-            "unavailable (" +
-            why + ")");
+        // Typing still pauses gestures: the keyboards are read from the kernel. On a Wayland session
+        // the desktop's own route, if any, says what follows the windows and takes the hot keys.
+        if (isWaylandSession(sessionFrom(environment))) {
+            diagnostics_.line("X11: no X display (" + why + "): X11's window list and key grabs are not used");
+        } else {
+            diagnostics_.line(
+                "X11: the frontmost application and its profile are not followed and hot keys are "
+                "unavailable (" +
+                why + ")");
+        }
         return;
     }
     if (!x_->windowManagerName()) {
