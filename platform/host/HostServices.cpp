@@ -15,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace corvane {
 
 namespace platform::host {
@@ -430,7 +432,12 @@ void HostServices::startDesktopWindows(const XdgFolders& folders, const XdgFolde
     XdgFolders::Environment withSocket = environment;
     std::shared_ptr<std::string> rootSocket;
     if (x_ && !waylandSession(environment) && I3Connection::socketFromEnvironment(environment).empty()) {
-        if (auto named = x_->rootText("I3_SOCKET_PATH"); named && !named->empty()) {
+        auto named = x_->rootText("I3_SOCKET_PATH");
+        if (named && !named->empty() && !I3Connection::socketOwnedBy(*named, ::getuid())) {
+            diagnostics_.line("X11: the root window names an i3 socket that is not this user's; it is left alone");
+            named.reset();
+        }
+        if (named && !named->empty()) {
             rootSocket = std::make_shared<std::string>(*named);
             withSocket = [environment, rootSocket](const char* name) -> const char* {
                 return std::string_view(name) == "I3SOCK" ? rootSocket->c_str() : environment(name);

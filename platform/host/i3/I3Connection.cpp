@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ std::optional<std::string> I3Connection::commandRefusal(const nlohmann::json* re
         return error != result.end() && error->is_string() ? error->get<std::string>() : std::string("refused");
     }
     return std::nullopt;
+}
+
+bool I3Connection::socketOwnedBy(const std::string& socketPath, unsigned user) {
+    struct stat status {};
+    if (socketPath.empty() || ::lstat(socketPath.c_str(), &status) != 0) return false;
+    return S_ISSOCK(status.st_mode) && status.st_uid == user;
 }
 
 std::shared_ptr<I3Connection> I3Connection::open(std::string& why, const std::string& socketPath) {

@@ -40,6 +40,11 @@ public:
     // desktop's words, or what went wrong with the answer; none when every command went through.
     static std::optional<std::string> commandRefusal(const nlohmann::json* reply);
 
+    // Whether the path is a socket that belongs to this user: what another X client writes on the
+    // root window (I3_SOCKET_PATH) is believed only then, so no other user's program receives the
+    // program's requests or feeds it a window list.
+    static bool socketOwnedBy(const std::string& socketPath, unsigned user);
+
     // Connects to the socket; none when it cannot, with `why` saying why in a few words.
     static std::shared_ptr<I3Connection> open(std::string& why, const std::string& socketPath);
     ~I3Connection();

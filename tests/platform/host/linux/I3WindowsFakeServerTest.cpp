@@ -300,3 +300,21 @@ TEST(I3HotKeysFakeServer, AReloadedConfigurationIsReadAgainAndTheKeysBoundAgainA
 }
 
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(I3SocketOwner, OnlyASocketOfThisUserIsBelieved) {
+    test::FakeI3Server server;
+    ASSERT_FALSE(server.path().empty());
+    EXPECT_TRUE(platform::host::I3Connection::socketOwnedBy(server.path(), ::getuid()));
+    EXPECT_FALSE(platform::host::I3Connection::socketOwnedBy(server.path(), ::getuid() + 1));
+    // The folder holding it is no socket, and a path that names nothing is no one's.
+    const std::string folder = server.path().substr(0, server.path().rfind('/'));
+    EXPECT_FALSE(platform::host::I3Connection::socketOwnedBy(folder, ::getuid()));
+    EXPECT_FALSE(platform::host::I3Connection::socketOwnedBy(folder + "/gone.sock", ::getuid()));
+    EXPECT_FALSE(platform::host::I3Connection::socketOwnedBy("", ::getuid()));
+}
+
+} // namespace
+} // namespace corvane
