@@ -71,6 +71,8 @@ AccessibilityBannerWidget::AccessibilityBannerWidget(AccessibilityBanner& banner
     lines->addWidget(title_);
     message_ = plainLabel(banner_.message(), TextStyle::callout, content());
     message_->setWordWrap(true);
+    // It may name a command to type (turning on a desktop's extension): it can be copied.
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     makeSecondary(*message_);
     lines->addWidget(message_);
     lines->addWidget(openFailureLine());

@@ -237,6 +237,20 @@ TEST_F(SettingsPicturesTest, TheWindowManagerPageWithoutAWindowManager) {
     EXPECT_GT(colours(image, QRect(250, 80, 600, 200)), 10);
 }
 
+TEST_F(SettingsPicturesTest, TheWindowManagerPageOnGnomeWithoutTheExtension) {
+    // A GNOME session where Corvane's Shell extension is not turned on: the banner names the command.
+    desktop.setTrusted(false);
+    desktop.setTrustSource(platform::Accessibility::TrustSource::windowManager);
+    desktop.setUntrustedReason(
+        "Turn on Corvane\u2019s GNOME Shell extension: "
+        "gnome-extensions enable corvane-gnome43@corvane.invalid");
+    store->setLentoraStatus(AppCore::lentoraStatusText(true, false, false, {}));
+    showRoot();
+    root->model().setPage(Page::of(Page::Kind::lentora));
+    QImage image = picture("settings-window-manager-gnome-extension-off.png");
+    EXPECT_GT(colours(image, QRect(250, 80, 600, 200)), 10);
+}
+
 TEST_F(SettingsPicturesTest, TheThreeFingerPageOnADarkDesktop) {
     const QPalette light = QApplication::palette();
     QApplication::setPalette(darkPalette());
